@@ -1,0 +1,33 @@
+#pragma once
+// The platform services a window needs, handed in so tests can fake each one.
+
+#include <QTime>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace na::platform {
+
+class BoxService;
+class SettingsStore;
+class WindowOrder;
+class SerialControl;
+
+// Makes the serial controls of a window (real ones over QSerialPort, or fakes).
+class SerialFactory {
+public:
+    virtual ~SerialFactory() = default;
+    virtual std::unique_ptr<SerialControl> create(QObject *parent) = 0;
+};
+
+struct Services {
+    BoxService *boxes = nullptr;
+    SettingsStore *settings = nullptr;
+    WindowOrder *windowOrder = nullptr;
+    SerialFactory *serial = nullptr;
+    std::function<QTime()> clock;   // current time of day
+};
+
+}  // namespace na::platform
