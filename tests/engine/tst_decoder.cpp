@@ -1,0 +1,267 @@
+#include "decoderfixture.h"
+
+#include "numeric/numtext.h"
+
+#include <QLocale>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace na::engine;
+
+class TestDecoder : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    void toSigned16_data()
+    {
+        QTest::addColumn<double>("in");
+        QTest::addColumn<double>("out");
+        QTest::newRow("small stays") << 5.0 << 5.0;
+        QTest::newRow("32767 stays") << 32767.0 << 32767.0;
+        QTest::newRow("32768 is -32768") << 32768.0 << -32768.0;
+        QTest::newRow("65535 is -1") << 65535.0 << -1.0;
+        QTest::newRow("beyond 16 bits keeps low 15 bits") << 65536.0 + 7.0 << -32768.0 + 7.0;
+        QTest::newRow("negative stays") << -400.0 << -400.0;
+    }
+    void toSigned16()
+    {
+        QFETCH(double, in);
+        QFETCH(double, out);
+        QCOMPARE(DeviceFrameDecoder::ToSigned16(in), out);
+    }
+    void toSigned16Overflows()
+    {
+        QVERIFY_THROWS_EXCEPTION(na::numeric::OverflowError, DeviceFrameDecoder::ToSigned16(2147483648.0));
+    }
+
+    // Field values as the real accumulator holds them after "E".
+    void realField_data()
+    {
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("all ones reads -1") << "R 0F 0F 0F 0F E" << -1.0 << false;
+        QTest::newRow("sign bit alone") << "R 08 00 00 00 E" << -32768.0 << false;
+        QTest::newRow("largest positive") << "R 07 0F 0F 0F E" << 32767.0 << false;
+        QTest::newRow("ascii digit adds its whole value") << "R 33 E" << 51.0 << false;
+        QTest::newRow("repeated marker keeps the value") << "R 01 02 R 03 04 E" << double(0x1234) << false;
+        QTest::newRow("S inside the field clears it, field stays open") << "R 05 S 01" << 1.0 << true;
+        QTest::newRow("seven nibbles fold") << "R 01 00 00 00 00 00 00 E" << -32768.0 << false;
+        QTest::newRow("E outside a field ignored") << "E 05 R 02 E" << 2.0 << false;
+    }
+    void realField()
+    {
+        QFETCH(QString, bytes);
+        QFETCH(double, value);
+        QFETCH(bool, open);
+        DecoderFixture f;
+        QVERIFY(f.feed(bytes).isEmpty());
+        QCOMPARE(f.acc.RealAccumulator, value);
+        QCOMPARE(f.state.ReceivingReal, open);
+    }
+
+    void eightNibblesOverflowAndKeepTheFieldOpen()
+    {
+        DecoderFixture f;
+        const QByteArray b = StreamBytes("R 08 00 00 00 00 00 00 00 E");
+        QCOMPARE(f.feed(b), QVector<int>{int(b.size()) - 1});
+        QVERIFY(f.state.ReceivingReal);
+        // The stream goes on: the next S resets the value, the field still open.
+        QVERIFY(f.feed("S 07 E").isEmpty());
+        QCOMPARE(f.acc.RealAccumulator, 7.0);
+        QVERIFY(!f.state.ReceivingReal);
+    }
+
+    void temperature_data()
+    {
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("25 degrees") << "T 00 0C 08 00 E" << "芯片温度: 25.00℃";
+        QTest::newRow("negative") << "T 0F 0E 07 00 E"
+                                  << QStringLiteral("芯片温度: ") + na::numeric::FixedText(-3.125, 2) + "℃";
+        QTest::newRow("only the low nibble counts") << "T 30 3C 38 30 E" << "芯片温度: 25.00℃";
+        QTest::newRow("ascii 3 adds 3") << "T 33 E" << "芯片温度: 0.02℃";
+        QTest::newRow("largest positive temperature") << "T 07 0F 0F 0F E" << "芯片温度: 255.99℃";
+    }
+    void temperature()
+    {
+        QFETCH(QString, bytes);
+        QFETCH(QString, text);
+        DecoderFixture f;
+        QVERIFY(f.feed(bytes).isEmpty());
+        QCOMPARE(f.host.temperatures, QStringList{text});
+        QCOMPARE(f.acc.TempAccumulator, 0.0);
+        QVERIFY(!f.state.ReceivingTemp);
+    }
+
+    // Several fields open at once: which accumulator a byte reaches.
+    void openFields_data()
+    {
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<double>("re");
+        QTest::addColumn<double>("im");
+        QTest::addColumn<double>("temp");
+        QTest::addColumn<QString>("flags");  // R I T
+        QTest::newRow("R and I both take data") << "R I 01 02" << 18.0 << 18.0 << 0.0 << "RI";
+        QTest::newRow("E closes R first, I stays") << "R I 01 E 02" << 1.0 << 18.0 << 0.0 << "I";
+        QTest::newRow("T takes data before R") << "R 01 T 02" << 1.0 << 0.0 << 2.0 << "RT";
+        QTest::newRow("E closes T first") << "R 01 T 02 E 03" << 19.0 << 0.0 << 0.0 << "R";
+        QTest::newRow("I then R adds R") << "I 01 R 02" << 2.0 << 18.0 << 0.0 << "RI";
+        QTest::newRow("T low nibble only, R whole byte") << "T 3F E R 3F" << 63.0 << 0.0 << 0.0 << "R";
+        QTest::newRow("data with nothing open ignored") << "01 02 E 03" << 0.0 << 0.0 << 0.0 << "";
+    }
+    void openFields()
+    {
+        QFETCH(QString, bytes);
+        QFETCH(double, re);
+        QFETCH(double, im);
+        QFETCH(double, temp);
+        QFETCH(QString, flags);
+        DecoderFixture f;
+        QVERIFY(f.feed(bytes).isEmpty());
+        QCOMPARE(f.acc.RealAccumulator, re);
+        QCOMPARE(f.acc.ImagAccumulator, im);
+        QCOMPARE(f.acc.TempAccumulator, temp);
+        QString got;
+        if (f.state.ReceivingReal) got += 'R';
+        if (f.state.ReceivingImag) got += 'I';
+        if (f.state.ReceivingTemp) got += 'T';
+        QCOMPARE(got, flags);
+    }
+
+    void startClearsAccumulatorsAndNumbering()
+    {
+        DecoderFixture f;
+        QVERIFY(f.feed("S " + PointFields(10, 10) + PointFields(20, 20) + "R 01 I 02 T 03").isEmpty());
+        QCOMPARE(int(f.state.PointIndex), 2);
+        QVERIFY(f.feed("S").isEmpty());
+        QCOMPARE(int(f.state.PointIndex), 0);
+        QCOMPARE(f.acc.RealAccumulator, 0.0);
+        QCOMPARE(f.acc.ImagAccumulator, 0.0);
+        QCOMPARE(f.acc.TempAccumulator, 0.0);
+        QVERIFY(f.state.ReceivingReal && f.state.ReceivingImag && f.state.ReceivingTemp);
+    }
+
+    // One point of a measurement sweep against a known calibration slot.
+    void completePoint_data()
+    {
+        QTest::addColumn<int>("re");
+        QTest::addColumn<int>("im");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("magnitude");
+        QTest::addColumn<double>("phase");
+        QTest::newRow("zero point: m 0.1, phase 0") << 0 << 0 << 500.0 << 0.0 << 5000.0 << 0.0;
+        QTest::newRow("R zero uses 0.1") << 0 << 5 << 5.0 << 0.0 << 1.0 << std::atan(50.0) * 180 / 3.141592;
+        QTest::newRow("third quadrant") << -3 << -4 << 5.0 << 0.0 << 1.0 << std::atan(4.0 / 3.0) * 180 / 3.141592 - 180;
+        QTest::newRow("second quadrant") << -3 << 4 << 5.0 << 0.0 << 1.0 << std::atan(-4.0 / 3.0) * 180 / 3.141592 + 180;
+        QTest::newRow("negative real axis stays 0") << -3 << 0 << 3.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("example 20000 ohm") << 250 << 0 << 5000000.0 << 0.0 << 20000.0 << 0.0;
+        QTest::newRow("offset subtracted") << 100 << 0 << 100.0 << 30.0 << 1.0 << -30.0;
+        QTest::newRow("below -180 wraps") << 100 << 0 << 100.0 << 190.0 << 1.0 << 170.0;
+        QTest::newRow("above 180 wraps") << 100 << 0 << 100.0 << -190.0 << 1.0 << -170.0;
+        QTest::newRow("exactly -180 stays") << 100 << 0 << 100.0 << 180.0 << 1.0 << -180.0;
+        QTest::newRow("exactly 180 stays") << 100 << 0 << 100.0 << -180.0 << 1.0 << 180.0;
+        QTest::newRow("uncalibrated slot reads 0") << 300 << 400 << 0.0 << 0.0 << 0.0 << std::atan(4.0 / 3.0) * 180 / 3.141592;
+    }
+    void completePoint()
+    {
+        QFETCH(int, re);
+        QFETCH(int, im);
+        QFETCH(double, factor);
+        QFETCH(double, offset);
+        QFETCH(double, magnitude);
+        QFETCH(double, phase);
+        DecoderFixture f;
+        f.state.RangeIndex = 1;
+        f.state.VoltageCode = 6;
+        f.state.GainCode = 1;
+        f.cal.setMagnitudeFactor(1, 7, 0, factor);
+        f.cal.setPhaseOffset(1, 7, 0, offset);
+        QVERIFY(f.feed("S " + PointFields(re, im)).isEmpty());
+        QCOMPARE(f.trace.magnitude(0), magnitude);
+        QVERIFY2(std::abs(f.trace.phase(0) - phase) < 1e-9,
+                 qPrintable(QString::number(f.trace.phase(0), 'g', 17)));
+        QCOMPARE(int(f.state.PointIndex), 1);
+        QCOMPARE(f.acc.RealAccumulator, 0.0);
+        QCOMPARE(f.acc.ImagAccumulator, 0.0);
+        QVERIFY(f.host.segments.isEmpty());  // point 0 is not drawn on its own
+    }
+
+    void knownPhaseValues()
+    {
+        DecoderFixture f;
+        QVERIFY(f.feed("S " + PointFields(0, 5) + PointFields(-3, -4) + PointFields(-3, 4)).isEmpty());
+        QCOMPARE(QString::number(f.trace.phase(0), 'f', 4), QString("88.8543"));
+        QCOMPARE(QString::number(f.trace.phase(1), 'f', 3), QString("-126.870"));
+        QCOMPARE(QString::number(f.trace.phase(2), 'f', 3), QString("126.870"));
+    }
+
+    void fullMeasurementSweep()
+    {
+        DecoderFixture f;
+        QString s = "S T 00 0C 08 00 E ";
+        for (int n = 0; n < 104; ++n)
+            s += PointFields(100 + n, -n);
+        QVERIFY(f.feed(s).isEmpty());
+        QCOMPARE(f.host.endSweeps, 1);
+        QCOMPARE(f.host.segments.size(), 103);
+        QCOMPARE(f.host.segments.first(), 1);
+        QCOMPARE(f.host.segments.last(), 103);
+        QCOMPARE(int(f.state.PointIndex), 104);
+        // Further points are stored too and end the sweep again.
+        QVERIFY(f.feed(PointFields(1, 1)).isEmpty());
+        QCOMPARE(f.host.endSweeps, 2);
+    }
+
+    void calibrationSweepStoresTheSlotAndDrawsNothing()
+    {
+        DecoderFixture f;
+        f.state.Calibrating = true;
+        f.state.RangeIndex = 3;
+        f.trace.setMagnitude(5, 42.0);
+        QString s = "S ";
+        for (int n = 0; n < 104; ++n)
+            s += PointFields(300, 400);
+        QVERIFY(f.feed(s).isEmpty());
+        QVERIFY(f.host.segments.isEmpty());
+        QCOMPARE(f.host.endSweeps, 1);
+        QCOMPARE(f.cal.magnitudeFactor(3, 0, 103), 500.0 * 1000000.0);
+        QCOMPARE(f.cal.phaseOffset(3, 0, 50), f.trace.phase(50));
+        QCOMPARE(f.trace.magnitude(5), 42.0);  // left alone
+        QCOMPARE(f.cal.magnitudeFactor(3, 0, 104), 0.0);
+    }
+
+    void point111IsRefusedWithoutAdvancing()
+    {
+        DecoderFixture f;
+        QString s = "S ";
+        for (int n = 0; n < 111; ++n)
+            s += PointFields(1, 1);
+        QVERIFY(f.feed(s).isEmpty());
+        QCOMPARE(int(f.state.PointIndex), 111);
+        const QByteArray extra = StreamBytes(PointFields(7, 9));
+        QCOMPARE(f.feed(extra), QVector<int>{int(extra.size()) - 1});
+        QCOMPARE(int(f.state.PointIndex), 111);
+        QVERIFY(!f.state.ReceivingImag);
+        QCOMPARE(f.acc.ImagAccumulator, 9.0);   // not cleared: the error came first
+        QCOMPARE(f.acc.RealAccumulator, 7.0);
+        // Every further point is refused the same way, until S.
+        QCOMPARE(f.feed(extra).size(), 1);
+        QVERIFY(f.feed("S " + PointFields(2, 0)).isEmpty());
+        QCOMPARE(int(f.state.PointIndex), 1);
+    }
+
+    void unclosedImagFieldIsNotCounted()
+    {
+        DecoderFixture f;
+        QVERIFY(f.feed("S R 00 00 00 01 E I 00 00 00 01").isEmpty());
+        QCOMPARE(int(f.state.PointIndex), 0);
+        QVERIFY(f.state.ReceivingImag);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDecoder)
+#include "tst_decoder.moc"
