@@ -1,0 +1,86 @@
+#pragma once
+// The simulated instrument on the master side of a pseudo-terminal: a host
+// opens devicePath() as its serial port. Runs in the caller's thread and
+// event loop and never blocks, so it can live inside the host program.
+
+#include "sim/instrument.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace na::platform {
+class PseudoTerminal;
+}
+
+namespace na::sim {
+
+class PtyInstrument : public QObject {
+    Q_OBJECT
+public:
+    explicit PtyInstrument(QObject *parent = nullptr);
+    ~PtyInstrument() override;
+
+    // Opens a new line (after a hang-up, a new device path). False when no
+    // pseudo-terminal could be had. Load, range and misbehaviour carry over.
+    bool start();
+    bool isRunning() const;
+    // The device a host opens, such as /dev/pts/7; empty when not running.
+    QString devicePath() const;
+
+    // Takes effect from the next point measured.
+    bool setLoad(const QString &text, QString *error = nullptr);
+    QString loadText() const;
+    // 0..3 for the 1k, 10k, 100k, 1M feedback resistor.
+    void setRange(int index);
+    int range() const;
+    void setTemperature(double celsius);
+    // 1.0 real time, smaller is faster, 0 as fast as the line takes it.
+    void setTimeScale(double scale);
+    double timeScale() const { return m_scale; }
+    void setMisbehaviour(const Misbehaviour &m);
+    Misbehaviour misbehaviour() const;
+    // A sweep is being measured or sent.
+    bool isStreaming() const;
+
+    // Closes the line: the host sees its port vanish.
+    void hangUp();
+
+signals:
+    void probeReceived();
+    // The answer byte (right or wrong) was written.
+    void probeAnswered();
+    void requestReceived(double startHz, double stepHz, int driveCode, int settlingCycles);
+    // The last byte of a sweep (complete, or cut short by truncation) was written.
+    void sweepStreamed();
+    void cancelReceived();
+    void hungUp();
+
+private:
+    void onReadable();
+    void pump();
+    void advanceClock();
+    void schedule();
+    void dropPendingSweep();
+
+    std::unique_ptr<platform::PseudoTerminal> m_pty;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer m_timer;
+    Instrument m_core;
+    double m_scale = 1.0;
+
+    QElapsedTimer m_wall;
+    double m_lastWallMs = 0;
+    double m_virtualMs = 0;
+    std::deque<Emission> m_out;  // taken from the core, not yet written
+    bool m_holding = false;      // the head of m_out waits out its hold
+    double m_holdUntilWallMs = 0;
+};
+
+}  // namespace na::sim

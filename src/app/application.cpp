@@ -1,0 +1,163 @@
+#include "application.h"
+
+#include "app/simulatorwindow.h"
+#include "link/form3.h"
+#include "platform/portmap.h"
+#include "platform/qsettingsstore.h"
+#include "platform/qtboxservice.h"
+#include "platform/qtserialfactory.h"
+#include "platform/qtwindoworder.h"
+#include "sim/ptyinstrument.h"
+#include "ui/appicon.h"
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QComboBox>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <memory>
+
+namespace na::app {
+
+namespace {
+
+// Qt's own dialogs (file and colour pickers, input boxes) speak Chinese too.
+void loadTranslations(QApplication &app)
+{
+    auto *qt = new QTranslator(&app);
+    if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
+}
+
+void saveScreenshot(QWidget *window, const QString &path)
+{
+    QPixmap shot = window->grab();
+    // The window frame and title belong to the window manager; take the
+    // screen where one runs, so the picture shows what the user sees.
+    if (QScreen *screen = window->screen()) {
+        const QRect frame = window->frameGeometry();
+        QPixmap full = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        if (!full.isNull() && full.width() > 1)
+            shot = full;
+    }
+    if (shot.save(path, "PNG"))
+        std::printf("screenshot: %s\n", qPrintable(path));
+    else
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int Run(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("网络分析仪"));
+    QApplication::setOrganizationName(QStringLiteral("网络分析仪"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    QApplication::setWindowIcon(ui::AppIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The window is laid out in twips for a 9-point Chinese font; keep to it
+    // so every caption fits its place.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Microsoft YaHei"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      font.family()});
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("网络分析仪: impedance analyser front end"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption com1({QStringLiteral("com1")}, QStringLiteral("Device behind COM1 (default /dev/ttyS0)."), QStringLiteral("DEVICE"));
+    QCommandLineOption com2({QStringLiteral("com2")}, QStringLiteral("Device behind COM2 (default /dev/ttyS1)."), QStringLiteral("DEVICE"));
+    QCommandLineOption simulate({QStringLiteral("simulate")}, QStringLiteral("Connect the built-in simulated instrument to COM1."));
+    QCommandLineOption screenshot({QStringLiteral("screenshot")}, QStringLiteral("Save a PNG of the main window after start-up, then quit."), QStringLiteral("FILE"));
+    QCommandLineOption quitAfter({QStringLiteral("quit-after")}, QStringLiteral("Quit MS milliseconds after the main window is shown."), QStringLiteral("MS"));
+    parser.addOptions({com1, com2, simulate, screenshot, quitAfter});
+    parser.process(app);
+
+    Options opt;
+    opt.com1 = parser.value(com1);
+    opt.com2 = parser.value(com2);
+    opt.simulate = parser.isSet(simulate);
+    opt.screenshot = parser.value(screenshot);
+    opt.quitAfterMs = parser.isSet(quitAfter) ? parser.value(quitAfter).toInt() : -1;
+
+    loadTranslations(app);
+
+    platform::PortMap ports;
+    if (!opt.com1.isEmpty())
+        ports.setDevice(1, opt.com1);
+    if (!opt.com2.isEmpty())
+        ports.setDevice(2, opt.com2);
+
+    std::unique_ptr<sim::PtyInstrument> instrument;
+    if (opt.simulate) {
+        instrument = std::make_unique<sim::PtyInstrument>();
+        if (!instrument->start()) {
+            std::fprintf(stderr, "network-analyser: cannot open a pseudo-terminal for the simulated instrument\n");
+            return 1;
+        }
+        ports.setDevice(1, instrument->devicePath());
+    }
+
+    platform::QtBoxService boxes;
+    platform::QSettingsStore settings;
+    platform::QtWindowOrder windowOrder;
+    platform::QtSerialFactory serial(ports);
+    platform::Services services;
+    services.boxes = &boxes;
+    services.settings = &settings;
+    services.windowOrder = &windowOrder;
+    services.serial = &serial;
+    services.clock = [] { return QTime::currentTime(); };
+
+    ui::ProgramState state;
+    std::unique_ptr<ui::Form1> form1;
+    std::unique_ptr<SimulatorWindow> simWindow;
+
+    link::Form3 form3(state.link, serial, boxes, [&] {
+        form1 = std::make_unique<ui::Form1>(state, services);
+        form1->setStartupWindow(&form3);
+        boxes.setParentWidget(form1.get());
+        QObject::connect(form1.get(), &ui::Form1::unloaded, &app, [&] {
+            if (simWindow)
+                simWindow->close();
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        });
+        form1->Form_Load();
+        form1->show();
+        if (instrument) {
+            simWindow = std::make_unique<SimulatorWindow>(*instrument);
+            simWindow->followRange(form1->Combo2->currentIndex());
+            QObject::connect(form1->Combo2, &QComboBox::currentIndexChanged, simWindow.get(),
+                             &SimulatorWindow::followRange);
+            simWindow->move(form1->frameGeometry().right() + 12, form1->frameGeometry().top());
+            simWindow->show();
+        }
+        if (!opt.screenshot.isEmpty()) {
+            QTimer::singleShot(600, &app, [&] {
+                saveScreenshot(form1.get(), opt.screenshot);
+                form1->close();
+            });
+        }
+        if (opt.quitAfterMs >= 0)
+            QTimer::singleShot(opt.quitAfterMs, &app, [&] { form1->close(); });
+    });
+    boxes.setParentWidget(&form3);
+    QObject::connect(&form3, &link::Form3::unloaded, &app, [&] {
+        if (!form1)
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    });
+    form3.load();
+    return app.exec();
+}
+
+}  // namespace na::app

@@ -1,0 +1,94 @@
+#pragma once
+// The start window: tells the user the program is connecting while it looks
+// for the analyser on COM1 and then COM2, records where it answered, and hands
+// over to the main window.
+
+#include "link/linkstate.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+
+namespace na::platform {
+class BoxService;
+class SerialControl;
+class SerialFactory;
+}  // namespace na::platform
+
+namespace na::link {
+
+class Form3 : public QWidget {
+    Q_OBJECT
+public:
+    // `showMainWindow` loads the main window (its load steps read
+    // state.DiscoveredPort) and shows it. The probe port is made by `serial`.
+    Form3(LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
+          std::function<void()> showMainWindow, QWidget *parent = nullptr);
+    ~Form3() override;
+
+    // Loads the window as the start window: runs the load steps, then shows
+    // it unless they already unloaded it or handed over to the main window.
+    void load();
+    // True from the load steps until the window unloads.
+    bool isLoaded() const { return m_loaded; }
+    // True once the main window has been loaded and shown from here.
+    bool mainWindowShown() const { return m_mainShown; }
+    // Unloads the window: timers stopped, probe port closed, window hidden,
+    // unloaded() emitted. Does nothing on a window that is not loaded.
+    void unload();
+
+    // The load steps (also run again by Retry in the time-out dialog).
+    void Form_Load();
+    // Opens and closes COM1 once; on failure tells why and adds 1 to BusyPorts.
+    void CheckCom1Free();
+    // Opens and closes COM2 once; on failure adds 2 to BusyPorts, silently.
+    void CheckCom2Free();
+    // Receive notification of the probe port: an "A" means found.
+    void MSComm1_OnComm();
+    // The 2000 ms time-out: asks whether to quit, retry or go on.
+    void Timer1_Timer();
+    // The 1000 ms switch from COM1 to COM2.
+    void Timer2_Timer();
+    // The 100 ms delayed unload.
+    void Timer3_Timer();
+
+    platform::SerialControl &MSComm1() { return *m_msComm1; }
+
+    // Texts of the boxes this window shows.
+    static QString invalidPortText();          // COM1 does not exist (error 8002)
+    static QString otherErrorText(int number); // any other failure to open COM1
+    static QString bothBusyText();
+    static QString timeOutText();
+    static QString openErrorText();            // a load step failed
+    static QString timeOutTitle();             // "未发现设备"
+
+    QLabel *Label1 = nullptr;
+    QTimer Timer1;   // overall time-out
+    QTimer Timer2;   // switch to COM2
+    QTimer Timer3;   // delayed unload
+
+signals:
+    // The window has unloaded; with no main window loaded the program ends.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Loads and shows the main window.
+    void handOver();
+
+    LinkState &m_state;
+    platform::BoxService &m_boxes;
+    std::function<void()> m_showMain;
+    std::unique_ptr<platform::SerialControl> m_msComm1;
+    bool m_loaded = false;
+    bool m_mainShown = false;
+};
+
+}  // namespace na::link

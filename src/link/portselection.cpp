@@ -1,0 +1,104 @@
+#include "link/portselection.h"
+
+#include "link/portmenuview.h"
+#include "platform/boxes.h"
+#include "platform/serialcontrol.h"
+#include "protocol/wire.h"
+
+#include <exception>
+#include <functional>
+
+namespace na::link {
+
+using platform::BoxButtons;
+using platform::BoxIcon;
+using platform::InputMode;
+using platform::MessageBox;
+
+QString PortSelection::com1BusyText() { return QStringLiteral("COM1口已经被其它设备占用！只能用COM2口。"); }
+QString PortSelection::com2BusyText() { return QStringLiteral("COM2口已被其它设备占用！只能用COM1口。"); }
+QString PortSelection::com1ErrorText() { return QStringLiteral("打开串口遇到一个错误。 "); }
+QString PortSelection::com2ErrorText() { return QStringLiteral("打开串口遇到一个错误。"); }
+
+PortSelection::PortSelection(PortMenuView &view, platform::SerialControl &dataPort, const LinkState &link,
+                             platform::BoxService &boxes, QObject *parent)
+    : QObject(parent), m_view(view), m_port(dataPort), m_link(link), m_boxes(boxes)
+{
+}
+
+void PortSelection::refuse(const QString &text)
+{
+    MessageBox box;
+    box.text = text;
+    box.title = QStringLiteral("串口状态");
+    box.icon = BoxIcon::Critical;
+    box.buttons = BoxButtons::Ok;
+    m_boxes.message(box);
+}
+
+void PortSelection::showError(const QString &text)
+{
+    MessageBox box;
+    box.text = text;
+    box.title = QStringLiteral("串口错误");
+    box.icon = BoxIcon::Critical;
+    box.buttons = BoxButtons::Ok;
+    m_boxes.message(box);
+}
+
+void PortSelection::COM1_Select()
+{
+    m_view.setCom1Checked(true);
+    m_view.setCom2Checked(false);
+    if (m_link.BusyPorts == 1) {
+        refuse(com1BusyText());
+        COM2_Select();
+        return;
+    }
+    // Every step that fails is reported, and the next one still runs.
+    const std::function<void()> steps[] = {
+        [&] {
+            if (m_port.isOpen())
+                m_port.close();
+        },
+        [&] { m_port.setCommPort(1); },
+        [&] { m_port.setInputLen(protocol::kBlockSize); },
+        [&] { m_port.setInputMode(InputMode::Binary); },
+        [&] { m_port.setSettings(QString::fromLatin1(protocol::kDataPortSettings)); },
+        [&] { m_port.setRThreshold(protocol::kBlockSize); },
+        [&] { m_port.open(); },
+    };
+    for (const auto &step : steps) {
+        try {
+            step();
+        } catch (const std::exception &) {
+            showError(com1ErrorText());
+        }
+    }
+}
+
+void PortSelection::COM2_Select()
+{
+    m_view.setCom1Checked(false);
+    m_view.setCom2Checked(true);
+    if (m_link.BusyPorts == 2) {
+        refuse(com2BusyText());
+        COM1_Select();
+        return;
+    }
+    // The first step that fails is reported and ends the selection.
+    try {
+        if (m_port.isOpen())
+            m_port.close();
+        m_port.setCommPort(2);
+        m_port.setInputLen(protocol::kBlockSize);
+        m_port.setInputMode(InputMode::Binary);
+        m_port.setSettings(QString::fromLatin1(protocol::kDataPortSettings));
+        m_port.setRThreshold(protocol::kBlockSize);
+        m_port.open();
+    } catch (const std::exception &) {
+        showError(com2ErrorText());
+    }
+}
+
+}  // namespace na::link

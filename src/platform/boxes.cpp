@@ -1,0 +1,73 @@
+#include "platform/boxbuttons.h"
+
+namespace na::platform {
+
+QString ApplicationTitle()
+{
+    return QStringLiteral("网络分析仪");
+}
+
+QList<BoxButton> buttonsOf(BoxButtons set)
+{
+    switch (set) {
+    case BoxButtons::Ok:
+        return {BoxButton::Ok};
+    case BoxButtons::OkCancel:
+        return {BoxButton::Ok, BoxButton::Cancel};
+    case BoxButtons::AbortRetryIgnore:
+        return {BoxButton::Abort, BoxButton::Retry, BoxButton::Ignore};
+    case BoxButtons::YesNo:
+        return {BoxButton::Yes, BoxButton::No};
+    case BoxButtons::YesNoCancel:
+        return {BoxButton::Yes, BoxButton::No, BoxButton::Cancel};
+    case BoxButtons::RetryCancel:
+        return {BoxButton::Retry, BoxButton::Cancel};
+    }
+    return {BoxButton::Ok};
+}
+
+std::optional<BoxButton> escapeButtonOf(BoxButtons set)
+{
+    switch (set) {
+    case BoxButtons::Ok:
+        return BoxButton::Ok;
+    case BoxButtons::OkCancel:
+    case BoxButtons::YesNoCancel:
+    case BoxButtons::RetryCancel:
+        return BoxButton::Cancel;
+    case BoxButtons::AbortRetryIgnore:
+    case BoxButtons::YesNo:
+        break;
+    }
+    return std::nullopt;
+}
+
+BoxButton defaultButtonOf(const MessageBox &box)
+{
+    const QList<BoxButton> buttons = buttonsOf(box.buttons);
+    const int i = box.defaultButton;
+    return i >= 0 && i < buttons.size() ? buttons[i] : buttons.first();
+}
+
+QString buttonText(BoxButton button)
+{
+    switch (button) {
+    case BoxButton::Ok:
+        return QStringLiteral("确定");
+    case BoxButton::Cancel:
+        return QStringLiteral("取消");
+    case BoxButton::Abort:
+        return QStringLiteral("终止");
+    case BoxButton::Retry:
+        return QStringLiteral("重试");
+    case BoxButton::Ignore:
+        return QStringLiteral("忽略");
+    case BoxButton::Yes:
+        return QStringLiteral("是");
+    case BoxButton::No:
+        return QStringLiteral("否");
+    }
+    return QString();
+}
+
+}  // namespace na::platform

@@ -1,0 +1,146 @@
+#include "platform/qtboxservice.h"
+
+#include "platform/boxbuttons.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace na::platform {
+
+namespace {
+
+QMessageBox::Icon toQt(BoxIcon icon)
+{
+    switch (icon) {
+    case BoxIcon::Critical:
+        return QMessageBox::Critical;
+    case BoxIcon::Question:
+        return QMessageBox::Question;
+    case BoxIcon::Exclamation:
+        return QMessageBox::Warning;
+    case BoxIcon::Information:
+        return QMessageBox::Information;
+    case BoxIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titleOr(const QString &title)
+{
+    return title.isEmpty() ? ApplicationTitle() : title;
+}
+
+// Qt's own dialogs are not translated here: give their OK and Cancel buttons
+// the program's captions.
+void captionButtons(QWidget *dialog)
+{
+    for (QDialogButtonBox *box : dialog->findChildren<QDialogButtonBox *>()) {
+        if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
+            ok->setText(buttonText(BoxButton::Ok));
+        if (QPushButton *cancel = box->button(QDialogButtonBox::Cancel))
+            cancel->setText(buttonText(BoxButton::Cancel));
+    }
+}
+
+}  // namespace
+
+BoxButton QtBoxService::message(const MessageBox &box)
+{
+    QMessageBox mb(parentWidget());
+    mb.setWindowTitle(titleOr(box.title));
+    mb.setTextFormat(Qt::PlainText);
+    mb.setText(box.text);
+    mb.setIcon(toQt(box.icon));
+
+    const QList<BoxButton> answers = buttonsOf(box.buttons);
+    QList<QPushButton *> buttons;
+    for (BoxButton b : answers) {
+        // One role for all keeps the buttons in the set's order on every
+        // platform (the button box orders by role otherwise).
+        buttons.append(mb.addButton(buttonText(b), QMessageBox::ActionRole));
+    }
+    const BoxButton chosenDefault = defaultButtonOf(box);
+    mb.setDefaultButton(buttons[answers.indexOf(chosenDefault)]);
+    const std::optional<BoxButton> escape = escapeButtonOf(box.buttons);
+    if (escape)
+        mb.setEscapeButton(buttons[answers.indexOf(*escape)]);
+
+    mb.exec();
+
+    const int clicked = buttons.indexOf(qobject_cast<QPushButton *>(mb.clickedButton()));
+    if (clicked >= 0)
+        return answers[clicked];
+    // Closed without a button (its parent went away, say).
+    return escape ? *escape : chosenDefault;
+}
+
+QString QtBoxService::input(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    QInputDialog dialog(parentWidget());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(titleOr(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(buttonText(BoxButton::Ok));
+    dialog.setCancelButtonText(buttonText(BoxButton::Cancel));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.textValue();
+}
+
+std::optional<QColor> QtBoxService::pickColour()
+{
+    QColorDialog dialog(parentWidget());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(QStringLiteral("颜色"));
+    captionButtons(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
+}
+
+SaveFileResult QtBoxService::saveFile(const QString &fileName, const QString &filter)
+{
+    QFileDialog dialog(parentWidget());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowTitle(QStringLiteral("另存为"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在："));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("保存类型："));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    dialog.setLabelText(QFileDialog::Reject, buttonText(BoxButton::Cancel));
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    if (!fileName.isEmpty()) {
+        const QFileInfo info(QDir::fromNativeSeparators(fileName));
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+
+    SaveFileResult result;
+    if (dialog.exec() != QDialog::Accepted) {
+        result.outcome = SaveOutcome::Cancelled;
+        return result;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) {
+        result.outcome = SaveOutcome::Failed;
+        result.error = QStringLiteral("没有选择文件");
+        return result;
+    }
+    result.outcome = SaveOutcome::Accepted;
+    result.fileName = chosen.first();
+    return result;
+}
+
+}  // namespace na::platform

@@ -1,0 +1,79 @@
+#pragma once
+// The plot box `Display` of the main window: |Z| in the upper half, phase in
+// the lower half, both against the frequency point index.
+//
+// Everything is drawn in twips into a persistent off-screen image kept at the
+// widget's device pixel ratio; paintEvent only copies that image. Lines are
+// solid, one logical pixel wide, not antialiased, and a later line overwrites
+// an earlier one. The trace, the sweep state (for `OhmsPerDivision`) and the
+// colours are read live at every drawing operation.
+
+#include "engine/measurementstate.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+
+class QPainter;
+class QPen;
+
+namespace na::plot {
+
+class Display : public QWidget {
+    Q_OBJECT
+public:
+    Display(const engine::SweepTrace &trace, const engine::SweepState &state,
+            const engine::ColourScheme &colours, QWidget *parent = nullptr);
+
+    // Size of the drawing area in twips (default 5100 x 5200), each clamped to
+    // 1..32767. The widget's logical size is the twips size / 15 rounded up.
+    // A new size starts a blank image in the current background colour.
+    void setTwipsSize(int w, int h);
+    int twipsWidth() const { return m_twipsWidth; }
+    int twipsHeight() const { return m_twipsHeight; }
+
+    // Fills the box with the current background colour (0x00404040 until the
+    // first DrawGrid).
+    void Clear();
+    // Background := Back_Color and fill, grid in Grid_Color, the phase zero
+    // line in Phase_Zero_Color, then the |Z| zero line in Mid_Line_Color.
+    void DrawGrid();
+    // Segment n-1 .. n of |Z| (Wave_Color), then of the phase (Phase_Color).
+    // engine::IndexError for n outside 1..110; nothing is drawn then.
+    void DrawTraceSegment(int n);
+    // DrawTraceSegment(1..100) in order, without erasing.
+    void RedrawTrace();
+    // The cursor: (50 n, 0) to (50 n, H) in Point_Color.
+    void DrawCursorLine(int n);
+
+    // A copy of the persistent image (shared until either side is drawn on).
+    QImage image() const { return m_image; }
+    // Current background colour, 0x00BBGGRR.
+    std::uint32_t backgroundColour() const { return m_background; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Makes sure the image matches the logical size and the current device
+    // pixel ratio; a recreated image is blank in the background colour.
+    void ensureImage();
+    void recreateImage();
+    void beginTwips(QPainter &p);
+    void drawSegment(QPainter &p, double x0, double y0, double x1, double y1);
+    void drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase, int n);
+    QSize logicalSize() const;
+
+    const engine::SweepTrace &m_trace;
+    const engine::SweepState &m_state;
+    const engine::ColourScheme &m_colours;
+    int m_twipsWidth = 0;
+    int m_twipsHeight = 0;
+    std::uint32_t m_background = 0x00404040;
+    QImage m_image;
+};
+
+}  // namespace na::plot

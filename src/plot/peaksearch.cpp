@@ -1,0 +1,33 @@
+#include "peaksearch.h"
+
+#include "plotmapping.h"
+
+namespace na::plot {
+
+int MaxPeakSearch(const engine::SweepTrace &trace)
+{
+    double best = 0.0;
+    int index = 0;
+    for (int i = 0; i <= kLastDrawnPoint; ++i) {
+        if (trace.magnitude(i) > best) {
+            best = trace.magnitude(i);
+            index = i;
+        }
+    }
+    return index;
+}
+
+int MinPeakSearch(const engine::SweepTrace &trace)
+{
+    double best = 1e30;
+    int index = 0;
+    for (int i = 0; i <= kLastDrawnPoint; ++i) {
+        if (trace.magnitude(i) < best) {
+            best = trace.magnitude(i);
+            index = i;
+        }
+    }
+    return index;
+}
+
+}  // namespace na::plot

@@ -1,0 +1,623 @@
+#include "form1.h"
+
+#include "engine/selectors.h"
+#include "engine/sweepcontroller.h"
+#include "link/connectiontest.h"
+#include "link/portselection.h"
+#include "numeric/numtext.h"
+#include "platform/boxes.h"
+#include "platform/serialcontrol.h"
+#include "platform/windoworder.h"
+#include "plot/cursorreadout.h"
+#include "plot/display.h"
+#include "plot/peaksearch.h"
+#include "plot/resonancecalculator.h"
+#include "ui/appicon.h"
+#include "ui/keyedstatusbar.h"
+#include "ui/parameterentry.h"
+#include "ui/secondarywindows.h"
+#include "ui/settings.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+
+namespace na::ui {
+
+using engine::Control;
+
+namespace {
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+QLabel *staticLabel(QWidget *parent, const QString &text, int left, int top, int width,
+                    int height = 255, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(align);
+    place(l, left, top, width, height);
+    // A caption wider than its place in a larger font grows to the right
+    // rather than being cut.
+    if (!text.isEmpty() && l->sizeHint().width() > l->width())
+        l->resize(l->sizeHint().width(), l->height());
+    return l;
+}
+
+QLineEdit *textBox(QWidget *parent, const char *name, const QString &text, int left, int top,
+                   int width, int height, const QString &tip)
+{
+    auto *t = new QLineEdit(text, parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setToolTip(tip);
+    place(t, left, top, width, height);
+    return t;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, int left, int width,
+                    const QString &tip)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    place(b, left, 6120, width, 495);
+    return b;
+}
+
+QComboBox *selector(QWidget *parent, const char *name, int top, bool editable, const QString &tip)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(editable);
+    c->setToolTip(tip);
+    place(c, 5760, top, 975, 300);
+    return c;
+}
+
+// The system's time format with hours, minutes and seconds, without a zone.
+QString timeOfDayText(const QTime &t)
+{
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    format = format.trimmed();
+    if (!format.contains(QLatin1Char('s')))
+        format = QStringLiteral("HH:mm:ss");
+    return QLocale().toString(t, format);
+}
+
+}  // namespace
+
+Form1::Form1(ProgramState &state, const platform::Services &services, QWidget *parent)
+    : QMainWindow(parent), m_state(state), m_services(services)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("网络分析仪 —— 阻抗分析与谐振测量"));
+    setWindowIcon(AppIcon());
+    // Fixed border, close box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+
+    m_msComm1 = m_services.serial->create(this);
+    m_msComm1->setObjectName(QStringLiteral("MSComm1"));
+    m_msComm2 = m_services.serial->create(this);
+    m_msComm2->setObjectName(QStringLiteral("MSComm2"));
+
+    buildControls();
+    buildMenus();
+
+    m_sweep = new engine::SweepController(m_state.measurement, *this, *m_msComm1,
+                                          *m_services.boxes, this);
+    m_entry = new ParameterEntry(Text1, Text2, Text3, Text8, Label17, Label18,
+                                 m_state.measurement.calibration, *m_services.boxes, this);
+    m_portSelection = new link::PortSelection(*this, *m_msComm1, m_state.link, *m_services.boxes, this);
+    m_connectionTest = new link::ConnectionTest(*this, *m_msComm1, *m_msComm2, *m_services.boxes, this);
+
+    connect(Calibration, &QPushButton::clicked, m_sweep, &engine::SweepController::StartCalibration);
+    connect(Command1, &QPushButton::clicked, m_sweep, &engine::SweepController::StartSweep);
+    connect(Command2, &QPushButton::clicked, m_sweep, &engine::SweepController::CancelSweep);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    // currentIndexChanged also fires when the program selects an item, as a
+    // user's choice does.
+    connect(Combo1, &QComboBox::currentIndexChanged, m_sweep, &engine::SweepController::Combo1_Click);
+    connect(Combo2, &QComboBox::currentIndexChanged, m_sweep, &engine::SweepController::Combo2_Click);
+    connect(Check1, &QCheckBox::toggled, m_sweep, &engine::SweepController::Check1_Click);
+    // Change when the value is set (also by the program, and at the end of a
+    // drag), Scroll while the thumb is dragged.
+    connect(Slider1, &QSlider::valueChanged, this, &Form1::Slider1_Change);
+    connect(Slider1, &QSlider::sliderMoved, this, &Form1::Slider1_Scroll);
+    connect(&Timer5, &QTimer::timeout, this, &Form1::Timer5_Timer);
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(Twips(7695), Twips(6735));
+    setCentralWidget(client);
+
+    Display = new plot::Display(m_state.measurement.trace, m_state.measurement.state,
+                                m_state.preferences.colours, client);
+    Display->setObjectName(QStringLiteral("Display"));
+    Display->setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
+    Display->move(Twips(600), Twips(50));
+    Display->setTwipsSize(5115, 5325);
+
+    // Axis labels beside the plot.
+    staticLabel(client, QStringLiteral("阻"), 120, 840, 255);
+    staticLabel(client, QStringLiteral("抗"), 120, 1320, 255);
+    staticLabel(client, QStringLiteral("模"), 120, 1920, 255);
+    staticLabel(client, QStringLiteral("相"), 120, 3360, 255);
+    staticLabel(client, QStringLiteral("位"), 120, 3840, 255);
+    staticLabel(client, QStringLiteral("5"), 360, 120, 255);
+    staticLabel(client, QStringLiteral("4"), 360, 600, 135);
+    staticLabel(client, QStringLiteral("3"), 360, 1080, 255);
+    staticLabel(client, QStringLiteral("2"), 360, 1600, 255);
+    staticLabel(client, QStringLiteral("1"), 360, 2080, 135);
+    staticLabel(client, QStringLiteral("0"), 360, 2580, 135);
+    staticLabel(client, QStringLiteral("180"), 300, 3120, 255);
+    staticLabel(client, QStringLiteral("90"), 360, 3600, 255);
+    staticLabel(client, QStringLiteral("0"), 480, 4080, 255);
+    staticLabel(client, QStringLiteral("-90"), 240, 4560, 495);
+    staticLabel(client, QStringLiteral("-180"), 210, 5040, 375);
+
+    Label17 = staticLabel(client, QStringLiteral("5000Hz"), 360, 5640, 1095, 255, Qt::AlignHCenter | Qt::AlignTop);
+    Label17->setObjectName(QStringLiteral("Label17"));
+    Label17->setToolTip(QStringLiteral("起始频率。"));
+    Label18 = staticLabel(client, QStringLiteral("15000Hz"), 4560, 5640, 1455, 255, Qt::AlignHCenter | Qt::AlignTop);
+    Label18->setObjectName(QStringLiteral("Label18"));
+    Label18->setToolTip(QStringLiteral("终止频率。"));
+
+    // Selectors and their captions.
+    Combo1 = selector(client, "Combo1", 120, false, QStringLiteral("设定阻抗模值显示一格表示多少欧姆。"));
+    Combo2 = selector(client, "Combo2", 480, false,
+                      QStringLiteral("选择一个合适的量程。被测量的阻抗模值必须在所选择量程的附近，否则测量误差会很大。校准时，必须使用列表中指定的标准电阻。"));
+    Combo3 = selector(client, "Combo3", 840, false, QStringLiteral("选择合适的输出电压。注意电压太小的话容易受到干扰。"));
+    Combo4 = selector(client, "Combo4", 1200, true, QStringLiteral("选择合适的输入增益。"));
+    Combo4->setEditText(QStringLiteral("Combo4"));
+    staticLabel(client, QStringLiteral("欧/格"), 6840, 165, 975);
+    staticLabel(client, QStringLiteral("附近量程"), 6840, 525, 735);
+    staticLabel(client, QStringLiteral("输出电压"), 6840, 885, 735, 375);
+    staticLabel(client, QStringLiteral("输入增益"), 6840, 1270, 735);
+
+    // Entries.
+    staticLabel(client, QStringLiteral("起始频率(Hz)"), 5760, 1560, 1215);
+    staticLabel(client, QStringLiteral("步进频率(Hz)"), 5760, 2160, 1215);
+    staticLabel(client, QStringLiteral("建立周期"), 5760, 2760, 1095);
+    Text2 = textBox(client, "Text2", QStringLiteral("5000"), 5760, 1800, 1455, 270, QStringLiteral("设定起始频率。单位为Hz。"));
+    Text3 = textBox(client, "Text3", QStringLiteral("100"), 5760, 2400, 1455, 270, QStringLiteral("设定每点频率增量。"));
+    Text1 = textBox(client, "Text1", QStringLiteral("30"), 5760, 3000, 1455, 270, QStringLiteral("设定等待建立的周期数。范围为1-255。"));
+    Text8 = textBox(client, "Text8", QStringLiteral("100"), 1320, 5760, 495, 270, QStringLiteral("设定自动分析的时间间隔。单位为毫秒。"));
+    Text8->setEnabled(false);
+    Check1 = new QCheckBox(QStringLiteral("自动分析(ms)"), client);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setToolTip(QStringLiteral("设置是否自动分析。"));
+    place(Check1, 1920, 5680, 1455, 420);
+
+    // The cursor readouts.
+    Frame1 = new QGroupBox(QStringLiteral("光标处"), client);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    place(Frame1, 5760, 3360, 1815, 2655);
+    staticLabel(Frame1, QStringLiteral("频率(Hz)"), 120, 240, 1215);
+    staticLabel(Frame1, QStringLiteral("阻抗(Ω)"), 120, 840, 1215);
+    staticLabel(Frame1, QStringLiteral("相位(°)"), 120, 1440, 855);
+    Label28 = staticLabel(Frame1, QStringLiteral("容性(pF)"), 120, 2040, 735);
+    Label28->setObjectName(QStringLiteral("Label28"));
+    Label28->setMinimumWidth(Twips(735));
+    Label28->adjustSize();
+    Text7 = textBox(Frame1, "Text7", QString(16, QLatin1Char('-')), 120, 2280, 1455, 270,
+                    QStringLiteral("显示当前指针所指的阻抗的容性值或感性值。在测量纯电容或纯电感时，可直接读出电容或电感值（结果不是太准，用谐振法会比较准）。"));
+    Text4 = textBox(client, "Text4", QString(15, QLatin1Char('-')), 5880, 3840, 1455, 270, QStringLiteral("显示当前指针所指的频率值。单位为Hz。"));
+    Text5 = textBox(client, "Text5", QString(15, QLatin1Char('-')), 5880, 4440, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的模值。单位为Ω。"));
+    Text6 = textBox(client, "Text6", QString(15, QLatin1Char('-')), 5880, 5040, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的相位值。单位为角度。"));
+    for (QLineEdit *t : {Text4, Text5, Text6})
+        t->setReadOnly(true);
+    Label29 = staticLabel(client, QString(), 3600, 5880, 2055);
+    Label29->setObjectName(QStringLiteral("Label29"));
+    Label29->setToolTip(QStringLiteral("显示当前指针所指的阻抗的复阻抗值。"));
+
+    // Buttons.
+    Calibration = button(client, "Calibration", QStringLiteral("开始校准"), 240, 1160,
+                         QStringLiteral("网络分析仪在使用之前必须进行校准。否则测量结果是不正确的。校准时在被测试端连接标准电阻，然后按下开始校准按钮进行校准。"));
+    Calibration->setDefault(true);
+    Command1 = button(client, "Command1", QStringLiteral("开始分析"), 1440, 1160, QStringLiteral("开始对被测网络进行分析。"));
+    Command2 = button(client, "Command2", QStringLiteral("取消分析"), 2640, 1160, QStringLiteral("取消本次分析。"));
+    Command2->setEnabled(false);
+    Command3 = button(client, "Command3", QStringLiteral("捕捉图片"), 3840, 1160,
+                      QStringLiteral("将波形显示区捕捉下来，波形图必须捕捉之后才能保存。"));
+    Command4 = button(client, "Command4", QStringLiteral("保存图片"), 5040, 1160, QStringLiteral("将捕捉的图片保存下来。"));
+    Command4->setEnabled(false);
+    Command5 = button(client, "Command5", QStringLiteral("计算电感电容"), 6240, 1275,
+                      QStringLiteral("根据谐振法计算电感和电容值。绝对幅度不容易测量，但是谐振点却容易测量，这样结果比直接用幅度计算准确。"));
+
+    Slider1 = new QSlider(Qt::Horizontal, client);
+    Slider1->setObjectName(QStringLiteral("Slider1"));
+    Slider1->setRange(0, 100);
+    Slider1->setSingleStep(1);
+    Slider1->setPageStep(5);
+    Slider1->setTracking(false);
+    Slider1->setToolTip(QStringLiteral("拖动此滚动条可移动指针，选择一个合适的点。注意在读右边光标处的值之前，要先移动该滑块。"));
+    place(Slider1, 450, 5280, 5415, 345);
+
+    StatusBar1 = new KeyedStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(Twips(375));
+    StatusBar1->addPanel(QStringLiteral("status"), Twips(4000), QStringLiteral("连接状态"), QStringLiteral("设备连接状态"));
+    StatusBar1->addPanel(QStringLiteral("temperature"), Twips(2600), QString(), QStringLiteral("系统温度"));
+    StatusBar1->addPanel(QStringLiteral("time"), Twips(1000), QString(), QStringLiteral("系统时间"));
+    setStatusBar(StatusBar1);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void Form1::buildMenus()
+{
+    auto action = [this](QMenu *menu, const char *name, const QString &caption) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("File"));
+    Open_File = action(file, "Open_File", QStringLiteral("打开(&O)"));
+    Open_File->setEnabled(false);
+    Exit = action(file, "Exit", QStringLiteral("退出(&X)"));
+
+    QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
+    settings->setObjectName(QStringLiteral("Settings"));
+    Settins_Color = action(settings, "Settins_Color", QStringLiteral("颜色(&C)..."));
+    QMenu *port = settings->addMenu(QStringLiteral("串口(&S)"));
+    port->setObjectName(QStringLiteral("s_port"));
+    COM1 = action(port, "COM1", QStringLiteral("COM1"));
+    COM2 = action(port, "COM2", QStringLiteral("COM2"));
+    for (QAction *a : {COM1, COM2}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
+    tools->setObjectName(QStringLiteral("Tools"));
+    Options = action(tools, "Options", QStringLiteral("选项(&O)..."));
+    con_test = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
+    tools->addSeparator()->setObjectName(QStringLiteral("Part"));
+    MaxPeakSearch = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
+    MinPeakSearch = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    help->setObjectName(QStringLiteral("Help"));
+    About = action(help, "About", QStringLiteral("关于(&A)..."));
+    Technology_Support = action(help, "Technology_Support", QStringLiteral("技术支持..."));
+
+    connect(Exit, &QAction::triggered, this, &Form1::Exit_Click);
+    connect(Settins_Color, &QAction::triggered, this, &Form1::Settins_Color_Click);
+    connect(COM1, &QAction::triggered, this, &Form1::COM1_Click);
+    connect(COM2, &QAction::triggered, this, &Form1::COM2_Click);
+    connect(Options, &QAction::triggered, this, &Form1::Options_Click);
+    connect(con_test, &QAction::triggered, this, &Form1::con_test_Click);
+    connect(MaxPeakSearch, &QAction::triggered, this, &Form1::MaxPeakSearch_Click);
+    connect(MinPeakSearch, &QAction::triggered, this, &Form1::MinPeakSearch_Click);
+    connect(About, &QAction::triggered, this, &Form1::About_Click);
+    connect(Technology_Support, &QAction::triggered, this, &Form1::Technology_Support_Click);
+}
+
+void Form1::Form_Load()
+{
+    engine::MeasurementData &m = m_state.measurement;
+    m.accumulators = engine::DecoderAccumulators{};
+    m.state.ReceivingReal = false;
+    m.state.ReceivingImag = false;
+    m.state.ReceivingTemp = false;
+    m.calibration.fillStandardResistance();
+
+    Timer5.setInterval(1000);
+    Timer5.start();
+
+    Display->move(Twips(600), Twips(50));
+    Display->setTwipsSize(5100, 5200);
+
+    LoadSettings(*m_services.settings, m_state.preferences);
+
+    Slider1->setEnabled(false);
+    MaxPeakSearch->setEnabled(false);
+    MinPeakSearch->setEnabled(false);
+    COM1->setChecked(true);
+    COM2->setChecked(false);
+    Command1->setEnabled(false);
+
+    if (m_state.link.DiscoveredPort == 1) {
+        COM1->setChecked(true);
+        COM2->setChecked(false);
+        setStatusText(QStringLiteral("status"), QStringLiteral("设备已连接在COM1口"));
+        Command1->setEnabled(true);
+    }
+    if (m_state.link.DiscoveredPort == 2) {
+        COM1->setChecked(false);
+        COM2->setChecked(true);
+        setStatusText(QStringLiteral("status"), QStringLiteral("设备已连接在COM2口"));
+        Command1->setEnabled(true);
+    }
+
+    // Filling selects nothing; the selections below raise the Click handling.
+    const std::pair<QComboBox *, QStringList> lists[] = {
+        {Combo1, engine::ScaleItems()}, {Combo2, engine::RangeItems()},
+        {Combo3, engine::VoltageItems()}, {Combo4, engine::GainItems()}};
+    for (const auto &[combo, items] : lists) {
+        const QSignalBlocker block(combo);
+        const QString text = combo->isEditable() ? combo->currentText() : QString();
+        combo->addItems(items);
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable())
+            combo->setEditText(text);
+    }
+    Combo1->setCurrentIndex(Combo1->findText(QStringLiteral("1K")));
+    Combo2->setCurrentIndex(Combo2->findText(QStringLiteral("10KΩ")));
+    Combo3->setCurrentIndex(Combo3->findText(QStringLiteral("2Vp-p")));
+    Combo4->setEditText(QStringLiteral("X5"));
+
+    m.state.TraceComplete = false;
+
+    if (m_state.preferences.Always_Top)
+        m_services.windowOrder->setTopmost(this, true);
+}
+
+void Form1::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    SaveSettings(*m_services.settings, m_state.preferences);
+    for (QPointer<QWidget> *w : {&m_form2, &m_form4, &m_colorForm, &m_form3, &m_frmOptions}) {
+        if (*w)
+            (*w)->close();
+    }
+    Timer5.stop();
+    emit unloaded();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Display->DrawGrid();
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the default button (Calibration), Esc the cancel button (Command2).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (Calibration->isEnabled())
+            Calibration->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (Command2->isEnabled())
+            Command2->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void Form1::Timer5_Timer()
+{
+    Timer5.stop();
+    Timer5.setInterval(1000);
+    Timer5.start();
+    const QTime now = m_services.clock ? m_services.clock() : QTime::currentTime();
+    setStatusText(QStringLiteral("time"), timeOfDayText(now));
+}
+
+void Form1::UpdateCursorReadout()
+{
+    const engine::SweepTrace &trace = m_state.measurement.trace;
+    Display->Clear();
+    Display->DrawGrid();
+    Display->RedrawTrace();
+    const int n = Slider1->value();
+    Display->DrawCursorLine(n);
+    const plot::CursorReadoutTexts t =
+        plot::ComputeCursorReadout(trace.magnitude(n), trace.phase(n), Text2->text(), Text3->text(), n);
+    Text4->setText(t.Text4);
+    Text5->setText(t.Text5);
+    Text6->setText(t.Text6);
+    Label29->setText(t.Label29);
+    Label28->setText(t.Label28);
+    Text7->setText(t.Text7);
+}
+
+void Form1::Slider1_Change() { UpdateCursorReadout(); }
+void Form1::Slider1_Scroll() { UpdateCursorReadout(); }
+
+void Form1::MaxPeakSearch_Click()
+{
+    Slider1->setValue(plot::MaxPeakSearch(m_state.measurement.trace));
+    UpdateCursorReadout();
+}
+
+void Form1::MinPeakSearch_Click()
+{
+    Slider1->setValue(plot::MinPeakSearch(m_state.measurement.trace));
+    UpdateCursorReadout();
+}
+
+void Form1::Command3_Click()
+{
+    Temp_Picture = Display->image();
+    Command4->setEnabled(true);
+}
+
+QString Form1::SnapshotFolder()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QFileInfo info(programDir);
+    if (info.isDir() && info.isWritable())
+        return programDir;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QDir::homePath() : pictures;
+}
+
+void Form1::Command4_Click()
+{
+    const QString defaultName = QDir(SnapshotFolder()).filePath(QStringLiteral("波形图"));
+    const platform::SaveFileResult r =
+        m_services.boxes->saveFile(defaultName, QStringLiteral("位图(*.bmp)"));
+    if (r.outcome == platform::SaveOutcome::Cancelled)
+        return;
+    // The name is used as returned, without an added extension, so the
+    // format is named explicitly.
+    if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()
+        || !Temp_Picture.save(r.fileName, "BMP")) {
+        platform::MessageBox box;
+        box.text = QStringLiteral("保存文件时发生错误");
+        box.title = platform::ApplicationTitle();
+        box.icon = platform::BoxIcon::Critical;
+        m_services.boxes->message(box);
+        return;
+    }
+    Command4->setEnabled(false);
+}
+
+void Form1::Command5_Click()
+{
+    plot::RunResonanceCalculator(*m_services.boxes, Text4->text());
+}
+
+void Form1::COM1_Click() { m_portSelection->COM1_Select(); }
+void Form1::COM2_Click() { m_portSelection->COM2_Select(); }
+void Form1::con_test_Click() { m_connectionTest->start(); }
+
+void Form1::showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make)
+{
+    if (!slot) {
+        slot = make();
+        slot->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+}
+
+void Form1::Options_Click()
+{
+    showSecondary(m_frmOptions, [this] { return MakeOptionsDialog(*this, m_state.preferences, m_services); });
+}
+
+void Form1::Settins_Color_Click()
+{
+    showSecondary(m_colorForm, [this] { return MakeColourDialog(*this, m_state.preferences, m_services); });
+    Display->DrawGrid();
+}
+
+void Form1::About_Click()
+{
+    showSecondary(m_form2, [this] { return MakeAboutWindow(m_services); });
+}
+
+void Form1::Technology_Support_Click()
+{
+    showSecondary(m_form4, [this] { return MakeSupportWindow(m_services); });
+}
+
+void Form1::Exit_Click()
+{
+    close();
+}
+
+QString Form1::selectorText(int combo) const
+{
+    switch (combo) {
+    case 1: return Combo1->currentText();
+    case 2: return Combo2->currentText();
+    case 3: return Combo3->currentText();
+    default: return Combo4->currentText();
+    }
+}
+
+void Form1::selectScaleItem(const QString &item)
+{
+    Combo1->setCurrentIndex(Combo1->findText(item));
+}
+
+QString Form1::entryText(int box) const
+{
+    switch (box) {
+    case 1: return Text1->text();
+    case 2: return Text2->text();
+    case 3: return Text3->text();
+    default: return Text8->text();
+    }
+}
+
+void Form1::setEntryText(int box, const QString &text)
+{
+    switch (box) {
+    case 1: Text1->setText(text); break;
+    case 2: Text2->setText(text); break;
+    case 3: Text3->setText(text); break;
+    default: Text8->setText(text); break;
+    }
+}
+
+void Form1::setControlEnabled(Control control, bool enabled)
+{
+    switch (control) {
+    case Control::Combo1: Combo1->setEnabled(enabled); break;
+    case Control::Combo2: Combo2->setEnabled(enabled); break;
+    case Control::Combo3: Combo3->setEnabled(enabled); break;
+    case Control::Combo4: Combo4->setEnabled(enabled); break;
+    case Control::Command1: Command1->setEnabled(enabled); break;
+    case Control::Command2: Command2->setEnabled(enabled); break;
+    case Control::Slider1: Slider1->setEnabled(enabled); break;
+    case Control::COM1: COM1->setEnabled(enabled); break;
+    case Control::COM2: COM2->setEnabled(enabled); break;
+    case Control::con_test: con_test->setEnabled(enabled); break;
+    case Control::MaxPeakSearch: MaxPeakSearch->setEnabled(enabled); break;
+    case Control::MinPeakSearch: MinPeakSearch->setEnabled(enabled); break;
+    case Control::Calibration: Calibration->setEnabled(enabled); break;
+    case Control::Text8: Text8->setEnabled(enabled); break;
+    }
+}
+
+void Form1::setCalibrationCaption(const QString &caption) { Calibration->setText(caption); }
+bool Form1::com1Checked() const { return COM1->isChecked(); }
+bool Form1::com2Checked() const { return COM2->isChecked(); }
+void Form1::setCom1Checked(bool checked) { COM1->setChecked(checked); }
+void Form1::setCom2Checked(bool checked) { COM2->setChecked(checked); }
+
+void Form1::setPortItemsEnabled(bool enabled)
+{
+    COM1->setEnabled(enabled);
+    COM2->setEnabled(enabled);
+}
+
+void Form1::clearDisplay() { Display->Clear(); }
+void Form1::drawGrid() { Display->DrawGrid(); }
+void Form1::drawTraceSegment(int n) { Display->DrawTraceSegment(n); }
+void Form1::setStatusText(const QString &key, const QString &text) { StatusBar1->setPanelText(key, text); }
+QString Form1::statusText(const QString &key) const { return StatusBar1->panelText(key); }
+void Form1::setCommand1Enabled(bool enabled) { Command1->setEnabled(enabled); }
+
+}  // namespace na::ui

@@ -1,0 +1,193 @@
+#pragma once
+// The main window: plot, selectors, entries, cursor readouts, buttons,
+// slider, menus and the keyed status bar.
+
+#include "engine/sweepview.h"
+#include "link/portmenuview.h"
+#include "platform/services.h"
+#include "ui/programstate.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+namespace na::platform {
+class SerialControl;
+}
+namespace na::engine {
+class SweepController;
+}
+namespace na::link {
+class PortSelection;
+class ConnectionTest;
+}
+namespace na::plot {
+class Display;
+}
+
+namespace na::ui {
+
+class KeyedStatusBar;
+class ParameterEntry;
+
+// Twips (1/1440 inch) to logical pixels: 15 twips make one pixel.
+inline int Twips(int twips) { return (twips + 7) / 15; }
+
+class Form1 : public QMainWindow, public engine::SweepView, public link::PortMenuView {
+    Q_OBJECT
+public:
+    Form1(ProgramState &state, const platform::Services &services, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // The load steps; run once, before the window is first shown.
+    void Form_Load();
+    // The unload steps: settings saved, the other windows unloaded.
+    void Form_Unload();
+
+    // Windows that the unload closes, in this order: Form2, Form4,
+    // Color_Form1, Form3, frmOptions. Each may be null.
+    void setStartupWindow(QWidget *form3) { m_form3 = form3; }
+
+    // Handlers.
+    void Timer5_Timer();
+    void UpdateCursorReadout();
+    void Slider1_Change();
+    void Slider1_Scroll();
+    void MaxPeakSearch_Click();
+    void MinPeakSearch_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void COM1_Click();
+    void COM2_Click();
+    void con_test_Click();
+    void Options_Click();
+    void Settins_Color_Click();
+    void About_Click();
+    void Technology_Support_Click();
+    void Exit_Click();
+
+    // engine::SweepView
+    QString selectorText(int combo) const override;
+    void selectScaleItem(const QString &item) override;
+    QString entryText(int box) const override;
+    void setEntryText(int box, const QString &text) override;
+    void setControlEnabled(engine::Control control, bool enabled) override;
+    void setCalibrationCaption(const QString &caption) override;
+    bool com1Checked() const override;
+    void clearDisplay() override;
+    void drawGrid() override;
+    void drawTraceSegment(int n) override;
+    void updateCursorReadout() override { UpdateCursorReadout(); }
+    void setStatusText(const QString &key, const QString &text) override;
+
+    // link::PortMenuView
+    bool com2Checked() const override;
+    void setCom1Checked(bool checked) override;
+    void setCom2Checked(bool checked) override;
+    void setPortItemsEnabled(bool enabled) override;
+    QString statusText(const QString &key) const override;
+    void setCommand1Enabled(bool enabled) override;
+
+    // Controls, for the windows and tests that work on them.
+    QComboBox *Combo1 = nullptr;
+    QComboBox *Combo2 = nullptr;
+    QComboBox *Combo3 = nullptr;
+    QComboBox *Combo4 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QLineEdit *Text3 = nullptr;
+    QLineEdit *Text4 = nullptr;
+    QLineEdit *Text5 = nullptr;
+    QLineEdit *Text6 = nullptr;
+    QLineEdit *Text7 = nullptr;
+    QLineEdit *Text8 = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QLabel *Label17 = nullptr;
+    QLabel *Label18 = nullptr;
+    QLabel *Label28 = nullptr;
+    QLabel *Label29 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QPushButton *Calibration = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command5 = nullptr;
+    QSlider *Slider1 = nullptr;
+    plot::Display *Display = nullptr;
+    KeyedStatusBar *StatusBar1 = nullptr;
+    QAction *Open_File = nullptr;
+    QAction *Exit = nullptr;
+    QAction *Settins_Color = nullptr;
+    QAction *COM1 = nullptr;
+    QAction *COM2 = nullptr;
+    QAction *Options = nullptr;
+    QAction *con_test = nullptr;
+    QAction *MaxPeakSearch = nullptr;
+    QAction *MinPeakSearch = nullptr;
+    QAction *About = nullptr;
+    QAction *Technology_Support = nullptr;
+    QTimer Timer5;
+    // The captured plot (Temp_Picture).
+    QImage Temp_Picture;
+
+    platform::SerialControl &MSComm1() { return *m_msComm1; }
+    platform::SerialControl &MSComm2() { return *m_msComm2; }
+    engine::SweepController &sweep() { return *m_sweep; }
+    link::ConnectionTest &connectionTest() { return *m_connectionTest; }
+    ProgramState &state() { return m_state; }
+
+    // The secondary windows, while loaded.
+    QWidget *frmOptions() const { return m_frmOptions; }
+    QWidget *Color_Form1() const { return m_colorForm; }
+    QWidget *Form2() const { return m_form2; }
+    QWidget *Form4() const { return m_form4; }
+
+    // The folder the save dialog starts in (the program's folder, or the
+    // user's pictures folder when the program's folder cannot be written).
+    static QString SnapshotFolder();
+
+signals:
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
+
+    ProgramState &m_state;
+    platform::Services m_services;
+    std::unique_ptr<platform::SerialControl> m_msComm1;
+    std::unique_ptr<platform::SerialControl> m_msComm2;
+    engine::SweepController *m_sweep = nullptr;
+    ParameterEntry *m_entry = nullptr;
+    link::PortSelection *m_portSelection = nullptr;
+    link::ConnectionTest *m_connectionTest = nullptr;
+    QPointer<QWidget> m_form3;
+    QPointer<QWidget> m_frmOptions;
+    QPointer<QWidget> m_colorForm;
+    QPointer<QWidget> m_form2;
+    QPointer<QWidget> m_form4;
+    bool m_unloaded = false;
+};
+
+}  // namespace na::ui

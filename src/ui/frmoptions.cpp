@@ -1,0 +1,285 @@
+#include "ui/frmoptions.h"
+
+#include "platform/windoworder.h"
+#include "ui/appicon.h"
+#include "ui/colourswatch.h"
+#include "ui/form1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+
+namespace na::ui {
+
+namespace {
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+QLabel *makeLabel(const QString &text, const QRect &rect, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(rect);
+    return label;
+}
+
+constexpr int kPageTop = 480;
+constexpr int kPageWidth = 5685;
+constexpr int kPageHeight = 3780;
+constexpr int kShownLeft = 210;
+constexpr int kHiddenLeft = -20000;
+
+}  // namespace
+
+frmOptions::frmOptions(engine::Preferences &prefs, std::function<void()> drawGrid,
+                       std::function<void()> applyMainTopmost, platform::WindowOrder &order,
+                       platform::BoxService &boxes, QWidget *parent)
+    : QDialog(parent),
+      m_prefs(prefs),
+      m_drawGrid(std::move(drawGrid)),
+      m_applyMainTopmost(std::move(applyMainTopmost)),
+      m_order(order)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("网络分析仪选项"));
+    setWindowIcon(AppIcon());
+    resize(Twips(6150), Twips(4920));
+    setFixedSize(Twips(6150), Twips(4920));
+
+    // The tab strip's client area: a panel below the row of tabs, behind the
+    // tab strip and the pages.
+    auto *panel = new QFrame(this);
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+
+    tbsOptions = new QTabBar(this);
+    tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
+    tbsOptions->setGeometry(twipsRect(120, 120, 5895, 4245));
+    tbsOptions->setExpanding(false);
+    tbsOptions->setDrawBase(false);
+    const struct {
+        const char *caption;
+        const char *key;
+        const char *toolTip;
+    } tabs[] = {
+        {"颜色", "Group1", "选择您喜欢的颜色"},
+        {"端口", "Group2", "为程序选择一个合适的并口"},
+        {"窗口", "Group3", "窗口设置"},
+        {"其它", "Group4", "其它设置"},
+    };
+    for (const auto &tab : tabs) {
+        const int i = tbsOptions->addTab(QString::fromUtf8(tab.caption));
+        tbsOptions->setTabData(i, QString::fromUtf8(tab.key));
+        tbsOptions->setTabToolTip(i, QString::fromUtf8(tab.toolTip));
+    }
+
+    const QRect strip = tbsOptions->geometry();
+    const int row = tbsOptions->sizeHint().height();
+    panel->setGeometry(strip.adjusted(0, row - 1, 0, 0));
+
+    // Pages 0 to 2 start at left 240 and page 3 out of sight; the tab
+    // handling at load moves them.
+    for (int i = 0; i < int(picOptions.size()); ++i) {
+        QWidget *page = new QWidget(this);
+        page->setObjectName(QStringLiteral("picOptions%1").arg(i));
+        page->setGeometry(twipsRect(i < 3 ? 240 : kHiddenLeft, kPageTop, kPageWidth, kPageHeight));
+        picOptions[std::size_t(i)] = page;
+    }
+
+    // Page 0, colours.
+    const struct {
+        ColourSwatch *&swatch;
+        int left, top;
+        const char *caption;
+        int labelLeft, labelTop, labelWidth;
+    } colours[] = {
+        {Picture1, 1440, 240, "背景", 960, 360, 495},
+        {Picture2, 1440, 720, "方格线", 720, 840, 735},
+        {Picture3, 1440, 1200, "阻抗零点线", 360, 1320, 975},
+        {Picture4, 1440, 1680, "阻抗波形线", 360, 1800, 975},
+        {Picture5, 3120, 240, "指针线", 2520, 360, 615},
+        {Picture6, 3120, 1200, "相位零点线", 2160, 1320, 975},
+        {Picture7, 3120, 1680, "相位波形线", 2160, 1800, 975},
+    };
+    std::size_t n = 0;
+    for (const auto &c : colours) {
+        QLabel *label = makeLabel(QString::fromUtf8(c.caption), twipsRect(c.labelLeft, c.labelTop, c.labelWidth, 255),
+                                  picOptions[0]);
+        label->setObjectName(QStringLiteral("colourLabel%1").arg(n + 1));
+        colourLabels[n] = label;
+        c.swatch = new ColourSwatch(boxes, picOptions[0]);
+        c.swatch->setObjectName(QStringLiteral("Picture%1").arg(n + 1));
+        c.swatch->setGeometry(twipsRect(c.left, c.top, 375, 375));
+        ++n;
+    }
+
+    // Page 1, port.
+    portLabel = makeLabel(QStringLiteral("并口选择"), twipsRect(240, 480, 735, 255), picOptions[1]);
+    Port_select1 = new QComboBox(picOptions[1]);
+    Port_select1->setObjectName(QStringLiteral("Port_select1"));
+    Port_select1->setGeometry(twipsRect(1080, 480, 1335, 300));
+
+    // Page 2, window. The check box is only as large as its box; the label
+    // beside it carries the caption.
+    Check1 = new QCheckBox(picOptions[2]);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(twipsRect(600, 600, 255, 255));
+    topmostLabel = makeLabel(QStringLiteral("总在最前面"), twipsRect(840, 630, 1095, 255), picOptions[2]);
+
+    // Page 3, other: a greyed check box that nothing reads.
+    Check2 = new QCheckBox(picOptions[3]);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(twipsRect(480, 600, 255, 255));
+    Check2->setTristate(true);
+    Check2->setCheckState(Qt::PartiallyChecked);
+    Check2->setEnabled(false);
+    autoConnectLabel = makeLabel(QStringLiteral("启动时自动连接"), twipsRect(720, 630, 1335, 255), picOptions[3]);
+
+    const struct {
+        QPushButton *&button;
+        const char *name;
+        const char *caption;
+        int left;
+    } buttons[] = {
+        {cmdOK, "cmdOK", "确定", 2520},
+        {cmdCancel, "cmdCancel", "取消", 3720},
+        {cmdApply, "cmdApply", "应用", 4920},
+    };
+    for (const auto &b : buttons) {
+        b.button = new QPushButton(QString::fromUtf8(b.caption), this);
+        b.button->setObjectName(QString::fromUtf8(b.name));
+        b.button->setGeometry(twipsRect(b.left, 4455, 1095, 375));
+        // No default button: Enter does not press OK from elsewhere in the
+        // dialog. Escape reaches reject(), which cmdCancel also runs.
+        b.button->setAutoDefault(false);
+    }
+
+    connect(tbsOptions, &QTabBar::currentChanged, this, &frmOptions::tbsOptions_Click);
+    // stateChanged, unlike clicked, also follows the program's own tick.
+    connect(Check1, &QCheckBox::stateChanged, this, &frmOptions::Check1_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmOptions::cmdApply_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
+
+    installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+
+    Form_Load();
+}
+
+void frmOptions::Form_Load()
+{
+    m_order.setTopmost(this, true);
+
+    if (const QScreen *s = screen()) {
+        const QRect area = s->geometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
+
+    const auto members = SwatchMembers();
+    const auto pictures = swatches();
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        pictures[i]->setColour(m_prefs.colours.*members[i]);
+
+    Port_select1->addItem(QStringLiteral("COM1"));
+    Port_select1->addItem(QStringLiteral("COM2"));
+    Port_select1->setCurrentIndex(Port_select1->findText(m_prefs.Port_Address, Qt::MatchExactly | Qt::MatchCaseSensitive));
+
+    Check1->setCheckState(m_prefs.Always_Top ? Qt::Checked : Qt::Unchecked);
+
+    tbsOptions_Click();
+}
+
+void frmOptions::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
+{
+    if (keyCode != Qt::Key_Tab || (shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return;
+    const int count = tbsOptions->count();
+    if (count > 0)
+        tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % count);
+}
+
+void frmOptions::tbsOptions_Click()
+{
+    const int selected = tbsOptions->currentIndex();
+    for (int i = 0; i < int(picOptions.size()); ++i) {
+        QWidget *page = picOptions[std::size_t(i)];
+        const bool shown = (i == selected);
+        page->move(Twips(shown ? kShownLeft : kHiddenLeft), Twips(kPageTop));
+        page->setEnabled(shown);
+        if (shown)
+            page->raise();
+    }
+}
+
+void frmOptions::Check1_Click()
+{
+    switch (Check1->checkState()) {
+    case Qt::Checked:
+        m_prefs.Always_Top = true;
+        break;
+    case Qt::Unchecked:
+        m_prefs.Always_Top = false;
+        break;
+    case Qt::PartiallyChecked:
+        break;
+    }
+}
+
+void frmOptions::cmdApply_Click()
+{
+    const auto members = SwatchMembers();
+    const auto pictures = swatches();
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        m_prefs.colours.*members[i] = pictures[i]->colour();
+    if (m_drawGrid)
+        m_drawGrid();
+    const QString port = Port_select1->currentText();
+    if (port == QLatin1String("COM1") || port == QLatin1String("COM2"))
+        m_prefs.Port_Address = port;
+}
+
+void frmOptions::cmdOK_Click()
+{
+    cmdApply_Click();
+    if (m_applyMainTopmost)
+        m_applyMainTopmost();
+    accept();
+}
+
+void frmOptions::cmdCancel_Click()
+{
+    reject();
+}
+
+bool frmOptions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        m_previewedEvent = nullptr;
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        // The same press handed on to a parent of the control that first
+        // had it: already previewed.
+        const bool passedUp = event == m_previewedEvent && m_previewedAt && widget != m_previewedAt
+                              && widget->isAncestorOf(m_previewedAt);
+        if (!passedUp) {
+            m_previewedEvent = event;
+            m_previewedAt = widget;
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            Form_KeyDown(key->key(), key->modifiers());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace na::ui

@@ -1,0 +1,33 @@
+#pragma once
+// The nine persisted preferences, read once when the main window loads and
+// written once when it unloads.
+
+#include "engine/measurementstate.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace na::platform {
+class SettingsStore;
+}
+
+namespace na::ui {
+
+// Application name and section under which the preferences are stored.
+QString SettingsApplication();   // "网络分析仪"
+QString SettingsSection();       // "settings"
+// The nine keys in the order they are read and written.
+QStringList SettingsKeys();
+
+// Defaults of a first run.
+engine::Preferences DefaultPreferences();
+
+// Reads the nine keys in order. A key that is missing gives its default; a
+// stored text that cannot be read as the number or truth value its key needs
+// (a hand-edited store) also gives that key's default, and the others load.
+void LoadSettings(platform::SettingsStore &store, engine::Preferences &prefs);
+// Writes all nine keys in order: colours as decimal text, the port name as it
+// is, the flag as "True" or "False".
+void SaveSettings(platform::SettingsStore &store, const engine::Preferences &prefs);
+
+}  // namespace na::ui

@@ -1,0 +1,301 @@
+#include "platform/boxbuttons.h"
+#include "platform/qtboxservice.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <algorithm>
+
+using namespace na::platform;
+
+Q_DECLARE_METATYPE(BoxButtons)
+Q_DECLARE_METATYPE(BoxButton)
+Q_DECLARE_METATYPE(BoxIcon)
+
+// Runs `act` on the modal dialog of type T once it is open (from inside its
+// exec()). Gives up after about five seconds, or as soon as `until` is true.
+template <typename T>
+static void whenModal(std::function<void(T *)> act, std::function<bool()> until = {}, int triesLeft = 500)
+{
+    QTimer::singleShot(triesLeft == 500 ? 0 : 10, [act = std::move(act), until = std::move(until), triesLeft]() mutable {
+        if (until && until())
+            return;
+        T *modal = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (modal && modal->isVisible())
+            act(modal);
+        else if (triesLeft > 0)
+            whenModal<T>(std::move(act), std::move(until), triesLeft - 1);
+    });
+}
+
+static QList<QAbstractButton *> leftToRight(QList<QAbstractButton *> buttons, QWidget *in)
+{
+    std::sort(buttons.begin(), buttons.end(), [in](QAbstractButton *a, QAbstractButton *b) {
+        return a->mapTo(in, QPoint()).x() < b->mapTo(in, QPoint()).x();
+    });
+    return buttons;
+}
+
+static QStringList texts(const QList<QAbstractButton *> &buttons)
+{
+    QStringList out;
+    for (QAbstractButton *b : buttons)
+        out.append(b->text());
+    return out;
+}
+
+static QStringList dialogButtonTexts(QWidget *dialog)
+{
+    QList<QAbstractButton *> all;
+    for (QDialogButtonBox *box : dialog->findChildren<QDialogButtonBox *>())
+        all += box->buttons();
+    QStringList out = texts(all);
+    out.sort();
+    return out;
+}
+
+class TestQtBoxService : public QObject {
+    Q_OBJECT
+private slots:
+    void messageBox_data()
+    {
+        QTest::addColumn<BoxButtons>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<BoxIcon>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("defaultCaption");
+        QTest::addColumn<int>("qtIcon");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QString>("action");   // a caption to click, "Escape" or "Enter"
+        QTest::addColumn<BoxButton>("answer");
+
+        QTest::newRow("serial error box, Escape answers OK")
+            << BoxButtons::Ok << 0 << BoxIcon::Critical << "串口错误" << QStringList{"确定"} << "确定"
+            << int(QMessageBox::Critical) << "串口错误" << "Escape" << BoxButton::Ok;
+        QTest::newRow("empty title shows the application title")
+            << BoxButtons::Ok << 0 << BoxIcon::None << "" << QStringList{"确定"} << "确定"
+            << int(QMessageBox::NoIcon) << "网络分析仪" << "确定" << BoxButton::Ok;
+        QTest::newRow("time-out dialog: third default, Enter answers Ignore")
+            << BoxButtons::AbortRetryIgnore << 2 << BoxIcon::Question << "未发现设备"
+            << QStringList{"终止", "重试", "忽略"} << "忽略" << int(QMessageBox::Question) << "未发现设备"
+            << "Enter" << BoxButton::Ignore;
+        QTest::newRow("time-out dialog: Retry clicked")
+            << BoxButtons::AbortRetryIgnore << 2 << BoxIcon::Question << "未发现设备"
+            << QStringList{"终止", "重试", "忽略"} << "忽略" << int(QMessageBox::Question) << "未发现设备"
+            << "重试" << BoxButton::Retry;
+        QTest::newRow("abort retry ignore ignores Escape")
+            << BoxButtons::AbortRetryIgnore << 0 << BoxIcon::Question << "未发现设备"
+            << QStringList{"终止", "重试", "忽略"} << "终止" << int(QMessageBox::Question) << "未发现设备"
+            << "Escape" << BoxButton::Abort;
+        QTest::newRow("ok cancel: Escape answers Cancel")
+            << BoxButtons::OkCancel << 0 << BoxIcon::Exclamation << "设备连接状态" << QStringList{"确定", "取消"}
+            << "确定" << int(QMessageBox::Warning) << "设备连接状态" << "Escape" << BoxButton::Cancel;
+        QTest::newRow("yes no: second default")
+            << BoxButtons::YesNo << 1 << BoxIcon::Question << "网络分析仪" << QStringList{"是", "否"} << "否"
+            << int(QMessageBox::Question) << "网络分析仪" << "是" << BoxButton::Yes;
+        QTest::newRow("yes no ignores Escape")
+            << BoxButtons::YesNo << 0 << BoxIcon::Question << "网络分析仪" << QStringList{"是", "否"} << "是"
+            << int(QMessageBox::Question) << "网络分析仪" << "Escape" << BoxButton::Yes;
+        QTest::newRow("yes no cancel: Escape answers Cancel")
+            << BoxButtons::YesNoCancel << 1 << BoxIcon::Information << "网络分析仪"
+            << QStringList{"是", "否", "取消"} << "否" << int(QMessageBox::Information) << "网络分析仪"
+            << "Escape" << BoxButton::Cancel;
+        QTest::newRow("retry cancel: Retry clicked")
+            << BoxButtons::RetryCancel << 0 << BoxIcon::Critical << "串口错误" << QStringList{"重试", "取消"}
+            << "重试" << int(QMessageBox::Critical) << "串口错误" << "重试" << BoxButton::Retry;
+        QTest::newRow("default out of range is the first button")
+            << BoxButtons::OkCancel << 2 << BoxIcon::None << "" << QStringList{"确定", "取消"} << "确定"
+            << int(QMessageBox::NoIcon) << "网络分析仪" << "Enter" << BoxButton::Ok;
+    }
+    void messageBox()
+    {
+        QFETCH(BoxButtons, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(BoxIcon, icon);
+        QFETCH(QString, title);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, defaultCaption);
+        QFETCH(int, qtIcon);
+        QFETCH(QString, shownTitle);
+        QFETCH(QString, action);
+        QFETCH(BoxButton, answer);
+
+        // Leading blanks and markup stay as they are.
+        const QString text = QStringLiteral("    在COM1口未发现设备 <b>1</b>");
+        struct Seen {
+            bool opened = false;
+            QString title, text;
+            int icon = -1;
+            Qt::TextFormat format = Qt::AutoText;
+            QStringList captions;
+            QString defaultCaption;
+            bool openAfterEscape = false;
+        } seen;
+
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            seen.opened = true;
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.format = box->textFormat();
+            seen.icon = int(box->icon());
+            const QList<QAbstractButton *> ordered = leftToRight(box->buttons(), box);
+            seen.captions = texts(ordered);
+            if (box->defaultButton())
+                seen.defaultCaption = box->defaultButton()->text();
+            if (action == QLatin1String("Escape")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                if (box->isVisible()) {
+                    // Escape does nothing on this box: a button must close it.
+                    seen.openAfterEscape = true;
+                    box->defaultButton()->click();
+                }
+            } else if (action == QLatin1String("Enter")) {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                for (QAbstractButton *b : ordered) {
+                    if (b->text() == action)
+                        b->click();
+                }
+            }
+        });
+
+        QtBoxService service;
+        const BoxButton got = service.message({text, title, icon, buttons, defaultButton});
+        QVERIFY(seen.opened);
+        QCOMPARE(seen.title, shownTitle);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.format, Qt::PlainText);
+        QCOMPARE(seen.icon, qtIcon);
+        QCOMPARE(seen.captions, captions);
+        QCOMPARE(seen.defaultCaption, defaultCaption);
+        QCOMPARE(seen.openAfterEscape, action == QLatin1String("Escape") && !escapeButtonOf(buttons));
+        QCOMPARE(got, answer);
+    }
+
+    void inputBox_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("OK gives the text") << true << "10uH";
+        QTest::newRow("Cancel gives an empty text") << false << "";
+    }
+    void inputBox()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, expected);
+        QString title, label, initial;
+        QStringList captions;
+        whenModal<QInputDialog>([&](QInputDialog *dialog) {
+            title = dialog->windowTitle();
+            label = dialog->labelText();
+            initial = dialog->textValue();
+            captions = dialogButtonTexts(dialog);
+            dialog->setTextValue(QStringLiteral("10uH"));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QtBoxService service;
+        const QString got = service.input(QStringLiteral("    请输入电感或者电容的值"), QStringLiteral("输入"),
+                                          QStringLiteral("1"));
+        QCOMPARE(title, QStringLiteral("输入"));
+        QCOMPARE(label, QStringLiteral("    请输入电感或者电容的值"));
+        QCOMPARE(initial, QStringLiteral("1"));
+        QCOMPARE(captions, (QStringList{"取消", "确定"}));
+        QCOMPARE(got, expected);
+    }
+
+    void colourPicker_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("OK gives the colour") << true;
+        QTest::newRow("Cancel gives none") << false;
+    }
+    void colourPicker()
+    {
+        QFETCH(bool, accept);
+        bool qtOwn = false;
+        QStringList captions;
+        whenModal<QColorDialog>([&](QColorDialog *dialog) {
+            qtOwn = dialog->testOption(QColorDialog::DontUseNativeDialog);
+            captions = dialogButtonTexts(dialog);
+            dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QtBoxService service;
+        const std::optional<QColor> got = service.pickColour();
+        QVERIFY(qtOwn);
+        QCOMPARE(captions, (QStringList{"取消", "确定"}));
+        QCOMPARE(got.has_value(), accept);
+        if (accept)
+            QCOMPARE(*got, QColor(0x12, 0x34, 0x56));
+    }
+
+    // The save dialog starts on the given name, lists one filter, adds no
+    // extension and replaces an existing file without asking.
+    void saveDialog_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepting the offered name of an existing file") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void saveDialog()
+    {
+        QFETCH(bool, accept);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("波形图"));
+        {
+            QFile existing(path);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+        }
+        bool qtOwn = false, noConfirm = false, asked = false;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        QStringList filters, preselected;
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            qtOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            noConfirm = dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            mode = dialog->acceptMode();
+            filters = dialog->nameFilters();
+            preselected = dialog->selectedFiles();
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            // An overwrite question would open a box inside accept(): answer it.
+            QPointer<QFileDialog> open(dialog);
+            whenModal<QMessageBox>(
+                [&](QMessageBox *question) {
+                    asked = true;
+                    if (QAbstractButton *yes = question->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        question->done(0);
+                },
+                [open] { return !open || !open->isVisible(); });
+            static_cast<QDialog *>(dialog)->accept();  // QFileDialog's own accept()
+        });
+        QtBoxService service;
+        const SaveFileResult got = service.saveFile(path, QStringLiteral("位图(*.bmp)"));
+        QVERIFY(qtOwn);
+        QVERIFY(noConfirm);
+        QVERIFY(!asked);
+        QCOMPARE(mode, QFileDialog::AcceptSave);
+        QCOMPARE(filters, QStringList{QStringLiteral("位图(*.bmp)")});
+        QCOMPARE(preselected, QStringList{path});
+        if (accept) {
+            QCOMPARE(got.outcome, SaveOutcome::Accepted);
+            QCOMPARE(got.fileName, path);
+        } else {
+            QCOMPARE(got.outcome, SaveOutcome::Cancelled);
+        }
+    }
+};
+
+QTEST_MAIN(TestQtBoxService)
+#include "tst_qtboxservice.moc"

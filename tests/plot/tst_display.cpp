@@ -1,0 +1,565 @@
+#include "engine/measurementstate.h"
+#include "plot/display.h"
+
+#include <QApplication>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+using namespace na;
+
+namespace {
+
+// Colours of the fixture, 0x00BBGGRR, each with a different byte order so a
+// red/blue swap shows.
+constexpr std::uint32_t kBack = 0x00302010;
+constexpr std::uint32_t kGrid = 0x00606080;
+constexpr std::uint32_t kMid = 0x0000C040;
+constexpr std::uint32_t kWave = 0x000020F0;
+constexpr std::uint32_t kPoint = 0x00F02000;
+constexpr std::uint32_t kPhaseZero = 0x0000E0E0;
+constexpr std::uint32_t kPhase = 0x00F000F0;
+
+// The same colours as the image stores them (0xAARRGGBB).
+constexpr QRgb kBackRgb = 0xFF102030;
+constexpr QRgb kGridRgb = 0xFF806060;
+constexpr QRgb kMidRgb = 0xFF40C000;
+constexpr QRgb kWaveRgb = 0xFFF02000;
+constexpr QRgb kPointRgb = 0xFF0020F0;
+constexpr QRgb kPhaseZeroRgb = 0xFFE0E000;
+constexpr QRgb kPhaseRgb = 0xFFF000F0;
+constexpr QRgb kInitialRgb = 0xFF404040;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A Display whose device pixel ratio the test chooses, as a screen would.
+class RatioDisplay : public plot::Display {
+public:
+    using plot::Display::Display;
+    void setRatio(int ratio) { m_ratio = ratio; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        if (m_ratio > 0 && m == PdmDevicePixelRatio)
+            return m_ratio;
+        if (m_ratio > 0 && m == PdmDevicePixelRatioScaled)
+            return int(m_ratio * devicePixelRatioFScale());
+        return plot::Display::metric(m);
+    }
+
+private:
+    int m_ratio = 0;
+};
+
+struct Run {
+    int start;
+    int length;
+    QRgb colour;
+};
+
+// Runs of pixels other than `background` down column x.
+QVector<Run> ColumnRuns(const QImage &img, int x, QRgb background)
+{
+    QVector<Run> runs;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb c = img.pixel(x, y);
+        if (c == background)
+            continue;
+        if (!runs.isEmpty() && runs.last().start + runs.last().length == y && runs.last().colour == c)
+            ++runs.last().length;
+        else
+            runs.append({y, 1, c});
+    }
+    return runs;
+}
+
+QVector<Run> RowRuns(const QImage &img, int y, QRgb background)
+{
+    QVector<Run> runs;
+    for (int x = 0; x < img.width(); ++x) {
+        const QRgb c = img.pixel(x, y);
+        if (c == background)
+            continue;
+        if (!runs.isEmpty() && runs.last().start + runs.last().length == x && runs.last().colour == c)
+            ++runs.last().length;
+        else
+            runs.append({x, 1, c});
+    }
+    return runs;
+}
+
+int CountColour(const QImage &img, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            count += img.pixel(x, y) == colour;
+    return count;
+}
+
+// Distance in twips from (px, py) to the segment (x0,y0)-(x1,y1); works with
+// ends as far off as 1e300 (no squared lengths, the cross product for the
+// distance from the line).
+double DistanceToSegment(double px, double py, double x0, double y0, double x1, double y1)
+{
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    if (length == 0)
+        return std::hypot(px - x0, py - y0);
+    const double ux = (x1 - x0) / length;
+    const double uy = (y1 - y0) / length;
+    const double along = (px - x0) * ux + (py - y0) * uy;
+    if (along < 0)
+        return std::hypot(px - x0, py - y0);
+    if (along > length)
+        return std::hypot(px - x1, py - y1);
+    return std::fabs((px - x0) * uy - (py - y0) * ux);
+}
+
+}  // namespace
+
+class TestDisplay : public QObject {
+    Q_OBJECT
+
+    engine::SweepTrace m_trace;
+    engine::SweepState m_state;
+    engine::ColourScheme m_colours;
+
+    void resetFixture()
+    {
+        m_trace = engine::SweepTrace();
+        m_state = engine::SweepState();
+        m_state.OhmsPerDivision = 100;
+        m_colours = {kBack, kGrid, kMid, kWave, kPoint, kPhaseZero, kPhase};
+    }
+
+    // Device pixel of a twips position lying on exact logical pixels.
+    static int Dev(int twips, int ratio) { return twips / 15 * ratio; }
+
+private slots:
+    void init() { resetFixture(); }
+
+    void ratio_data()
+    {
+        QTest::addColumn<int>("ratio");
+        QTest::newRow("dpr 1") << 1;
+        QTest::newRow("dpr 2") << 2;
+    }
+
+    void sizeInTwipsRoundsUpToPixels()
+    {
+        plot::Display d(m_trace, m_state, m_colours);
+        QCOMPARE(d.twipsWidth(), 5100);
+        QCOMPARE(d.twipsHeight(), 5200);
+        QCOMPARE(d.size(), QSize(340, 347));  // 5200 / 15 = 346.7
+        d.setTwipsSize(3001, 1500);
+        QCOMPARE(d.size(), QSize(201, 100));
+        QCOMPARE(d.twipsHeight(), 1500);
+    }
+
+    // Run once as is and once with QT_SCALE_FACTOR=2: the image follows the
+    // widget's real ratio.
+    void imageFollowsWidgetPixelRatio()
+    {
+        plot::Display d(m_trace, m_state, m_colours);
+        d.DrawGrid();
+        const qreal ratio = d.devicePixelRatioF();
+        if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
+            QCOMPARE(ratio, 2.0);
+        QCOMPARE(d.image().devicePixelRatio(), ratio);
+        QCOMPARE(d.image().size(), QSize(qCeil(340 * ratio), qCeil(347 * ratio)));
+        // The |Z| zero line at 2550 twips is logical row 170.
+        QCOMPARE(d.image().pixel(qFloor(10 * ratio), qFloor(170 * ratio)), kMidRgb);
+    }
+
+    void clearBeforeGridIsGrey()
+    {
+        plot::Display d(m_trace, m_state, m_colours);
+        d.Clear();
+        const QImage img = d.image();
+        QCOMPARE(CountColour(img, kInitialRgb), img.width() * img.height());
+    }
+
+    void clearUsesBackgroundOfLastGrid()
+    {
+        plot::Display d(m_trace, m_state, m_colours);
+        d.DrawGrid();
+        m_colours.Back_Color = 0x00000080;
+        d.DrawCursorLine(30);
+        d.Clear();
+        QImage img = d.image();
+        QCOMPARE(CountColour(img, kBackRgb), img.width() * img.height());
+        d.DrawGrid();  // takes the new colour
+        QCOMPARE(d.image().pixel(5, 5), qRgb(0x80, 0, 0));
+        QCOMPARE(d.backgroundColour(), 0x00000080u);
+    }
+
+    void gridLinesAndZeroLines_data() { ratio_data(); }
+    void gridLinesAndZeroLines()
+    {
+        QFETCH(int, ratio);
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(ratio);
+        d.DrawGrid();
+        const QImage img = d.image();
+        QCOMPARE(img.devicePixelRatio(), qreal(ratio));
+        QCOMPARE(img.size(), QSize(340 * ratio, 347 * ratio));
+
+        // Down a column between vertical lines: 11 horizontal lines, each one
+        // logical pixel thick; the two at 2550 and 4050 are the zero lines,
+        // drawn over the grid.
+        const QVector<Run> down = ColumnRuns(img, Dev(255, ratio), kBackRgb);
+        QCOMPARE(down.size(), 11);
+        for (int i = 0; i < down.size(); ++i) {
+            QCOMPARE(down[i].length, ratio);
+            const QRgb expected = i == 5 ? kMidRgb : i == 8 ? kPhaseZeroRgb : kGridRgb;
+            QCOMPARE(down[i].colour, expected);
+        }
+        QCOMPARE(down[0].start, qRound(50.0 / 15 * ratio));
+        QCOMPARE(down[5].start, 170 * ratio);
+        QCOMPARE(down[8].start, 270 * ratio);
+        QCOMPARE(down[10].start, qRound(5050.0 / 15 * ratio));
+
+        // Across a row between horizontal lines: 11 vertical lines, 0 .. 5000.
+        const QVector<Run> across = RowRuns(img, Dev(300, ratio), kBackRgb);
+        QCOMPARE(across.size(), 11);
+        for (const Run &r : across) {
+            QCOMPARE(r.length, ratio);
+            QCOMPARE(r.colour, kGridRgb);
+        }
+        QCOMPARE(across[0].start, 0);
+        QCOMPARE(across[3].start, 100 * ratio);  // x = 1500
+        QCOMPARE(across[10].start, qRound(5000.0 / 15 * ratio));
+
+        // The zero lines cross the vertical grid lines in their own colour.
+        QCOMPARE(img.pixel(Dev(1500, ratio), Dev(2550, ratio)), kMidRgb);
+        QCOMPARE(img.pixel(Dev(1500, ratio), Dev(4050, ratio)), kPhaseZeroRgb);
+        // Both run the full width.
+        QCOMPARE(img.pixel(img.width() - 1, Dev(2550, ratio)), kMidRgb);
+        QCOMPARE(img.pixel(0, Dev(4050, ratio) + ratio - 1), kPhaseZeroRgb);
+
+        // Aliased: nothing but the four colours anywhere.
+        const std::set<QRgb> palette = {kBackRgb, kGridRgb, kMidRgb, kPhaseZeroRgb};
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                QVERIFY2(palette.count(img.pixel(x, y)),
+                         qPrintable(QString("stray colour %1 at %2,%3").arg(img.pixel(x, y), 0, 16).arg(x).arg(y)));
+    }
+
+    void segmentAtMappedRows_data() { ratio_data(); }
+    void segmentAtMappedRows()
+    {
+        QFETCH(int, ratio);
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(ratio);
+        // Points 9 and 10: 30 ohms (y = 2400) and 27 degrees (y = 3900).
+        m_trace.setMagnitude(9, 30);
+        m_trace.setMagnitude(10, 30);
+        m_trace.setPhase(9, 27);
+        m_trace.setPhase(10, 27);
+        d.DrawGrid();
+        d.DrawTraceSegment(10);
+        const QImage img = d.image();
+
+        const QVector<Run> inside = ColumnRuns(img, Dev(465, ratio), kBackRgb);  // between x 450 and 500
+        QVector<Run> curves;
+        for (const Run &r : inside)
+            if (r.colour == kWaveRgb || r.colour == kPhaseRgb)
+                curves.append(r);
+        QCOMPARE(curves.size(), 2);
+        QCOMPARE(curves[0].colour, kWaveRgb);
+        QCOMPARE(curves[0].start, 160 * ratio);
+        QCOMPARE(curves[0].length, ratio);
+        QCOMPARE(curves[1].colour, kPhaseRgb);
+        QCOMPARE(curves[1].start, 260 * ratio);
+        QCOMPARE(curves[1].length, ratio);
+
+        // Segment 10 joins points 9 and 10, not 10 and 11.
+        QCOMPARE(img.pixel(Dev(555, ratio), Dev(2400, ratio)), kBackRgb);
+        QCOMPARE(img.pixel(Dev(405, ratio), Dev(2400, ratio)), kBackRgb);
+        // The zero-ohm points 0..8 were never drawn.
+        QCOMPARE(img.pixel(Dev(150, ratio), Dev(2550, ratio)), kMidRgb);
+    }
+
+    void phaseOverMagnitudeInOneSegment()
+    {
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(1);
+        // -270 ohms and 27 degrees both map to y = 3900.
+        m_trace.setMagnitude(4, -270);
+        m_trace.setMagnitude(5, -270);
+        m_trace.setPhase(4, 27);
+        m_trace.setPhase(5, 27);
+        d.DrawGrid();
+        d.DrawTraceSegment(5);
+        QCOMPARE(d.image().pixel(Dev(225, 1), Dev(3900, 1)), kPhaseRgb);
+        QCOMPARE(CountColour(d.image(), kWaveRgb), 0);
+    }
+
+    void magnitudeFollowsScaleLive()
+    {
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(1);
+        m_trace.setMagnitude(0, 300);
+        m_trace.setMagnitude(1, 300);
+        d.DrawGrid();
+        d.DrawTraceSegment(1);
+        QCOMPARE(d.image().pixel(1, Dev(1050, 1)), kWaveRgb);  // 3 divisions of 100
+        m_state.OhmsPerDivision = 1000;                        // read at the next draw
+        d.DrawGrid();
+        d.DrawTraceSegment(1);
+        QCOMPARE(d.image().pixel(1, Dev(2400, 1)), kWaveRgb);  // 0.3 divisions
+        QCOMPARE(d.image().pixel(1, Dev(1050, 1)), kGridRgb);
+    }
+
+    void redrawCoversPoints0To100AndKeepsGrid()
+    {
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(1);
+        for (int n = 0; n <= 103; ++n)
+            m_trace.setMagnitude(n, 30);
+        m_trace.setMagnitude(101, 0);  // segment 101 would slope down past x = 5000
+        d.DrawGrid();
+        d.RedrawTrace();
+        const QImage img = d.image();
+        QCOMPARE(img.pixel(0, Dev(2400, 1)), kWaveRgb);
+        QCOMPARE(img.pixel(Dev(4950, 1), Dev(2400, 1)), kWaveRgb);
+        for (int x = qCeil(5000.0 / 15) + 2; x < img.width(); ++x)
+            QCOMPARE(ColumnRuns(img, x, kBackRgb).size(), 11);  // only the grid
+        // Not erased first: the grid is still there away from the curves.
+        QCOMPARE(img.pixel(Dev(1500, 1), Dev(300, 1)), kGridRgb);
+        // All phases are 0: the phase curve covers the phase zero line.
+        QCOMPARE(img.pixel(Dev(2010, 1), Dev(4050, 1)), kPhaseRgb);
+    }
+
+    void liveSegmentsBeyondTheRightEdgeAreClipped()
+    {
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(1);
+        for (int n = 0; n <= 103; ++n)
+            m_trace.setMagnitude(n, 30);
+        d.DrawGrid();
+        const QImage before = d.image();
+        d.DrawTraceSegment(103);  // 5100 .. 5150: wholly outside
+        QCOMPARE(d.image(), before);
+        d.DrawTraceSegment(101);  // 5000 .. 5050: its start is visible
+        QCOMPARE(d.image().pixel(Dev(5025, 1), Dev(2400, 1)), kWaveRgb);
+    }
+
+    void gridErasesEarlierCurvesAndCursor()
+    {
+        plot::Display d(m_trace, m_state, m_colours);
+        for (int n = 0; n <= 100; ++n) {
+            m_trace.setMagnitude(n, 10.0 * n);
+            m_trace.setPhase(n, 90 - n);
+        }
+        d.DrawGrid();
+        const QImage grid = d.image();
+        d.RedrawTrace();
+        d.DrawCursorLine(40);
+        QVERIFY(CountColour(d.image(), kWaveRgb) > 0);
+        QVERIFY(CountColour(d.image(), kPointRgb) > 0);
+        d.DrawGrid();
+        QCOMPARE(d.image(), grid);
+    }
+
+    void cursorLine_data()
+    {
+        QTest::addColumn<int>("ratio");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("column");  // logical pixel
+        QTest::newRow("dpr 1 point 30") << 1 << 30 << 100;
+        QTest::newRow("dpr 2 point 30") << 2 << 30 << 100;
+        QTest::newRow("dpr 1 left edge") << 1 << 0 << 0;
+        QTest::newRow("dpr 2 left edge keeps full width") << 2 << 0 << 0;
+        QTest::newRow("dpr 1 point 90") << 1 << 90 << 300;
+    }
+    void cursorLine()
+    {
+        QFETCH(int, ratio);
+        QFETCH(int, n);
+        QFETCH(int, column);
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(ratio);
+        for (int i = 0; i <= 100; ++i)
+            m_trace.setMagnitude(i, 250);  // the |Z| curve crosses the cursor at y = 1300
+        d.DrawGrid();
+        d.RedrawTrace();
+        d.DrawCursorLine(n);
+        const QImage img = d.image();
+        // Whole height, exactly one logical pixel wide, over grid and curves.
+        for (int y = 0; y < img.height(); ++y)
+            for (int k = 0; k < ratio; ++k)
+                QCOMPARE(img.pixel(column * ratio + k, y), kPointRgb);
+        if (column > 0)
+            QVERIFY(img.pixel(column * ratio - 1, Dev(1215, ratio)) != kPointRgb);
+        QVERIFY(img.pixel(column * ratio + ratio, Dev(1215, ratio)) != kPointRgb);
+        QCOMPARE(CountColour(img, kPointRgb), ratio * img.height());
+    }
+
+    void badSegmentIndexRaisesAndDrawsNothing_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("first point has no segment") << 0;
+        QTest::newRow("negative") << -1;
+        QTest::newRow("past the stored points") << 111;
+    }
+    void badSegmentIndexRaisesAndDrawsNothing()
+    {
+        QFETCH(int, n);
+        plot::Display d(m_trace, m_state, m_colours);
+        d.DrawGrid();
+        const QImage before = d.image();
+        QVERIFY_THROWS_EXCEPTION(engine::IndexError, d.DrawTraceSegment(n));
+        QCOMPARE(d.image(), before);
+    }
+
+    void lastStoredSegmentIsAccepted()
+    {
+        plot::Display d(m_trace, m_state, m_colours);
+        d.DrawGrid();
+        d.DrawTraceSegment(110);  // beyond the box, but a valid index
+        d.DrawCursorLine(110);
+        QCOMPARE(CountColour(d.image(), kPointRgb), 0);
+    }
+
+    // Segment 10, from point 9 to point 10, with awkward values; every pixel
+    // of the curve colour must lie on the ideal segment (within a pixel and a
+    // half), and where the segment crosses the box it must be drawn.
+    void clipping_data()
+    {
+        QTest::addColumn<int>("ratio");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("m9");
+        QTest::addColumn<double>("m10");
+        QTest::addColumn<double>("p9");
+        QTest::addColumn<double>("p10");
+        QTest::addColumn<bool>("waveDrawn");
+        QTest::addColumn<bool>("phaseDrawn");
+        QTest::newRow("open circuit 1e7 ohms at 100 per division")
+            << 1 << 100.0 << 0.0 << 1e7 << 0.0 << 0.0 << true << true;
+        QTest::newRow("open circuit at dpr 2") << 2 << 100.0 << 0.0 << 1e7 << 0.0 << 0.0 << true << true;
+        QTest::newRow("slanted exit through the top")
+            << 1 << 100.0 << 300.0 << 700.0 << 0.0 << 0.0 << true << true;
+        QTest::newRow("far below the box") << 1 << 100.0 << 100.0 << -1e9 << 0.0 << 0.0 << true << true;
+        QTest::newRow("both ends far above") << 1 << 100.0 << 1e7 << 2e7 << 0.0 << 0.0 << false << true;
+        QTest::newRow("ends of opposite huge sign") << 1 << 100.0 << 1e300 << -1e300 << 0.0 << 0.0 << true << true;
+        QTest::newRow("scale not read yet") << 1 << 0.0 << 0.0 << 250.0 << 45.0 << 45.0 << false << true;
+        QTest::newRow("NaN magnitude") << 1 << 100.0 << 100.0 << kNaN << 0.0 << 0.0 << false << true;
+        QTest::newRow("infinite magnitude") << 1 << 100.0 << 100.0 << kInf << 0.0 << 0.0 << false << true;
+        QTest::newRow("NaN phase") << 1 << 100.0 << 100.0 << 100.0 << 0.0 << kNaN << true << false;
+        QTest::newRow("infinite phase") << 2 << 100.0 << 100.0 << 100.0 << -kInf << 10.0 << true << false;
+    }
+    void clipping()
+    {
+        QFETCH(int, ratio);
+        QFETCH(double, scale);
+        QFETCH(double, m9);
+        QFETCH(double, m10);
+        QFETCH(double, p9);
+        QFETCH(double, p10);
+        QFETCH(bool, waveDrawn);
+        QFETCH(bool, phaseDrawn);
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(ratio);
+        m_state.OhmsPerDivision = scale;
+        m_trace.setMagnitude(9, m9);
+        m_trace.setMagnitude(10, m10);
+        m_trace.setPhase(9, p9);
+        m_trace.setPhase(10, p10);
+        d.DrawGrid();
+        d.DrawTraceSegment(10);
+        const QImage img = d.image();
+
+        const auto check = [&](QRgb colour, double y0, double y1, bool drawn) {
+            int count = 0;
+            for (int y = 0; y < img.height(); ++y) {
+                for (int x = 0; x < img.width(); ++x) {
+                    if (img.pixel(x, y) != colour)
+                        continue;
+                    ++count;
+                    const double tx = (x + 0.5) * 15 / ratio;
+                    const double ty = (y + 0.5) * 15 / ratio;
+                    const double dist = DistanceToSegment(tx, ty, 450, y0, 500, y1);
+                    QVERIFY2(dist <= 22.5, qPrintable(QString("stray pixel at %1,%2").arg(x).arg(y)));
+                }
+            }
+            QCOMPARE(count > 0, drawn);
+        };
+        const auto magY = [&](double m) { return 2550 - m * 500 / scale; };
+        const auto phaseY = [](double p) { return 4050 - p * 100 / 18; };
+        if (waveDrawn)
+            check(kWaveRgb, magY(m9), magY(m10), true);
+        else
+            QCOMPARE(CountColour(img, kWaveRgb), 0);
+        if (phaseDrawn)
+            check(kPhaseRgb, phaseY(p9), phaseY(p10), true);
+        else
+            QCOMPARE(CountColour(img, kPhaseRgb), 0);
+    }
+
+    void inRangePartOfALeavingSegmentIsDrawn()
+    {
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(1);
+        // From (450, 1050) to (500, -950): leaves through the top at x = 476.25.
+        m_trace.setMagnitude(9, 300);
+        m_trace.setMagnitude(10, 700);
+        d.DrawGrid();
+        d.DrawTraceSegment(10);
+        const QImage img = d.image();
+        // Every row from the top to y = 1050 (row 70) holds the curve, and it
+        // runs at the expected slope: the centre of row 35 is y = 525 on the line,
+        // where x = 463.1, in column 31 (lines cover the pixel band [x, x + 15)).
+        for (int y = 0; y < 70; ++y) {
+            bool found = false;
+            for (int x = 28; x <= 33; ++x)
+                found = found || img.pixel(x, y) == kWaveRgb;
+            QVERIFY2(found, qPrintable(QString("row %1 lacks the curve").arg(y)));
+        }
+        QCOMPARE(img.pixel(31, 35), kWaveRgb);
+        QCOMPARE(img.pixel(32, 0), kWaveRgb);
+    }
+
+    void newRatioStartsBlankImage()
+    {
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(1);
+        d.DrawGrid();
+        QCOMPARE(d.image().devicePixelRatio(), 1.0);
+        d.setRatio(2);
+        d.grab();  // paints: the image is remade at the new ratio
+        const QImage blank = d.image();
+        QCOMPARE(blank.devicePixelRatio(), 2.0);
+        QCOMPARE(blank.size(), QSize(680, 694));
+        QCOMPARE(CountColour(blank, kBackRgb), blank.width() * blank.height());
+        d.DrawCursorLine(30);
+        QCOMPARE(CountColour(d.image(), kPointRgb), 2 * 694);
+        QCOMPARE(CountColour(d.image(), kGridRgb), 0);
+    }
+
+    void otherSizeGrid()
+    {
+        RatioDisplay d(m_trace, m_state, m_colours);
+        d.setRatio(1);
+        d.setTwipsSize(3000, 3000);  // grid 50..2550, |Z| zero 1450, phase zero 2950
+        d.DrawGrid();
+        const QImage img = d.image();
+        QCOMPARE(img.size(), QSize(200, 200));
+        const QVector<Run> down = ColumnRuns(img, Dev(255, 1), kBackRgb);
+        QCOMPARE(down.size(), 8);
+        QCOMPARE(down[2].colour, kGridRgb);   // 1050
+        QCOMPARE(down[3].start, qRound(1450.0 / 15));
+        QCOMPARE(down[3].colour, kMidRgb);     // 1450
+        QCOMPARE(down[7].colour, kPhaseZeroRgb);
+        QCOMPARE(down[7].start, qRound(2950.0 / 15));
+        // 0..3000; the line at x = W lies just beyond the last column.
+        QCOMPARE(RowRuns(img, Dev(300, 1), kBackRgb).size(), 6);
+    }
+};
+
+QTEST_MAIN(TestDisplay)
+#include "tst_display.moc"

@@ -1,0 +1,66 @@
+#include "engine/measurementstate.h"
+#include "plot/peaksearch.h"
+
+#include <QtTest>
+
+#include <limits>
+
+using namespace na;
+
+using Points = QList<QPair<int, double>>;
+
+class TestPeakSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void search_data()
+    {
+        QTest::addColumn<double>("base");     // every point 0..110
+        QTest::addColumn<Points>("points");   // then these
+        QTest::addColumn<int>("maxIndex");
+        QTest::addColumn<int>("minIndex");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+
+        QTest::newRow("all equal: both at point 0") << 5.0 << Points{} << 0 << 0;
+        QTest::newRow("all zero: nothing exceeds the start value 0") << 0.0 << Points{} << 0 << 0;
+        QTest::newRow("equal maxima at 17 and 60: the first wins")
+            << 1.0 << Points{{17, 9.0}, {60, 9.0}} << 17 << 0;
+        QTest::newRow("equal minima at 23 and 80: the first wins")
+            << 5.0 << Points{{23, 1.0}, {80, 1.0}} << 0 << 23;
+        QTest::newRow("a larger value at 101..103 is not searched")
+            << 1.0 << Points{{50, 5.0}, {101, 100.0}, {102, 100.0}, {103, 100.0}} << 50 << 0;
+        QTest::newRow("a smaller value at 103 is not searched")
+            << 5.0 << Points{{40, 2.0}, {103, -1.0}} << 0 << 40;
+        QTest::newRow("point 100 is searched") << 1.0 << Points{{100, 7.0}, {0, 0.5}} << 100 << 0;
+        QTest::newRow("last point holds the minimum") << 5.0 << Points{{100, 0.5}} << 0 << 100;
+        QTest::newRow("all negative: the maximum stays at 0")
+            << -3.0 << Points{{70, -1.0}, {30, -5.0}} << 0 << 30;
+        QTest::newRow("nothing below 1e30: the minimum stays at 0") << 1e31 << Points{{44, 2e31}} << 44 << 0;
+        QTest::newRow("a NaN is never chosen") << 1.0 << Points{{10, nan}, {20, 3.0}, {0, nan}} << 20 << 1;
+    }
+    void search()
+    {
+        QFETCH(double, base);
+        QFETCH(Points, points);
+        engine::SweepTrace trace;
+        for (int n = 0; n < engine::kPoints; ++n)
+            trace.setMagnitude(n, base);
+        for (const auto &[n, v] : points)
+            trace.setMagnitude(n, v);
+        QTEST(plot::MaxPeakSearch(trace), "maxIndex");
+        QTEST(plot::MinPeakSearch(trace), "minIndex");
+    }
+
+    void phaseIsIgnored()
+    {
+        engine::SweepTrace trace;
+        for (int n = 0; n <= 100; ++n)
+            trace.setMagnitude(n, 10);
+        trace.setPhase(33, 1e9);
+        trace.setPhase(66, -1e9);
+        QCOMPARE(plot::MaxPeakSearch(trace), 0);
+        QCOMPARE(plot::MinPeakSearch(trace), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPeakSearch)
+#include "tst_peaksearch.moc"

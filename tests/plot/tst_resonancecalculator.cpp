@@ -1,0 +1,113 @@
+#include "numeric/numtext.h"
+#include "platform/boxes.h"
+#include "platform/scriptedboxservice.h"
+#include "plot/resonancecalculator.h"
+
+#include <QtTest>
+
+using namespace na;
+using platform::BoxButtons;
+using platform::BoxIcon;
+using platform::BoxRecord;
+using platform::ScriptedBoxService;
+
+namespace {
+
+const QString kPrompt = QStringLiteral(
+    "    利用谐振法测量电感或者电容值。当输入值为电感时，计算结果为电容值；当输入值为电容时，计算结果为电感值。"
+    "请输入电感或者电容的值");
+const QString kError = QStringLiteral("输入错误！");
+
+}  // namespace
+
+class TestResonanceCalculator : public QObject {
+    Q_OBJECT
+private slots:
+    void calculate_data()
+    {
+        QTest::addColumn<QString>("answer");  // a null text cancels the box
+        QTest::addColumn<QString>("text4");
+        QTest::addColumn<QString>("text");   // the one message shown
+        QTest::addColumn<QString>("title");
+
+        // Errors of the entry.
+        QTest::newRow("entry 0") << "0" << "10000" << kError << "错误";
+        QTest::newRow("empty entry") << "" << "10000" << kError << "错误";
+        QTest::newRow("cancelled input box") << QString() << "10000" << kError << "错误";
+        QTest::newRow("entry without a leading number") << "abc" << "10000" << kError << "错误";
+        QTest::newRow("entry too large for a double") << "1e400" << "10000" << kError << "错误";
+        // Errors of the arithmetic.
+        QTest::newRow("before the first cursor refresh: dashes are f = 0")
+            << "1e-3" << "---------------" << kError << "错误";
+        QTest::newRow("frequency 0") << "1e-3" << "0" << kError << "错误";
+        QTest::newRow("(2 pi f)^2 overflows") << "1e-3" << "1e200" << kError << "错误";
+        QTest::newRow("(2 pi f)^2 underflows to zero") << "1e-3" << "1e-170" << kError << "错误";
+        QTest::newRow("1 / (2 pi f)^2 overflows") << "1e-3" << "1e-160" << kError << "错误";
+        QTest::newRow("tiny entry overflows the result") << "1e-320" << "10000" << kError << "错误";
+
+        // y = 1 / ((2 * 3.14159 * f)^2 * x), as general number text.
+        QTest::newRow("1 mH at 10 kHz: exponent form after two blanks")
+            << "1e-3" << "10000" << "计算结果为：  2.533033870181E-07" << "结果";
+        QTest::newRow("entry read by its numeric prefix: 100uH is 100")
+            << "100uH" << "10000" << "计算结果为：  2.533033870181E-12" << "结果";
+        QTest::newRow("negative entry gives a negative result")
+            << "-1e-3" << "10000" << "计算结果为： -2.533033870181E-07" << "结果";
+        QTest::newRow("result below 1 without a leading zero")
+            << "1e-6" << "1000" << "计算结果为：  .02533033870181" << "结果";
+        QTest::newRow("frequency text read by its numeric prefix")
+            << "1e-6" << "1000Hz" << "计算结果为：  .02533033870181" << "结果";
+    }
+    void calculate()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, text4);
+        ScriptedBoxService boxes;
+        if (answer.isNull())
+            boxes.answerInputCancel();
+        else
+            boxes.answerInput(answer);
+        plot::RunResonanceCalculator(boxes, text4);
+
+        QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join("; ")));
+        QCOMPARE(boxes.boxes().size(), 2);
+        const BoxRecord &in = boxes.boxes()[0];
+        QCOMPARE(in.kind, BoxRecord::Kind::Input);
+        QCOMPARE(in.box.text, kPrompt);
+        QCOMPARE(in.box.title, QString("输入"));
+        QVERIFY(in.defaultText.isEmpty());
+
+        const BoxRecord &out = boxes.boxes()[1];
+        QCOMPARE(out.kind, BoxRecord::Kind::Message);
+        QTEST(out.box.text, "text");
+        QTEST(out.box.title, "title");
+        QCOMPARE(out.box.icon, BoxIcon::None);
+        QCOMPARE(out.box.buttons, BoxButtons::Ok);
+    }
+
+    // Across magnitudes, the text is the general number text of
+    // y = 1 / ((2 * 3.14159 * f)^2 * x) (pi to six digits, not seven).
+    void resultFollowsFormula_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("f");
+        QTest::newRow("1 mH at 10 kHz") << 1e-3 << 10000.0;
+        QTest::newRow("100 pF at 1.5 MHz") << 100e-12 << 1.5e6;
+        QTest::newRow("10 uF at 50 Hz") << 10e-6 << 50.0;
+        QTest::newRow("1 uH at 159155 Hz") << 1e-6 << 159155.0;
+        QTest::newRow("2 H at 5012.5 Hz") << 2.0 << 5012.5;
+    }
+    void resultFollowsFormula()
+    {
+        QFETCH(double, x);
+        QFETCH(double, f);
+        ScriptedBoxService boxes;
+        boxes.answerInput(QString::number(x, 'g', 17));
+        plot::RunResonanceCalculator(boxes, QString::number(f, 'g', 17));
+        const double w = 2 * 3.14159 * f;
+        const double y = 1 / (w * w * x);
+        QCOMPARE(boxes.messageTexts(), QStringList{QStringLiteral("计算结果为： ") + numeric::GeneralNumberText(y)});
+    }
+};
+
+QTEST_APPLESS_MAIN(TestResonanceCalculator)
+#include "tst_resonancecalculator.moc"

@@ -1,0 +1,192 @@
+// The network-analyser-sim command-line tool, run as a process.
+
+#include "streamdecoder.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kDefaultRequest = QByteArray::fromHex("AA5503B426 0012F7 001E000055");
+
+int openRaw(const QString &path)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        termios t{};
+        tcgetattr(fd, &t);
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    return fd;
+}
+
+void readAll(int fd, QByteArray &into)
+{
+    char buf[512];
+    long n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        into.append(buf, int(n));
+}
+
+// A running tool and its line.
+struct Tool {
+    QProcess process;
+    QByteArray out;
+    QByteArray err;
+    QString device;
+    int fd = -1;
+
+    ~Tool()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    void start(const QStringList &args)
+    {
+        process.start(QStringLiteral(SIM_TOOL), args);
+    }
+    void collect()
+    {
+        out += process.readAllStandardOutput();
+        err += process.readAllStandardError();
+    }
+    bool deviceShown()
+    {
+        collect();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^device: (\\S+)$"), QRegularExpression::MultilineOption)
+                .match(QString::fromLocal8Bit(out));
+        if (!m.hasMatch())
+            return false;
+        device = m.captured(1);
+        return true;
+    }
+};
+
+}  // namespace
+
+class TestSimTool : public QObject {
+    Q_OBJECT
+private slots:
+    void endsCleanly_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("quit command") << "quit";
+        QTest::newRow("end of input") << "eof";
+        QTest::newRow("SIGTERM") << "term";
+        QTest::newRow("SIGINT") << "int";
+    }
+    void endsCleanly()
+    {
+        QFETCH(QString, how);
+        Tool t;
+        t.start({"--time-scale", "0"});
+        QTRY_VERIFY_WITH_TIMEOUT(t.deviceShown(), 10000);
+        t.fd = openRaw(t.device);
+        QVERIFY(t.fd >= 0);
+        QVERIFY(::write(t.fd, "\x54", 1) == 1);
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(t.fd, got), !got.isEmpty()), 5000);
+        QCOMPARE(got, QByteArray("\x41"));
+
+        if (how == "quit")
+            t.process.write("quit\n");
+        else if (how == "eof")
+            t.process.closeWriteChannel();
+        else
+            ::kill(pid_t(t.process.processId()), how == "term" ? SIGTERM : SIGINT);
+        QVERIFY(t.process.waitForFinished(10000));
+        QCOMPARE(t.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(t.process.exitCode(), 0);
+    }
+
+    void badOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bad load") << QStringList{"--load", "3x"} << "bad load \"3x\"";
+        QTest::newRow("bad range") << QStringList{"--range", "5k"} << "bad range";
+        QTest::newRow("bad answer byte") << QStringList{"--answer-byte", "zz"} << "bad answer byte";
+        QTest::newRow("marker as garbage") << QStringList{"--garbage-byte", "53"} << "no marker";
+        QTest::newRow("negative extra points") << QStringList{"--extra-points", "-3"} << "extra points";
+    }
+    void badOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        Tool t;
+        t.start(args);
+        QVERIFY(t.process.waitForFinished(10000));
+        t.collect();
+        QCOMPARE(t.process.exitCode(), 2);
+        QVERIFY2(t.err.contains(message.toUtf8()), t.err.constData());
+        QVERIFY(!t.out.contains("device:"));
+    }
+
+    void optionsReachTheInstrument()
+    {
+        Tool t;
+        t.start({"--time-scale", "0", "--answer-byte", "42", "--truncate-after", "3", "--range", "1k",
+                 "--load", "1k", "--verbose"});
+        QTRY_VERIFY_WITH_TIMEOUT(t.deviceShown(), 10000);
+        t.fd = openRaw(t.device);
+        QVERIFY(t.fd >= 0);
+        QVERIFY(::write(t.fd, "\x54", 1) == 1);
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(t.fd, got), !got.isEmpty()), 5000);
+        QCOMPARE(got, QByteArray("B"));
+
+        got.clear();
+        QVERIFY(::write(t.fd, kDefaultRequest.constData(), 13) == 13);
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.err.contains("sweep sent")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(t.fd, got), got.endsWith('E') && got.count('I') == 3), 5000);
+        const DecodedStream d = DecodeStream(got);
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+        QCOMPARE(d.points.size(), 3);
+        // The 1k standard on the 1k switch: |raw| about 3000.
+        QVERIFY(std::hypot(d.points[0].first, d.points[0].second) > 2500);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("request start=([0-9.]+) step=([0-9.]+) drive=0 cycles=30"))
+                .match(QString::fromLocal8Bit(t.err));
+        QVERIFY2(m.hasMatch(), t.err.constData());
+        QVERIFY(std::fabs(m.captured(1).toDouble() - 5000) < 0.03);
+        QVERIFY(std::fabs(m.captured(2).toDouble() - 100) < 0.03);
+    }
+
+    void commandsChangeTheLoad()
+    {
+        Tool t;
+        t.start({"--time-scale", "0", "--verbose"});
+        QTRY_VERIFY_WITH_TIMEOUT(t.deviceShown(), 10000);
+        t.process.write("load R=1k,C=\n");
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.err.contains("bad load")), 5000);
+        t.process.write("load short\nrange 1M\n");
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.out.count("ok\n") == 2), 5000);
+        t.process.write("status\n");
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.out.contains("load: short range: 1M")), 5000);
+
+        t.fd = openRaw(t.device);
+        QVERIFY(t.fd >= 0);
+        QVERIFY(::write(t.fd, kDefaultRequest.constData(), 13) == 13);
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.err.contains("sweep sent")), 5000);
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(t.fd, got), got.size() % 20 == 0 && DecodeStream(got).points.size() == 104),
+                                 5000);
+        const DecodedStream d = DecodeStream(got);
+        QCOMPARE(d.points.first(), qMakePair(32767, -32768));  // the short saturates
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimTool)
+#include "tst_simtool.moc"

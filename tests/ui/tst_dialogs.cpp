@@ -1,0 +1,676 @@
+// The options dialog, the colour dialog, the about and support windows, and
+// their wiring to the main window.
+
+#include "platform/fakeserialfactory.h"
+#include "platform/memorysettingsstore.h"
+#include "platform/recordingwindoworder.h"
+#include "platform/scriptedboxservice.h"
+#include "plot/display.h"
+#include "ui/color_form1.h"
+#include "ui/colourswatch.h"
+#include "ui/contact.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/form4.h"
+#include "ui/frmoptions.h"
+#include "ui/secondarywindows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QtTest>
+
+#include <array>
+#include <memory>
+
+using namespace na;
+using engine::ColourScheme;
+using platform::BoxRecord;
+
+namespace {
+
+using Member = std::uint32_t ColourScheme::*;
+
+// Which member each swatch Picture1 .. Picture7 stands for.
+const std::array<std::pair<const char *, Member>, 7> kSwatchMembers = {{
+    {"Back_Color", &ColourScheme::Back_Color},
+    {"Grid_Color", &ColourScheme::Grid_Color},
+    {"Mid_Line_Color", &ColourScheme::Mid_Line_Color},
+    {"Wave_Color", &ColourScheme::Wave_Color},
+    {"Point_Color", &ColourScheme::Point_Color},
+    {"Phase_Zero_Color", &ColourScheme::Phase_Zero_Color},
+    {"Phase_Color", &ColourScheme::Phase_Color},
+}};
+
+// 0x00BBGGRR of red, green, blue, written out so that a swap of red and blue
+// in the program shows.
+std::uint32_t bgr(int r, int g, int b)
+{
+    return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16);
+}
+
+// Seven different colours, none of them grey, for the scheme at load.
+ColourScheme loadedScheme()
+{
+    ColourScheme s;
+    for (int i = 0; i < 7; ++i)
+        s.*kSwatchMembers[std::size_t(i)].second = bgr(0x11 * (i + 1), 0x05, 0xF0 - 0x10 * i);
+    return s;
+}
+
+// The colour the picker answers for swatch i (0-based), different from the
+// loaded ones.
+QColor pickedColour(int i) { return QColor(0xA0 + i, 0x30 + i, 0x01 + i); }
+
+QStringList schemeText(const ColourScheme &s)
+{
+    QStringList out;
+    for (const auto &[name, member] : kSwatchMembers)
+        out << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(s.*member, 6, 16, QLatin1Char('0'));
+    return out;
+}
+
+enum class Kind { Colour, Options };
+
+// The dialogs on their own, with a stand-in for the main window.
+struct Fixture {
+    engine::Preferences prefs;
+    platform::ScriptedBoxService boxes;
+    platform::RecordingWindowOrder order;
+    QWidget main;
+    // The scheme as it was at each grid redraw.
+    QList<ColourScheme> gridDrawnWith;
+    QPointer<ui::Color_Form1> colour;
+    QPointer<ui::frmOptions> options;
+
+    Fixture()
+    {
+        main.setObjectName(QStringLiteral("Form1"));
+        prefs.colours = loadedScheme();
+        prefs.Port_Address = QStringLiteral("COM1");
+        prefs.Always_Top = true;
+    }
+    ~Fixture()
+    {
+        delete colour.data();
+        delete options.data();
+    }
+
+    // Opened as the main window opens them: deleted when closed, shown.
+    ui::Color_Form1 *openColour()
+    {
+        colour = new ui::Color_Form1(prefs.colours, [this] { gridDrawnWith.append(prefs.colours); }, order, boxes);
+        colour->setAttribute(Qt::WA_DeleteOnClose);
+        colour->show();
+        return colour;
+    }
+    ui::frmOptions *openOptions()
+    {
+        options = new ui::frmOptions(
+            prefs, [this] { gridDrawnWith.append(prefs.colours); },
+            [this] { order.setTopmost(&main, prefs.Always_Top); }, order, boxes);
+        options->setAttribute(Qt::WA_DeleteOnClose);
+        options->show();
+        return options;
+    }
+    QWidget *open(Kind kind) { return kind == Kind::Colour ? static_cast<QWidget *>(openColour()) : openOptions(); }
+    std::array<ui::ColourSwatch *, 7> swatches(Kind kind) const
+    {
+        return kind == Kind::Colour ? colour->swatches() : options->swatches();
+    }
+    // The window-order calls made for the main window.
+    QList<bool> mainTopmostCalls() const
+    {
+        QList<bool> out;
+        for (const auto &[name, topmost] : order.calls()) {
+            if (name == QLatin1String("Form1"))
+                out << topmost;
+        }
+        return out;
+    }
+};
+
+// Returns whether the window was unloaded (closed and deleted).
+bool unloaded(const QPointer<QWidget> &w)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w.isNull();
+}
+
+void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+enum class Commit { ColourOk, ColourEnter, OptionsApply, OptionsOk };
+
+void commit(Fixture &f, Commit how)
+{
+    switch (how) {
+    case Commit::ColourOk:
+        click(f.colour->Command1);
+        break;
+    case Commit::ColourEnter:
+        QTest::keyClick(f.colour, Qt::Key_Return);
+        break;
+    case Commit::OptionsApply:
+        click(f.options->cmdApply);
+        break;
+    case Commit::OptionsOk:
+        click(f.options->cmdOK);
+        break;
+    }
+}
+
+Kind kindOf(Commit how) { return how == Commit::ColourOk || how == Commit::ColourEnter ? Kind::Colour : Kind::Options; }
+
+enum class Close { Button, Escape, CloseBox };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Commit)
+Q_DECLARE_METATYPE(Close)
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    // Each swatch shows its member at load and writes its member back, for
+    // both dialogs and every way of taking the colours.
+    void swatchesShowAndWriteTheirMembers_data()
+    {
+        QTest::addColumn<Commit>("how");
+        QTest::newRow("colour dialog OK") << Commit::ColourOk;
+        QTest::newRow("colour dialog Enter presses OK") << Commit::ColourEnter;
+        QTest::newRow("options Apply") << Commit::OptionsApply;
+        QTest::newRow("options OK") << Commit::OptionsOk;
+    }
+    void swatchesShowAndWriteTheirMembers()
+    {
+        QFETCH(Commit, how);
+        Fixture f;
+        const Kind kind = kindOf(how);
+        QVERIFY(QTest::qWaitForWindowExposed(f.open(kind)));
+        const auto swatches = f.swatches(kind);
+        for (std::size_t i = 0; i < swatches.size(); ++i)
+            QCOMPARE(swatches[i]->colour(), f.prefs.colours.*kSwatchMembers[i].second);
+
+        ColourScheme expected;
+        for (int i = 0; i < 7; ++i) {
+            f.boxes.answerColour(pickedColour(i));
+            const QColor c = pickedColour(i);
+            expected.*kSwatchMembers[std::size_t(i)].second = bgr(c.red(), c.green(), c.blue());
+        }
+        for (ui::ColourSwatch *s : swatches)
+            click(s);
+        QCOMPARE(f.boxes.boxes().size(), 7);
+        QVERIFY(f.boxes.problems().isEmpty());
+        // Picking alone changes nothing in memory.
+        QCOMPARE(schemeText(f.prefs.colours), schemeText(loadedScheme()));
+
+        commit(f, how);
+        QCOMPARE(schemeText(f.prefs.colours), schemeText(expected));
+        // The grid is redrawn once, with the new colours already in place.
+        QCOMPARE(f.gridDrawnWith.size(), 1);
+        QCOMPARE(schemeText(f.gridDrawnWith.first()), schemeText(expected));
+    }
+
+    void cancelledPickerKeepsTheSwatch_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("pickedBefore");
+        QTest::newRow("colour dialog, swatch as loaded") << Kind::Colour << false;
+        QTest::newRow("colour dialog, cancel after a pick keeps the pick") << Kind::Colour << true;
+        QTest::newRow("options, swatch as loaded") << Kind::Options << false;
+        QTest::newRow("options, cancel after a pick keeps the pick") << Kind::Options << true;
+    }
+    void cancelledPickerKeepsTheSwatch()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, pickedBefore);
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.open(kind)));
+        ui::ColourSwatch *wave = f.swatches(kind)[3];
+        std::uint32_t shown = f.prefs.colours.Wave_Color;
+        if (pickedBefore) {
+            f.boxes.answerColour(QColor(1, 2, 3));
+            click(wave);
+            shown = bgr(1, 2, 3);
+        }
+        f.boxes.answerColourCancel();
+        click(wave);
+        QCOMPARE(f.boxes.boxes().size(), pickedBefore ? 2 : 1);
+        QCOMPARE(f.boxes.boxes().last().kind, BoxRecord::Kind::Colour);
+        QCOMPARE(wave->colour(), shown);
+
+        commit(f, kind == Kind::Colour ? Commit::ColourOk : Commit::OptionsApply);
+        QCOMPARE(f.prefs.colours.Wave_Color, shown);
+    }
+
+    // OK, Enter, Cancel, Escape and the close box of the colour dialog.
+    void colourDialogEndings_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("OK takes and closes") << "ok" << true;
+        QTest::newRow("Enter takes and closes") << "enter" << true;
+        QTest::newRow("Cancel drops and closes") << "cancel" << false;
+        QTest::newRow("Escape drops and closes") << "escape" << false;
+        QTest::newRow("close box drops and closes") << "closebox" << false;
+    }
+    void colourDialogEndings()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, taken);
+        Fixture f;
+        ui::Color_Form1 *d = f.openColour();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        f.boxes.answerColour(QColor(9, 8, 7));
+        click(d->Picture2);
+        QPointer<QWidget> watch(d);
+
+        if (action == "ok")
+            click(d->Command1);
+        else if (action == "enter")
+            QTest::keyClick(d, Qt::Key_Enter);
+        else if (action == "cancel")
+            click(d->Command2);
+        else if (action == "escape")
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            d->close();
+
+        QVERIFY(unloaded(watch));
+        ColourScheme expected = loadedScheme();
+        if (taken)
+            expected.Grid_Color = bgr(9, 8, 7);
+        QCOMPARE(schemeText(f.prefs.colours), schemeText(expected));
+        QCOMPARE(f.gridDrawnWith.size(), taken ? 1 : 0);
+        QVERIFY(f.mainTopmostCalls().isEmpty());
+    }
+
+    // Apply, OK, Cancel, Escape and the close box of the options dialog, after
+    // a swatch pick and choosing COM2 (stored COM1).
+    void optionsEndings_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("clearCheck1");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<QList<bool>>("mainTopmost");
+        QTest::newRow("Apply takes and stays open") << "apply" << false << true << true << QList<bool>{};
+        QTest::newRow("OK takes, main TOPMOST, closes") << "ok" << false << true << false << QList<bool>{true};
+        QTest::newRow("OK after clearing Check1: main NOTOPMOST")
+            << "ok" << true << true << false << QList<bool>{false};
+        QTest::newRow("Cancel drops and closes") << "cancel" << false << false << false << QList<bool>{};
+        QTest::newRow("Cancel after clearing Check1 keeps the main window's order")
+            << "cancel" << true << false << false << QList<bool>{};
+        QTest::newRow("Escape drops and closes") << "escape" << false << false << false << QList<bool>{};
+        QTest::newRow("close box drops and closes") << "closebox" << false << false << false << QList<bool>{};
+    }
+    void optionsEndings()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, clearCheck1);
+        QFETCH(bool, taken);
+        QFETCH(bool, staysOpen);
+        QFETCH(QList<bool>, mainTopmost);
+        Fixture f;
+        ui::frmOptions *d = f.openOptions();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        f.boxes.answerColour(QColor(9, 8, 7));
+        click(d->Picture1);
+        d->tbsOptions->setCurrentIndex(1);
+        d->Port_select1->setCurrentIndex(1);
+        if (clearCheck1) {
+            d->tbsOptions->setCurrentIndex(2);
+            click(d->Check1);
+            QVERIFY(!d->Check1->isChecked());
+        }
+        QPointer<QWidget> watch(d);
+
+        if (action == "apply")
+            click(d->cmdApply);
+        else if (action == "ok")
+            click(d->cmdOK);
+        else if (action == "cancel")
+            click(d->cmdCancel);
+        else if (action == "escape")
+            QTest::keyClick(d->tbsOptions, Qt::Key_Escape);
+        else
+            d->close();
+
+        QCOMPARE(!unloaded(watch), staysOpen);
+        ColourScheme expected = loadedScheme();
+        if (taken)
+            expected.Back_Color = bgr(9, 8, 7);
+        QCOMPARE(schemeText(f.prefs.colours), schemeText(expected));
+        QCOMPARE(f.prefs.Port_Address, taken ? QStringLiteral("COM2") : QStringLiteral("COM1"));
+        QCOMPARE(f.gridDrawnWith.size(), taken ? 1 : 0);
+        // The check box's change is in memory at once, whatever ends the dialog.
+        QCOMPARE(f.prefs.Always_Top, !clearCheck1);
+        QCOMPARE(f.mainTopmostCalls(), mainTopmost);
+    }
+
+    // The load ticks Check1 from Always_Top without changing it; a click
+    // changes Always_Top at once and Cancel does not undo it.
+    void check1FollowsAndSetsAlwaysTop_data()
+    {
+        QTest::addColumn<bool>("alwaysTop");
+        QTest::newRow("set flag: ticked at load, click clears it") << true;
+        QTest::newRow("cleared flag: clear at load, click sets it") << false;
+    }
+    void check1FollowsAndSetsAlwaysTop()
+    {
+        QFETCH(bool, alwaysTop);
+        Fixture f;
+        f.prefs.Always_Top = alwaysTop;
+        ui::frmOptions *d = f.openOptions();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QCOMPARE(d->Check1->checkState(), alwaysTop ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(f.prefs.Always_Top, alwaysTop);
+
+        d->tbsOptions->setCurrentIndex(2);
+        click(d->Check1);
+        QCOMPARE(f.prefs.Always_Top, !alwaysTop);
+        click(d->Check1);
+        QCOMPARE(f.prefs.Always_Top, alwaysTop);
+        click(d->Check1);
+        click(d->cmdCancel);
+        QCOMPARE(f.prefs.Always_Top, !alwaysTop);
+        QVERIFY(f.mainTopmostCalls().isEmpty());
+    }
+
+    void check2IsGreyedAndInert()
+    {
+        Fixture f;
+        ui::frmOptions *d = f.openOptions();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        d->tbsOptions->setCurrentIndex(3);
+        QVERIFY(d->picOptions[3]->isEnabled());
+        QVERIFY(d->Check2->isTristate());
+        QCOMPARE(d->Check2->checkState(), Qt::PartiallyChecked);
+        QVERIFY(!d->Check2->isEnabled());
+        click(d->Check2);
+        QTest::keyClick(d->Check2, Qt::Key_Space);
+        QCOMPARE(d->Check2->checkState(), Qt::PartiallyChecked);
+        QVERIFY(f.prefs.Always_Top);
+    }
+
+    void portList_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("choose");  // item to select before Apply, -1 none
+        QTest::addColumn<QString>("afterApply");
+        QTest::newRow("COM1 selected") << "COM1" << "COM1" << -1 << "COM1";
+        QTest::newRow("COM2 selected") << "COM2" << "COM2" << -1 << "COM2";
+        QTest::newRow("COM3: empty list, Apply keeps COM3") << "COM3" << "" << -1 << "COM3";
+        QTest::newRow("lower-case com2 is another value") << "com2" << "" << -1 << "com2";
+        QTest::newRow("empty stays empty") << "" << "" << -1 << "";
+        QTest::newRow("COM3, then choosing COM2") << "COM3" << "" << 1 << "COM2";
+        QTest::newRow("COM2, then choosing COM1") << "COM2" << "COM2" << 0 << "COM1";
+    }
+    void portList()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, choose);
+        QFETCH(QString, afterApply);
+        Fixture f;
+        f.prefs.Port_Address = stored;
+        ui::frmOptions *d = f.openOptions();
+        QCOMPARE(d->Port_select1->count(), 2);
+        QCOMPARE(d->Port_select1->itemText(0), QStringLiteral("COM1"));
+        QCOMPARE(d->Port_select1->itemText(1), QStringLiteral("COM2"));
+        QCOMPARE(d->Port_select1->currentText(), shown);
+        if (choose >= 0)
+            d->Port_select1->setCurrentIndex(choose);
+        d->cmdApply_Click();
+        QCOMPARE(f.prefs.Port_Address, afterApply);
+    }
+
+    // Only the selected tab's page stands at left 210 and is enabled; the
+    // others are at -20000 and disabled. Ctrl+Tab walks the four tabs and
+    // wraps from the fourth to the first.
+    void ctrlTabWalksThePages()
+    {
+        Fixture f;
+        ui::frmOptions *d = f.openOptions();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QCOMPARE(d->tbsOptions->count(), 4);
+        const QStringList keys = {"Group1", "Group2", "Group3", "Group4"};
+        for (int tab : {0, 1, 2, 3, 0}) {
+            QCOMPARE(d->tbsOptions->currentIndex(), tab);
+            QCOMPARE(d->tbsOptions->tabData(tab).toString(), keys[tab]);
+            for (int i = 0; i < 4; ++i) {
+                QWidget *page = d->picOptions[std::size_t(i)];
+                const bool selected = i == tab;
+                QCOMPARE(page->x(), ui::Twips(selected ? 210 : -20000));
+                QCOMPARE(page->y(), ui::Twips(480));
+                QCOMPARE(page->isEnabled(), selected);
+            }
+            QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);
+        }
+    }
+
+    // The dialog sees each key press first, wherever the focus is, and acts
+    // on exactly Ctrl+Tab, once per press.
+    void keyPreview_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("expected");
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl+Tab on the dialog: first to second") << 0 << "dialog" << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+Tab from the fourth wraps to the first")
+            << 3 << "dialog" << int(Qt::Key_Tab) << ctrl << 0;
+        QTest::newRow("Ctrl+Tab on the tab strip") << 0 << "tbsOptions" << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+Tab on the port list") << 1 << "Port_select1" << int(Qt::Key_Tab) << ctrl << 2;
+        QTest::newRow("Ctrl+Tab passed up from a button moves one tab, not two")
+            << 2 << "cmdApply" << int(Qt::Key_Tab) << ctrl << 3;
+        QTest::newRow("Ctrl+Tab on a swatch's page") << 0 << "Picture3" << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Shift+Ctrl+Tab does not go back")
+            << 2 << "dialog" << int(Qt::Key_Tab) << int(Qt::ShiftModifier | Qt::ControlModifier) << 2;
+        QTest::newRow("Shift+Ctrl+Backtab does not go back")
+            << 2 << "tbsOptions" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier | Qt::ControlModifier) << 2;
+        QTest::newRow("Alt+Ctrl+Tab does nothing")
+            << 2 << "dialog" << int(Qt::Key_Tab) << int(Qt::AltModifier | Qt::ControlModifier) << 2;
+        QTest::newRow("Tab alone does nothing to the tabs") << 2 << "dialog" << int(Qt::Key_Tab) << 0 << 2;
+        QTest::newRow("Ctrl with another key does nothing") << 2 << "dialog" << int(Qt::Key_Space) << ctrl << 2;
+    }
+    void keyPreview()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, expected);
+        Fixture f;
+        ui::frmOptions *d = f.openOptions();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        d->tbsOptions->setCurrentIndex(start);
+        QWidget *to = target == "dialog" ? static_cast<QWidget *>(d) : d->findChild<QWidget *>(target);
+        QVERIFY(to);
+        QVERIFY(to->isEnabled());
+        QTest::keyClick(to, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(d->tbsOptions->currentIndex(), expected);
+        QVERIFY(d->picOptions[std::size_t(expected)]->isEnabled());
+    }
+
+    // Every one of the four windows makes itself topmost when it loads,
+    // before it is shown.
+    void topmostAtLoad_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("colour dialog") << "Color_Form1";
+        QTest::newRow("options dialog") << "frmOptions";
+        QTest::newRow("about window") << "Form2";
+        QTest::newRow("support window") << "Form4";
+    }
+    void topmostAtLoad()
+    {
+        QFETCH(QString, window);
+        Fixture f;
+        f.prefs.Always_Top = false;  // the main window's flag plays no part
+        std::unique_ptr<QWidget> w;
+        if (window == "Color_Form1")
+            w = std::make_unique<ui::Color_Form1>(f.prefs.colours, [] {}, f.order, f.boxes);
+        else if (window == "frmOptions")
+            w = std::make_unique<ui::frmOptions>(f.prefs, [] {}, [] {}, f.order, f.boxes);
+        else if (window == "Form2")
+            w = std::make_unique<ui::Form2>(f.order);
+        else
+            w = std::make_unique<ui::Form4>(f.order);
+        QCOMPARE(f.order.calls(), (QList<QPair<QString, bool>>{{window, true}}));
+        QVERIFY(!w->isVisible());
+        QVERIFY(w->isWindow());
+    }
+
+    // Caption, border and placement of the four windows.
+    void windowFrames_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QPoint>("at");  // client's top left; (-1,-1) centred
+        QTest::addColumn<bool>("outOfTaskbar");
+        QTest::newRow("colour dialog") << "Color_Form1" << "颜色设置" << QSize(232, 190) << QPoint(459, 332) << true;
+        QTest::newRow("options dialog") << "frmOptions" << "网络分析仪选项" << QSize(410, 328) << QPoint(-1, -1) << true;
+        QTest::newRow("about window") << "Form2" << "关于网络分析仪" << QSize(309, 252) << QPoint(385, 295) << false;
+        QTest::newRow("support window") << "Form4" << "技术支持" << QSize(265, 121) << QPoint(435, 356) << false;
+    }
+    void windowFrames()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QSize, client);
+        QFETCH(QPoint, at);
+        QFETCH(bool, outOfTaskbar);
+        Fixture f;
+        std::unique_ptr<QWidget> w;
+        if (window == "Color_Form1")
+            w = std::make_unique<ui::Color_Form1>(f.prefs.colours, [] {}, f.order, f.boxes);
+        else if (window == "frmOptions")
+            w = std::make_unique<ui::frmOptions>(f.prefs, [] {}, [] {}, f.order, f.boxes);
+        else if (window == "Form2")
+            w = std::make_unique<ui::Form2>(f.order);
+        else
+            w = std::make_unique<ui::Form4>(f.order);
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->size(), client);
+        QCOMPARE(w->minimumSize(), client);
+        QCOMPARE(w->maximumSize(), client);
+        if (at == QPoint(-1, -1)) {
+            const QRect screen = w->screen()->geometry();
+            QVERIFY2(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 1, "not centred across");
+            QVERIFY2(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 1, "not centred down");
+        } else {
+            QCOMPARE(w->geometry().topLeft(), at);
+        }
+        const Qt::WindowFlags flags = w->windowFlags();
+        QCOMPARE(w->windowType() == Qt::Tool, outOfTaskbar);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!w->windowIcon().isNull());
+    }
+
+    void aboutWindowTexts()
+    {
+        platform::RecordingWindowOrder order;
+        ui::Form2 w(order);
+        QCOMPARE(w.Frame1->title(), QStringLiteral("说明"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("    网络分析仪用来对一个元件网络进行传输特性分析。"));
+        QVERIFY2(w.Label3->text().startsWith(QStringLiteral("版本  V1.1")), qPrintable(w.Label3->text()));
+        QVERIFY(!w.Frame2->title().isEmpty());
+        QVERIFY(!w.Label2->text().isEmpty());
+        QCOMPARE(w.Label4->text(), QString::fromUtf8(ui::contact::kWebAddress));
+        QCOMPARE(w.Label1->parentWidget(), w.Frame1);
+        QCOMPARE(w.Label2->parentWidget(), w.Frame2);
+        QCOMPARE(w.Label3->parentWidget(), w.Frame2);
+    }
+
+    void supportWindowNamesBothAddresses()
+    {
+        platform::RecordingWindowOrder order;
+        ui::Form4 w(order);
+        QCOMPARE(w.Frame1->title(), QStringLiteral("技术支持"));
+        QCOMPARE(w.Label1->parentWidget(), w.Frame1);
+        QVERIFY(w.Label1->text().contains(QString::fromUtf8(ui::contact::kSupportEmail)));
+        QVERIFY(w.Label1->text().contains(QString::fromUtf8(ui::contact::kWebAddress)));
+    }
+
+    // The texts wrap inside their boxes instead of running out of them.
+    void labelsFitTheirBoxes()
+    {
+        platform::RecordingWindowOrder order;
+        ui::Form2 about(order);
+        ui::Form4 support(order);
+        for (QLabel *label : {about.Label1, about.Label2, about.Label3, about.Label4, support.Label1}) {
+            const QString what = label->window()->objectName() + '.' + label->objectName();
+            QVERIFY2(label->wordWrap(), qPrintable(what));
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(what + " runs out of its box"));
+            QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), qPrintable(what + " leaves its frame"));
+        }
+    }
+
+    // The factories tie the dialogs to the main window: its plot's grid and
+    // its window order.
+    void factoriesWireTheMainWindow()
+    {
+        ui::ProgramState state;
+        platform::FakeSerialFactory serial;
+        platform::ScriptedBoxService boxes;
+        platform::MemorySettingsStore settings;
+        platform::RecordingWindowOrder order;
+        platform::Services services;
+        services.boxes = &boxes;
+        services.settings = &settings;
+        services.windowOrder = &order;
+        services.serial = &serial;
+        services.clock = [] { return QTime(12, 0); };
+        ui::Form1 main(state, services);
+        main.Form_Load();
+        state.preferences.Always_Top = true;
+        order.clear();
+
+        std::unique_ptr<QWidget> options(ui::MakeOptionsDialog(main, state.preferences, services));
+        auto *d = qobject_cast<ui::frmOptions *>(options.get());
+        QVERIFY(d);
+        QVERIFY(d->isWindow());
+        QVERIFY(!d->parentWidget());
+        boxes.answerColour(QColor(0x12, 0x34, 0x56));
+        click(d->Picture1);
+        d->tbsOptions->setCurrentIndex(2);
+        d->Check1->setChecked(false);
+        d->cmdOK_Click();
+        QCOMPARE(state.preferences.colours.Back_Color, bgr(0x12, 0x34, 0x56));
+        QCOMPARE(main.Display->backgroundColour(), bgr(0x12, 0x34, 0x56));
+        QCOMPARE(order.topmostOf(QStringLiteral("Form1")), std::optional<bool>(false));
+
+        std::unique_ptr<QWidget> colour(ui::MakeColourDialog(main, state.preferences, services));
+        auto *c = qobject_cast<ui::Color_Form1 *>(colour.get());
+        QVERIFY(c);
+        QVERIFY(!c->parentWidget());
+        QCOMPARE(c->Picture1->colour(), bgr(0x12, 0x34, 0x56));
+        boxes.answerColour(QColor(0x65, 0x43, 0x21));
+        click(c->Picture1);
+        c->Command1_Click();
+        QCOMPARE(main.Display->backgroundColour(), bgr(0x65, 0x43, 0x21));
+
+        std::unique_ptr<QWidget> about(ui::MakeAboutWindow(services));
+        std::unique_ptr<QWidget> support(ui::MakeSupportWindow(services));
+        QVERIFY(qobject_cast<ui::Form2 *>(about.get()));
+        QVERIFY(qobject_cast<ui::Form4 *>(support.get()));
+        QVERIFY(!about->parentWidget() && !support->parentWidget());
+        QCOMPARE(order.topmostOf(QStringLiteral("Form2")), std::optional<bool>(true));
+        QCOMPARE(order.topmostOf(QStringLiteral("Form4")), std::optional<bool>(true));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

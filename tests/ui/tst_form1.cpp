@@ -1,0 +1,297 @@
+#include "engine/sweepcontroller.h"
+#include "platform/fakeserialfactory.h"
+#include "platform/memorysettingsstore.h"
+#include "platform/recordingwindoworder.h"
+#include "platform/scriptedboxservice.h"
+#include "plot/colour.h"
+#include "plot/display.h"
+#include "ui/form1.h"
+#include "ui/keyedstatusbar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace na;
+using platform::BoxButton;
+using platform::BoxRecord;
+
+namespace {
+
+struct Window {
+    ui::ProgramState state;
+    platform::FakeSerialFactory serial;
+    platform::ScriptedBoxService boxes;
+    platform::MemorySettingsStore settings;
+    platform::RecordingWindowOrder order;
+    platform::Services services;
+    QTime now = QTime(14, 5, 9);
+    std::unique_ptr<ui::Form1> form;
+
+    explicit Window(int discovered = 1, bool seedTopmost = true)
+    {
+        state.link.DiscoveredPort = std::uint8_t(discovered);
+        if (!seedTopmost)
+            settings.seed("网络分析仪", "settings", "Always_Top", "False");
+        services.boxes = &boxes;
+        services.settings = &settings;
+        services.windowOrder = &order;
+        services.serial = &serial;
+        services.clock = [this] { return now; };
+        form = std::make_unique<ui::Form1>(state, services);
+        form->Form_Load();
+    }
+    ui::Form1 &f() { return *form; }
+    QString status(const char *key) { return f().StatusBar1->panelText(QString::fromLatin1(key)); }
+};
+
+}  // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    void simplifiedChineseFontIsInstalled()
+    {
+        // Without one, every caption renders as empty boxes and nothing warns.
+        bool found = false;
+        for (const QString &family : QFontDatabase::families(QFontDatabase::SimplifiedChinese))
+            found = found || !family.isEmpty();
+        QVERIFY2(found, "no Simplified Chinese font family: install fonts-wqy-microhei");
+    }
+
+    void loadFollowsTheDiscoveredPort_data()
+    {
+        QTest::addColumn<int>("discovered");
+        QTest::addColumn<bool>("com1");
+        QTest::addColumn<bool>("com2");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("start");
+        QTest::newRow("none") << 0 << true << false << QStringLiteral("连接状态") << false;
+        QTest::newRow("COM1") << 1 << true << false << QStringLiteral("设备已连接在COM1口") << true;
+        QTest::newRow("COM2") << 2 << false << true << QStringLiteral("设备已连接在COM2口") << true;
+    }
+    void loadFollowsTheDiscoveredPort()
+    {
+        QFETCH(int, discovered);
+        QFETCH(bool, com1);
+        QFETCH(bool, com2);
+        QFETCH(QString, status);
+        QFETCH(bool, start);
+        Window w(discovered);
+        QCOMPARE(w.f().COM1->isChecked(), com1);
+        QCOMPARE(w.f().COM2->isChecked(), com2);
+        QCOMPARE(w.status("status"), status);
+        QCOMPARE(w.f().Command1->isEnabled(), start);
+        // The load steps do not open the data port.
+        QVERIFY(w.serial.holder(1) == nullptr && w.serial.holder(2) == nullptr);
+    }
+
+    void selectorsAfterLoad()
+    {
+        Window w;
+        QCOMPARE(w.f().Combo1->currentText(), QString("10K"));
+        QCOMPARE(w.f().Combo2->currentText(), QStringLiteral("10KΩ"));
+        QCOMPARE(w.f().Combo3->currentText(), QString("2Vp-p"));
+        QCOMPARE(w.f().Combo4->currentText(), QString("X5"));
+        QCOMPARE(w.f().Combo1->count(), 16);
+        QCOMPARE(w.f().Combo4->count(), 2);
+        QCOMPARE(w.state.measurement.state.OhmsPerDivision, 10000.0);
+        QCOMPARE(int(w.state.measurement.state.RangeIndex), 1);
+        QCOMPARE(w.state.measurement.calibration.standardResistance(3), 1000000.0);
+        QVERIFY(!w.state.measurement.state.TraceComplete);
+    }
+
+    void initialControlStates()
+    {
+        Window w;
+        ui::Form1 &f = w.f();
+        QVERIFY(!f.Slider1->isEnabled());
+        QVERIFY(!f.MaxPeakSearch->isEnabled());
+        QVERIFY(!f.MinPeakSearch->isEnabled());
+        QVERIFY(!f.Open_File->isEnabled());
+        QVERIFY(!f.Command2->isEnabled());
+        QVERIFY(!f.Command4->isEnabled());
+        QVERIFY(f.Command3->isEnabled() && f.Command5->isEnabled() && f.Calibration->isEnabled());
+        QVERIFY(!f.Text8->isEnabled());
+        QVERIFY(!f.Check1->isChecked());
+        QCOMPARE(f.Text4->text(), QString(15, '-'));
+        QCOMPARE(f.Text7->text(), QString(16, '-'));
+        QVERIFY(f.Text4->isReadOnly() && !f.Text7->isReadOnly());
+        QCOMPARE(f.Label28->text(), QStringLiteral("容性(pF)"));
+        QCOMPARE(f.Label17->text(), QString("5000Hz"));
+        QCOMPARE(f.Label18->text(), QString("15000Hz"));
+        QCOMPARE(f.Calibration->text(), QStringLiteral("开始校准"));
+        QCOMPARE(f.Display->twipsWidth(), 5100);
+        QCOMPARE(f.Display->twipsHeight(), 5200);
+        QCOMPARE(w.status("temperature"), QString());
+    }
+
+    void layoutInTwips()
+    {
+        Window w;
+        ui::Form1 &f = w.f();
+        QCOMPARE(f.centralWidget()->size(), QSize(513, 449));
+        QCOMPARE(f.Combo1->geometry(), QRect(384, 8, 65, 20));
+        QCOMPARE(f.Command5->geometry(), QRect(416, 408, 85, 33));
+        QCOMPARE(f.Slider1->geometry(), QRect(30, 352, 361, 23));
+        QCOMPARE(f.Display->pos(), QPoint(40, 3));
+        QCOMPARE(f.StatusBar1->panel("status")->width(), 267);
+        QCOMPARE(f.StatusBar1->panel("temperature")->width(), 173);
+        QCOMPARE(f.StatusBar1->panel("time")->width(), 67);
+    }
+
+    void onTopFollowsTheSetting()
+    {
+        Window top(1, true);
+        QCOMPARE(top.order.calls().size(), 1);
+        QCOMPARE(top.order.calls().first().second, true);
+        Window plain(1, false);
+        QVERIFY(plain.order.calls().isEmpty());  // neither topmost nor made non-topmost
+    }
+
+    void clockTicksEverySecond()
+    {
+        Window w;
+        QVERIFY(w.f().Timer5.isActive());
+        QCOMPARE(w.f().Timer5.interval(), 1000);
+        QCOMPARE(w.status("time"), QString());
+        w.f().Timer5_Timer();
+        QCOMPARE(w.status("time"), QString("14:05:09"));
+        QVERIFY(w.f().Timer5.isActive());
+    }
+
+    void unloadSavesAndClosesTheOtherWindows()
+    {
+        Window w;
+        QWidget startup;
+        startup.show();
+        w.f().setStartupWindow(&startup);
+        w.f().show();
+        QSignalSpy unloaded(w.form.get(), &ui::Form1::unloaded);
+        w.state.preferences.colours.Wave_Color = 0x00FF00;
+        w.f().Exit->trigger();
+        QCOMPARE(unloaded.count(), 1);
+        QCOMPARE(w.settings.writtenKeys().size(), 9);
+        QCOMPARE(*w.settings.value("网络分析仪", "settings", "Wave_Color"), QString::number(0x00FF00));
+        QVERIFY(!startup.isVisible());
+        QVERIFY(!w.f().isVisible());
+    }
+
+    void gridIsDrawnWhenTheWindowFirstShows()
+    {
+        Window w;
+        w.f().show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        const QImage img = w.f().Display->image();
+        QCOMPARE(img.pixelColor(img.width() / 2 + 3, 1), plot::ToQColor(0xFFFFFF));
+    }
+
+    void cursorAndPeakSearchOnAStoredTrace()
+    {
+        Window w;
+        engine::SweepTrace &t = w.state.measurement.trace;
+        for (int n = 0; n < 111; ++n) {
+            t.setMagnitude(n, 1000.0 + n);
+            t.setPhase(n, -90.0);
+        }
+        t.setMagnitude(17, 5000.0);
+        t.setMagnitude(60, 5000.0);
+        t.setMagnitude(102, 9000.0);   // beyond the cursor's reach
+        t.setMagnitude(33, 10.0);
+        w.f().MaxPeakSearch_Click();
+        QCOMPARE(w.f().Slider1->value(), 17);
+        QCOMPARE(w.f().Text4->text(), QString("6700"));
+        QCOMPARE(w.f().Text5->text(), QString("5,000.000"));
+        QCOMPARE(w.f().Text6->text(), QString("-90.000"));
+        QCOMPARE(w.f().Label28->text(), QStringLiteral("容性(nF)"));
+        w.f().MinPeakSearch_Click();
+        QCOMPARE(w.f().Slider1->value(), 33);
+        QCOMPARE(w.f().Text4->text(), QString("8300"));
+        // Editing the step changes the frequency at the next refresh only.
+        w.f().Text3->setText("50");
+        QCOMPARE(w.f().Text4->text(), QString("8300"));
+        w.f().Slider1->setValue(34);
+        QCOMPARE(w.f().Text4->text(), QString("6700"));
+    }
+
+    void scaleChangeRedrawsACompleteSweepOnly()
+    {
+        Window w;
+        engine::SweepTrace &t = w.state.measurement.trace;
+        for (int n = 0; n < 111; ++n)
+            t.setMagnitude(n, 20000.0);
+        w.f().Combo1->setCurrentIndex(w.f().Combo1->findText("100K"));
+        QCOMPARE(w.f().Text5->text(), QString(15, '-'));
+        w.state.measurement.state.TraceComplete = true;
+        w.f().Combo1->setCurrentIndex(w.f().Combo1->findText("50K"));
+        QCOMPARE(w.state.measurement.state.OhmsPerDivision, 50000.0);
+        QCOMPARE(w.f().Text5->text(), QString("20,000.000"));
+    }
+
+    void snapshotSavesThePlotAsCaptured()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w.f().show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w.f().Command3->click();
+        QVERIFY(w.f().Command4->isEnabled());
+        const QImage captured = w.f().Display->image();
+        // A later drawing does not change what is saved.
+        w.state.preferences.colours.Back_Color = 0x0000FF;
+        w.f().Display->DrawGrid();
+        const QString path = dir.filePath("波形图");
+        w.boxes.answerSave({platform::SaveOutcome::Accepted, path, {}});
+        w.f().Command4->click();
+        QVERIFY(!w.f().Command4->isEnabled());
+        QVERIFY(w.boxes.messages().isEmpty());
+        const auto saves = w.boxes.boxes();
+        QCOMPARE(saves.last().filter, QStringLiteral("位图(*.bmp)"));
+        QVERIFY(saves.last().fileName.endsWith(QStringLiteral("波形图")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(2), QByteArray("BM"));
+        QImage saved(path, "BMP");
+        QCOMPARE(saved.size(), captured.size());
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), captured.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void snapshotCancelAndFailure()
+    {
+        Window w;
+        w.f().Command3->click();
+        w.boxes.answerSave({platform::SaveOutcome::Cancelled, {}, {}});
+        w.f().Command4->click();
+        QVERIFY(w.boxes.messages().isEmpty());
+        QVERIFY(w.f().Command4->isEnabled());
+        w.boxes.answerSave({platform::SaveOutcome::Accepted, "/nonexistent-folder/x/波形图", {}});
+        w.f().Command4->click();
+        QCOMPARE(w.boxes.messageTexts(), QStringList{QStringLiteral("保存文件时发生错误")});
+        QCOMPARE(w.boxes.messages().first().box.icon, platform::BoxIcon::Critical);
+        QCOMPARE(w.boxes.messages().first().box.title, QStringLiteral("网络分析仪"));
+        QVERIFY(w.f().Command4->isEnabled());
+    }
+
+    void enterPressesCalibrationAndEscapeCancels()
+    {
+        Window w;
+        w.f().show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w.boxes.answerMessage(BoxButton::Cancel);
+        QTest::keyClick(w.form.get(), Qt::Key_Return);
+        QCOMPARE(w.boxes.messages().size(), 1);
+        QCOMPARE(w.boxes.messages().first().box.title, QStringLiteral("网络分析仪——确认标准电阻是否连接"));
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
