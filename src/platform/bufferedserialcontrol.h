@@ -60,6 +60,8 @@ protected:
 
     // Appends received bytes; what does not fit in inBufferSize() is dropped.
     void appendReceived(const QByteArray &bytes);
+    // Room left in the receive buffer.
+    qsizetype freeSpace() const { return m_capacity > m_buffer.size() ? m_capacity - m_buffer.size() : 0; }
     // Empties the receive buffer (at open and close).
     void resetReceiveBuffer();
     // Emits the receive notifications that are due, following the rules above.

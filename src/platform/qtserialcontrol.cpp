@@ -182,8 +182,14 @@ void QtSerialControl::write(const QByteArray &bytes)
 
 void QtSerialControl::pullIncoming()
 {
-    if (m_port->isOpen() && m_port->bytesAvailable() > 0)
-        appendReceived(m_port->readAll());
+    // Take only what the receive buffer has room for; the rest waits in the
+    // driver (QSerialPort's own buffer, the line's flow) until the program
+    // has read a block, as bytes wait in a UART driver's queue.
+    if (!m_port->isOpen())
+        return;
+    const qsizetype room = freeSpace();
+    if (room > 0 && m_port->bytesAvailable() > 0)
+        appendReceived(m_port->read(room));
 }
 
 void QtSerialControl::onReadyRead()

@@ -52,9 +52,11 @@ inline void addRows(bool exactArrivals)
         << 1 << 1 << 0 << QList<int>{3} << true << QList<int>{1, 1, 1} << 3 << 0;
     QTest::newRow("threshold 0 turns the notification off")
         << 0 << 20 << 0 << QList<int>{40} << true << QList<int>{} << 0 << 40;
-    QTest::newRow("a full buffer drops the overflow")
-        << 0 << 20 << 512 << QList<int>{600} << true << QList<int>{} << 0 << 512;
     if (exactArrivals) {
+        // Bytes handed over at once beyond the buffer are an overrun. (The
+        // real control leaves them in the driver instead; see its own test.)
+        QTest::newRow("a full buffer drops the overflow")
+            << 0 << 20 << 512 << QList<int>{600} << true << QList<int>{} << 0 << 512;
         QTest::newRow("inputLen 0 takes everything waiting")
             << 1 << 0 << 0 << QList<int>{5} << true << QList<int>{5} << 1 << 0;
         QTest::newRow("a read takes fewer when fewer wait")

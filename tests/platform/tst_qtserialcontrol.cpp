@@ -178,6 +178,25 @@ private slots:
         QVERIFY(second.isOpen());
     }
 
+    void fullBufferLeavesTheRestInTheDriver()
+    {
+        // A line faster than the program reads: nothing is lost, the buffer
+        // fills to its size and the rest follows once a block was read.
+        Line line;
+        QtSerialControl c(line.ports);
+        c.setSettings(QStringLiteral("57600,n,8,1"));
+        c.setInBufferSize(512);
+        c.setInputLen(0);
+        c.open();
+        QVERIFY(line.send(stream(0, 600)));
+        QTRY_COMPARE_WITH_TIMEOUT(c.inBufferCount(), 512, 2000);
+        QCOMPARE(c.overrunCount(), qint64(0));
+        QByteArray got = c.read();
+        QTRY_COMPARE_WITH_TIMEOUT(c.inBufferCount(), 88, 2000);
+        got += c.read();
+        QCOMPARE(got, stream(0, 600));
+    }
+
     void receive_data() { receivecases::addRows(false); }
     void receive()
     {

@@ -1,0 +1,207 @@
+#include "programrig.h"
+
+#include "engine/sweepcontroller.h"
+#include "numeric/numtext.h"
+#include "plot/peaksearch.h"
+#include "ui/keyedstatusbar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include <cmath>
+#include <complex>
+
+using namespace na;
+using platform::BoxButton;
+
+namespace {
+
+std::complex<double> seriesRlc(double f)
+{
+    const double w = 2 * M_PI * f;
+    return {100.0, w * 10e-3 - 1.0 / (w * 22e-9)};
+}
+
+}  // namespace
+
+class TestMeasurement : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    void discoveryOpensTheMainWindowOnCom1()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QCOMPARE(int(rig.state.link.DiscoveredPort), 1);
+        QCOMPARE(rig.f().StatusBar1->panelText("status"), QStringLiteral("设备已连接在COM1口"));
+        QVERIFY(rig.f().Command1->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.form3->isLoaded(), 2000);
+        QVERIFY(rig.boxes.boxes().isEmpty());
+    }
+
+    void calibrateThenMeasureASeriesResonance()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        ui::Form1 &f = rig.f();
+        f.Combo2->setCurrentIndex(f.Combo2->findText(QStringLiteral("1KΩ")));
+        QCOMPARE(f.Combo1->currentText(), QString("1K"));
+        rig.com1.setRange(0);
+        QVERIFY(rig.com1.setLoad("1k"));
+
+        // Calibrate the 1KΩ range on its standard resistor.
+        rig.boxes.answerMessage(BoxButton::Ok);
+        f.Calibration->click();
+        QCOMPARE(f.Calibration->text(), QStringLiteral("正在校准..."));
+        QVERIFY(rig.waitSweepEnd());
+        QVERIFY(rig.state.measurement.calibration.calibrated(0, 0));
+        QCOMPARE(f.Calibration->text(), QStringLiteral("开始校准"));
+        QVERIFY(!f.Slider1->isEnabled());
+        QCOMPARE(rig.boxes.messages().size(), 1);
+        QVERIFY(f.StatusBar1->panelText("temperature").startsWith(QStringLiteral("芯片温度: ")));
+
+        // Measure the series RLC: no question, the slot is calibrated.
+        QVERIFY(rig.com1.setLoad("R=100,L=10m,C=22n"));
+        f.Command1->click();
+        QVERIFY(rig.waitSweepEnd());
+        QCOMPARE(rig.boxes.messages().size(), 1);
+        QVERIFY(f.Slider1->isEnabled() && f.MinPeakSearch->isEnabled());
+        QVERIFY(rig.state.measurement.state.TraceComplete);
+
+        // Every point within 2 % and 1 degree of the load.
+        const engine::SweepTrace &t = rig.state.measurement.trace;
+        for (int n = 0; n <= 103; ++n) {
+            const std::complex<double> z = seriesRlc(5000.0 + 100.0 * n);
+            QVERIFY2(std::abs(t.magnitude(n) / std::abs(z) - 1) < 0.02, qPrintable(QString::number(n)));
+            QVERIFY2(std::abs(t.phase(n) - std::arg(z) * 180 / M_PI) < 1.0, qPrintable(QString::number(n)));
+        }
+
+        // The minimum lands within one step of the resonance, 10730 Hz.
+        f.MinPeakSearch->trigger();
+        const int n = f.Slider1->value();
+        const double f0 = 1.0 / (2 * M_PI * std::sqrt(10e-3 * 22e-9));
+        const double fn = numeric::NumericValue(f.Text4->text());
+        QVERIFY2(std::abs(fn - f0) <= 100.0, qPrintable(f.Text4->text()));
+        QCOMPARE(fn, 5000.0 + 100.0 * n);
+        const std::complex<double> z = seriesRlc(fn);
+        QVERIFY(std::abs(QLocale().toDouble(f.Text5->text()) / std::abs(z) - 1) < 0.02);
+        QVERIFY(std::abs(QLocale().toDouble(f.Text6->text()) - std::arg(z) * 180 / M_PI) < 1.0);
+
+        // The resonance method with the known C gives L.
+        rig.boxes.answerInput("22e-9");
+        f.Command5->click();
+        const QString result = rig.boxes.messages().last().box.text;
+        QVERIFY2(result.startsWith(QStringLiteral("计算结果为：  ")), qPrintable(result));
+        const double L = result.mid(7).trimmed().toDouble();
+        QVERIFY2(std::abs(L / 10e-3 - 1) < 0.02, qPrintable(result));
+    }
+
+    void cancelMidSweep()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        ui::Form1 &f = rig.f();
+        rig.state.measurement.calibration.setCalibrated(1, 0, true);
+        rig.com1.setTimeScale(1.0);  // a real-time sweep takes more than a second
+        QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
+        f.Command1->click();
+        QVERIFY(!f.Command2->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(f.Command2->isEnabled(), 3000);  // Timer4, one second on
+        const int before = rig.state.measurement.state.PointIndex;
+        QVERIFY(before < 103);
+        f.Command2->click();
+        QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 3000);
+        QVERIFY(f.Command1->isEnabled() && !f.Command2->isEnabled());
+        QVERIFY(f.Slider1->isEnabled());
+        QTest::qWait(300);
+        QVERIFY(!rig.state.measurement.state.TraceComplete);
+        QVERIFY(rig.boxes.messages().isEmpty());
+    }
+
+    void automaticRepetitionRunsUntilCancelled()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        ui::Form1 &f = rig.f();
+        rig.state.measurement.calibration.setCalibrated(1, 0, true);
+        QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
+        f.Text8->setText("100");
+        f.Check1->click();
+        QVERIFY(f.Text8->isEnabled());
+        QCOMPARE(f.sweep().timer1().interval(), 200);
+        QTRY_VERIFY_WITH_TIMEOUT(requests.count() >= 3, 10000);
+        // At the line's own pace the instrument is still streaming when the
+        // cancel goes out; it stops, and so does the repetition.
+        rig.com1.setTimeScale(1.0);
+        const int fast = int(requests.count());
+        QTRY_VERIFY_WITH_TIMEOUT(requests.count() > fast, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Command2->isEnabled(), 3000);
+        f.Command2->click();
+        const int count = int(requests.count());
+        QTest::qWait(500);
+        QCOMPARE(int(requests.count()), count);
+        QVERIFY(!f.sweep().timer1().isActive());
+        QVERIFY(rig.boxes.messages().isEmpty());
+    }
+
+    void lineClosedMidSweep()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        ui::Form1 &f = rig.f();
+        rig.state.measurement.calibration.setCalibrated(1, 0, true);
+        sim::Misbehaviour m;
+        m.hangUpAfter = 50;
+        rig.com1.setMisbehaviour(m);
+        // At a pace near the line's, so the host reads points before the loss.
+        rig.com1.setTimeScale(0.3);
+        f.Check1->click();  // automatic analysis on: the loss must stop it
+        f.Command1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.messages().isEmpty(), 5000);
+        QTest::qWait(300);  // no second report, no storm
+        QCOMPARE(rig.boxes.messages().size(), 1);
+        QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("串口错误"));
+        QCOMPARE(rig.boxes.messages().first().box.text, engine::SweepController::PortLostText());
+        QVERIFY(f.Command1->isEnabled() && f.Combo1->isEnabled() && f.COM1->isEnabled());
+        QVERIFY(!f.sweep().timer1().isActive());
+        QVERIFY(!f.MSComm1().isOpen());
+        // The points received before the loss stay; the sweep did not end.
+        QVERIFY(rig.state.measurement.state.PointIndex > 0);
+        QVERIFY(rig.state.measurement.state.PointIndex <= 50);
+        QVERIFY(!rig.state.measurement.state.TraceComplete);
+        // A cancel on the lost port does not fail.
+        f.sweep().CancelSweep();
+        QCOMPARE(rig.boxes.messages().size(), 1);
+    }
+
+    void sweepFollowsTheCheckedPortAfterATestAndAChange()
+    {
+        ProgramRig rig(true);
+        QVERIFY(rig.start());
+        ui::Form1 &f = rig.f();
+        rig.state.measurement.calibration.setCalibrated(1, 0, true);
+        QSignalSpy on1(&rig.com1, &sim::PtyInstrument::requestReceived);
+        QSignalSpy on2(rig.com2.get(), &sim::PtyInstrument::requestReceived);
+
+        f.con_test->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.messages().isEmpty(), 3000);
+        QCOMPARE(rig.boxes.messages().last().box.title, QStringLiteral("网络分析仪连接状态"));
+        QVERIFY(f.MSComm1().isOpen());
+
+        f.COM2->trigger();
+        QVERIFY(f.COM2->isChecked() && !f.COM1->isChecked());
+        f.Command1->click();
+        QVERIFY(rig.waitSweepEnd());
+        QCOMPARE(on2.count(), 1);
+        QCOMPARE(on1.count(), 0);
+        QCOMPARE(f.MSComm1().commPort(), 2);
+    }
+};
+
+QTEST_MAIN(TestMeasurement)
+#include "tst_measurement.moc"
