@@ -13,13 +13,17 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QAction>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
+#include <functional>
+#include <tuple>
 #include <memory>
 
 namespace na::app {
@@ -52,6 +56,14 @@ void saveScreenshot(QWidget *window, const QString &path)
     std::fflush(stdout);
 }
 
+// Lets the event loop run for a while (the windows map and paint).
+void waitEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 }  // namespace
 
 int Run(int &argc, char **argv)
@@ -79,8 +91,9 @@ int Run(int &argc, char **argv)
     QCommandLineOption com2({QStringLiteral("com2")}, QStringLiteral("Device behind COM2 (default /dev/ttyS1)."), QStringLiteral("DEVICE"));
     QCommandLineOption simulate({QStringLiteral("simulate")}, QStringLiteral("Connect the built-in simulated instrument to COM1."));
     QCommandLineOption screenshot({QStringLiteral("screenshot")}, QStringLiteral("Save a PNG of the main window after start-up, then quit."), QStringLiteral("FILE"));
+    QCommandLineOption gallery({QStringLiteral("screenshots")}, QStringLiteral("Save PNGs of the main window and every dialog in DIR, then quit."), QStringLiteral("DIR"));
     QCommandLineOption quitAfter({QStringLiteral("quit-after")}, QStringLiteral("Quit MS milliseconds after the main window is shown."), QStringLiteral("MS"));
-    parser.addOptions({com1, com2, simulate, screenshot, quitAfter});
+    parser.addOptions({com1, com2, simulate, screenshot, gallery, quitAfter});
     parser.process(app);
 
     Options opt;
@@ -145,6 +158,27 @@ int Run(int &argc, char **argv)
         if (!opt.screenshot.isEmpty()) {
             QTimer::singleShot(600, &app, [&] {
                 saveScreenshot(form1.get(), opt.screenshot);
+                form1->close();
+            });
+        }
+        if (parser.isSet(gallery)) {
+            const QString dir = parser.value(gallery);
+            QTimer::singleShot(600, &app, [&, dir] {
+                saveScreenshot(form1.get(), dir + QStringLiteral("/main-window.png"));
+                if (simWindow)
+                    saveScreenshot(simWindow.get(), dir + QStringLiteral("/simulator.png"));
+                ui::Form1 *f = form1.get();
+                const std::tuple<QAction *, std::function<QWidget *()>, QString> windows[] = {
+                    {f->Options, [f] { return f->frmOptions(); }, QStringLiteral("options.png")},
+                    {f->Settins_Color, [f] { return f->Color_Form1(); }, QStringLiteral("colours.png")},
+                    {f->About, [f] { return f->Form2(); }, QStringLiteral("about.png")},
+                    {f->Technology_Support, [f] { return f->Form4(); }, QStringLiteral("support.png")}};
+                for (const auto &[action, window, file] : windows) {
+                    action->trigger();
+                    waitEvents(300);
+                    if (QWidget *w = window())
+                        saveScreenshot(w, dir + QLatin1Char('/') + file);
+                }
                 form1->close();
             });
         }

@@ -33,7 +33,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace na::ui {
 
@@ -333,6 +337,7 @@ void Form1::Form_Load()
 
     Display->move(Twips(600), Twips(50));
     Display->setTwipsSize(5100, 5200);
+    placeOnScreen();
 
     LoadSettings(*m_services.settings, m_state.preferences);
 
@@ -379,6 +384,20 @@ void Form1::Form_Load()
         m_services.windowOrder->setTopmost(this, true);
 }
 
+void Form1::placeOnScreen()
+{
+    // The client area stands at 4485, 2655 twips; the menu bar lies above it.
+    adjustSize();
+    QPoint topLeft(Twips(4485), Twips(2655) - menuBar()->sizeHint().height());
+    if (const QScreen *s = screen()) {
+        // On a small screen the whole window stays visible.
+        const QRect avail = s->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), avail.left(), std::max(avail.left(), avail.right() - width())));
+        topLeft.setY(std::clamp(topLeft.y(), avail.top(), std::max(avail.top(), avail.bottom() - height())));
+    }
+    move(topLeft);
+}
+
 void Form1::Form_Unload()
 {
     if (m_unloaded)
@@ -403,6 +422,17 @@ void Form1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     Display->DrawGrid();
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Moved to a screen of another pixel ratio, the plot's image starts
+    // afresh: draw the grid again, as after a resize.
+    if (windowHandle() && !m_screenWatch) {
+        m_screenWatch = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { Display->DrawGrid(); });
+    }
 }
 
 void Form1::keyPressEvent(QKeyEvent *event)

@@ -167,11 +167,13 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
     void buildMenus();
+    void placeOnScreen();
     void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
 
     ProgramState &m_state;
@@ -188,6 +190,7 @@ private:
     QPointer<QWidget> m_form2;
     QPointer<QWidget> m_form4;
     bool m_unloaded = false;
+    bool m_screenWatch = false;
 };
 
 }  // namespace na::ui
