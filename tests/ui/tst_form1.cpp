@@ -6,6 +6,7 @@
 #include "plot/colour.h"
 #include "plot/display.h"
 #include "ui/form1.h"
+#include "ui/frmoptions.h"
 #include "ui/keyedstatusbar.h"
 
 #include <QAction>
@@ -184,6 +185,56 @@ private slots:
         QCOMPARE(*w.settings.value("网络分析仪", "settings", "Wave_Color"), QString::number(0x00FF00));
         QVERIFY(!startup.isVisible());
         QVERIFY(!w.f().isVisible());
+    }
+
+    void secondaryWindowsOpenOnceAndCloseWithTheMainWindow()
+    {
+        Window w;
+        w.f().show();
+        w.f().Options->trigger();
+        QPointer<QWidget> options = w.f().frmOptions();
+        QVERIFY(options);
+        w.f().Options->trigger();  // brought forward, not loaded again
+        QCOMPARE(w.f().frmOptions(), options.data());
+        auto *dialog = qobject_cast<ui::frmOptions *>(options.data());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->Port_select1->count(), 2);
+        w.f().Settins_Color->trigger();
+        w.f().About->trigger();
+        w.f().Technology_Support->trigger();
+        QPointer<QWidget> colours = w.f().Color_Form1();
+        QPointer<QWidget> about = w.f().Form2();
+        QPointer<QWidget> support = w.f().Form4();
+        QVERIFY(colours && about && support);
+        for (QWidget *win : {options.data(), colours.data(), about.data(), support.data()})
+            QVERIFY(win->isVisible());
+        // The topmost flag changes in memory at once; Cancel does not undo it,
+        // and the exit stores it.
+        dialog->tbsOptions->setCurrentIndex(2);  // the window page
+        dialog->Check1->click();
+        QVERIFY(!w.state.preferences.Always_Top);
+        dialog->cmdCancel->click();
+        w.f().close();
+        QTRY_VERIFY(!options && !colours && !about && !support);
+        QCOMPARE(*w.settings.value("网络分析仪", "settings", "Always_Top"), QString("False"));
+    }
+
+    void colourMenuRepaintsTheGridAtOnce()
+    {
+        Window w;
+        engine::SweepTrace &t = w.state.measurement.trace;
+        for (int n = 0; n < 111; ++n)
+            t.setMagnitude(n, 25000.0);
+        w.f().Slider1->setValue(50);  // draws the curves and the cursor
+        const QImage before = w.f().Display->image();
+        w.f().Settins_Color->trigger();
+        const QImage after = w.f().Display->image();
+        QVERIFY(before != after);
+        // Only the grid and the zero lines are left: no curve colour anywhere.
+        const QColor wave = plot::ToQColor(w.state.preferences.colours.Wave_Color);
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                QVERIFY(after.pixelColor(x, y) != wave);
     }
 
     void gridIsDrawnWhenTheWindowFirstShows()
