@@ -13,7 +13,6 @@ namespace na::engine {
 using platform::BoxButton;
 using platform::BoxButtons;
 using platform::BoxIcon;
-using platform::MessageBox;
 
 QString SweepController::UncalibratedTitle() { return QStringLiteral("网络分析仪——量程未校准"); }
 QString SweepController::UncalibratedText()
@@ -78,12 +77,9 @@ void SweepController::StartSweep()
     ReadScaleSelection(s, m_view.selectorText(1));
 
     if (!s.Calibrating && !m_data.calibration.calibrated(s.RangeIndex, s.DriveCode())) {
-        MessageBox box;
-        box.text = UncalibratedText();
-        box.title = UncalibratedTitle();
-        box.icon = BoxIcon::Exclamation;
-        box.buttons = BoxButtons::OkCancel;
-        if (m_boxes.message(box) == BoxButton::Ok) {
+        if (platform::ShowMessage(m_boxes, UncalibratedText(), UncalibratedTitle(),
+                                  BoxIcon::Exclamation, BoxButtons::OkCancel)
+            == BoxButton::Ok) {
             StartCalibration();
             return;
         }
@@ -114,12 +110,9 @@ void SweepController::StartSweep()
         fits = false;
     }
     if (!fits) {
-        MessageBox box;
-        box.text = ParameterErrorText();
-        box.title = platform::ApplicationTitle();
-        box.icon = BoxIcon::Exclamation;
         returnToIdle();
-        m_boxes.message(box);
+        platform::ShowMessage(m_boxes, ParameterErrorText(), platform::ApplicationTitle(),
+                              BoxIcon::Exclamation);
         return;
     }
     const protocol::RequestBytes request =
@@ -142,12 +135,8 @@ void SweepController::StartSweep()
         m_port.write(QByteArray(reinterpret_cast<const char *>(s.RequestBuffer.data()),
                                 int(s.RequestBuffer.size())));
     } catch (const platform::SerialError &) {
-        MessageBox box;
-        box.text = OpenErrorText();
-        box.title = QStringLiteral("串口错误");
-        box.icon = BoxIcon::Critical;
         returnToIdle();
-        m_boxes.message(box);
+        platform::ShowMessage(m_boxes, OpenErrorText(), QStringLiteral("串口错误"), BoxIcon::Critical);
         return;
     }
 
@@ -186,12 +175,9 @@ void SweepController::CancelSweep()
 
 void SweepController::StartCalibration()
 {
-    MessageBox box;
-    box.text = CalibrationText(m_view.selectorText(2));
-    box.title = CalibrationTitle();
-    box.icon = BoxIcon::Exclamation;
-    box.buttons = BoxButtons::OkCancel;
-    if (m_boxes.message(box) != BoxButton::Ok)
+    if (platform::ShowMessage(m_boxes, CalibrationText(m_view.selectorText(2)), CalibrationTitle(),
+                              BoxIcon::Exclamation, BoxButtons::OkCancel)
+        != BoxButton::Ok)
         return;
     m_data.state.Calibrating = true;
     m_view.setControlEnabled(Control::Calibration, false);
@@ -201,11 +187,7 @@ void SweepController::StartCalibration()
 
 void SweepController::reportCommError()
 {
-    MessageBox box;
-    box.text = CommErrorText();
-    box.title = platform::ApplicationTitle();
-    box.icon = BoxIcon::Exclamation;
-    m_boxes.message(box);
+    platform::ShowMessage(m_boxes, CommErrorText(), platform::ApplicationTitle(), BoxIcon::Exclamation);
 }
 
 void SweepController::ReceiveBlock()
@@ -254,11 +236,7 @@ void SweepController::handlePortLost()
     if (!m_sweepRunning)
         return;  // nothing runs; the next start reports a port that cannot be opened
     returnToIdle();
-    MessageBox box;
-    box.text = PortLostText();
-    box.title = QStringLiteral("串口错误");
-    box.icon = BoxIcon::Critical;
-    m_boxes.message(box);
+    platform::ShowMessage(m_boxes, PortLostText(), QStringLiteral("串口错误"), BoxIcon::Critical);
 }
 
 void SweepController::showTemperature(const QString &panelText)
@@ -316,10 +294,7 @@ void SweepController::Check1_Click(bool ticked)
             m_timer1.start();
         } catch (const numeric::OverflowError &) {
             m_timer1.stop();
-            MessageBox box;
-            box.text = QStringLiteral("数值太大。");
-            box.title = platform::ApplicationTitle();
-            m_boxes.message(box);
+            platform::ShowMessage(m_boxes, QStringLiteral("数值太大。"), platform::ApplicationTitle());
         }
     } else {
         m_view.setControlEnabled(Control::Text8, false);

@@ -65,12 +65,7 @@ ConnectionTest::ConnectionTest(PortMenuView &view, platform::SerialControl &data
 
 void ConnectionTest::showError(const QString &text)
 {
-    MessageBox box;
-    box.text = text;
-    box.title = QStringLiteral("串口错误");
-    box.icon = BoxIcon::Critical;
-    box.buttons = BoxButtons::Ok;
-    m_boxes.message(box);
+    platform::ShowMessage(m_boxes, text, QStringLiteral("串口错误"), BoxIcon::Critical);
 }
 
 void ConnectionTest::reopenDataPort()
@@ -143,12 +138,7 @@ void ConnectionTest::MSComm2_OnComm()
             const int digit = m_view.com1Checked() ? 1 : 2;
             quietly([&] { m_view.setStatusText(kStatusKey, connectedStatus(m_test.commPort())); });
             quietly([&] {
-                MessageBox box;
-                box.text = connectedText(digit);
-                box.title = connectedTitle();
-                box.icon = BoxIcon::None;
-                box.buttons = BoxButtons::Ok;
-                m_boxes.message(box);
+                platform::ShowMessage(m_boxes, connectedText(digit), connectedTitle(), BoxIcon::None);
             });
             quietly([&] { m_view.setCommand1Enabled(true); });
         }
@@ -164,12 +154,7 @@ void ConnectionTest::Timer3_Timer()
         [&] { Timer3.stop(); },
         [&] { m_view.setStatusText(kStatusKey, notFoundText(port)); },
         [&] {
-            MessageBox box;
-            box.text = notFoundText(port);
-            box.title = notFoundTitle();
-            box.icon = BoxIcon::Exclamation;
-            box.buttons = BoxButtons::Ok;
-            m_boxes.message(box);
+            platform::ShowMessage(m_boxes, notFoundText(port), notFoundTitle(), BoxIcon::Exclamation);
         },
         [&] { m_view.setPortItemsEnabled(true); },
         [&] { reopenDataPort(); },

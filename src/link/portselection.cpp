@@ -28,22 +28,12 @@ PortSelection::PortSelection(PortMenuView &view, platform::SerialControl &dataPo
 
 void PortSelection::refuse(const QString &text)
 {
-    MessageBox box;
-    box.text = text;
-    box.title = QStringLiteral("串口状态");
-    box.icon = BoxIcon::Critical;
-    box.buttons = BoxButtons::Ok;
-    m_boxes.message(box);
+    platform::ShowMessage(m_boxes, text, QStringLiteral("串口状态"), BoxIcon::Critical);
 }
 
 void PortSelection::showError(const QString &text)
 {
-    MessageBox box;
-    box.text = text;
-    box.title = QStringLiteral("串口错误");
-    box.icon = BoxIcon::Critical;
-    box.buttons = BoxButtons::Ok;
-    m_boxes.message(box);
+    platform::ShowMessage(m_boxes, text, QStringLiteral("串口错误"), BoxIcon::Critical);
 }
 
 void PortSelection::COM1_Select()

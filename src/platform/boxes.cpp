@@ -70,4 +70,16 @@ QString buttonText(BoxButton button)
     return QString();
 }
 
+BoxButton ShowMessage(BoxService &boxes, const QString &text, const QString &title, BoxIcon icon,
+                      BoxButtons buttons, int defaultButton)
+{
+    MessageBox box;
+    box.text = text;
+    box.title = title;
+    box.icon = icon;
+    box.buttons = buttons;
+    box.defaultButton = defaultButton;
+    return boxes.message(box);
+}
+
 }  // namespace na::platform

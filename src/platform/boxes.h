@@ -36,6 +36,13 @@ struct SaveFileResult {
 // The application title that a message box without a title shows.
 QString ApplicationTitle();
 
+class BoxService;
+
+// Shows one message box: the common case of building a MessageBox and asking.
+BoxButton ShowMessage(BoxService &boxes, const QString &text, const QString &title,
+                      BoxIcon icon = BoxIcon::None, BoxButtons buttons = BoxButtons::Ok,
+                      int defaultButton = 0);
+
 class BoxService {
 public:
     virtual ~BoxService() = default;

@@ -520,11 +520,8 @@ void Form1::Command4_Click()
     // format is named explicitly.
     if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()
         || !Temp_Picture.save(r.fileName, "BMP")) {
-        platform::MessageBox box;
-        box.text = QStringLiteral("保存文件时发生错误");
-        box.title = platform::ApplicationTitle();
-        box.icon = platform::BoxIcon::Critical;
-        m_services.boxes->message(box);
+        platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
+                              platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
     }
     Command4->setEnabled(false);

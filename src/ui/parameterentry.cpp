@@ -67,10 +67,7 @@ bool ParameterEntry::eventFilter(QObject *watched, QEvent *event)
 
 void ParameterEntry::say(const QString &text)
 {
-    platform::MessageBox box;
-    box.text = text;
-    box.title = platform::ApplicationTitle();
-    m_boxes.message(box);
+    platform::ShowMessage(m_boxes, text, platform::ApplicationTitle());
 }
 
 void ParameterEntry::updateEndLabel()

@@ -92,6 +92,10 @@ private slots:
         QVERIFY(std::abs(QLocale().toDouble(f.Text5->text()) / std::abs(z) - 1) < 0.02);
         QVERIFY(std::abs(QLocale().toDouble(f.Text6->text()) - std::arg(z) * 180 / M_PI) < 1.0);
 
+        // NA_SAVE_PLOT=DIR keeps a picture of the measured window to look at.
+        if (qEnvironmentVariableIsSet("NA_SAVE_PLOT"))
+            f.grab().save(qEnvironmentVariable("NA_SAVE_PLOT") + QStringLiteral("/measured.png"));
+
         // The resonance method with the known C gives L.
         rig.boxes.answerInput("22e-9");
         f.Command5->click();
