@@ -50,9 +50,9 @@ void saveScreenshot(QWidget *window, const QString &path)
             shot = full;
     }
     if (shot.save(path, "PNG"))
-        std::printf("screenshot: %s\n", qPrintable(path));
+        std::printf("%s\n", qPrintable(QStringLiteral("截图：%1").arg(path)));
     else
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("无法写入 %1").arg(path)));
     std::fflush(stdout);
 }
 
@@ -83,16 +83,18 @@ int Run(int &argc, char **argv)
     font.setPixelSize(12);
     QApplication::setFont(font);
 
+    loadTranslations(app);
+
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("网络分析仪: impedance analyser front end"));
+    parser.setApplicationDescription(QStringLiteral("网络分析仪：阻抗分析仪的上位机程序"));
     parser.addHelpOption();
     parser.addVersionOption();
-    QCommandLineOption com1({QStringLiteral("com1")}, QStringLiteral("Device behind COM1 (default /dev/ttyS0)."), QStringLiteral("DEVICE"));
-    QCommandLineOption com2({QStringLiteral("com2")}, QStringLiteral("Device behind COM2 (default /dev/ttyS1)."), QStringLiteral("DEVICE"));
-    QCommandLineOption simulate({QStringLiteral("simulate")}, QStringLiteral("Connect the built-in simulated instrument to COM1."));
-    QCommandLineOption screenshot({QStringLiteral("screenshot")}, QStringLiteral("Save a PNG of the main window after start-up, then quit."), QStringLiteral("FILE"));
-    QCommandLineOption gallery({QStringLiteral("screenshots")}, QStringLiteral("Save PNGs of the main window and every dialog in DIR, then quit."), QStringLiteral("DIR"));
-    QCommandLineOption quitAfter({QStringLiteral("quit-after")}, QStringLiteral("Quit MS milliseconds after the main window is shown."), QStringLiteral("MS"));
+    QCommandLineOption com1({QStringLiteral("com1")}, QStringLiteral("COM1 对应的串口设备（默认 /dev/ttyS0）。"), QStringLiteral("设备"));
+    QCommandLineOption com2({QStringLiteral("com2")}, QStringLiteral("COM2 对应的串口设备（默认 /dev/ttyS1）。"), QStringLiteral("设备"));
+    QCommandLineOption simulate({QStringLiteral("simulate")}, QStringLiteral("在 COM1 上连接内置的模拟仪器。"));
+    QCommandLineOption screenshot({QStringLiteral("screenshot")}, QStringLiteral("启动后把主窗口保存为 PNG 图片，然后退出。"), QStringLiteral("文件"));
+    QCommandLineOption gallery({QStringLiteral("screenshots")}, QStringLiteral("把主窗口和各个对话框保存为 PNG 图片到该文件夹，然后退出。"), QStringLiteral("文件夹"));
+    QCommandLineOption quitAfter({QStringLiteral("quit-after")}, QStringLiteral("主窗口显示后经过指定毫秒数退出。"), QStringLiteral("毫秒"));
     parser.addOptions({com1, com2, simulate, screenshot, gallery, quitAfter});
     parser.process(app);
 
@@ -102,8 +104,6 @@ int Run(int &argc, char **argv)
     opt.simulate = parser.isSet(simulate);
     opt.screenshot = parser.value(screenshot);
     opt.quitAfterMs = parser.isSet(quitAfter) ? parser.value(quitAfter).toInt() : -1;
-
-    loadTranslations(app);
 
     platform::PortMap ports;
     if (!opt.com1.isEmpty())
@@ -115,7 +115,7 @@ int Run(int &argc, char **argv)
     if (opt.simulate) {
         instrument = std::make_unique<sim::PtyInstrument>();
         if (!instrument->start()) {
-            std::fprintf(stderr, "network-analyser: cannot open a pseudo-terminal for the simulated instrument\n");
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("网络分析仪：无法为模拟仪器打开伪终端。")));
             return 1;
         }
         ports.setDevice(1, instrument->devicePath());
