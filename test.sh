@@ -6,6 +6,9 @@ tools/deps.sh clang
 BUILD=${BUILD_DIR:-build/test}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNA_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
+# The decoder's fuzz target (clang, ASan, UBSan) replays its seeds and every
+# input it ever found; FUZZ_SECONDS=N fuzzes for N seconds more.
+fuzz/run.sh "${FUZZ_SECONDS:-0}"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
 ctest --output-on-failure -j"$(nproc)" "$@"

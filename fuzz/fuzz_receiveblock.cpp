@@ -135,11 +135,6 @@ private:
     QString m_entries[9];
 };
 
-// The records a decoder works on.
-struct Records {
-    engine::MeasurementData data;
-};
-
 // What EndSweep does to the decoder's records, nothing more: a calibration
 // sweep marks its slot calibrated and the next points are measurements; the
 // automatic re-arm of a measurement fails on an interval beyond an int.
@@ -220,6 +215,13 @@ void fillCalibration(engine::CalibrationStore &cal, const Setup &s, int r, int d
     }
 }
 
+// NA_FUZZ_VERBOSE=1 prints what each input did (for replays of the corpus).
+bool verbose()
+{
+    static const bool on = qEnvironmentVariableIntValue("NA_FUZZ_VERBOSE") != 0;
+    return on;
+}
+
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void checkRecordsEqual(const engine::MeasurementData &a, const engine::MeasurementData &b)
@@ -242,17 +244,38 @@ void checkRecordsEqual(const engine::MeasurementData &a, const engine::Measureme
     CHECK(a.calibration.Calibrated == b.calibration.Calibrated, 10);
 }
 
-// The decoder's rules after every byte.
+// The rules every stored point keeps.
+void checkPoint(const engine::MeasurementData &d, int n)
+{
+    if (n < 0 || n >= engine::kPoints)
+        return;
+    const double m = d.trace.Magnitude[std::size_t(n)], p = d.trace.Phase[std::size_t(n)];
+    CHECK(std::isfinite(m) && m >= 0.0, n);
+    // Offsets lie within +-180, so one wrap each way brings every phase
+    // back within +-180.
+    CHECK(std::isfinite(p) && std::fabs(p) <= 180.0, n);
+    // What a calibration stores for this point is a usable factor and offset.
+    const int r = d.state.RangeIndex, dc = d.state.DriveCode();
+    const double factor = d.calibration.magnitudeFactor(r, dc, n);
+    CHECK(std::isfinite(factor) && factor >= 0.0, n);
+    CHECK(std::fabs(d.calibration.phaseOffset(r, dc, n)) <= 180.0, n);
+}
+
+// After a byte: the index stays within the kept points plus one, and the
+// point it wrote (the one before the index, or the index itself when the
+// store failed) keeps the rules.
+void checkAfterByte(const engine::MeasurementData &d)
+{
+    const int p = d.state.PointIndex;
+    CHECK(p >= 0 && p <= engine::kPoints, p);
+    checkPoint(d, p - 1);
+    checkPoint(d, p);
+}
+
 void checkTrace(const engine::MeasurementData &d)
 {
-    CHECK(d.state.PointIndex >= 0 && d.state.PointIndex <= engine::kPoints, d.state.PointIndex);
-    for (int n = 0; n < engine::kPoints; ++n) {
-        const double m = d.trace.Magnitude[n], p = d.trace.Phase[n];
-        CHECK(std::isfinite(m) && m >= 0.0, n);
-        // Offsets lie within +-180, so one wrap each way brings every phase
-        // back within +-180.
-        CHECK(std::isfinite(p) && std::fabs(p) <= 180.0, n);
-    }
+    for (int n = 0; n < engine::kPoints; ++n)
+        checkPoint(d, n);
 }
 
 struct Engine {
@@ -318,8 +341,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         e->boxes.clear();
     }
     // The records as the request left them, for the direct decoder.
-    auto direct = std::make_unique<Records>();
-    direct->data = e->data;
+    auto direct = std::make_unique<engine::MeasurementData>(e->data);
+    engine::MeasurementData &model = *direct;
 
     for (std::size_t at = 0; at < length; at += std::size_t(setup.chunk)) {
         const std::size_t n = std::min(length - at, std::size_t(setup.chunk));
@@ -335,9 +358,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkTrace(e->data);
 
     // Straight into the decoder, byte by byte.
-    ModelHost host(direct->data, setup);
-    engine::DeviceFrameDecoder decoder(direct->data.state, direct->data.accumulators,
-                                       direct->data.trace, direct->data.calibration, host);
+    ModelHost host(model, setup);
+    engine::DeviceFrameDecoder decoder(model.state, model.accumulators,
+                                       model.trace, model.calibration, host);
     int errors = 0;
     for (std::size_t i = 0; i < handed; ++i) {
         const std::uint8_t b = stream[i];
@@ -349,22 +372,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             // Only the store of a point beyond the kept ones fails, after its
             // I field was closed and before the index moves on.
             CHECK(b == protocol::kMarkEnd, b);
-            CHECK(direct->data.state.PointIndex >= engine::kPoints, direct->data.state.PointIndex);
-            CHECK(!direct->data.state.ReceivingImag, 0);
+            CHECK(model.state.PointIndex >= engine::kPoints, model.state.PointIndex);
+            CHECK(!model.state.ReceivingImag, 0);
         } catch (const numeric::OverflowError &) {
             ++errors;
-            CHECK(b == protocol::kMarkEnd, b);
-            // A field too long to fold stays open.
-            const engine::SweepState &s = direct->data.state;
-            CHECK(host.hostThrew || s.ReceivingTemp || s.ReceivingReal || s.ReceivingImag, 0);
+            const engine::SweepState &s = model.state;
+            const engine::DecoderAccumulators &a = model.accumulators;
+            if (b == protocol::kMarkEnd) {
+                // A field too long to fold stays open; a point whose parts
+                // square beyond the range of a double is not stored.
+                const double squares = a.RealAccumulator * a.RealAccumulator
+                                       + a.ImagAccumulator * a.ImagAccumulator;
+                CHECK(host.hostThrew || s.ReceivingTemp || s.ReceivingReal || s.ReceivingImag
+                          || !std::isfinite(squares),
+                      0);
+            } else {
+                // A data byte overflows only a field whose next value lies
+                // beyond the range of a double.
+                auto beyond = [](double acc) { return !std::isfinite(16.0 * acc + 255.0); };
+                CHECK((s.ReceivingTemp && beyond(a.TempAccumulator))
+                          || (s.ReceivingReal && beyond(a.RealAccumulator))
+                          || (s.ReceivingImag && beyond(a.ImagAccumulator)),
+                      b);
+            }
         }
-        checkTrace(direct->data);
+        checkAfterByte(model);
     }
+    checkTrace(model);
 
-    checkRecordsEqual(e->data, direct->data);
+    checkRecordsEqual(e->data, model);
     CHECK(e->boxes.boxes().size() == errors, e->boxes.boxes().size() - errors);
     CHECK(e->view.segments == host.segments, e->view.segments - host.segments);
     CHECK(e->view.temperatures == host.temperatures, e->view.temperatures - host.temperatures);
     CHECK(e->view.readouts == host.readouts, e->view.readouts - host.readouts);
+
+    if (verbose())
+        std::fprintf(stderr,
+                     "%s range %d drive %d chunk %d: %zu bytes, %d errors, %d segments, "
+                     "%d sweep ends, %d temperatures, point index %d\n",
+                     setup.calibrating ? "calibration" : "measurement", setup.range,
+                     int(model.state.DriveCode()), setup.chunk, length, errors,
+                     host.segments, host.endSweeps, host.temperatures,
+                     int(model.state.PointIndex));
     return 0;
 }

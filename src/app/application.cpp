@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLibraryInfo>
 #include <QScreen>
@@ -68,6 +69,8 @@ void waitEvents(int ms)
 
 int Run(int &argc, char **argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("网络分析仪"));
     QApplication::setOrganizationName(QStringLiteral("网络分析仪"));
@@ -147,6 +150,13 @@ int Run(int &argc, char **argv)
         });
         form1->Form_Load();
         form1->show();
+        if (qEnvironmentVariableIntValue("NA_REPORT_SHOWN") == 1) {
+            // After the show and expose events: the window is on the screen.
+            QTimer::singleShot(0, &app, [&sinceStart] {
+                std::fprintf(stderr, "shown %lld\n", static_cast<long long>(sinceStart.elapsed()));
+                std::fflush(stderr);
+            });
+        }
         if (instrument) {
             simWindow = std::make_unique<SimulatorWindow>(*instrument);
             simWindow->followRange(form1->Combo2->currentIndex());

@@ -11,6 +11,17 @@ using namespace protocol;
 // The instrument's firmware and the readouts were calibrated with this value.
 static constexpr double kPi = 3.141592;
 
+// 16 * acc + b, the next value of a field. A value beyond the range of a
+// double is an overflow (a field opened again after its fold can grow without
+// bound), and the field keeps the value it had.
+static double Fold(double acc, double b)
+{
+    const double v = 16.0 * acc + b;
+    if (!std::isfinite(v))
+        throw numeric::OverflowError();
+    return v;
+}
+
 DeviceFrameDecoder::DeviceFrameDecoder(SweepState &state, DecoderAccumulators &acc,
                                        SweepTrace &trace, CalibrationStore &cal, DecoderHost &host)
     : m_state(state), m_acc(acc), m_trace(trace), m_cal(cal), m_host(host)
@@ -57,7 +68,7 @@ void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
         if (b == kMarkEnd)
             finishTemperature();
         else
-            m_acc.TempAccumulator = 16.0 * m_acc.TempAccumulator + double(b & 0x0F);
+            m_acc.TempAccumulator = Fold(m_acc.TempAccumulator, double(b & 0x0F));
         return;
     }
 
@@ -67,13 +78,13 @@ void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
             m_state.ReceivingReal = false;
             return;
         }
-        m_acc.RealAccumulator = 16.0 * m_acc.RealAccumulator + double(b);
+        m_acc.RealAccumulator = Fold(m_acc.RealAccumulator, double(b));
     }
     if (m_state.ReceivingImag) {
         if (b == kMarkEnd)
             CompletePoint();
         else
-            m_acc.ImagAccumulator = 16.0 * m_acc.ImagAccumulator + double(b);
+            m_acc.ImagAccumulator = Fold(m_acc.ImagAccumulator, double(b));
     }
     // A byte with no field open is ignored.
 }
@@ -98,7 +109,12 @@ void DeviceFrameDecoder::CompletePoint()
     const double R = m_acc.RealAccumulator;
     const double I = m_acc.ImagAccumulator;
 
-    double m = std::sqrt(I * I + R * R);
+    // A point whose square no longer fits a double is an overflow too:
+    // nothing infinite is stored.
+    const double squares = I * I + R * R;
+    if (!std::isfinite(squares))
+        throw numeric::OverflowError();
+    double m = std::sqrt(squares);
     if (m == 0.0)
         m = 0.1;
     if (m_state.Calibrating)

@@ -1,0 +1,123 @@
+// Streams that fuzz_receiveblock found (fuzz/regressions/), as decoder cases.
+//
+// A real-part field folded to a negative value can be opened again, and its
+// bytes then keep multiplying it by 16 without bound: the fold only folds
+// values above 32767. Past about 1e154 its square no longer fits a double.
+// Such a point is an overflow, reported like a field of 2^31 or more: its
+// "E" raises, nothing infinite is stored, the point index does not move.
+
+#include "decoderfixture.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace na::engine;
+
+namespace {
+
+// "S", a real field folded to -1, the same field opened again with `bytes`
+// data bytes 01, and an imaginary field of 5.
+QString HugeNegativeRealPoint(int bytes)
+{
+    QString s = QStringLiteral("S R 0F 0F 0F 0F E R");
+    for (int i = 0; i < bytes; ++i)
+        s += QStringLiteral(" 01");
+    return s + QStringLiteral(" E I 00 00 00 05 E");
+}
+
+// Index of the last byte of a stream: the "E" that completes its point.
+int LastByte(const QString &notation) { return int(StreamBytes(notation).size()) - 1; }
+
+bool AllFinite(const DecoderFixture &f)
+{
+    for (int n = 0; n < kPoints; ++n) {
+        if (!std::isfinite(f.trace.Magnitude[n]) || !std::isfinite(f.trace.Phase[n]))
+            return false;
+    }
+    for (const auto &slot : f.cal.MagnitudeFactor) {
+        for (double v : slot) {
+            if (!std::isfinite(v))
+                return false;
+        }
+    }
+    return std::isfinite(f.acc.RealAccumulator) && std::isfinite(f.acc.ImagAccumulator)
+           && std::isfinite(f.acc.TempAccumulator);
+}
+
+}  // namespace
+
+class TestFuzzRegressions : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    void pointWithAHugeRealPartIsAnOverflow_data()
+    {
+        QTest::addColumn<bool>("calibrating");
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QVector<int>>("failing");
+
+        const QString huge = HugeNegativeRealPoint(130);
+        QTest::newRow("calibration would store an infinite factor")
+            << true << StreamBytes(huge) << QVector<int>{LastByte(huge)};
+        QTest::newRow("measurement would read |Z| 0 from an infinite magnitude")
+            << false << StreamBytes(huge) << QVector<int>{LastByte(huge)};
+        // fuzz/regressions/calibration-infinite-factor without its three set-up
+        // bytes (calibration sweep, 1KΩ range, drive code 0): the real field is
+        // folded to -164, then opened again and fed 0xFF bytes.
+        QTest::newRow("fuzz: calibration-infinite-factor")
+            << true
+            << QByteArray::fromHex(
+                   "530003084552000b0f0f050c4552000b07ffffffffffffffffffffffffffffffffffffffff"
+                   "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+                   "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+                   "ffffffffffffff006effffffffffffffffffffffffffffffffffffffff0745490f0f050f45"
+                   "520f0f06024552060d450945")
+            << QVector<int>{147};
+    }
+    void pointWithAHugeRealPartIsAnOverflow()
+    {
+        QFETCH(bool, calibrating);
+        QFETCH(QByteArray, stream);
+        QFETCH(QVector<int>, failing);
+
+        DecoderFixture f;
+        f.state.Calibrating = calibrating;
+        f.state.RangeIndex = 0;
+        for (int n = 0; n < kPoints; ++n)
+            f.cal.setMagnitudeFactor(0, 0, n, calibrating ? 0.0 : 3.0e6);
+        f.trace.setMagnitude(0, 123.0);  // left from an earlier sweep
+
+        QCOMPARE(f.feed(stream), failing);
+        QVERIFY(AllFinite(f));
+        // The failing point is neither stored nor counted.
+        QCOMPARE(int(f.state.PointIndex), 0);
+        QCOMPARE(f.cal.magnitudeFactor(0, 0, 0), calibrating ? 0.0 : 3.0e6);
+        QCOMPARE(f.trace.magnitude(0), 123.0);
+        QVERIFY(!f.state.ReceivingImag);
+    }
+
+    void fieldBeyondTheDoubleRangeIsAnOverflowUntilTheNextSweep()
+    {
+        DecoderFixture f;
+        f.cal.setMagnitudeFactor(0, 0, 0, 3.0e6);
+        // 300 bytes take -1 past 16^256, the largest double.
+        const QString run = HugeNegativeRealPoint(300);
+        const QVector<int> failed = f.feed(run);
+        QVERIFY(!failed.isEmpty());
+        const int runStart = int(StreamBytes(QStringLiteral("S R 0F 0F 0F 0F E R")).size());
+        QVERIFY2(failed.first() > runStart + 250 && failed.first() < runStart + 300,
+                 qPrintable(QString::number(failed.first() - runStart)));
+        QVERIFY(AllFinite(f));
+        QCOMPARE(int(f.state.PointIndex), 0);
+
+        // "S" clears the accumulators: the next point decodes as usual.
+        QVERIFY(f.feed(QStringLiteral("S ") + PointFields(300, -400)).isEmpty());
+        QCOMPARE(int(f.state.PointIndex), 1);
+        QCOMPARE(f.trace.magnitude(0), 3.0e6 / 500.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFuzzRegressions)
+#include "tst_fuzzregressions.moc"
