@@ -3,7 +3,7 @@
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/colourswatch.h"
-#include "ui/form1.h"
+#include "ui/twips.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,11 +11,6 @@
 namespace na::ui {
 
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
-}
 
 }  // namespace
 
@@ -29,7 +24,7 @@ Color_Form1::Color_Form1(engine::ColourScheme &scheme, std::function<void()> dra
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("颜色设置"));
     setWindowIcon(AppIcon());
-    setGeometry(twipsRect(6885, 4980, 3480, 2850));
+    setGeometry(TwipsRect(6885, 4980, 3480, 2850));
     setFixedSize(Twips(3480), Twips(2850));
 
     struct Row {
@@ -53,20 +48,20 @@ Color_Form1::Color_Form1(engine::ColourScheme &scheme, std::function<void()> dra
         row.label = new QLabel(QString::fromUtf8(row.caption), this);
         row.label->setObjectName(QStringLiteral("Label%1").arg(n));
         // A label ends where its swatch begins.
-        row.label->setGeometry(twipsRect(row.labelLeft, row.labelTop, row.left - row.labelLeft, 255));
+        row.label->setGeometry(TwipsRect(row.labelLeft, row.labelTop, row.left - row.labelLeft, 255));
         row.swatch = new ColourSwatch(boxes, this);
         row.swatch->setObjectName(QStringLiteral("Picture%1").arg(n));
-        row.swatch->setGeometry(twipsRect(row.left, row.top, 375, 375));
+        row.swatch->setGeometry(TwipsRect(row.left, row.top, 375, 375));
         ++n;
     }
 
     Command1 = new QPushButton(QStringLiteral("确定"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twipsRect(960, 2280, 735, 375));
+    Command1->setGeometry(TwipsRect(960, 2280, 735, 375));
     Command1->setDefault(true);
     Command2 = new QPushButton(QStringLiteral("取消"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twipsRect(1800, 2280, 735, 375));
+    Command2->setGeometry(TwipsRect(1800, 2280, 735, 375));
     // Escape and the close box reach reject(), which closes the dialog as
     // Command2 does.
     connect(Command1, &QPushButton::clicked, this, &Color_Form1::Command1_Click);

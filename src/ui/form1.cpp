@@ -47,7 +47,7 @@ namespace {
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
-    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    w->setGeometry(TwipsRect(left, top, width, height));
 }
 
 QLabel *staticLabel(QWidget *parent, const QString &text, int left, int top, int width,

@@ -6,6 +6,7 @@
 #include "link/portmenuview.h"
 #include "platform/services.h"
 #include "ui/programstate.h"
+#include "ui/twips.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -42,9 +43,6 @@ namespace na::ui {
 
 class KeyedStatusBar;
 class ParameterEntry;
-
-// Twips (1/1440 inch) to logical pixels: 15 twips make one pixel.
-inline int Twips(int twips) { return (twips + 7) / 15; }
 
 class Form1 : public QMainWindow, public engine::SweepView, public link::PortMenuView {
     Q_OBJECT

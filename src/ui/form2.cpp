@@ -3,7 +3,7 @@
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/contact.h"
-#include "ui/form1.h"
+#include "ui/twips.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -11,11 +11,6 @@
 namespace na::ui {
 
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
-}
 
 QLabel *wrappedLabel(const QString &name, const QString &text, const QRect &rect, QWidget *parent)
 {
@@ -37,26 +32,26 @@ Form2::Form2(platform::WindowOrder &order, QWidget *parent) : QWidget(parent), m
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("关于网络分析仪"));
     setWindowIcon(AppIcon());
-    setGeometry(twipsRect(5775, 4425, 4635, 3780));
+    setGeometry(TwipsRect(5775, 4425, 4635, 3780));
     setFixedSize(Twips(4635), Twips(3780));
 
     Frame1 = new QGroupBox(QStringLiteral("说明"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twipsRect(360, 120, 3855, 1215));
+    Frame1->setGeometry(TwipsRect(360, 120, 3855, 1215));
     Label1 = wrappedLabel(QStringLiteral("Label1"), QStringLiteral("    网络分析仪用来对一个元件网络进行传输特性分析。"),
-                          twipsRect(360, 360, 3135, 615), Frame1);
+                          TwipsRect(360, 360, 3135, 615), Frame1);
 
     Frame2 = new QGroupBox(QStringLiteral("版权声明"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(twipsRect(360, 1440, 3855, 1935));
+    Frame2->setGeometry(TwipsRect(360, 1440, 3855, 1935));
     Label2 = wrappedLabel(QStringLiteral("Label2"),
                           QStringLiteral("警告：本程序受著作权法保护。未经许可，不得复制、修改或分发本程序的全部或部分内容。"),
-                          twipsRect(120, 360, 3495, 975), Frame2);
+                          TwipsRect(120, 360, 3495, 975), Frame2);
     Label3 = wrappedLabel(QStringLiteral("Label3"), QStringLiteral("版本  V1.1  保留所有权利。"),
-                          twipsRect(120, 1440, 3615, 375), Frame2);
+                          TwipsRect(120, 1440, 3615, 375), Frame2);
 
     Label4 = wrappedLabel(QStringLiteral("Label4"), QString::fromUtf8(contact::kWebAddress),
-                          twipsRect(840, 3480, 3135, 255), this);
+                          TwipsRect(840, 3480, 3135, 255), this);
 
     Form_Load();
 }

@@ -3,7 +3,7 @@
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/contact.h"
-#include "ui/form1.h"
+#include "ui/twips.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -11,11 +11,6 @@
 namespace na::ui {
 
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
-}
 
 }  // namespace
 
@@ -26,12 +21,12 @@ Form4::Form4(platform::WindowOrder &order, QWidget *parent) : QWidget(parent), m
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("技术支持"));
     setWindowIcon(AppIcon());
-    setGeometry(twipsRect(6525, 5340, 3975, 1815));
+    setGeometry(TwipsRect(6525, 5340, 3975, 1815));
     setFixedSize(Twips(3975), Twips(1815));
 
     Frame1 = new QGroupBox(QStringLiteral("技术支持"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twipsRect(120, 120, 3735, 1575));
+    Frame1->setGeometry(TwipsRect(120, 120, 3735, 1575));
 
     Label1 = new QLabel(QStringLiteral("技术或使用问题请发邮件至：\n%1\n或到网页上留言：\n%2")
                             .arg(QString::fromUtf8(contact::kSupportEmail), QString::fromUtf8(contact::kWebAddress)),
@@ -40,7 +35,7 @@ Form4::Form4(platform::WindowOrder &order, QWidget *parent) : QWidget(parent), m
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(twipsRect(600, 360, 2535, 975));
+    Label1->setGeometry(TwipsRect(600, 360, 2535, 975));
 
     Form_Load();
 }

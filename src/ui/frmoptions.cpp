@@ -3,7 +3,7 @@
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/colourswatch.h"
-#include "ui/form1.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,11 +17,6 @@
 namespace na::ui {
 
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
-}
 
 QLabel *makeLabel(const QString &text, const QRect &rect, QWidget *parent)
 {
@@ -62,7 +57,7 @@ frmOptions::frmOptions(engine::Preferences &prefs, std::function<void()> drawGri
 
     tbsOptions = new QTabBar(this);
     tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
-    tbsOptions->setGeometry(twipsRect(120, 120, 5895, 4245));
+    tbsOptions->setGeometry(TwipsRect(120, 120, 5895, 4245));
     tbsOptions->setExpanding(false);
     tbsOptions->setDrawBase(false);
     const struct {
@@ -90,7 +85,7 @@ frmOptions::frmOptions(engine::Preferences &prefs, std::function<void()> drawGri
     for (int i = 0; i < int(picOptions.size()); ++i) {
         QWidget *page = new QWidget(this);
         page->setObjectName(QStringLiteral("picOptions%1").arg(i));
-        page->setGeometry(twipsRect(i < 3 ? 240 : kHiddenLeft, kPageTop, kPageWidth, kPageHeight));
+        page->setGeometry(TwipsRect(i < 3 ? 240 : kHiddenLeft, kPageTop, kPageWidth, kPageHeight));
         picOptions[std::size_t(i)] = page;
     }
 
@@ -111,37 +106,37 @@ frmOptions::frmOptions(engine::Preferences &prefs, std::function<void()> drawGri
     };
     std::size_t n = 0;
     for (const auto &c : colours) {
-        QLabel *label = makeLabel(QString::fromUtf8(c.caption), twipsRect(c.labelLeft, c.labelTop, c.labelWidth, 255),
+        QLabel *label = makeLabel(QString::fromUtf8(c.caption), TwipsRect(c.labelLeft, c.labelTop, c.labelWidth, 255),
                                   picOptions[0]);
         label->setObjectName(QStringLiteral("colourLabel%1").arg(n + 1));
         colourLabels[n] = label;
         c.swatch = new ColourSwatch(boxes, picOptions[0]);
         c.swatch->setObjectName(QStringLiteral("Picture%1").arg(n + 1));
-        c.swatch->setGeometry(twipsRect(c.left, c.top, 375, 375));
+        c.swatch->setGeometry(TwipsRect(c.left, c.top, 375, 375));
         ++n;
     }
 
     // Page 1, port.
-    portLabel = makeLabel(QStringLiteral("并口选择"), twipsRect(240, 480, 735, 255), picOptions[1]);
+    portLabel = makeLabel(QStringLiteral("并口选择"), TwipsRect(240, 480, 735, 255), picOptions[1]);
     Port_select1 = new QComboBox(picOptions[1]);
     Port_select1->setObjectName(QStringLiteral("Port_select1"));
-    Port_select1->setGeometry(twipsRect(1080, 480, 1335, 300));
+    Port_select1->setGeometry(TwipsRect(1080, 480, 1335, 300));
 
     // Page 2, window. The check box is only as large as its box; the label
     // beside it carries the caption.
     Check1 = new QCheckBox(picOptions[2]);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(twipsRect(600, 600, 255, 255));
-    topmostLabel = makeLabel(QStringLiteral("总在最前面"), twipsRect(840, 630, 1095, 255), picOptions[2]);
+    Check1->setGeometry(TwipsRect(600, 600, 255, 255));
+    topmostLabel = makeLabel(QStringLiteral("总在最前面"), TwipsRect(840, 630, 1095, 255), picOptions[2]);
 
     // Page 3, other: a greyed check box that nothing reads.
     Check2 = new QCheckBox(picOptions[3]);
     Check2->setObjectName(QStringLiteral("Check2"));
-    Check2->setGeometry(twipsRect(480, 600, 255, 255));
+    Check2->setGeometry(TwipsRect(480, 600, 255, 255));
     Check2->setTristate(true);
     Check2->setCheckState(Qt::PartiallyChecked);
     Check2->setEnabled(false);
-    autoConnectLabel = makeLabel(QStringLiteral("启动时自动连接"), twipsRect(720, 630, 1335, 255), picOptions[3]);
+    autoConnectLabel = makeLabel(QStringLiteral("启动时自动连接"), TwipsRect(720, 630, 1335, 255), picOptions[3]);
 
     const struct {
         QPushButton *&button;
@@ -156,7 +151,7 @@ frmOptions::frmOptions(engine::Preferences &prefs, std::function<void()> drawGri
     for (const auto &b : buttons) {
         b.button = new QPushButton(QString::fromUtf8(b.caption), this);
         b.button->setObjectName(QString::fromUtf8(b.name));
-        b.button->setGeometry(twipsRect(b.left, 4455, 1095, 375));
+        b.button->setGeometry(TwipsRect(b.left, 4455, 1095, 375));
         // No default button: Enter does not press OK from elsewhere in the
         // dialog. Escape reaches reject(), which cmdCancel also runs.
         b.button->setAutoDefault(false);
