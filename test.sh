@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/deps.sh clang
+tools/deps.sh clang libclang-rt-14-dev
 BUILD=${BUILD_DIR:-build/test}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNA_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
