@@ -112,6 +112,7 @@ private slots:
         ui::Form1 &f = rig.f();
         rig.state.measurement.calibration.setCalibrated(1, 0, true);
         rig.com1.setTimeScale(1.0);  // a real-time sweep takes more than a second
+        f.Text1->setText("200");     // and longer settling gives the cancel a wide margin
         QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
         f.Command1->click();
         QVERIFY(!f.Command2->isEnabled());
@@ -135,6 +136,7 @@ private slots:
         rig.state.measurement.calibration.setCalibrated(1, 0, true);
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
         f.Text8->setText("100");
+        f.Text1->setText("200");  // long settling: a real-time sweep lasts seconds
         f.Check1->click();
         QVERIFY(f.Text8->isEnabled());
         QCOMPARE(f.sweep().timer1().interval(), 200);
