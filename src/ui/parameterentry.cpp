@@ -100,7 +100,9 @@ void ParameterEntry::Text2_Change()
         m_text2->setCursorPosition(1);
     }
     const int caret = m_text2->cursorPosition();
-    m_text2->setText(PlainNumberText(NumericValue(m_text2->text())));
+    // The box holds digits only, so its value is a whole number; written in
+    // full (never "1E+20"), the text stays digits and passes the filter.
+    m_text2->setText(QString::number(NumericValue(m_text2->text()), 'f', 0));
     m_text2->setCursorPosition(caret);
     const double start = NumericValue(m_text2->text());
     const double step = NumericValue(m_text3->text());

@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("start leading zero goes") << 2 << "05000" << "5000" << QStringList{} << "5000Hz" << " 15000Hz";
         QTest::newRow("start at the bound accepted") << 2 << "390000" << "390000" << QStringList{} << "390000Hz" << " 400000Hz";
         QTest::newRow("start one above the bound") << 2 << "390001" << "5000" << QStringList{big} << "5000Hz" << " 15000Hz";
+        QTest::newRow("start of twenty digits too large, not cut to digits of 1E+20")
+            << 2 << "99999999999999999999" << "5000" << QStringList{big} << "5000Hz" << " 15000Hz";
         QTest::newRow("step empty gives 1") << 3 << "" << "1" << QStringList{} << "5000Hz" << " 5100Hz";
         QTest::newRow("step negative accepted") << 3 << "-100" << "-100" << QStringList{} << "5000Hz" << "-5000Hz";
         QTest::newRow("step too large") << 3 << "3951" << "100" << QStringList{big} << "5000Hz" << " 15000Hz";
