@@ -93,7 +93,13 @@ void DeviceFrameDecoder::finishTemperature()
 {
     m_acc.TempAccumulator = ToSigned16(m_acc.TempAccumulator);
     const double t = m_acc.TempAccumulator / 128.0;
-    m_host.showTemperature(TemperatureText(t));
+    const QLocale locale;
+    if (t != m_lastTemperature || locale != m_lastLocale) {
+        m_lastTemperature = t;
+        m_lastLocale = locale;
+        m_lastTemperatureText = TemperatureText(t);
+    }
+    m_host.showTemperature(m_lastTemperatureText);
     m_acc.TempAccumulator = 0;
     m_state.ReceivingTemp = false;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/measurementstate.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -41,6 +42,12 @@ public:
 private:
     void CompletePoint();
     void finishTemperature();
+
+    // The instrument repeats the same temperature field many times a sweep;
+    // its text is formatted once per value.
+    double m_lastTemperature = -1e300;
+    QString m_lastTemperatureText;
+    QLocale m_lastLocale;
 
     SweepState &m_state;
     DecoderAccumulators &m_acc;
