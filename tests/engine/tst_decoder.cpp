@@ -96,6 +96,17 @@ private slots:
         QVERIFY(!f.state.ReceivingTemp);
     }
 
+    void repeatedTemperatureFollowsTheLocale()
+    {
+        DecoderFixture f;
+        QVERIFY(f.feed("T 00 0C 08 00 E T 00 0C 08 00 E").isEmpty());
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QVERIFY(f.feed("T 00 0C 08 00 E T 00 0C 0C 00 E").isEmpty());
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        QCOMPARE(f.host.temperatures, (QStringList{QStringLiteral("芯片温度: 25.00℃"), QStringLiteral("芯片温度: 25.00℃"),
+                                                   QStringLiteral("芯片温度: 25,00℃"), QStringLiteral("芯片温度: 25,50℃")}));
+    }
+
     // Several fields open at once: which accumulator a byte reaches.
     void openFields_data()
     {
