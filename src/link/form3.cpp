@@ -3,6 +3,7 @@
 #include "platform/boxes.h"
 #include "platform/serialcontrol.h"
 #include "platform/services.h"
+#include "platform/twips.h"
 #include "protocol/wire.h"
 
 #include <QCloseEvent>
@@ -22,8 +23,7 @@ using platform::SerialError;
 
 namespace {
 
-// 15 twips make one logical pixel.
-int px(int twips) { return (twips + 7) / 15; }
+using platform::Twips;
 
 // Runs one step whose failure is of no interest: the next step runs anyway.
 template <typename F>
@@ -95,11 +95,11 @@ Form3::Form3(LinkState &state, platform::SerialFactory &serial, platform::BoxSer
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // Client area 4875 x 840 twips at 6540, 6105 on the screen.
-    setGeometry(px(6540), px(6105), px(4875), px(840));
+    setGeometry(Twips(6540), Twips(6105), Twips(4875), Twips(840));
 
     Label1 = new QLabel(QStringLiteral("正在连接网络分析仪设备，请稍候……"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(px(720), px(240), px(3255), px(375));
+    Label1->setGeometry(Twips(720), Twips(240), Twips(3255), Twips(375));
 
     m_msComm1 = serial.create(this);
     m_msComm1->setObjectName(QStringLiteral("MSComm1"));

@@ -3,13 +3,15 @@
 // the origin at the top-left corner and y growing downward. Pure functions, so
 // the layout can be checked without painting.
 
+#include "platform/twips.h"
+
 #include <QVector>
 
 namespace na::plot {
 
 inline constexpr int kDefaultTwipsWidth = 5100;
 inline constexpr int kDefaultTwipsHeight = 5200;
-inline constexpr int kTwipsPerPixel = 15;
+using platform::kTwipsPerPixel;
 inline constexpr int kLastDrawnPoint = 100;  // the redraw and the cursor stop here
 
 // x of frequency point n: 50 twips a point.

@@ -3,12 +3,15 @@
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/colourswatch.h"
-#include "ui/twips.h"
+#include "platform/twips.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace na::ui {
+
+using platform::Twips;
+using platform::TwipsRect;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "link/portmenuview.h"
 #include "platform/services.h"
 #include "ui/programstate.h"
-#include "ui/twips.h"
+#include "platform/twips.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -40,6 +40,9 @@ class Display;
 }
 
 namespace na::ui {
+
+using platform::Twips;
+using platform::TwipsRect;
 
 class KeyedStatusBar;
 class ParameterEntry;

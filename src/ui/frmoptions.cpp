@@ -3,7 +3,7 @@
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/colourswatch.h"
-#include "ui/twips.h"
+#include "platform/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +15,9 @@
 #include <QTabBar>
 
 namespace na::ui {
+
+using platform::Twips;
+using platform::TwipsRect;
 
 namespace {
 

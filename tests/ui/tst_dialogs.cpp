@@ -447,8 +447,8 @@ private slots:
             for (int i = 0; i < 4; ++i) {
                 QWidget *page = d->picOptions[std::size_t(i)];
                 const bool selected = i == tab;
-                QCOMPARE(page->x(), ui::Twips(selected ? 210 : -20000));
-                QCOMPARE(page->y(), ui::Twips(480));
+                QCOMPARE(page->x(), platform::Twips(selected ? 210 : -20000));
+                QCOMPARE(page->y(), platform::Twips(480));
                 QCOMPARE(page->isEnabled(), selected);
             }
             QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);

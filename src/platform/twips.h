@@ -3,13 +3,16 @@
 
 #include <QRect>
 
-namespace na::ui {
+namespace na::platform {
 
-inline int Twips(int twips) { return (twips + 7) / 15; }
+inline constexpr int kTwipsPerPixel = 15;
+
+// Nearest logical pixel.
+inline int Twips(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
 
 inline QRect TwipsRect(int left, int top, int width, int height)
 {
     return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
 }
 
-}  // namespace na::ui
+}  // namespace na::platform
