@@ -463,7 +463,8 @@ void Form1::Timer5_Timer()
 void Form1::UpdateCursorReadout()
 {
     const engine::SweepTrace &trace = m_state.measurement.trace;
-    Display->Clear();
+    // DrawGrid erases the whole box to the background first, so no separate
+    // clear is needed on this path, which runs for every slider step.
     Display->DrawGrid();
     Display->RedrawTrace();
     const int n = Slider1->value();
