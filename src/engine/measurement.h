@@ -1,0 +1,122 @@
+#pragma once
+// The typed values of a measurement: what a sweep asks for, what a sweep
+// measured and what a calibration holds. Shared by the core, the analysis
+// functions, the file formats and both front ends; no widget and no text of a
+// control appears here.
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <complex>
+#include <optional>
+#include <vector>
+
+namespace na::engine {
+
+// The instrument sweeps this many points: indices 0..103.
+inline constexpr int kSweepPointCount = 104;
+
+// The instrument's range switch, in the order the range selector lists it.
+enum class Range { R1K, R10K, R100K, R1M };
+// Output voltage, in the order of the voltage selector (2, 1, 0.4, 0.2 Vp-p).
+enum class Voltage { V2, V1, V0_4, V0_2 };
+// Input gain, in the order of the gain selector (X1, X5).
+enum class Gain { X1, X5 };
+
+inline constexpr std::array<Range, 4> kAllRanges{Range::R1K, Range::R10K, Range::R100K, Range::R1M};
+inline constexpr std::array<Voltage, 4> kAllVoltages{Voltage::V2, Voltage::V1, Voltage::V0_4,
+                                                     Voltage::V0_2};
+inline constexpr std::array<Gain, 2> kAllGains{Gain::X1, Gain::X5};
+
+// The selector texts: "1KΩ", "10KΩ", "100KΩ", "1MΩ"; "2Vp-p", "1Vp-p",
+// "0.4Vp-p", "0.2Vp-p"; "X1", "X5".
+QString RangeText(Range range);
+QString VoltageText(Voltage voltage);
+QString GainText(Gain gain);
+
+// Lenient readers for files and the command line. A range is "1KΩ", "1K",
+// "1k", "1000" (and the same for 10K, 100K, 1M); a voltage "2Vp-p", "2",
+// "2V"; a gain "X5", "x5", "5". nullopt for anything else.
+std::optional<Range> RangeFromText(const QString &text);
+std::optional<Voltage> VoltageFromText(const QString &text);
+std::optional<Gain> GainFromText(const QString &text);
+
+// The codes the request carries: drive code = voltage code + gain code (0..7).
+int VoltageCode(Voltage voltage);
+int GainCode(Gain gain);
+int DriveCode(Voltage voltage, Gain gain);
+// 1000, 10000, 100000, 1000000 ohms.
+double NominalStandardOhms(Range range);
+
+// One calibration slot: range x voltage x gain (32 slots).
+struct SlotKey {
+    Range range = Range::R10K;
+    Voltage voltage = Voltage::V2;
+    Gain gain = Gain::X5;
+
+    // range * 8 + drive code, 0..31.
+    int index() const;
+    static SlotKey fromIndex(int index);
+    bool operator==(const SlotKey &) const = default;
+};
+
+// A sweep as a front end asks for it. The frequencies are what the entries
+// read (a sweep of 104 points from startHz in steps of stepHz).
+struct SweepRequest {
+    double startHz = 5000;
+    double stepHz = 100;
+    int cycles = 30;  // settling cycles, 0..255
+    Range range = Range::R10K;
+    Voltage voltage = Voltage::V2;
+    Gain gain = Gain::X5;
+    double ohmsPerDivision = 10000;  // the plot's scale
+
+    SlotKey slot() const { return {range, voltage, gain}; }
+    double frequencyHz(int n) const { return startHz + n * stepHz; }
+    bool operator==(const SweepRequest &) const = default;
+};
+
+// One measured point: |Z| in ohms and phase in degrees at a frequency.
+struct ImpedancePoint {
+    double frequencyHz = 0;
+    double magnitudeOhm = 0;
+    double phaseDeg = 0;
+};
+
+// A complete measurement sweep with the settings it was made with.
+struct MeasuredSweep {
+    SweepRequest request;
+    std::optional<double> temperatureC;  // mean of the sweep's temperature fields
+    QDateTime time;                      // when the sweep completed (UTC)
+    std::array<double, kSweepPointCount> magnitudeOhm{};
+    std::array<double, kSweepPointCount> phaseDeg{};
+
+    ImpedancePoint point(int n) const
+    {
+        return {request.frequencyHz(n), magnitudeOhm.at(std::size_t(n)), phaseDeg.at(std::size_t(n))};
+    }
+};
+
+// What one calibrated slot holds.
+struct SlotCalibration {
+    SlotKey slot;
+    double standardOhm = 0;                // the standard resistor it was made with
+    std::optional<double> temperatureC;    // chip temperature of its calibration sweep
+    QDateTime time;                        // when it was made (UTC)
+    std::array<double, kSweepPointCount> magnitudeFactor{};
+    std::array<double, kSweepPointCount> phaseOffset{};
+    // The fixture measured open (calibrated impedance per point); a point
+    // that could not be measured is nullopt.
+    std::optional<std::array<std::optional<std::complex<double>>, kSweepPointCount>> open;
+};
+
+// Every calibrated slot, for the sweep geometry it was made for.
+struct CalibrationSet {
+    double startHz = 5000;
+    double stepHz = 100;
+    int cycles = 30;
+    std::vector<SlotCalibration> slots;
+};
+
+}  // namespace na::engine
