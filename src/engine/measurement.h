@@ -116,7 +116,7 @@ struct CalibrationSet {
     double startHz = 5000;
     double stepHz = 100;
     int cycles = 30;
-    std::vector<SlotCalibration> slots;
+    std::vector<SlotCalibration> slotList;  // "slots" is a Qt keyword
 };
 
 }  // namespace na::engine
