@@ -1,33 +1,30 @@
 // Arbitrary byte streams from the instrument, taken two ways at once:
 //  - through the data port: a FakeSerialControl gets the bytes in chunks and
-//    SweepController::ReceiveBlock decodes its 20-byte blocks (the box
-//    service answers every box at once with its default button);
+//    SweepSession::ReceiveBlock decodes its 20-byte blocks;
 //  - straight into DeviceFrameDecoder::ProcessDeviceByte, on records of its
-//    own, with a host that does what EndSweep does to the decoder's records.
-// Both must end in the same records, with one error box per failing byte.
+//    own, with a host that does what the session does at a sweep's end.
+// Both must end in the same records, with one stream error per failing byte.
 // Along the way the decoder's own rules are checked after every byte.
 //
 // The first three bytes of an input choose the set-up; the rest is the
 // stream:
 //   byte 0  bit 0     calibration sweep instead of a measurement
 //           bits 1-2  range (RangeIndex 0..3)
-//           bit 3     automatic analysis on
+//           bit 3     (unused)
 //           bits 4-5  the slot's calibration: 0 all zero, 1 as a standard
 //                     resistor gives it, 2 spread by byte 2, 3 extreme values
-//           bits 6-7  interval text in Text8: "0", "-5", "65533", "1e10"
+//           bits 6-7  (unused)
 //   byte 1  bits 0-1  voltage ("2Vp-p", "1Vp-p", "0.4Vp-p", "0.2Vp-p")
 //           bit 2     gain ("X5" or "X1")
 //           bits 3-7  chunk size handed to the port: 1 + 4 * value bytes
 //   byte 2            seed of the spread calibration values
 
+#include "engine/calibration.h"
 #include "engine/deviceframedecoder.h"
-#include "engine/measurementstate.h"
-#include "engine/selectors.h"
-#include "engine/sweepcontroller.h"
-#include "engine/sweepview.h"
+#include "engine/sweepsession.h"
+
 #include "numeric/numtext.h"
 #include "platform/fakeserialcontrol.h"
-#include "platform/scriptedboxservice.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -40,7 +37,6 @@
 #include <memory>
 
 using namespace na;
-using engine::Control;
 
 namespace {
 
@@ -56,16 +52,11 @@ namespace {
             fail(#cond, int(detail));     \
     } while (0)
 
-const char *const kRanges[] = {"1KΩ", "10KΩ", "100KΩ", "1MΩ"};
-const char *const kVoltages[] = {"2Vp-p", "1Vp-p", "0.4Vp-p", "0.2Vp-p"};
-const char *const kIntervals[] = {"0", "-5", "65533", "1e10"};
 
 struct Setup {
     bool calibrating = false;
     int range = 1;
-    bool automatic = false;
     int factorMode = 0;
-    int interval = 0;
     int voltage = 0;
     bool gainX1 = false;
     int chunk = 20;
@@ -76,112 +67,71 @@ struct Setup {
         Setup s;
         s.calibrating = data[0] & 1;
         s.range = (data[0] >> 1) & 3;
-        s.automatic = (data[0] >> 3) & 1;
         s.factorMode = (data[0] >> 4) & 3;
-        s.interval = (data[0] >> 6) & 3;
         s.voltage = data[1] & 3;
         s.gainX1 = (data[1] >> 2) & 1;
         s.chunk = 1 + 4 * (data[1] >> 3);
         s.seed = data[2];
         return s;
     }
-    // The EndSweep of a measurement fails on this interval (beyond an int).
-    bool intervalOverflows() const { return automatic && interval == 3; }
+    engine::SweepRequest request() const
+    {
+        engine::SweepRequest r;
+        r.range = engine::kAllRanges[std::size_t(range)];
+        r.voltage = engine::kAllVoltages[std::size_t(voltage)];
+        r.gain = gainX1 ? engine::Gain::X1 : engine::Gain::X5;
+        return r;
+    }
+    int drive() const { return engine::DriveCode(request().voltage, request().gain); }
 };
 
-// The main window as the sweep control sees it, with the selectors set.
-class RecorderView : public engine::SweepView {
-public:
-    explicit RecorderView(const Setup &s)
-    {
-        m_combos[1] = QStringLiteral("10K");
-        m_combos[2] = QString::fromUtf8(kRanges[s.range]);
-        m_combos[3] = QString::fromLatin1(kVoltages[s.voltage]);
-        m_combos[4] = s.gainX1 ? QStringLiteral("X1") : QStringLiteral("X5");
-        m_entries[1] = QStringLiteral("30");
-        m_entries[2] = QStringLiteral("5000");
-        m_entries[3] = QStringLiteral("100");
-        m_entries[8] = QString::fromLatin1(kIntervals[s.interval]);
-    }
-
-    QString selectorText(int combo) const override { return m_combos[combo]; }
-    void selectScaleItem(const QString &item) override { m_combos[1] = item; }
-    QString entryText(int box) const override { return m_entries[box]; }
-    void setEntryText(int box, const QString &text) override { m_entries[box] = text; }
-    void setControlEnabled(Control, bool) override {}
-    void setCalibrationCaption(const QString &) override {}
-    bool com1Checked() const override { return true; }
-    void clearDisplay() override {}
-    void drawGrid() override {}
-    void drawTraceSegment(int n) override
-    {
-        CHECK(n >= 1 && n < engine::kPoints, n);
-        ++segments;
-    }
-    void updateCursorReadout() override { ++readouts; }
-    void setStatusText(const QString &key, const QString &text) override
-    {
-        CHECK(key == QStringLiteral("temperature"), 0);
-        CHECK(text.startsWith(QStringLiteral("芯片温度: ")) && text.endsWith(QStringLiteral("℃")), 0);
-        ++temperatures;
-    }
-
-    int segments = 0;
-    int readouts = 0;
-    int temperatures = 0;
-
-private:
-    QString m_combos[5];
-    QString m_entries[9];
+// The records a decoder works on, and what it has told.
+struct Records {
+    engine::Calibration calibration;
+    engine::SweepTrace trace;
 };
 
-// What EndSweep does to the decoder's records, nothing more: a calibration
-// sweep marks its slot calibrated and the next points are measurements; the
-// automatic re-arm of a measurement fails on an interval beyond an int.
+// What the session does at a sweep's end, nothing more: a calibration sweep
+// marks its slot calibrated and the next points are measurements.
 class ModelHost : public engine::DecoderHost {
 public:
-    ModelHost(engine::MeasurementData &d, const Setup &s) : m_data(d), m_setup(s) {}
+    ModelHost(Records &r, engine::DeviceFrameDecoder *&decoder) : m_records(r), m_decoder(decoder) {}
 
-    void showTemperature(const QString &text) override
+    void temperatureMeasured(double celsius) override
     {
-        CHECK(text.startsWith(QStringLiteral("芯片温度: ")), 0);
+        CHECK(std::isfinite(celsius), 0);
         ++temperatures;
     }
-    void drawTraceSegment(int n) override
+    void pointStored(int n) override
     {
-        CHECK(!m_data.state.Calibrating, n);  // a calibration sweep draws nothing
-        CHECK(n >= 1 && n < engine::kPoints, n);
-        ++segments;
+        CHECK(!m_decoder->calibrating(), n);  // a calibration sweep draws nothing
+        CHECK(n >= 0 && n < engine::kPoints, n);
+        if (n > 0)
+            ++segments;
     }
-    void EndSweep() override
+    void sweepEnded() override
     {
-        engine::SweepState &s = m_data.state;
-        CHECK(s.PointIndex >= protocol::kSweepPoints - 1, s.PointIndex);
+        CHECK(m_decoder->fields().pointIndex >= protocol::kSweepPoints - 1, m_decoder->fields().pointIndex);
         ++endSweeps;
-        if (s.Calibrating) {
-            s.Calibrating = false;
-            m_data.calibration.setCalibrated(s.RangeIndex, s.DriveCode(), true);
+        if (m_decoder->calibrating()) {
+            m_decoder->setCalibrating(false);
+            m_records.calibration.markDone(m_decoder->range(), m_decoder->drive(), std::nullopt, {});
             return;
         }
-        if (m_setup.intervalOverflows()) {
-            hostThrew = true;
-            throw numeric::OverflowError();
-        }
-        ++readouts;
+        ++measurementEnds;
     }
 
     int temperatures = 0;
     int segments = 0;
     int endSweeps = 0;
-    int readouts = 0;
-    bool hostThrew = false;
+    int measurementEnds = 0;
 
 private:
-    engine::MeasurementData &m_data;
-    const Setup &m_setup;
+    Records &m_records;
+    engine::DeviceFrameDecoder *&m_decoder;
 };
 
-void fillCalibration(engine::CalibrationStore &cal, const Setup &s, int r, int d)
+void fillCalibration(engine::Calibration &cal, const Setup &s, int r, int d)
 {
     std::uint32_t x = 0x9E3779B9u * (s.seed + 1u);
     auto next = [&x] {
@@ -224,38 +174,45 @@ bool verbose()
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void checkRecordsEqual(const engine::MeasurementData &a, const engine::MeasurementData &b)
+void checkRecordsEqual(const engine::DeviceFrameDecoder &da, const Records &a,
+                       const engine::DeviceFrameDecoder &db, const Records &b)
 {
-    const engine::SweepState &x = a.state, &y = b.state;
-    CHECK(x.ReceivingReal == y.ReceivingReal, 1);
-    CHECK(x.ReceivingImag == y.ReceivingImag, 2);
-    CHECK(x.ReceivingTemp == y.ReceivingTemp, 3);
-    CHECK(x.PointIndex == y.PointIndex, x.PointIndex - y.PointIndex);
-    CHECK(x.Calibrating == y.Calibrating, 4);
-    CHECK(sameBits(a.accumulators.RealAccumulator, b.accumulators.RealAccumulator), 5);
-    CHECK(sameBits(a.accumulators.ImagAccumulator, b.accumulators.ImagAccumulator), 6);
-    CHECK(sameBits(a.accumulators.TempAccumulator, b.accumulators.TempAccumulator), 7);
+    const engine::DecoderFields &x = da.fields(), &y = db.fields();
+    CHECK(x.receivingReal == y.receivingReal, 1);
+    CHECK(x.receivingImag == y.receivingImag, 2);
+    CHECK(x.receivingTemp == y.receivingTemp, 3);
+    CHECK(x.pointIndex == y.pointIndex, x.pointIndex - y.pointIndex);
+    CHECK(da.calibrating() == db.calibrating(), 4);
+    CHECK(sameBits(x.realAccumulator, y.realAccumulator), 5);
+    CHECK(sameBits(x.imagAccumulator, y.imagAccumulator), 6);
+    CHECK(sameBits(x.tempAccumulator, y.tempAccumulator), 7);
     for (int n = 0; n < engine::kPoints; ++n) {
-        CHECK(sameBits(a.trace.Magnitude[n], b.trace.Magnitude[n]), n);
-        CHECK(sameBits(a.trace.Phase[n], b.trace.Phase[n]), n);
+        CHECK(sameBits(a.trace.magnitude(n), b.trace.magnitude(n)), n);
+        CHECK(sameBits(a.trace.phase(n), b.trace.phase(n)), n);
     }
-    CHECK(a.calibration.MagnitudeFactor == b.calibration.MagnitudeFactor, 8);
-    CHECK(a.calibration.PhaseOffset == b.calibration.PhaseOffset, 9);
-    CHECK(a.calibration.Calibrated == b.calibration.Calibrated, 10);
+    for (int r = 0; r < engine::kRanges; ++r) {
+        for (int d = 0; d < engine::kDriveCodes; ++d) {
+            CHECK(a.calibration.isCalibrated(r, d) == b.calibration.isCalibrated(r, d), 10);
+            for (int n = 0; n < engine::kPoints; ++n) {
+                CHECK(sameBits(a.calibration.magnitudeFactor(r, d, n), b.calibration.magnitudeFactor(r, d, n)), 8);
+                CHECK(sameBits(a.calibration.phaseOffset(r, d, n), b.calibration.phaseOffset(r, d, n)), 9);
+            }
+        }
+    }
 }
 
 // The rules every stored point keeps.
-void checkPoint(const engine::MeasurementData &d, int n)
+void checkPoint(const engine::DeviceFrameDecoder &dec, const Records &d, int n)
 {
     if (n < 0 || n >= engine::kPoints)
         return;
-    const double m = d.trace.Magnitude[std::size_t(n)], p = d.trace.Phase[std::size_t(n)];
+    const double m = d.trace.magnitude(n), p = d.trace.phase(n);
     CHECK(std::isfinite(m) && m >= 0.0, n);
     // Offsets lie within +-180, so one wrap each way brings every phase
     // back within +-180.
     CHECK(std::isfinite(p) && std::fabs(p) <= 180.0, n);
     // What a calibration stores for this point is a usable factor and offset.
-    const int r = d.state.RangeIndex, dc = d.state.DriveCode();
+    const int r = dec.range(), dc = dec.drive();
     const double factor = d.calibration.magnitudeFactor(r, dc, n);
     CHECK(std::isfinite(factor) && factor >= 0.0, n);
     CHECK(std::fabs(d.calibration.phaseOffset(r, dc, n)) <= 180.0, n);
@@ -264,38 +221,45 @@ void checkPoint(const engine::MeasurementData &d, int n)
 // After a byte: the index stays within the kept points plus one, and the
 // point it wrote (the one before the index, or the index itself when the
 // store failed) keeps the rules.
-void checkAfterByte(const engine::MeasurementData &d)
+void checkAfterByte(const engine::DeviceFrameDecoder &dec, const Records &d)
 {
-    const int p = d.state.PointIndex;
+    const int p = dec.fields().pointIndex;
     CHECK(p >= 0 && p <= engine::kPoints, p);
-    checkPoint(d, p - 1);
-    checkPoint(d, p);
+    checkPoint(dec, d, p - 1);
+    checkPoint(dec, d, p);
 }
 
-void checkTrace(const engine::MeasurementData &d)
+void checkTrace(const engine::DeviceFrameDecoder &dec, const Records &d)
 {
     for (int n = 0; n < engine::kPoints; ++n)
-        checkPoint(d, n);
+        checkPoint(dec, d, n);
 }
 
 struct Engine {
-    explicit Engine(const Setup &s)
-        : setup(s), view(s), port(std::make_shared<platform::FakeSerialBus>()),
-          sweep(data, view, port, boxes)
+    Engine() : port(std::make_shared<platform::FakeSerialBus>()), session(port, records.calibration, records.trace)
     {
-        data.calibration.fillStandardResistance();
-        engine::ReadScaleSelection(data.state, QStringLiteral("10K"));
+        QObject::connect(&session, &engine::SweepSession::streamError, [this] { ++streamErrors; });
+        QObject::connect(&session, &engine::SweepSession::pointStored, [this](int n) {
+            CHECK(n >= 0 && n < engine::kPoints, n);
+            if (n > 0)
+                ++segments;
+        });
+        QObject::connect(&session, &engine::SweepSession::temperatureMeasured, [this](double) { ++temperatures; });
+        QObject::connect(&session, &engine::SweepSession::phaseChanged, [this](engine::SweepPhase p) {
+            if (p == engine::SweepPhase::Finished && session.kind() == engine::SweepKind::Measurement)
+                ++measurementEnds;
+        });
     }
-    const Setup &setup;
-    engine::MeasurementData data;
-    RecorderView view;
+    Records records;
     platform::FakeSerialControl port;
-    platform::ScriptedBoxService boxes;
-    engine::SweepController sweep;
+    engine::SweepSession session;
+    int streamErrors = 0;
+    int segments = 0;
+    int temperatures = 0;
+    int measurementEnds = 0;
 };
 
 }  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     static int argc = 1;
@@ -317,32 +281,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t length = size - 3;
 
     // Through the data port.
-    auto e = std::make_unique<Engine>(setup);
+    auto e = std::make_unique<Engine>();
     {
-        engine::SweepState &s = e->data.state;
-        s.AutoAnalysis = setup.automatic;
-        engine::ReadRangeSelection(s, e->view.selectorText(2));
-        engine::ReadVoltageSelection(s, e->view.selectorText(3));
-        engine::ReadGainSelection(s, e->view.selectorText(4));
-        const int r = s.RangeIndex, d = s.DriveCode();
-        CHECK(r == setup.range, r);
-        fillCalibration(e->data.calibration, setup, r, d);
-        if (setup.calibrating) {
-            // The calibration box answers OK: a calibration sweep starts.
-            e->sweep.StartCalibration();
-            CHECK(s.Calibrating, 0);
-        } else {
-            e->data.calibration.setCalibrated(r, d, true);
-            e->sweep.StartSweep();
-            CHECK(!s.Calibrating, 0);
-        }
-        CHECK(e->boxes.boxes().size() == (setup.calibrating ? 1 : 0), e->boxes.boxes().size());
+        const int r = setup.range, d = setup.drive();
+        fillCalibration(e->records.calibration, setup, r, d);
+        if (!setup.calibrating)
+            e->records.calibration.markDone(r, d, std::nullopt, {});
+        e->session.start(setup.request(),
+                         setup.calibrating ? engine::SweepKind::Calibration : engine::SweepKind::Measurement, 1);
+        CHECK(e->session.decoder().calibrating() == setup.calibrating, 0);
+        CHECK(e->session.phase() == engine::SweepPhase::Running, int(e->session.phase()));
         CHECK(e->port.isOpen() && e->port.writes().size() == 1, e->port.writes().size());
-        e->boxes.clear();
     }
     // The records as the request left them, for the direct decoder.
-    auto direct = std::make_unique<engine::MeasurementData>(e->data);
-    engine::MeasurementData &model = *direct;
+    auto direct = std::make_unique<Records>(e->records);
+    Records &model = *direct;
 
     for (std::size_t at = 0; at < length; at += std::size_t(setup.chunk)) {
         const std::size_t n = std::min(length - at, std::size_t(setup.chunk));
@@ -351,20 +304,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Whole blocks are taken; the rest waits for more bytes.
     const std::size_t handed = length - length % protocol::kBlockSize;
     CHECK(e->port.inBufferCount() == int(length % protocol::kBlockSize), e->port.inBufferCount());
-    for (const platform::BoxRecord &b : e->boxes.boxes()) {
-        CHECK(b.box.text == engine::SweepController::CommErrorText(), 0);
-        CHECK(b.box.icon == platform::BoxIcon::Exclamation, 0);
-    }
-    checkTrace(e->data);
+    checkTrace(e->session.decoder(), e->records);
 
     // Straight into the decoder, byte by byte.
-    ModelHost host(model, setup);
-    engine::DeviceFrameDecoder decoder(model.state, model.accumulators,
-                                       model.trace, model.calibration, host);
+    engine::DeviceFrameDecoder *decoderRef = nullptr;
+    ModelHost host(model, decoderRef);
+    engine::DeviceFrameDecoder decoder(model.trace, model.calibration, host);
+    decoderRef = &decoder;
+    decoder.setTarget(setup.range, setup.drive(), setup.calibrating);
     int errors = 0;
     for (std::size_t i = 0; i < handed; ++i) {
         const std::uint8_t b = stream[i];
-        host.hostThrew = false;
         try {
             decoder.ProcessDeviceByte(b);
         } catch (const engine::IndexError &) {
@@ -372,47 +322,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             // Only the store of a point beyond the kept ones fails, after its
             // I field was closed and before the index moves on.
             CHECK(b == protocol::kMarkEnd, b);
-            CHECK(model.state.PointIndex >= engine::kPoints, model.state.PointIndex);
-            CHECK(!model.state.ReceivingImag, 0);
+            CHECK(decoder.fields().pointIndex >= engine::kPoints, decoder.fields().pointIndex);
+            CHECK(!decoder.fields().receivingImag, 0);
         } catch (const numeric::OverflowError &) {
             ++errors;
-            const engine::SweepState &s = model.state;
-            const engine::DecoderAccumulators &a = model.accumulators;
+            const engine::DecoderFields &s = decoder.fields();
             if (b == protocol::kMarkEnd) {
                 // A field too long to fold stays open; a point whose parts
                 // square beyond the range of a double is not stored.
-                const double squares = a.RealAccumulator * a.RealAccumulator
-                                       + a.ImagAccumulator * a.ImagAccumulator;
-                CHECK(host.hostThrew || s.ReceivingTemp || s.ReceivingReal || s.ReceivingImag
-                          || !std::isfinite(squares),
-                      0);
+                const double squares = s.realAccumulator * s.realAccumulator
+                                       + s.imagAccumulator * s.imagAccumulator;
+                CHECK(s.receivingTemp || s.receivingReal || s.receivingImag || !std::isfinite(squares), 0);
             } else {
                 // A data byte overflows only a field whose next value lies
                 // beyond the range of a double.
                 auto beyond = [](double acc) { return !std::isfinite(16.0 * acc + 255.0); };
-                CHECK((s.ReceivingTemp && beyond(a.TempAccumulator))
-                          || (s.ReceivingReal && beyond(a.RealAccumulator))
-                          || (s.ReceivingImag && beyond(a.ImagAccumulator)),
+                CHECK((s.receivingTemp && beyond(s.tempAccumulator))
+                          || (s.receivingReal && beyond(s.realAccumulator))
+                          || (s.receivingImag && beyond(s.imagAccumulator)),
                       b);
             }
         }
-        checkAfterByte(model);
+        checkAfterByte(decoder, model);
     }
-    checkTrace(model);
+    checkTrace(decoder, model);
 
-    checkRecordsEqual(e->data, model);
-    CHECK(e->boxes.boxes().size() == errors, e->boxes.boxes().size() - errors);
-    CHECK(e->view.segments == host.segments, e->view.segments - host.segments);
-    CHECK(e->view.temperatures == host.temperatures, e->view.temperatures - host.temperatures);
-    CHECK(e->view.readouts == host.readouts, e->view.readouts - host.readouts);
+    checkRecordsEqual(e->session.decoder(), e->records, decoder, model);
+    CHECK(e->streamErrors == errors, e->streamErrors - errors);
+    CHECK(e->segments == host.segments, e->segments - host.segments);
+    CHECK(e->temperatures == host.temperatures, e->temperatures - host.temperatures);
+    CHECK(e->measurementEnds == host.measurementEnds, e->measurementEnds - host.measurementEnds);
 
     if (verbose())
         std::fprintf(stderr,
                      "%s range %d drive %d chunk %d: %zu bytes, %d errors, %d segments, "
                      "%d sweep ends, %d temperatures, point index %d\n",
                      setup.calibrating ? "calibration" : "measurement", setup.range,
-                     int(model.state.DriveCode()), setup.chunk, length, errors,
+                     setup.drive(), setup.chunk, length, errors,
                      host.segments, host.endSweeps, host.temperatures,
-                     int(model.state.PointIndex));
+                     decoder.fields().pointIndex);
     return 0;
 }

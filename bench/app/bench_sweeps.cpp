@@ -127,7 +127,7 @@ int main(int argc, char **argv)
         return 1;
     }
     ui::Form1 &f = *form1;
-    auto idle = [&] { return f.Command1->isEnabled() && !f.sweep().sweepRunning(); };
+    auto idle = [&] { return f.Command1->isEnabled() && !f.sweep().isRunning(); };
 
     // Calibration of the 10KΩ range on its standard resistor (the box asking
     // for the resistor answers OK).
@@ -137,7 +137,7 @@ int main(int argc, char **argv)
         return 1;
     }
     f.Calibration->click();
-    if (!runUntil([&] { return idle() && state.measurement.calibration.calibrated(1, 0); }, 10000)) {
+    if (!runUntil([&] { return idle() && state.calibration.isCalibrated(1, 0); }, 10000)) {
         std::fprintf(stderr, "bench_sweeps: the calibration sweep did not end\n");
         return 1;
     }
@@ -175,7 +175,7 @@ int main(int argc, char **argv)
     std::printf("sweeps: %d measured in %.1f s (%.2f ms each), %lld boxes\n", sweeps - 1, seconds,
                 seconds * 1000 / std::max(1, sweeps - 1), static_cast<long long>(newBoxes));
     // The sweeps measured the load: its series resonance near 10.7 kHz, 2 kohm.
-    const engine::SweepTrace &trace = state.measurement.trace;
+    const engine::SweepTrace &trace = state.trace;
     int low = 0;
     for (int n = 1; n < protocol::kSweepPoints; ++n) {
         if (trace.magnitude(n) < trace.magnitude(low))

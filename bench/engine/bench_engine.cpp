@@ -12,8 +12,9 @@
 // A summary with the targets follows the usual table.
 
 #include "engine/deviceframedecoder.h"
-#include "engine/measurementstate.h"
-#include "engine/sweepcontroller.h"
+#include "engine/calibration.h"
+#include "ui/preferences.h"
+#include "engine/sweepsession.h"
 #include "platform/fakeserialcontrol.h"
 #include "platform/fakeserialfactory.h"
 #include "platform/memorysettingsstore.h"
@@ -86,32 +87,30 @@ QByteArray SweepStream(bool temperatures = true)
 
 // The slot (10 kohm range, drive code 0) as a calibration on the standard
 // resistor leaves it: raw 3000 at phase -2 degrees.
-void Calibrate(engine::CalibrationStore &cal)
+void Calibrate(engine::Calibration &cal)
 {
-    cal.fillStandardResistance();
     for (int n = 0; n < engine::kPoints; ++n) {
         cal.setMagnitudeFactor(1, 0, n, 3000.0 * 1e4);
         cal.setPhaseOffset(1, 0, n, -2.0);
     }
-    cal.setCalibrated(1, 0, true);
+    cal.markDone(1, 0, std::nullopt, {});
 }
 
 struct NullHost : engine::DecoderHost {
-    void showTemperature(const QString &) override {}
-    void drawTraceSegment(int) override {}
-    void EndSweep() override {}
+    void temperatureMeasured(double) override {}
+    void pointStored(int) override {}
+    void sweepEnded() override {}
 };
 
 void BM_DecodeSweep(benchmark::State &state)
 {
     const bool temperatures = state.range(0) != 0;
-    auto data = std::make_unique<engine::MeasurementData>();
-    Calibrate(data->calibration);
-    data->state.RangeIndex = 1;
-    data->state.OhmsPerDivision = 10000;
+    auto calibration = std::make_unique<engine::Calibration>();
+    auto trace = std::make_unique<engine::SweepTrace>();
+    Calibrate(*calibration);
     NullHost host;
-    engine::DeviceFrameDecoder decoder(data->state, data->accumulators, data->trace,
-                                       data->calibration, host);
+    engine::DeviceFrameDecoder decoder(*trace, *calibration, host);
+    decoder.setTarget(1, 0, false);
     const QByteArray stream = SweepStream(temperatures);
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(stream.constData());
     const qsizetype size = stream.size();
@@ -119,10 +118,10 @@ void BM_DecodeSweep(benchmark::State &state)
     for (auto _ : state) {
         for (qsizetype i = 0; i < size; ++i)
             decoder.ProcessDeviceByte(bytes[i]);
-        benchmark::DoNotOptimize(data->trace.Magnitude.data());
+        benchmark::DoNotOptimize(trace.get());
         benchmark::ClobberMemory();
     }
-    if (data->state.PointIndex != protocol::kSweepPoints)
+    if (decoder.fields().pointIndex != protocol::kSweepPoints)
         state.SkipWithError("the stream did not decode to a whole sweep");
     state.SetBytesProcessed(state.iterations() * size);
     // Seconds of wire traffic decoded per second: the margin over the line.
@@ -154,7 +153,7 @@ struct MainWindow {
         state.link.DiscoveredPort = 1;
         form = std::make_unique<ui::Form1>(state, services);
         form->Form_Load();
-        Calibrate(state.measurement.calibration);
+        Calibrate(state.calibration);
         form->show();
         QCoreApplication::processEvents();
     }
@@ -165,7 +164,7 @@ struct MainWindow {
     // does between the line's notifications.
     void sweep(bool paint)
     {
-        form->sweep().StartSweep();
+        form->StartSweep();
         platform::FakeSerialControl &p = port();
         for (qsizetype at = 0; at < stream.size(); at += protocol::kBlockSize) {
             p.inject(stream.mid(at, protocol::kBlockSize));
@@ -179,7 +178,7 @@ struct MainWindow {
     {
         if (!boxes.boxes().isEmpty())
             return "a box came up: " + boxes.boxes().first().box.text.toStdString();
-        if (!state.measurement.state.TraceComplete || form->sweep().sweepRunning())
+        if (!form->sweep().traceComplete() || form->sweep().isRunning())
             return "the sweep did not end";
         return {};
     }

@@ -1,8 +1,9 @@
 // Cost of a cursor refresh: the full redraw (clear, grid, 100 segments of both
 // curves, cursor) and the readout texts, which run on every slider step.
 
-#include "engine/measurementstate.h"
-#include "plot/cursorreadout.h"
+#include "engine/calibration.h"
+#include "ui/preferences.h"
+#include "analysis/cursorreadout.h"
 #include "plot/display.h"
 
 #include <QApplication>
@@ -20,10 +21,10 @@ namespace {
 // A display on a screen of the chosen device pixel ratio.
 class RatioDisplay : public plot::Display {
 public:
-    RatioDisplay(int ratio, const engine::SweepTrace &t, const engine::SweepState &s,
-                 const engine::ColourScheme &c)
-        : plot::Display(t, s, c), m_ratio(ratio)
+    RatioDisplay(int ratio, const engine::SweepTrace &t, double ohmsPerDivision, const plot::ColourScheme &c)
+        : plot::Display(t, c), m_ratio(ratio)
     {
+        setOhmsPerDivision(ohmsPerDivision);
     }
 
 protected:
@@ -45,12 +46,11 @@ private:
 // magnitude climbs off the top of the scale in the middle of the sweep.
 struct Fixture {
     engine::SweepTrace trace;
-    engine::SweepState state;
-    engine::ColourScheme colours{0x00000000, 0x00404040, 0x0000FFFF, 0x0000FF00,
+    double ohmsPerDivision = 200;
+    plot::ColourScheme colours{0x00000000, 0x00404040, 0x0000FFFF, 0x0000FF00,
                                  0x000000FF, 0x00FFFF00, 0x00FF00FF};
     Fixture()
     {
-        state.OhmsPerDivision = 200;
         for (int n = 0; n < engine::kPoints; ++n) {
             const double w = 2 * M_PI * (5000.0 + 1000.0 * n);
             const std::complex<double> coil(2.0, w * 100e-6);
@@ -79,7 +79,7 @@ void Redraw(plot::Display &d, int n)
 void BM_Redraw(benchmark::State &s)
 {
     Fixture &f = SharedFixture();
-    RatioDisplay d(int(s.range(0)), f.trace, f.state, f.colours);
+    RatioDisplay d(int(s.range(0)), f.trace, f.ohmsPerDivision, f.colours);
     int n = 0;
     for (auto _ : s) {
         Redraw(d, n);
@@ -94,7 +94,7 @@ BENCHMARK(BM_Redraw)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMicroseco
 void BM_DrawGrid(benchmark::State &s)
 {
     Fixture &f = SharedFixture();
-    RatioDisplay d(int(s.range(0)), f.trace, f.state, f.colours);
+    RatioDisplay d(int(s.range(0)), f.trace, f.ohmsPerDivision, f.colours);
     for (auto _ : s)
         d.DrawGrid();
 }
@@ -104,7 +104,7 @@ BENCHMARK(BM_DrawGrid)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMicrose
 void BM_RedrawTrace(benchmark::State &s)
 {
     Fixture &f = SharedFixture();
-    RatioDisplay d(int(s.range(0)), f.trace, f.state, f.colours);
+    RatioDisplay d(int(s.range(0)), f.trace, f.ohmsPerDivision, f.colours);
     d.DrawGrid();
     for (auto _ : s)
         d.RedrawTrace();
@@ -116,14 +116,14 @@ BENCHMARK(BM_RedrawTrace)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMicr
 void BM_CursorRefresh(benchmark::State &s)
 {
     Fixture &f = SharedFixture();
-    RatioDisplay d(int(s.range(0)), f.trace, f.state, f.colours);
+    RatioDisplay d(int(s.range(0)), f.trace, f.ohmsPerDivision, f.colours);
     const QString start = QStringLiteral("5000");
     const QString step = QStringLiteral("1000");
     int n = 0;
     for (auto _ : s) {
         Redraw(d, n);
-        plot::CursorReadoutTexts t =
-            plot::ComputeCursorReadout(f.trace.magnitude(n), f.trace.phase(n), start, step, n);
+        analysis::CursorReadoutTexts t =
+            analysis::ComputeCursorReadout(f.trace.magnitude(n), f.trace.phase(n), start, step, n);
         benchmark::DoNotOptimize(t);
         n = (n + 1) % 101;
     }
@@ -135,7 +135,7 @@ BENCHMARK(BM_CursorRefresh)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMi
 void BM_DrawTraceSegment(benchmark::State &s)
 {
     Fixture &f = SharedFixture();
-    RatioDisplay d(int(s.range(0)), f.trace, f.state, f.colours);
+    RatioDisplay d(int(s.range(0)), f.trace, f.ohmsPerDivision, f.colours);
     d.DrawGrid();
     int n = 1;
     for (auto _ : s) {
@@ -153,8 +153,8 @@ void BM_ComputeCursorReadout(benchmark::State &s)
     const QString step = QStringLiteral("1000");
     int n = 0;
     for (auto _ : s) {
-        plot::CursorReadoutTexts t =
-            plot::ComputeCursorReadout(f.trace.magnitude(n), f.trace.phase(n), start, step, n);
+        analysis::CursorReadoutTexts t =
+            analysis::ComputeCursorReadout(f.trace.magnitude(n), f.trace.phase(n), start, step, n);
         benchmark::DoNotOptimize(t);
         n = (n + 1) % 101;
     }

@@ -1,5 +1,6 @@
 #include "deviceframedecoder.h"
 
+#include "numeric/constants.h"
 #include "numeric/numtext.h"
 
 #include <cmath>
@@ -7,9 +8,6 @@
 namespace na::engine {
 
 using namespace protocol;
-
-// The instrument's firmware and the readouts were calibrated with this value.
-static constexpr double kPi = 3.141592;
 
 // 16 * acc + b, the next value of a field. A value beyond the range of a
 // double is an overflow (a field opened again after its fold can grow without
@@ -22,11 +20,19 @@ static double Fold(double acc, double b)
     return v;
 }
 
-DeviceFrameDecoder::DeviceFrameDecoder(SweepState &state, DecoderAccumulators &acc,
-                                       SweepTrace &trace, CalibrationStore &cal, DecoderHost &host)
-    : m_state(state), m_acc(acc), m_trace(trace), m_cal(cal), m_host(host)
+DeviceFrameDecoder::DeviceFrameDecoder(SweepTrace &trace, Calibration &calibration, DecoderHost &host)
+    : m_trace(trace), m_cal(calibration), m_host(host)
 {
 }
+
+void DeviceFrameDecoder::setTarget(int range, int drive, bool calibrating)
+{
+    m_range = range;
+    m_drive = drive;
+    m_calibrating = calibrating;
+}
+
+void DeviceFrameDecoder::reset() { m_f = DecoderFields{}; }
 
 double DeviceFrameDecoder::ToSigned16(double v)
 {
@@ -36,84 +42,73 @@ double DeviceFrameDecoder::ToSigned16(double v)
     return double(whole & 32767) - 32768.0;
 }
 
-QString DeviceFrameDecoder::TemperatureText(double celsius)
-{
-    return QStringLiteral("芯片温度: ") + numeric::FixedText(celsius, 2) + QStringLiteral("℃");
-}
-
 void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
 {
     // Markers count wherever they stand, also inside an open field.
     switch (b) {
     case kMarkReal:
-        m_state.ReceivingReal = true;
+        m_f.receivingReal = true;
         return;
     case kMarkImag:
-        m_state.ReceivingImag = true;
+        m_f.receivingImag = true;
         return;
     case kMarkTemp:
-        m_state.ReceivingTemp = true;
+        m_f.receivingTemp = true;
         return;
     case kMarkStart:
-        m_acc.TempAccumulator = 0;
-        m_acc.RealAccumulator = 0;
-        m_acc.ImagAccumulator = 0;
-        m_state.PointIndex = 0;
+        m_f.tempAccumulator = 0;
+        m_f.realAccumulator = 0;
+        m_f.imagAccumulator = 0;
+        m_f.pointIndex = 0;
         return;
     default:
         break;
     }
 
-    if (m_state.ReceivingTemp) {
+    if (m_f.receivingTemp) {
         if (b == kMarkEnd)
             finishTemperature();
         else
-            m_acc.TempAccumulator = Fold(m_acc.TempAccumulator, double(b & 0x0F));
+            m_f.tempAccumulator = Fold(m_f.tempAccumulator, double(b & 0x0F));
         return;
     }
 
-    if (m_state.ReceivingReal) {
+    if (m_f.receivingReal) {
         if (b == kMarkEnd) {
-            m_acc.RealAccumulator = ToSigned16(m_acc.RealAccumulator);
-            m_state.ReceivingReal = false;
+            m_f.realAccumulator = ToSigned16(m_f.realAccumulator);
+            m_f.receivingReal = false;
             return;
         }
-        m_acc.RealAccumulator = Fold(m_acc.RealAccumulator, double(b));
+        m_f.realAccumulator = Fold(m_f.realAccumulator, double(b));
     }
-    if (m_state.ReceivingImag) {
+    if (m_f.receivingImag) {
         if (b == kMarkEnd)
             CompletePoint();
         else
-            m_acc.ImagAccumulator = Fold(m_acc.ImagAccumulator, double(b));
+            m_f.imagAccumulator = Fold(m_f.imagAccumulator, double(b));
     }
     // A byte with no field open is ignored.
 }
 
 void DeviceFrameDecoder::finishTemperature()
 {
-    m_acc.TempAccumulator = ToSigned16(m_acc.TempAccumulator);
-    const double t = m_acc.TempAccumulator / 128.0;
-    const QLocale locale;
-    if (t != m_lastTemperature || locale != m_lastLocale) {
-        m_lastTemperature = t;
-        m_lastLocale = locale;
-        m_lastTemperatureText = TemperatureText(t);
-    }
-    m_host.showTemperature(m_lastTemperatureText);
-    m_acc.TempAccumulator = 0;
-    m_state.ReceivingTemp = false;
+    m_f.tempAccumulator = ToSigned16(m_f.tempAccumulator);
+    const double t = m_f.tempAccumulator / 128.0;
+    m_f.tempAccumulator = 0;
+    m_f.receivingTemp = false;
+    m_host.temperatureMeasured(t);
 }
 
 void DeviceFrameDecoder::CompletePoint()
 {
-    const int n = m_state.PointIndex;
-    const int r = m_state.RangeIndex;
-    const int d = m_state.DriveCode();
+    const int n = m_f.pointIndex;
+    const int r = m_range;
+    const int d = m_drive;
 
-    m_acc.ImagAccumulator = ToSigned16(m_acc.ImagAccumulator);
-    m_state.ReceivingImag = false;
-    const double R = m_acc.RealAccumulator;
-    const double I = m_acc.ImagAccumulator;
+    m_f.imagAccumulator = ToSigned16(m_f.imagAccumulator);
+    m_f.receivingImag = false;
+    const double R = m_f.realAccumulator;
+    const double I = m_f.imagAccumulator;
 
     // A point whose square no longer fits a double is an overflow too:
     // nothing infinite is stored.
@@ -123,39 +118,29 @@ void DeviceFrameDecoder::CompletePoint()
     double m = std::sqrt(squares);
     if (m == 0.0)
         m = 0.1;
-    if (m_state.Calibrating)
-        m_cal.setMagnitudeFactor(r, d, n, m * m_cal.standardResistance(r));
-    else
-        m_trace.setMagnitude(n, m_cal.magnitudeFactor(r, d, n) / m);
 
-    double phase = std::atan(I / (R == 0.0 ? 0.1 : R)) * 180.0 / kPi;
+    double phase = std::atan(I / (R == 0.0 ? 0.1 : R)) * 180.0 / numeric::kInstrumentPi;
     if (R < 0 && I < 0)
         phase -= 180.0;
     if (R < 0 && I > 0)
         phase += 180.0;
 
-    if (m_state.Calibrating) {
+    if (m_calibrating) {
+        m_cal.record(r, d, n, m, phase);
         m_trace.setPhase(n, phase);
-        m_cal.setPhaseOffset(r, d, n, phase);
     } else {
-        phase -= m_cal.phaseOffset(r, d, n);
-        if (phase < -180.0)
-            phase += 360.0;
-        if (phase > 180.0)
-            phase -= 360.0;
-        m_trace.setPhase(n, phase);
+        m_trace.setMagnitude(n, m_cal.magnitude(r, d, n, m));
+        m_trace.setPhase(n, m_cal.phase(r, d, n, phase));
     }
 
-    m_acc.RealAccumulator = 0;
-    m_acc.ImagAccumulator = 0;
+    m_f.realAccumulator = 0;
+    m_f.imagAccumulator = 0;
 
-    if (n > 0) {
-        if (!m_state.Calibrating)
-            m_host.drawTraceSegment(n);
-        if (n >= kSweepPoints - 1)
-            m_host.EndSweep();
-    }
-    m_state.PointIndex = std::int16_t(n + 1);
+    if (!m_calibrating)
+        m_host.pointStored(n);
+    if (n > 0 && n >= kSweepPoints - 1)
+        m_host.sweepEnded();
+    m_f.pointIndex = n + 1;
 }
 
 }  // namespace na::engine

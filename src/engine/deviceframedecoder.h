@@ -1,58 +1,75 @@
 #pragma once
 // The instrument's sweep stream, one byte at a time, into impedance points.
 
-#include "engine/measurementstate.h"
-
-#include <QLocale>
-#include <QString>
+#include "engine/calibration.h"
+#include "engine/sweeptrace.h"
 
 #include <cstdint>
 
 namespace na::engine {
 
-// What the decoder asks of the rest of the program.
+// What the decoder tells the rest of the program.
 class DecoderHost {
 public:
     virtual ~DecoderHost() = default;
-    // New text of the "temperature" status panel.
-    virtual void showTemperature(const QString &panelText) = 0;
-    // Draw segment n (point n-1 to n) of both curves.
-    virtual void drawTraceSegment(int n) = 0;
+    // A temperature field closed: the chip temperature in degrees Celsius.
+    virtual void temperatureMeasured(double celsius) = 0;
+    // Point n of a measurement sweep is stored in the trace (not called for
+    // the points of a calibration sweep).
+    virtual void pointStored(int n) = 0;
     // The sweep reached its last point.
-    virtual void EndSweep() = 0;
+    virtual void sweepEnded() = 0;
+};
+
+// The decoder's own fields, open flags and accumulators (readable for tests
+// and diagnostics; only the decoder changes them).
+struct DecoderFields {
+    bool receivingReal = false;
+    bool receivingImag = false;
+    bool receivingTemp = false;
+    double realAccumulator = 0.0;
+    double imagAccumulator = 0.0;
+    double tempAccumulator = 0.0;
+    int pointIndex = 0;
 };
 
 class DeviceFrameDecoder {
 public:
-    DeviceFrameDecoder(SweepState &state, DecoderAccumulators &acc, SweepTrace &trace,
-                       CalibrationStore &cal, DecoderHost &host);
+    DeviceFrameDecoder(SweepTrace &trace, Calibration &calibration, DecoderHost &host);
+
+    // Which slot the stream's points belong to, and whether they calibrate it
+    // (a calibration sweep) or are corrected by it (a measurement).
+    void setTarget(int range, int drive, bool calibrating);
+    void setCalibrating(bool calibrating) { m_calibrating = calibrating; }
+    bool calibrating() const { return m_calibrating; }
+    int range() const { return m_range; }
+    int drive() const { return m_drive; }
+
+    // Every field closed, the accumulators and the point index at zero.
+    void reset();
 
     // Handles one received byte. Throws IndexError for a point index of 111
-    // or more, numeric::OverflowError for a field of 2^31 or more; the state
-    // is then left exactly where the failing step stopped.
+    // or more, numeric::OverflowError for a field of 2^31 or more; the fields
+    // are then left exactly where the failing step stopped.
     void ProcessDeviceByte(std::uint8_t b);
+
+    const DecoderFields &fields() const { return m_f; }
 
     // v when v <= 32767, else (v rounded, AND 32767) - 32768: the 16-bit
     // two's-complement reading. Throws numeric::OverflowError from 2^31 on.
     static double ToSigned16(double v);
 
-    // The temperature panel text for t degrees: "芯片温度: 25.00℃".
-    static QString TemperatureText(double celsius);
-
 private:
     void CompletePoint();
     void finishTemperature();
 
-    // The instrument repeats the same temperature field many times a sweep;
-    // its text is formatted once per value.
-    double m_lastTemperature = -1e300;
-    QString m_lastTemperatureText;
-    QLocale m_lastLocale;
+    DecoderFields m_f;
+    int m_range = 0;
+    int m_drive = 0;
+    bool m_calibrating = false;
 
-    SweepState &m_state;
-    DecoderAccumulators &m_acc;
     SweepTrace &m_trace;
-    CalibrationStore &m_cal;
+    Calibration &m_cal;
     DecoderHost &m_host;
 };
 

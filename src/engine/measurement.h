@@ -66,7 +66,7 @@ struct SlotKey {
 struct SweepRequest {
     double startHz = 5000;
     double stepHz = 100;
-    int cycles = 30;  // settling cycles, 0..255
+    double cycles = 30;  // settling cycles as entered; a valid request holds 0..255
     Range range = Range::R10K;
     Voltage voltage = Voltage::V2;
     Gain gain = Gain::X5;
@@ -115,7 +115,7 @@ struct SlotCalibration {
 struct CalibrationSet {
     double startHz = 5000;
     double stepHz = 100;
-    int cycles = 30;
+    double cycles = 30;
     std::vector<SlotCalibration> slotList;  // "slots" is a Qt keyword
 };
 

@@ -29,9 +29,8 @@ QPen LinePen(std::uint32_t bgr)
 
 }  // namespace
 
-Display::Display(const engine::SweepTrace &trace, const engine::SweepState &state,
-                 const engine::ColourScheme &colours, QWidget *parent)
-    : QWidget(parent), m_trace(trace), m_state(state), m_colours(colours)
+Display::Display(const engine::SweepTrace &trace, const ColourScheme &colours, QWidget *parent)
+    : QWidget(parent), m_trace(trace), m_colours(colours)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
@@ -143,7 +142,7 @@ void Display::drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase,
     const double p0 = m_trace.phase(n - 1);
     const double p1 = m_trace.phase(n);
     const double H = m_twipsHeight;
-    const double scale = m_state.OhmsPerDivision;
+    const double scale = m_ohmsPerDivision;
     const double x0 = PointX(n - 1);
     const double x1 = PointX(n);
     p.setPen(wave);

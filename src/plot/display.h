@@ -5,10 +5,11 @@
 // Everything is drawn in twips into a persistent off-screen image kept at the
 // widget's device pixel ratio; paintEvent only copies that image. Lines are
 // solid, one logical pixel wide, not antialiased, and a later line overwrites
-// an earlier one. The trace, the sweep state (for `OhmsPerDivision`) and the
+// an earlier one. The trace, the scale and the
 // colours are read live at every drawing operation.
 
-#include "engine/measurementstate.h"
+#include "engine/sweeptrace.h"
+#include "plot/colourscheme.h"
 
 #include <QImage>
 #include <QWidget>
@@ -23,8 +24,11 @@ namespace na::plot {
 class Display : public QWidget {
     Q_OBJECT
 public:
-    Display(const engine::SweepTrace &trace, const engine::SweepState &state,
-            const engine::ColourScheme &colours, QWidget *parent = nullptr);
+    Display(const engine::SweepTrace &trace, const ColourScheme &colours, QWidget *parent = nullptr);
+
+    // Ohms per division of the |Z| curve (0 until the scale is chosen).
+    void setOhmsPerDivision(double ohms) { m_ohmsPerDivision = ohms; }
+    double ohmsPerDivision() const { return m_ohmsPerDivision; }
 
     // Size of the drawing area in twips (default 5100 x 5200), each clamped to
     // 1..32767. The widget's logical size is the twips size / 15 rounded up.
@@ -68,8 +72,8 @@ private:
     QSize logicalSize() const;
 
     const engine::SweepTrace &m_trace;
-    const engine::SweepState &m_state;
-    const engine::ColourScheme &m_colours;
+    const ColourScheme &m_colours;
+    double m_ohmsPerDivision = 0;
     int m_twipsWidth = 0;
     int m_twipsHeight = 0;
     std::uint32_t m_background = 0x00404040;

@@ -17,7 +17,7 @@ namespace {
 
 }  // namespace
 
-Color_Form1::Color_Form1(engine::ColourScheme &scheme, std::function<void()> drawGrid, platform::WindowOrder &order,
+Color_Form1::Color_Form1(plot::ColourScheme &scheme, std::function<void()> drawGrid, platform::WindowOrder &order,
                          platform::BoxService &boxes, QWidget *parent)
     : QDialog(parent), m_scheme(scheme), m_drawGrid(std::move(drawGrid)), m_order(order)
 {

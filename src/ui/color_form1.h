@@ -3,7 +3,7 @@
 // into the scheme and redraws the plot's grid; Cancel and the close box leave
 // the scheme as it was. Modeless and topmost from its load on.
 
-#include "engine/measurementstate.h"
+#include "plot/colourscheme.h"
 
 #include <QDialog>
 
@@ -26,7 +26,7 @@ class Color_Form1 : public QDialog {
     Q_OBJECT
 public:
     // `drawGrid` redraws the main window's plot grid. The load steps run here.
-    Color_Form1(engine::ColourScheme &scheme, std::function<void()> drawGrid, platform::WindowOrder &order,
+    Color_Form1(plot::ColourScheme &scheme, std::function<void()> drawGrid, platform::WindowOrder &order,
                 platform::BoxService &boxes, QWidget *parent = nullptr);
 
     void Form_Load();
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    engine::ColourScheme &m_scheme;
+    plot::ColourScheme &m_scheme;
     std::function<void()> m_drawGrid;
     platform::WindowOrder &m_order;
 };

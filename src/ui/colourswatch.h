@@ -3,7 +3,7 @@
 // being edited. A click opens the colour picker; the colour chosen there
 // becomes the swatch's colour, and a cancelled picker leaves it as it was.
 
-#include "engine/measurementstate.h"
+#include "plot/colourscheme.h"
 
 #include <QFrame>
 
@@ -18,9 +18,9 @@ namespace na::ui {
 
 // The scheme members that the swatches Picture1 .. Picture7 of both colour
 // dialogs show and write, in that order.
-inline std::array<std::uint32_t engine::ColourScheme::*, 7> SwatchMembers()
+inline std::array<std::uint32_t plot::ColourScheme::*, 7> SwatchMembers()
 {
-    using S = engine::ColourScheme;
+    using S = plot::ColourScheme;
     return {&S::Back_Color, &S::Grid_Color, &S::Mid_Line_Color, &S::Wave_Color,
             &S::Point_Color, &S::Phase_Zero_Color, &S::Phase_Color};
 }

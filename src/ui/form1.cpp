@@ -1,20 +1,20 @@
 #include "form1.h"
 
-#include "engine/selectors.h"
-#include "engine/sweepcontroller.h"
+#include "engine/sweepsession.h"
 #include "link/connectiontest.h"
 #include "link/portselection.h"
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
 #include "platform/serialcontrol.h"
 #include "platform/windoworder.h"
-#include "plot/cursorreadout.h"
+#include "analysis/cursorreadout.h"
 #include "plot/display.h"
-#include "plot/peaksearch.h"
-#include "plot/resonancecalculator.h"
+#include "analysis/peaksearch.h"
+#include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
+#include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
 #include "ui/settings.h"
 
@@ -40,8 +40,6 @@
 #include <algorithm>
 
 namespace na::ui {
-
-using engine::Control;
 
 namespace {
 
@@ -125,24 +123,39 @@ Form1::Form1(ProgramState &state, const platform::Services &services, QWidget *p
     buildControls();
     buildMenus();
 
-    m_sweep = new engine::SweepController(m_state.measurement, *this, *m_msComm1,
-                                          *m_services.boxes, this);
+    m_sweep = new engine::SweepSession(*m_msComm1, m_state.calibration, m_state.trace, this);
+    connect(m_sweep, &engine::SweepSession::phaseChanged, this, &Form1::onPhase);
+    connect(m_sweep, &engine::SweepSession::failed, this, &Form1::onFailure);
+    connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &Form1::onTemperature);
+    connect(m_sweep, &engine::SweepSession::streamError, this, [this] {
+        platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
+                              platform::BoxIcon::Exclamation);
+    });
+    // The plot follows the stored points itself.
+    connect(m_sweep, &engine::SweepSession::pointStored, Display, [this](int n) {
+        if (n > 0)
+            Display->DrawTraceSegment(n);
+    });
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer4.setObjectName(QStringLiteral("Timer4"));
+    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(&Timer4, &QTimer::timeout, this, &Form1::Timer4_Timer);
     m_entry = new ParameterEntry(Text1, Text2, Text3, Text8, Label17, Label18,
-                                 m_state.measurement.calibration, *m_services.boxes, this);
+                                 m_state.calibration, *m_services.boxes, this);
     m_portSelection = new link::PortSelection(*this, *m_msComm1, m_state.link, *m_services.boxes, this);
     m_connectionTest = new link::ConnectionTest(*this, *m_msComm1, *m_msComm2, *m_services.boxes, this);
 
-    connect(Calibration, &QPushButton::clicked, m_sweep, &engine::SweepController::StartCalibration);
-    connect(Command1, &QPushButton::clicked, m_sweep, &engine::SweepController::StartSweep);
-    connect(Command2, &QPushButton::clicked, m_sweep, &engine::SweepController::CancelSweep);
+    connect(Calibration, &QPushButton::clicked, this, &Form1::StartCalibration);
+    connect(Command1, &QPushButton::clicked, this, &Form1::StartSweep);
+    connect(Command2, &QPushButton::clicked, this, &Form1::CancelSweep);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
     // currentIndexChanged also fires when the program selects an item, as a
     // user's choice does.
-    connect(Combo1, &QComboBox::currentIndexChanged, m_sweep, &engine::SweepController::Combo1_Click);
-    connect(Combo2, &QComboBox::currentIndexChanged, m_sweep, &engine::SweepController::Combo2_Click);
-    connect(Check1, &QCheckBox::toggled, m_sweep, &engine::SweepController::Check1_Click);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
+    connect(Combo2, &QComboBox::currentIndexChanged, this, &Form1::Combo2_Click);
+    connect(Check1, &QCheckBox::toggled, this, &Form1::Check1_Click);
     // Change when the value is set (also by the program, and at the end of a
     // drag), Scroll while the thumb is dragged.
     connect(Slider1, &QSlider::valueChanged, this, &Form1::Slider1_Change);
@@ -159,8 +172,7 @@ void Form1::buildControls()
     client->setFixedSize(Twips(7695), Twips(6735));
     setCentralWidget(client);
 
-    Display = new plot::Display(m_state.measurement.trace, m_state.measurement.state,
-                                m_state.preferences.colours, client);
+    Display = new plot::Display(m_state.trace, m_state.preferences.colours, client);
     Display->setObjectName(QStringLiteral("Display"));
     Display->setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
     Display->move(Twips(600), Twips(50));
@@ -325,13 +337,6 @@ void Form1::buildMenus()
 
 void Form1::Form_Load()
 {
-    engine::MeasurementData &m = m_state.measurement;
-    m.accumulators = engine::DecoderAccumulators{};
-    m.state.ReceivingReal = false;
-    m.state.ReceivingImag = false;
-    m.state.ReceivingTemp = false;
-    m.calibration.fillStandardResistance();
-
     Timer5.setInterval(1000);
     Timer5.start();
 
@@ -363,8 +368,8 @@ void Form1::Form_Load()
 
     // Filling selects nothing; the selections below raise the Click handling.
     const std::pair<QComboBox *, QStringList> lists[] = {
-        {Combo1, engine::ScaleItems()}, {Combo2, engine::RangeItems()},
-        {Combo3, engine::VoltageItems()}, {Combo4, engine::GainItems()}};
+        {Combo1, ScaleItems()}, {Combo2, RangeItems()},
+        {Combo3, VoltageItems()}, {Combo4, GainItems()}};
     for (const auto &[combo, items] : lists) {
         const QSignalBlocker block(combo);
         const QString text = combo->isEditable() ? combo->currentText() : QString();
@@ -377,8 +382,6 @@ void Form1::Form_Load()
     Combo2->setCurrentIndex(Combo2->findText(QStringLiteral("10KΩ")));
     Combo3->setCurrentIndex(Combo3->findText(QStringLiteral("2Vp-p")));
     Combo4->setEditText(QStringLiteral("X5"));
-
-    m.state.TraceComplete = false;
 
     if (m_state.preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
@@ -462,15 +465,15 @@ void Form1::Timer5_Timer()
 
 void Form1::UpdateCursorReadout()
 {
-    const engine::SweepTrace &trace = m_state.measurement.trace;
+    const engine::SweepTrace &trace = m_state.trace;
     // DrawGrid erases the whole box to the background first, so no separate
     // clear is needed on this path, which runs for every slider step.
     Display->DrawGrid();
     Display->RedrawTrace();
     const int n = Slider1->value();
     Display->DrawCursorLine(n);
-    const plot::CursorReadoutTexts t =
-        plot::ComputeCursorReadout(trace.magnitude(n), trace.phase(n), Text2->text(), Text3->text(), n);
+    const analysis::CursorReadoutTexts t =
+        analysis::ComputeCursorReadout(trace.magnitude(n), trace.phase(n), Text2->text(), Text3->text(), n);
     Text4->setText(t.Text4);
     Text5->setText(t.Text5);
     Text6->setText(t.Text6);
@@ -484,13 +487,13 @@ void Form1::Slider1_Scroll() { UpdateCursorReadout(); }
 
 void Form1::MaxPeakSearch_Click()
 {
-    Slider1->setValue(plot::MaxPeakSearch(m_state.measurement.trace));
+    Slider1->setValue(analysis::MaxPeakSearch(m_state.trace));
     UpdateCursorReadout();
 }
 
 void Form1::MinPeakSearch_Click()
 {
-    Slider1->setValue(plot::MinPeakSearch(m_state.measurement.trace));
+    Slider1->setValue(analysis::MinPeakSearch(m_state.trace));
     UpdateCursorReadout();
 }
 
@@ -530,7 +533,7 @@ void Form1::Command4_Click()
 
 void Form1::Command5_Click()
 {
-    plot::RunResonanceCalculator(*m_services.boxes, Text4->text());
+    RunResonanceCalculator(*m_services.boxes, Text4->text());
 }
 
 void Form1::COM1_Click() { m_portSelection->COM1_Select(); }
@@ -574,62 +577,6 @@ void Form1::Exit_Click()
     close();
 }
 
-QString Form1::selectorText(int combo) const
-{
-    switch (combo) {
-    case 1: return Combo1->currentText();
-    case 2: return Combo2->currentText();
-    case 3: return Combo3->currentText();
-    default: return Combo4->currentText();
-    }
-}
-
-void Form1::selectScaleItem(const QString &item)
-{
-    Combo1->setCurrentIndex(Combo1->findText(item));
-}
-
-QString Form1::entryText(int box) const
-{
-    switch (box) {
-    case 1: return Text1->text();
-    case 2: return Text2->text();
-    case 3: return Text3->text();
-    default: return Text8->text();
-    }
-}
-
-void Form1::setEntryText(int box, const QString &text)
-{
-    switch (box) {
-    case 1: Text1->setText(text); break;
-    case 2: Text2->setText(text); break;
-    case 3: Text3->setText(text); break;
-    default: Text8->setText(text); break;
-    }
-}
-
-void Form1::setControlEnabled(Control control, bool enabled)
-{
-    switch (control) {
-    case Control::Combo1: Combo1->setEnabled(enabled); break;
-    case Control::Combo2: Combo2->setEnabled(enabled); break;
-    case Control::Combo3: Combo3->setEnabled(enabled); break;
-    case Control::Combo4: Combo4->setEnabled(enabled); break;
-    case Control::Command1: Command1->setEnabled(enabled); break;
-    case Control::Command2: Command2->setEnabled(enabled); break;
-    case Control::Slider1: Slider1->setEnabled(enabled); break;
-    case Control::COM1: COM1->setEnabled(enabled); break;
-    case Control::COM2: COM2->setEnabled(enabled); break;
-    case Control::con_test: con_test->setEnabled(enabled); break;
-    case Control::MaxPeakSearch: MaxPeakSearch->setEnabled(enabled); break;
-    case Control::MinPeakSearch: MinPeakSearch->setEnabled(enabled); break;
-    case Control::Calibration: Calibration->setEnabled(enabled); break;
-    case Control::Text8: Text8->setEnabled(enabled); break;
-    }
-}
-
-void Form1::setCalibrationCaption(const QString &caption) { Calibration->setText(caption); }
 bool Form1::com1Checked() const { return COM1->isChecked(); }
 bool Form1::com2Checked() const { return COM2->isChecked(); }
 void Form1::setCom1Checked(bool checked) { COM1->setChecked(checked); }
@@ -641,11 +588,271 @@ void Form1::setPortItemsEnabled(bool enabled)
     COM2->setEnabled(enabled);
 }
 
-void Form1::clearDisplay() { Display->Clear(); }
-void Form1::drawGrid() { Display->DrawGrid(); }
-void Form1::drawTraceSegment(int n) { Display->DrawTraceSegment(n); }
 void Form1::setStatusText(const QString &key, const QString &text) { StatusBar1->setPanelText(key, text); }
 QString Form1::statusText(const QString &key) const { return StatusBar1->panelText(key); }
 void Form1::setCommand1Enabled(bool enabled) { Command1->setEnabled(enabled); }
+
+
+// --- The sweep -------------------------------------------------------------
+
+QString Form1::UncalibratedTitle() { return QStringLiteral("网络分析仪——量程未校准"); }
+QString Form1::UncalibratedText()
+{
+    return QStringLiteral("该量程还未校准，是否进行校准？\r\n要校准请按“确定”，继续分析请按“取消”。");
+}
+QString Form1::CalibrationTitle() { return QStringLiteral("网络分析仪——确认标准电阻是否连接"); }
+QString Form1::CalibrationText(const QString &range)
+{
+    return QStringLiteral("请接上") + range
+           + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
+}
+QString Form1::CommErrorText() { return QStringLiteral("串口通信错误   "); }
+QString Form1::OpenErrorText() { return QStringLiteral("打开串口遇到一个错误。"); }
+QString Form1::PortLostText()
+{
+    return QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。");
+}
+QString Form1::ParameterErrorText()
+{
+    return QStringLiteral("扫描参数超出范围，无法发送给设备。");
+}
+QString Form1::TemperatureText(double celsius)
+{
+    return QStringLiteral("芯片温度: ") + numeric::FixedText(celsius, 2) + QStringLiteral("℃");
+}
+
+namespace {
+
+// One row of the control states: 1 enables, 0 disables, -1 leaves a control as it is.
+struct ControlRow {
+    Form1::ControlState state;
+    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate;
+    const char16_t *calibrateCaption;  // null: unchanged
+};
+
+constexpr ControlRow kControlRows[] = {
+    //                                  selectors start cancel slider ports peaks calibrate
+    {Form1::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, nullptr},
+    {Form1::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, nullptr},
+    {Form1::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, u"正在校准..."},
+    {Form1::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, u"开始校准"},
+    {Form1::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, nullptr},
+    {Form1::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, u"开始校准"},
+};
+
+}  // namespace
+
+void Form1::applyControlState(ControlState state)
+{
+    for (const ControlRow &row : kControlRows) {
+        if (row.state != state)
+            continue;
+        const auto set = [](signed char v, std::initializer_list<QObject *> targets) {
+            if (v < 0)
+                return;
+            for (QObject *t : targets) {
+                if (auto *w = qobject_cast<QWidget *>(t))
+                    w->setEnabled(v != 0);
+                else if (auto *a = qobject_cast<QAction *>(t))
+                    a->setEnabled(v != 0);
+            }
+        };
+        set(row.selectors, {Combo1, Combo2, Combo3, Combo4});
+        set(row.start, {Command1});
+        set(row.cancel, {Command2});
+        set(row.slider, {Slider1});
+        set(row.ports, {COM1, COM2, con_test});
+        set(row.peakSearch, {MaxPeakSearch, MinPeakSearch});
+        set(row.calibrate, {Calibration});
+        if (row.calibrateCaption)
+            Calibration->setText(QString::fromUtf16(row.calibrateCaption));
+        return;
+    }
+}
+
+engine::SweepRequest Form1::currentRequest()
+{
+    if (const auto r = RangeOfItem(Combo2->currentText()))
+        m_range = *r;
+    if (const auto g = GainOfItem(Combo4->currentText()))
+        m_gain = *g;
+    if (const auto v = VoltageOfItem(Combo3->currentText()))
+        m_voltage = *v;
+    if (const auto scale = ScaleOfItem(Combo1->currentText()))
+        m_scale = *scale;
+    engine::SweepRequest request;
+    request.range = m_range;
+    request.voltage = m_voltage;
+    request.gain = m_gain;
+    request.ohmsPerDivision = m_scale;
+    request.startHz = numeric::NumericValue(Text2->text());
+    request.stepHz = numeric::NumericValue(Text3->text());
+    request.cycles = numeric::NumericValue(Text1->text());
+    return request;
+}
+
+void Form1::StartSweep()
+{
+    Timer1.stop();
+    const engine::SweepRequest request = currentRequest();
+    Display->setOhmsPerDivision(m_scale);
+    if (!m_calibrating && !m_state.calibration.isCalibrated(request.slot())) {
+        if (platform::ShowMessage(*m_services.boxes, UncalibratedText(), UncalibratedTitle(),
+                                  platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
+            == platform::BoxButton::Ok) {
+            StartCalibration();
+            return;
+        }
+    }
+    m_sweep->start(request, m_calibrating ? engine::SweepKind::Calibration : engine::SweepKind::Measurement,
+                   COM1->isChecked() ? 1 : 2);
+}
+
+void Form1::StartCalibration()
+{
+    if (platform::ShowMessage(*m_services.boxes, CalibrationText(Combo2->currentText()), CalibrationTitle(),
+                              platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
+        != platform::BoxButton::Ok)
+        return;
+    m_calibrating = true;
+    applyControlState(ControlState::Calibrating);
+    StartSweep();
+}
+
+void Form1::CancelSweep() { m_sweep->cancel(); }
+
+void Form1::returnToIdle()
+{
+    Display->Clear();
+    Display->DrawGrid();
+    applyControlState(ControlState::AfterCancel);
+    m_calibrating = false;
+    Timer1.stop();
+    Timer4.stop();
+}
+
+void Form1::onPhase(engine::SweepPhase phase)
+{
+    switch (phase) {
+    case engine::SweepPhase::Idle:
+        return;
+    case engine::SweepPhase::Requested:
+        Display->Clear();
+        Display->DrawGrid();
+        applyControlState(ControlState::Requested);
+        return;
+    case engine::SweepPhase::Running:
+        Timer4.setInterval(1000);
+        Timer4.start();
+        return;
+    case engine::SweepPhase::Cancelled:
+    case engine::SweepPhase::Failed:
+        returnToIdle();
+        return;
+    case engine::SweepPhase::Finished:
+        break;
+    }
+    Timer4.stop();
+    if (m_sweep->kind() == engine::SweepKind::Calibration) {
+        m_calibrating = false;
+        applyControlState(ControlState::AfterCalibration);
+        return;
+    }
+    applyControlState(ControlState::AfterMeasurement);
+    if (m_autoAnalysis) {
+        try {
+            const int interval = numeric::ToInt32(numeric::NumericValue(Text8->text()) + 2.0);
+            Timer1.setInterval(std::max(0, interval));
+            Timer1.start();
+        } catch (const numeric::OverflowError &) {
+            // An interval typed too large after the box was ticked.
+            Timer1.stop();
+            platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
+                                  platform::BoxIcon::Exclamation);
+        }
+    } else {
+        Timer1.stop();
+    }
+    UpdateCursorReadout();
+}
+
+void Form1::onFailure(engine::SweepFailure reason)
+{
+    switch (reason) {
+    case engine::SweepFailure::RequestOverflow:
+        platform::ShowMessage(*m_services.boxes, ParameterErrorText(), platform::ApplicationTitle(),
+                              platform::BoxIcon::Exclamation);
+        return;
+    case engine::SweepFailure::PortOpen:
+        platform::ShowMessage(*m_services.boxes, OpenErrorText(), QStringLiteral("串口错误"),
+                              platform::BoxIcon::Critical);
+        return;
+    case engine::SweepFailure::PortLost:
+        platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),
+                              platform::BoxIcon::Critical);
+        return;
+    }
+}
+
+void Form1::onTemperature(double celsius)
+{
+    // The instrument repeats the same temperature many times a sweep; its
+    // text is formatted once per value.
+    const QLocale locale;
+    if (celsius != m_lastTemperature || locale != m_lastLocale) {
+        m_lastTemperature = celsius;
+        m_lastLocale = locale;
+        m_lastTemperatureText = TemperatureText(celsius);
+    }
+    setStatusText(QStringLiteral("temperature"), m_lastTemperatureText);
+}
+
+void Form1::Check1_Click(bool ticked)
+{
+    if (ticked) {
+        Text8->setEnabled(true);
+        m_autoAnalysis = true;
+        const double value = numeric::NumericValue(Text8->text());
+        Text8->setText(numeric::PlainNumberText(value));
+        try {
+            Timer1.setInterval(std::max(0, numeric::ToInt32(value + 100.0)));
+            Timer1.start();
+        } catch (const numeric::OverflowError &) {
+            Timer1.stop();
+            platform::ShowMessage(*m_services.boxes, QStringLiteral("数值太大。"), platform::ApplicationTitle());
+        }
+    } else {
+        Text8->setEnabled(false);
+        m_autoAnalysis = false;
+        Timer1.stop();
+    }
+}
+
+void Form1::Combo2_Click()
+{
+    const QString range = Combo2->currentText();
+    if (const auto r = RangeOfItem(range))
+        m_range = *r;
+    const QString scale = ScaleItemForRange(range);
+    if (!scale.isEmpty())
+        Combo1->setCurrentIndex(Combo1->findText(scale));
+}
+
+void Form1::Combo1_Click()
+{
+    if (const auto scale = ScaleOfItem(Combo1->currentText()))
+        m_scale = *scale;
+    Display->setOhmsPerDivision(m_scale);
+    if (m_sweep->traceComplete())
+        UpdateCursorReadout();
+}
+
+void Form1::Timer1_Timer() { StartSweep(); }
+
+void Form1::Timer4_Timer()
+{
+    applyControlState(ControlState::CancelEnabled);
+    Timer4.stop();
+}
 
 }  // namespace na::ui

@@ -2,13 +2,14 @@
 // The main window: plot, selectors, entries, cursor readouts, buttons,
 // slider, menus and the keyed status bar.
 
-#include "engine/sweepview.h"
+#include "engine/sweepsession.h"
 #include "link/portmenuview.h"
 #include "platform/services.h"
 #include "ui/programstate.h"
 #include "platform/twips.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -28,9 +29,6 @@ class QSlider;
 namespace na::platform {
 class SerialControl;
 }
-namespace na::engine {
-class SweepController;
-}
 namespace na::link {
 class PortSelection;
 class ConnectionTest;
@@ -47,7 +45,7 @@ using platform::TwipsRect;
 class KeyedStatusBar;
 class ParameterEntry;
 
-class Form1 : public QMainWindow, public engine::SweepView, public link::PortMenuView {
+class Form1 : public QMainWindow, public link::PortMenuView {
     Q_OBJECT
 public:
     Form1(ProgramState &state, const platform::Services &services, QWidget *parent = nullptr);
@@ -81,21 +79,39 @@ public:
     void Technology_Support_Click();
     void Exit_Click();
 
-    // engine::SweepView
-    QString selectorText(int combo) const override;
-    void selectScaleItem(const QString &item) override;
-    QString entryText(int box) const override;
-    void setEntryText(int box, const QString &text) override;
-    void setControlEnabled(engine::Control control, bool enabled) override;
-    void setCalibrationCaption(const QString &caption) override;
-    bool com1Checked() const override;
-    void clearDisplay() override;
-    void drawGrid() override;
-    void drawTraceSegment(int n) override;
-    void updateCursorReadout() override { UpdateCursorReadout(); }
-    void setStatusText(const QString &key, const QString &text) override;
+    // The sweep: the "开始分析", "取消分析" and "开始校准" buttons, the
+    // automatic analysis box, the range and scale selectors, and the two timers.
+    void StartSweep();
+    void CancelSweep();
+    void StartCalibration();
+    void Check1_Click(bool ticked);
+    void Combo2_Click();
+    void Combo1_Click();
+    void Timer1_Timer();
+    void Timer4_Timer();
+
+    // The request the selectors and entries stand for now.
+    engine::SweepRequest currentRequest();
+
+    // The control states of a sweep, one row each, applied by applyControlState.
+    enum class ControlState { Requested, CancelEnabled, Calibrating, AfterCancel, AfterMeasurement, AfterCalibration };
+    void applyControlState(ControlState state);
+
+    // Texts of the boxes the sweep shows.
+    static QString UncalibratedTitle();
+    static QString UncalibratedText();
+    static QString CalibrationTitle();
+    static QString CalibrationText(const QString &range);
+    static QString CommErrorText();        // "串口通信错误   "
+    static QString OpenErrorText();        // "打开串口遇到一个错误。"
+    static QString PortLostText();
+    static QString ParameterErrorText();
+    // The temperature panel text for t degrees: "芯片温度: 25.00℃".
+    static QString TemperatureText(double celsius);
 
     // link::PortMenuView
+    bool com1Checked() const override;
+    void setStatusText(const QString &key, const QString &text) override;
     bool com2Checked() const override;
     void setCom1Checked(bool checked) override;
     void setCom2Checked(bool checked) override;
@@ -143,12 +159,14 @@ public:
     QAction *About = nullptr;
     QAction *Technology_Support = nullptr;
     QTimer Timer5;
+    QTimer Timer1;  // automatic analysis: the next sweep
+    QTimer Timer4;  // the cancel button opens a second after a request
     // The captured plot (Temp_Picture).
     QImage Temp_Picture;
 
     platform::SerialControl &MSComm1() { return *m_msComm1; }
     platform::SerialControl &MSComm2() { return *m_msComm2; }
-    engine::SweepController &sweep() { return *m_sweep; }
+    engine::SweepSession &sweep() { return *m_sweep; }
     link::ConnectionTest &connectionTest() { return *m_connectionTest; }
     ProgramState &state() { return m_state; }
 
@@ -181,7 +199,21 @@ private:
     platform::Services m_services;
     std::unique_ptr<platform::SerialControl> m_msComm1;
     std::unique_ptr<platform::SerialControl> m_msComm2;
-    engine::SweepController *m_sweep = nullptr;
+    engine::SweepSession *m_sweep = nullptr;
+    void onPhase(engine::SweepPhase phase);
+    void onFailure(engine::SweepFailure reason);
+    void onTemperature(double celsius);
+    void returnToIdle();
+    // What the selectors read last; a text that matches no item keeps it.
+    engine::Range m_range = engine::Range::R1K;
+    engine::Voltage m_voltage = engine::Voltage::V2;
+    engine::Gain m_gain = engine::Gain::X5;
+    double m_scale = 0;
+    bool m_autoAnalysis = false;
+    bool m_calibrating = false;
+    double m_lastTemperature = -1e300;
+    QString m_lastTemperatureText;
+    QLocale m_lastLocale;
     ParameterEntry *m_entry = nullptr;
     link::PortSelection *m_portSelection = nullptr;
     link::ConnectionTest *m_connectionTest = nullptr;

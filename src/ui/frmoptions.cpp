@@ -36,7 +36,7 @@ constexpr int kHiddenLeft = -20000;
 
 }  // namespace
 
-frmOptions::frmOptions(engine::Preferences &prefs, std::function<void()> drawGrid,
+frmOptions::frmOptions(Preferences &prefs, std::function<void()> drawGrid,
                        std::function<void()> applyMainTopmost, platform::WindowOrder &order,
                        platform::BoxService &boxes, QWidget *parent)
     : QDialog(parent),

@@ -5,7 +5,7 @@
 // sets the main window's window order from Always_Top and closes; Cancel and
 // the close box close. The on-top check box changes Always_Top at once.
 
-#include "engine/measurementstate.h"
+#include "ui/preferences.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -34,7 +34,7 @@ public:
     // `drawGrid` redraws the main window's plot grid; `applyMainTopmost` makes
     // the main window topmost or not as Always_Top says. The load steps run
     // here.
-    frmOptions(engine::Preferences &prefs, std::function<void()> drawGrid, std::function<void()> applyMainTopmost,
+    frmOptions(Preferences &prefs, std::function<void()> drawGrid, std::function<void()> applyMainTopmost,
                platform::WindowOrder &order, platform::BoxService &boxes, QWidget *parent = nullptr);
 
     void Form_Load();
@@ -77,7 +77,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    engine::Preferences &m_prefs;
+    Preferences &m_prefs;
     std::function<void()> m_drawGrid;
     std::function<void()> m_applyMainTopmost;
     platform::WindowOrder &m_order;

@@ -1,6 +1,6 @@
 #include "parameterentry.h"
 
-#include "engine/measurementstate.h"
+#include "engine/calibration.h"
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
 
@@ -37,7 +37,7 @@ QString ParameterEntry::TooSmallText() { return QStringLiteral("数值太小。"
 
 ParameterEntry::ParameterEntry(QLineEdit *text1, QLineEdit *text2, QLineEdit *text3,
                                QLineEdit *text8, QLabel *label17, QLabel *label18,
-                               engine::CalibrationStore &calibration, platform::BoxService &boxes,
+                               engine::Calibration &calibration, platform::BoxService &boxes,
                                QObject *parent)
     : QObject(parent), m_text1(text1), m_text2(text2), m_text3(text3), m_text8(text8),
       m_label17(label17), m_label18(label18), m_calibration(calibration), m_boxes(boxes)
@@ -94,7 +94,7 @@ void ParameterEntry::Text1_Change()
 
 void ParameterEntry::Text2_Change()
 {
-    m_calibration.clearCalibratedFlags();
+    m_calibration.invalidate();
     if (m_text2->text().isEmpty()) {
         m_text2->setText(QStringLiteral("0"));
         m_text2->setCursorPosition(1);
@@ -117,7 +117,7 @@ void ParameterEntry::Text2_Change()
 
 void ParameterEntry::Text3_Change()
 {
-    m_calibration.clearCalibratedFlags();
+    m_calibration.invalidate();
     if (m_text3->text().isEmpty()) {
         m_text3->setText(QStringLiteral("1"));
         m_text3->setCursorPosition(1);

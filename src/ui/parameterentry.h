@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 
 namespace na::engine {
-class CalibrationStore;
+class Calibration;
 }
 namespace na::platform {
 class BoxService;
@@ -31,7 +31,7 @@ public:
     // text1 settling cycles, text2 start frequency, text3 step, text8 repeat
     // interval; label17/label18 the start and end frequency labels.
     ParameterEntry(QLineEdit *text1, QLineEdit *text2, QLineEdit *text3, QLineEdit *text8,
-                   QLabel *label17, QLabel *label18, engine::CalibrationStore &calibration,
+                   QLabel *label17, QLabel *label18, engine::Calibration &calibration,
                    platform::BoxService &boxes, QObject *parent = nullptr);
 
     void Text1_Change();
@@ -57,7 +57,7 @@ private:
     QLineEdit *m_text8;
     QLabel *m_label17;
     QLabel *m_label18;
-    engine::CalibrationStore &m_calibration;
+    engine::Calibration &m_calibration;
     platform::BoxService &m_boxes;
 };
 

@@ -1,15 +1,17 @@
 #pragma once
 // The program-wide records that live from start to end.
 
-#include "engine/measurementstate.h"
-#include "engine/sweepcontroller.h"
+#include "engine/calibration.h"
+#include "engine/sweeptrace.h"
 #include "link/linkstate.h"
+#include "ui/preferences.h"
 
 namespace na::ui {
 
 struct ProgramState {
-    engine::MeasurementData measurement;
-    engine::Preferences preferences;
+    engine::Calibration calibration;
+    engine::SweepTrace trace;
+    Preferences preferences;
     link::LinkState link;
 };
 

@@ -26,7 +26,7 @@ std::function<void()> drawGridOf(Form1 &main)
 
 }  // namespace
 
-QWidget *MakeOptionsDialog(Form1 &main, engine::Preferences &prefs, const platform::Services &services)
+QWidget *MakeOptionsDialog(Form1 &main, Preferences &prefs, const platform::Services &services)
 {
     platform::WindowOrder *order = services.windowOrder;
     auto applyMainTopmost = [form = QPointer<Form1>(&main), &prefs, order] {
@@ -36,7 +36,7 @@ QWidget *MakeOptionsDialog(Form1 &main, engine::Preferences &prefs, const platfo
     return new frmOptions(prefs, drawGridOf(main), applyMainTopmost, *services.windowOrder, *services.boxes);
 }
 
-QWidget *MakeColourDialog(Form1 &main, engine::Preferences &prefs, const platform::Services &services)
+QWidget *MakeColourDialog(Form1 &main, Preferences &prefs, const platform::Services &services)
 {
     return new Color_Form1(prefs.colours, drawGridOf(main), *services.windowOrder, *services.boxes);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The modeless secondary windows that the main window's menu opens.
 
-#include "engine/measurementstate.h"
+#include "ui/preferences.h"
 #include "platform/services.h"
 
 class QWidget;
@@ -12,8 +12,8 @@ class Form1;
 
 // Each returns a new top-level window (not yet shown); the main window keeps
 // at most one of each and unloads them when it unloads.
-QWidget *MakeOptionsDialog(Form1 &main, engine::Preferences &prefs, const platform::Services &services);
-QWidget *MakeColourDialog(Form1 &main, engine::Preferences &prefs, const platform::Services &services);
+QWidget *MakeOptionsDialog(Form1 &main, Preferences &prefs, const platform::Services &services);
+QWidget *MakeColourDialog(Form1 &main, Preferences &prefs, const platform::Services &services);
 QWidget *MakeAboutWindow(const platform::Services &services);
 QWidget *MakeSupportWindow(const platform::Services &services);
 

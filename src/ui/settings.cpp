@@ -16,9 +16,9 @@ QStringList SettingsKeys()
             "Phase_Zero_Color", "Phase_Color", "Port_Address", "Always_Top"};
 }
 
-engine::Preferences DefaultPreferences()
+Preferences DefaultPreferences()
 {
-    engine::Preferences p;
+    Preferences p;
     p.colours.Back_Color = 0xFFFFFF;
     p.colours.Grid_Color = 0x0080FF;
     p.colours.Mid_Line_Color = 0x804000;
@@ -33,7 +33,7 @@ engine::Preferences DefaultPreferences()
 
 namespace {
 
-std::uint32_t *colourMember(engine::ColourScheme &c, int i)
+std::uint32_t *colourMember(plot::ColourScheme &c, int i)
 {
     std::uint32_t *members[] = {&c.Back_Color, &c.Grid_Color, &c.Mid_Line_Color, &c.Wave_Color,
                                 &c.Point_Color, &c.Phase_Zero_Color, &c.Phase_Color};
@@ -74,13 +74,13 @@ std::optional<bool> readTruth(const QString &text)
 
 }  // namespace
 
-void LoadSettings(platform::SettingsStore &store, engine::Preferences &prefs)
+void LoadSettings(platform::SettingsStore &store, Preferences &prefs)
 {
-    const engine::Preferences defaults = DefaultPreferences();
+    const Preferences defaults = DefaultPreferences();
     const QString app = SettingsApplication();
     const QString section = SettingsSection();
     const QStringList keys = SettingsKeys();
-    engine::ColourScheme defColours = defaults.colours;
+    plot::ColourScheme defColours = defaults.colours;
     for (int i = 0; i < 7; ++i) {
         const std::uint32_t def = *colourMember(defColours, i);
         const QString text = store.getSetting(app, section, keys[i], QString::number(def));
@@ -91,12 +91,12 @@ void LoadSettings(platform::SettingsStore &store, engine::Preferences &prefs)
     prefs.Always_Top = readTruth(top).value_or(defaults.Always_Top);
 }
 
-void SaveSettings(platform::SettingsStore &store, const engine::Preferences &prefs)
+void SaveSettings(platform::SettingsStore &store, const Preferences &prefs)
 {
     const QString app = SettingsApplication();
     const QString section = SettingsSection();
     const QStringList keys = SettingsKeys();
-    engine::ColourScheme colours = prefs.colours;
+    plot::ColourScheme colours = prefs.colours;
     for (int i = 0; i < 7; ++i)
         store.saveSetting(app, section, keys[i], QString::number(qint32(*colourMember(colours, i))));
     store.saveSetting(app, section, keys[7], prefs.Port_Address);

@@ -2,7 +2,7 @@
 // The nine persisted preferences, read once when the main window loads and
 // written once when it unloads.
 
-#include "engine/measurementstate.h"
+#include "ui/preferences.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,14 +20,14 @@ QString SettingsSection();       // "settings"
 QStringList SettingsKeys();
 
 // Defaults of a first run.
-engine::Preferences DefaultPreferences();
+Preferences DefaultPreferences();
 
 // Reads the nine keys in order. A key that is missing gives its default; a
 // stored text that cannot be read as the number or truth value its key needs
 // (a hand-edited store) also gives that key's default, and the others load.
-void LoadSettings(platform::SettingsStore &store, engine::Preferences &prefs);
+void LoadSettings(platform::SettingsStore &store, Preferences &prefs);
 // Writes all nine keys in order: colours as decimal text, the port name as it
 // is, the flag as "True" or "False".
-void SaveSettings(platform::SettingsStore &store, const engine::Preferences &prefs);
+void SaveSettings(platform::SettingsStore &store, const Preferences &prefs);
 
 }  // namespace na::ui

@@ -71,6 +71,6 @@ struct ProgramRig {
 
     bool waitSweepEnd(int ms = 10000)
     {
-        return QTest::qWaitFor([this] { return f().Command1->isEnabled() && !f().sweep().sweepRunning(); }, ms);
+        return QTest::qWaitFor([this] { return f().Command1->isEnabled() && !f().sweep().isRunning(); }, ms);
     }
 };

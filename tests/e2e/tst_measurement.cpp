@@ -1,8 +1,8 @@
 #include "programrig.h"
 
-#include "engine/sweepcontroller.h"
+#include "engine/sweepsession.h"
 #include "numeric/numtext.h"
-#include "plot/peaksearch.h"
+#include "analysis/peaksearch.h"
 #include "ui/keyedstatusbar.h"
 
 #include <QAction>
@@ -59,7 +59,7 @@ private slots:
         f.Calibration->click();
         QCOMPARE(f.Calibration->text(), QStringLiteral("正在校准..."));
         QVERIFY(rig.waitSweepEnd());
-        QVERIFY(rig.state.measurement.calibration.calibrated(0, 0));
+        QVERIFY(rig.state.calibration.isCalibrated(0, 0));
         QCOMPARE(f.Calibration->text(), QStringLiteral("开始校准"));
         QVERIFY(!f.Slider1->isEnabled());
         QCOMPARE(rig.boxes.messages().size(), 1);
@@ -71,10 +71,10 @@ private slots:
         QVERIFY(rig.waitSweepEnd());
         QCOMPARE(rig.boxes.messages().size(), 1);
         QVERIFY(f.Slider1->isEnabled() && f.MinPeakSearch->isEnabled());
-        QVERIFY(rig.state.measurement.state.TraceComplete);
+        QVERIFY(rig.f().sweep().traceComplete());
 
         // Every point within 2 % and 1 degree of the load.
-        const engine::SweepTrace &t = rig.state.measurement.trace;
+        const engine::SweepTrace &t = rig.state.trace;
         for (int n = 0; n <= 103; ++n) {
             const std::complex<double> z = seriesRlc(5000.0 + 100.0 * n);
             QVERIFY2(std::abs(t.magnitude(n) / std::abs(z) - 1) < 0.02, qPrintable(QString::number(n)));
@@ -110,21 +110,21 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::Form1 &f = rig.f();
-        rig.state.measurement.calibration.setCalibrated(1, 0, true);
+        rig.state.calibration.markDone(1, 0, std::nullopt, {});
         rig.com1.setTimeScale(1.0);  // a real-time sweep takes more than a second
         f.Text1->setText("200");     // and longer settling gives the cancel a wide margin
         QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
         f.Command1->click();
         QVERIFY(!f.Command2->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(f.Command2->isEnabled(), 3000);  // Timer4, one second on
-        const int before = rig.state.measurement.state.PointIndex;
+        const int before = rig.f().sweep().decoder().fields().pointIndex;
         QVERIFY(before < 103);
         f.Command2->click();
         QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 3000);
         QVERIFY(f.Command1->isEnabled() && !f.Command2->isEnabled());
         QVERIFY(f.Slider1->isEnabled());
         QTest::qWait(300);
-        QVERIFY(!rig.state.measurement.state.TraceComplete);
+        QVERIFY(!rig.f().sweep().traceComplete());
         QVERIFY(rig.boxes.messages().isEmpty());
     }
 
@@ -133,13 +133,13 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::Form1 &f = rig.f();
-        rig.state.measurement.calibration.setCalibrated(1, 0, true);
+        rig.state.calibration.markDone(1, 0, std::nullopt, {});
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
         f.Text8->setText("100");
         f.Text1->setText("200");  // long settling: a real-time sweep lasts seconds
         f.Check1->click();
         QVERIFY(f.Text8->isEnabled());
-        QCOMPARE(f.sweep().timer1().interval(), 200);
+        QCOMPARE(f.Timer1.interval(), 200);
         QTRY_VERIFY_WITH_TIMEOUT(requests.count() >= 3, 10000);
         // At the line's own pace the instrument is still streaming when the
         // cancel goes out; it stops, and so does the repetition.
@@ -151,7 +151,7 @@ private slots:
         const int count = int(requests.count());
         QTest::qWait(500);
         QCOMPARE(int(requests.count()), count);
-        QVERIFY(!f.sweep().timer1().isActive());
+        QVERIFY(!f.Timer1.isActive());
         QVERIFY(rig.boxes.messages().isEmpty());
     }
 
@@ -160,7 +160,7 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::Form1 &f = rig.f();
-        rig.state.measurement.calibration.setCalibrated(1, 0, true);
+        rig.state.calibration.markDone(1, 0, std::nullopt, {});
         sim::Misbehaviour m;
         m.hangUpAfter = 50;
         rig.com1.setMisbehaviour(m);
@@ -172,16 +172,16 @@ private slots:
         QTest::qWait(300);  // no second report, no storm
         QCOMPARE(rig.boxes.messages().size(), 1);
         QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("串口错误"));
-        QCOMPARE(rig.boxes.messages().first().box.text, engine::SweepController::PortLostText());
+        QCOMPARE(rig.boxes.messages().first().box.text, ui::Form1::PortLostText());
         QVERIFY(f.Command1->isEnabled() && f.Combo1->isEnabled() && f.COM1->isEnabled());
-        QVERIFY(!f.sweep().timer1().isActive());
+        QVERIFY(!f.Timer1.isActive());
         QVERIFY(!f.MSComm1().isOpen());
         // The points received before the loss stay; the sweep did not end.
-        QVERIFY(rig.state.measurement.state.PointIndex > 0);
-        QVERIFY(rig.state.measurement.state.PointIndex <= 50);
-        QVERIFY(!rig.state.measurement.state.TraceComplete);
+        QVERIFY(rig.f().sweep().decoder().fields().pointIndex > 0);
+        QVERIFY(rig.f().sweep().decoder().fields().pointIndex <= 50);
+        QVERIFY(!rig.f().sweep().traceComplete());
         // A cancel on the lost port does not fail.
-        f.sweep().CancelSweep();
+        f.CancelSweep();
         QCOMPARE(rig.boxes.messages().size(), 1);
     }
 
@@ -190,7 +190,7 @@ private slots:
         ProgramRig rig(true);
         QVERIFY(rig.start());
         ui::Form1 &f = rig.f();
-        rig.state.measurement.calibration.setCalibrated(1, 0, true);
+        rig.state.calibration.markDone(1, 0, std::nullopt, {});
         QSignalSpy on1(&rig.com1, &sim::PtyInstrument::requestReceived);
         QSignalSpy on2(rig.com2.get(), &sim::PtyInstrument::requestReceived);
 

@@ -3,7 +3,7 @@
 // where S R I T E are the markers and two hex digits are one byte.
 
 #include "engine/deviceframedecoder.h"
-#include "engine/measurementstate.h"
+#include "engine/calibration.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,23 +39,25 @@ inline QString PointFields(int re, int im)
 }
 
 struct RecordingHost : na::engine::DecoderHost {
-    QStringList temperatures;
-    QVector<int> segments;
+    QVector<double> temperatures;
+    QVector<int> segments;  // measurement points after the first: the segments a plot draws
     int endSweeps = 0;
-    void showTemperature(const QString &t) override { temperatures << t; }
-    void drawTraceSegment(int n) override { segments << n; }
-    void EndSweep() override { ++endSweeps; }
+    void temperatureMeasured(double t) override { temperatures << t; }
+    void pointStored(int n) override
+    {
+        if (n > 0)
+            segments << n;
+    }
+    void sweepEnded() override { ++endSweeps; }
 };
 
 struct DecoderFixture {
-    na::engine::SweepState state;
-    na::engine::DecoderAccumulators acc;
     na::engine::SweepTrace trace;
-    na::engine::CalibrationStore cal;
+    na::engine::Calibration cal;
     RecordingHost host;
-    na::engine::DeviceFrameDecoder decoder{state, acc, trace, cal, host};
+    na::engine::DeviceFrameDecoder decoder{trace, cal, host};
 
-    DecoderFixture() { cal.fillStandardResistance(); }
+    const na::engine::DecoderFields &fields() const { return decoder.fields(); }
 
     // Feeds bytes; returns the indices of the bytes that raised an error.
     QVector<int> feed(const QByteArray &bytes)

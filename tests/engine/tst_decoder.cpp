@@ -58,8 +58,8 @@ private slots:
         QFETCH(bool, open);
         DecoderFixture f;
         QVERIFY(f.feed(bytes).isEmpty());
-        QCOMPARE(f.acc.RealAccumulator, value);
-        QCOMPARE(f.state.ReceivingReal, open);
+        QCOMPARE(f.fields().realAccumulator, value);
+        QCOMPARE(f.fields().receivingReal, open);
     }
 
     void eightNibblesOverflowAndKeepTheFieldOpen()
@@ -67,44 +67,47 @@ private slots:
         DecoderFixture f;
         const QByteArray b = StreamBytes("R 08 00 00 00 00 00 00 00 E");
         QCOMPARE(f.feed(b), QVector<int>{int(b.size()) - 1});
-        QVERIFY(f.state.ReceivingReal);
+        QVERIFY(f.fields().receivingReal);
         // The stream goes on: the next S resets the value, the field still open.
         QVERIFY(f.feed("S 07 E").isEmpty());
-        QCOMPARE(f.acc.RealAccumulator, 7.0);
-        QVERIFY(!f.state.ReceivingReal);
+        QCOMPARE(f.fields().realAccumulator, 7.0);
+        QVERIFY(!f.fields().receivingReal);
     }
 
     void temperature_data()
     {
         QTest::addColumn<QString>("bytes");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("25 degrees") << "T 00 0C 08 00 E" << "芯片温度: 25.00℃";
-        QTest::newRow("negative") << "T 0F 0E 07 00 E"
-                                  << QStringLiteral("芯片温度: ") + na::numeric::FixedText(-3.125, 2) + "℃";
-        QTest::newRow("only the low nibble counts") << "T 30 3C 38 30 E" << "芯片温度: 25.00℃";
-        QTest::newRow("ascii 3 adds 3") << "T 33 E" << "芯片温度: 0.02℃";
-        QTest::newRow("largest positive temperature") << "T 07 0F 0F 0F E" << "芯片温度: 255.99℃";
+        QTest::addColumn<double>("celsius");
+        QTest::newRow("25 degrees") << "T 00 0C 08 00 E" << 25.0;
+        QTest::newRow("negative") << "T 0F 0E 07 00 E" << -3.125;
+        QTest::newRow("only the low nibble counts") << "T 30 3C 38 30 E" << 25.0;
+        QTest::newRow("ascii 3 adds 3") << "T 33 E" << 0.0234375;
+        QTest::newRow("largest positive temperature") << "T 07 0F 0F 0F E" << 255.9921875;
     }
     void temperature()
     {
         QFETCH(QString, bytes);
-        QFETCH(QString, text);
+        QFETCH(double, celsius);
         DecoderFixture f;
         QVERIFY(f.feed(bytes).isEmpty());
-        QCOMPARE(f.host.temperatures, QStringList{text});
-        QCOMPARE(f.acc.TempAccumulator, 0.0);
-        QVERIFY(!f.state.ReceivingTemp);
+        QCOMPARE(f.host.temperatures, QVector<double>{celsius});
+        QCOMPARE(f.fields().tempAccumulator, 0.0);
+        QVERIFY(!f.fields().receivingTemp);
     }
 
-    void repeatedTemperatureFollowsTheLocale()
+    void resetClosesEveryField()
     {
         DecoderFixture f;
-        QVERIFY(f.feed("T 00 0C 08 00 E T 00 0C 08 00 E").isEmpty());
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QVERIFY(f.feed("T 00 0C 08 00 E T 00 0C 0C 00 E").isEmpty());
-        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-        QCOMPARE(f.host.temperatures, (QStringList{QStringLiteral("芯片温度: 25.00℃"), QStringLiteral("芯片温度: 25.00℃"),
-                                                   QStringLiteral("芯片温度: 25,00℃"), QStringLiteral("芯片温度: 25,50℃")}));
+        QVERIFY(f.feed("S " + PointFields(1, 2) + "R 01 I 02 T 03").isEmpty());
+        f.decoder.reset();
+        QCOMPARE(f.fields().pointIndex, 0);
+        QVERIFY(!f.fields().receivingReal && !f.fields().receivingImag && !f.fields().receivingTemp);
+        QCOMPARE(f.fields().realAccumulator, 0.0);
+        QCOMPARE(f.fields().imagAccumulator, 0.0);
+        QCOMPARE(f.fields().tempAccumulator, 0.0);
+        // A point after the reset is point 0 with only its own nibbles.
+        QVERIFY(f.feed(PointFields(5, 0)).isEmpty());
+        QCOMPARE(f.fields().pointIndex, 1);
     }
 
     // Several fields open at once: which accumulator a byte reaches.
@@ -132,13 +135,13 @@ private slots:
         QFETCH(QString, flags);
         DecoderFixture f;
         QVERIFY(f.feed(bytes).isEmpty());
-        QCOMPARE(f.acc.RealAccumulator, re);
-        QCOMPARE(f.acc.ImagAccumulator, im);
-        QCOMPARE(f.acc.TempAccumulator, temp);
+        QCOMPARE(f.fields().realAccumulator, re);
+        QCOMPARE(f.fields().imagAccumulator, im);
+        QCOMPARE(f.fields().tempAccumulator, temp);
         QString got;
-        if (f.state.ReceivingReal) got += 'R';
-        if (f.state.ReceivingImag) got += 'I';
-        if (f.state.ReceivingTemp) got += 'T';
+        if (f.fields().receivingReal) got += 'R';
+        if (f.fields().receivingImag) got += 'I';
+        if (f.fields().receivingTemp) got += 'T';
         QCOMPARE(got, flags);
     }
 
@@ -146,13 +149,13 @@ private slots:
     {
         DecoderFixture f;
         QVERIFY(f.feed("S " + PointFields(10, 10) + PointFields(20, 20) + "R 01 I 02 T 03").isEmpty());
-        QCOMPARE(int(f.state.PointIndex), 2);
+        QCOMPARE(int(f.fields().pointIndex), 2);
         QVERIFY(f.feed("S").isEmpty());
-        QCOMPARE(int(f.state.PointIndex), 0);
-        QCOMPARE(f.acc.RealAccumulator, 0.0);
-        QCOMPARE(f.acc.ImagAccumulator, 0.0);
-        QCOMPARE(f.acc.TempAccumulator, 0.0);
-        QVERIFY(f.state.ReceivingReal && f.state.ReceivingImag && f.state.ReceivingTemp);
+        QCOMPARE(int(f.fields().pointIndex), 0);
+        QCOMPARE(f.fields().realAccumulator, 0.0);
+        QCOMPARE(f.fields().imagAccumulator, 0.0);
+        QCOMPARE(f.fields().tempAccumulator, 0.0);
+        QVERIFY(f.fields().receivingReal && f.fields().receivingImag && f.fields().receivingTemp);
     }
 
     // One point of a measurement sweep against a known calibration slot.
@@ -186,18 +189,16 @@ private slots:
         QFETCH(double, magnitude);
         QFETCH(double, phase);
         DecoderFixture f;
-        f.state.RangeIndex = 1;
-        f.state.VoltageCode = 6;
-        f.state.GainCode = 1;
+        f.decoder.setTarget(1, 7, false);
         f.cal.setMagnitudeFactor(1, 7, 0, factor);
         f.cal.setPhaseOffset(1, 7, 0, offset);
         QVERIFY(f.feed("S " + PointFields(re, im)).isEmpty());
         QCOMPARE(f.trace.magnitude(0), magnitude);
         QVERIFY2(std::abs(f.trace.phase(0) - phase) < 1e-9,
                  qPrintable(QString::number(f.trace.phase(0), 'g', 17)));
-        QCOMPARE(int(f.state.PointIndex), 1);
-        QCOMPARE(f.acc.RealAccumulator, 0.0);
-        QCOMPARE(f.acc.ImagAccumulator, 0.0);
+        QCOMPARE(int(f.fields().pointIndex), 1);
+        QCOMPARE(f.fields().realAccumulator, 0.0);
+        QCOMPARE(f.fields().imagAccumulator, 0.0);
         QVERIFY(f.host.segments.isEmpty());  // point 0 is not drawn on its own
     }
 
@@ -221,7 +222,7 @@ private slots:
         QCOMPARE(f.host.segments.size(), 103);
         QCOMPARE(f.host.segments.first(), 1);
         QCOMPARE(f.host.segments.last(), 103);
-        QCOMPARE(int(f.state.PointIndex), 104);
+        QCOMPARE(int(f.fields().pointIndex), 104);
         // Further points are stored too and end the sweep again.
         QVERIFY(f.feed(PointFields(1, 1)).isEmpty());
         QCOMPARE(f.host.endSweeps, 2);
@@ -230,8 +231,7 @@ private slots:
     void calibrationSweepStoresTheSlotAndDrawsNothing()
     {
         DecoderFixture f;
-        f.state.Calibrating = true;
-        f.state.RangeIndex = 3;
+        f.decoder.setTarget(3, 0, true);
         f.trace.setMagnitude(5, 42.0);
         QString s = "S ";
         for (int n = 0; n < 104; ++n)
@@ -252,25 +252,25 @@ private slots:
         for (int n = 0; n < 111; ++n)
             s += PointFields(1, 1);
         QVERIFY(f.feed(s).isEmpty());
-        QCOMPARE(int(f.state.PointIndex), 111);
+        QCOMPARE(int(f.fields().pointIndex), 111);
         const QByteArray extra = StreamBytes(PointFields(7, 9));
         QCOMPARE(f.feed(extra), QVector<int>{int(extra.size()) - 1});
-        QCOMPARE(int(f.state.PointIndex), 111);
-        QVERIFY(!f.state.ReceivingImag);
-        QCOMPARE(f.acc.ImagAccumulator, 9.0);   // not cleared: the error came first
-        QCOMPARE(f.acc.RealAccumulator, 7.0);
+        QCOMPARE(int(f.fields().pointIndex), 111);
+        QVERIFY(!f.fields().receivingImag);
+        QCOMPARE(f.fields().imagAccumulator, 9.0);   // not cleared: the error came first
+        QCOMPARE(f.fields().realAccumulator, 7.0);
         // Every further point is refused the same way, until S.
         QCOMPARE(f.feed(extra).size(), 1);
         QVERIFY(f.feed("S " + PointFields(2, 0)).isEmpty());
-        QCOMPARE(int(f.state.PointIndex), 1);
+        QCOMPARE(int(f.fields().pointIndex), 1);
     }
 
     void unclosedImagFieldIsNotCounted()
     {
         DecoderFixture f;
         QVERIFY(f.feed("S R 00 00 00 01 E I 00 00 00 01").isEmpty());
-        QCOMPARE(int(f.state.PointIndex), 0);
-        QVERIFY(f.state.ReceivingImag);
+        QCOMPARE(int(f.fields().pointIndex), 0);
+        QVERIFY(f.fields().receivingImag);
     }
 };
 

@@ -32,17 +32,19 @@ int LastByte(const QString &notation) { return int(StreamBytes(notation).size())
 bool AllFinite(const DecoderFixture &f)
 {
     for (int n = 0; n < kPoints; ++n) {
-        if (!std::isfinite(f.trace.Magnitude[n]) || !std::isfinite(f.trace.Phase[n]))
+        if (!std::isfinite(f.trace.magnitude(n)) || !std::isfinite(f.trace.phase(n)))
             return false;
     }
-    for (const auto &slot : f.cal.MagnitudeFactor) {
-        for (double v : slot) {
-            if (!std::isfinite(v))
-                return false;
+    for (int r = 0; r < kRanges; ++r) {
+        for (int d = 0; d < kDriveCodes; ++d) {
+            for (int n = 0; n < kPoints; ++n) {
+                if (!std::isfinite(f.cal.magnitudeFactor(r, d, n)))
+                    return false;
+            }
         }
     }
-    return std::isfinite(f.acc.RealAccumulator) && std::isfinite(f.acc.ImagAccumulator)
-           && std::isfinite(f.acc.TempAccumulator);
+    return std::isfinite(f.fields().realAccumulator) && std::isfinite(f.fields().imagAccumulator)
+           && std::isfinite(f.fields().tempAccumulator);
 }
 
 }  // namespace
@@ -83,8 +85,7 @@ private slots:
         QFETCH(QVector<int>, failing);
 
         DecoderFixture f;
-        f.state.Calibrating = calibrating;
-        f.state.RangeIndex = 0;
+        f.decoder.setTarget(0, f.decoder.drive(), calibrating);
         for (int n = 0; n < kPoints; ++n)
             f.cal.setMagnitudeFactor(0, 0, n, calibrating ? 0.0 : 3.0e6);
         f.trace.setMagnitude(0, 123.0);  // left from an earlier sweep
@@ -92,10 +93,10 @@ private slots:
         QCOMPARE(f.feed(stream), failing);
         QVERIFY(AllFinite(f));
         // The failing point is neither stored nor counted.
-        QCOMPARE(int(f.state.PointIndex), 0);
+        QCOMPARE(int(f.fields().pointIndex), 0);
         QCOMPARE(f.cal.magnitudeFactor(0, 0, 0), calibrating ? 0.0 : 3.0e6);
         QCOMPARE(f.trace.magnitude(0), 123.0);
-        QVERIFY(!f.state.ReceivingImag);
+        QVERIFY(!f.fields().receivingImag);
     }
 
     void fieldBeyondTheDoubleRangeIsAnOverflowUntilTheNextSweep()
@@ -110,11 +111,11 @@ private slots:
         QVERIFY2(failed.first() > runStart + 250 && failed.first() < runStart + 300,
                  qPrintable(QString::number(failed.first() - runStart)));
         QVERIFY(AllFinite(f));
-        QCOMPARE(int(f.state.PointIndex), 0);
+        QCOMPARE(int(f.fields().pointIndex), 0);
 
         // "S" clears the accumulators: the next point decodes as usual.
         QVERIFY(f.feed(QStringLiteral("S ") + PointFields(300, -400)).isEmpty());
-        QCOMPARE(int(f.state.PointIndex), 1);
+        QCOMPARE(int(f.fields().pointIndex), 1);
         QCOMPARE(f.trace.magnitude(0), 3.0e6 / 500.0);
     }
 };

@@ -1,7 +1,7 @@
 #include "decoderfixture.h"
 
-#include "engine/selectors.h"
-#include "engine/sweepcontroller.h"
+#include "ui/selectoritems.h"
+#include "engine/sweepsession.h"
 #include "platform/fakeserialcontrol.h"
 #include "platform/scriptedboxservice.h"
 

@@ -1,4 +1,5 @@
-#include "engine/measurementstate.h"
+#include "engine/calibration.h"
+#include "ui/preferences.h"
 #include "plot/display.h"
 
 #include <QApplication>
@@ -125,14 +126,13 @@ class TestDisplay : public QObject {
     Q_OBJECT
 
     engine::SweepTrace m_trace;
-    engine::SweepState m_state;
-    engine::ColourScheme m_colours;
+    double m_scale = 100;
+    plot::ColourScheme m_colours;
 
     void resetFixture()
     {
         m_trace = engine::SweepTrace();
-        m_state = engine::SweepState();
-        m_state.OhmsPerDivision = 100;
+        m_scale = 100;
         m_colours = {kBack, kGrid, kMid, kWave, kPoint, kPhaseZero, kPhase};
     }
 
@@ -151,7 +151,8 @@ private slots:
 
     void sizeInTwipsRoundsUpToPixels()
     {
-        plot::Display d(m_trace, m_state, m_colours);
+        plot::Display d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         QCOMPARE(d.twipsWidth(), 5100);
         QCOMPARE(d.twipsHeight(), 5200);
         QCOMPARE(d.size(), QSize(340, 347));  // 5200 / 15 = 346.7
@@ -164,7 +165,8 @@ private slots:
     // widget's real ratio.
     void imageFollowsWidgetPixelRatio()
     {
-        plot::Display d(m_trace, m_state, m_colours);
+        plot::Display d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         const qreal ratio = d.devicePixelRatioF();
         if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
@@ -177,7 +179,8 @@ private slots:
 
     void clearBeforeGridIsGrey()
     {
-        plot::Display d(m_trace, m_state, m_colours);
+        plot::Display d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.Clear();
         const QImage img = d.image();
         QCOMPARE(CountColour(img, kInitialRgb), img.width() * img.height());
@@ -185,7 +188,8 @@ private slots:
 
     void clearUsesBackgroundOfLastGrid()
     {
-        plot::Display d(m_trace, m_state, m_colours);
+        plot::Display d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         m_colours.Back_Color = 0x00000080;
         d.DrawCursorLine(30);
@@ -201,7 +205,8 @@ private slots:
     void gridLinesAndZeroLines()
     {
         QFETCH(int, ratio);
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
         d.DrawGrid();
         const QImage img = d.image();
@@ -253,7 +258,8 @@ private slots:
     void segmentAtMappedRows()
     {
         QFETCH(int, ratio);
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
         // Points 9 and 10: 30 ohms (y = 2400) and 27 degrees (y = 3900).
         m_trace.setMagnitude(9, 30);
@@ -286,7 +292,8 @@ private slots:
 
     void phaseOverMagnitudeInOneSegment()
     {
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         // -270 ohms and 27 degrees both map to y = 3900.
         m_trace.setMagnitude(4, -270);
@@ -301,14 +308,15 @@ private slots:
 
     void magnitudeFollowsScaleLive()
     {
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         m_trace.setMagnitude(0, 300);
         m_trace.setMagnitude(1, 300);
         d.DrawGrid();
         d.DrawTraceSegment(1);
         QCOMPARE(d.image().pixel(1, Dev(1050, 1)), kWaveRgb);  // 3 divisions of 100
-        m_state.OhmsPerDivision = 1000;                        // read at the next draw
+        d.setOhmsPerDivision(1000);                            // read at the next draw
         d.DrawGrid();
         d.DrawTraceSegment(1);
         QCOMPARE(d.image().pixel(1, Dev(2400, 1)), kWaveRgb);  // 0.3 divisions
@@ -317,7 +325,8 @@ private slots:
 
     void redrawCoversPoints0To100AndKeepsGrid()
     {
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         for (int n = 0; n <= 103; ++n)
             m_trace.setMagnitude(n, 30);
@@ -337,7 +346,8 @@ private slots:
 
     void liveSegmentsBeyondTheRightEdgeAreClipped()
     {
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         for (int n = 0; n <= 103; ++n)
             m_trace.setMagnitude(n, 30);
@@ -351,7 +361,8 @@ private slots:
 
     void gridErasesEarlierCurvesAndCursor()
     {
-        plot::Display d(m_trace, m_state, m_colours);
+        plot::Display d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         for (int n = 0; n <= 100; ++n) {
             m_trace.setMagnitude(n, 10.0 * n);
             m_trace.setPhase(n, 90 - n);
@@ -382,7 +393,8 @@ private slots:
         QFETCH(int, ratio);
         QFETCH(int, n);
         QFETCH(int, column);
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
         for (int i = 0; i <= 100; ++i)
             m_trace.setMagnitude(i, 250);  // the |Z| curve crosses the cursor at y = 1300
@@ -410,7 +422,8 @@ private slots:
     void badSegmentIndexRaisesAndDrawsNothing()
     {
         QFETCH(int, n);
-        plot::Display d(m_trace, m_state, m_colours);
+        plot::Display d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         const QImage before = d.image();
         QVERIFY_THROWS_EXCEPTION(engine::IndexError, d.DrawTraceSegment(n));
@@ -419,7 +432,8 @@ private slots:
 
     void lastStoredSegmentIsAccepted()
     {
-        plot::Display d(m_trace, m_state, m_colours);
+        plot::Display d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         d.DrawTraceSegment(110);  // beyond the box, but a valid index
         d.DrawCursorLine(110);
@@ -463,9 +477,10 @@ private slots:
         QFETCH(double, p10);
         QFETCH(bool, waveDrawn);
         QFETCH(bool, phaseDrawn);
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
-        m_state.OhmsPerDivision = scale;
+        d.setOhmsPerDivision(scale);
         m_trace.setMagnitude(9, m9);
         m_trace.setMagnitude(10, m10);
         m_trace.setPhase(9, p9);
@@ -503,7 +518,8 @@ private slots:
 
     void inRangePartOfALeavingSegmentIsDrawn()
     {
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         // From (450, 1050) to (500, -950): leaves through the top at x = 476.25.
         m_trace.setMagnitude(9, 300);
@@ -526,7 +542,8 @@ private slots:
 
     void newRatioStartsBlankImage()
     {
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         d.DrawGrid();
         QCOMPARE(d.image().devicePixelRatio(), 1.0);
@@ -543,7 +560,8 @@ private slots:
 
     void otherSizeGrid()
     {
-        RatioDisplay d(m_trace, m_state, m_colours);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         d.setTwipsSize(3000, 3000);  // grid 50..2550, |Z| zero 1450, phase zero 2950
         d.DrawGrid();

@@ -28,7 +28,7 @@
 #include <memory>
 
 using namespace na;
-using engine::ColourScheme;
+using plot::ColourScheme;
 using platform::BoxRecord;
 
 namespace {
@@ -78,7 +78,7 @@ enum class Kind { Colour, Options };
 
 // The dialogs on their own, with a stand-in for the main window.
 struct Fixture {
-    engine::Preferences prefs;
+    ui::Preferences prefs;
     platform::ScriptedBoxService boxes;
     platform::RecordingWindowOrder order;
     QWidget main;

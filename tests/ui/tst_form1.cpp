@@ -1,4 +1,5 @@
-#include "engine/sweepcontroller.h"
+#include "engine/sweepsession.h"
+#include "platform/fakeserialcontrol.h"
 #include "platform/fakeserialfactory.h"
 #include "platform/memorysettingsstore.h"
 #include "platform/recordingwindoworder.h"
@@ -50,6 +51,24 @@ struct Window {
         form->Form_Load();
     }
     ui::Form1 &f() { return *form; }
+    // A measurement sweep on the default slot (10KΩ, 2Vp-p, X5) that reads
+    // `ohms` at every point, through the fake data port.
+    void completeSweep(double ohms)
+    {
+        engine::SlotCalibration cal;
+        cal.slot = {engine::Range::R10K, engine::Voltage::V2, engine::Gain::X5};
+        cal.standardOhm = 10000;
+        cal.magnitudeFactor.fill(ohms * 300.0);
+        state.calibration.install(cal);
+        f().Command1->click();
+        QByteArray stream("S");
+        for (int n = 0; n < 104; ++n)
+            stream += QByteArray::fromHex("520001020c45490000000045");
+        while (stream.size() % 20)
+            stream.append('\0');
+        for (int i = 0; i < stream.size(); i += 20)
+            serial.holder(1)->inject(stream.mid(i, 20));
+    }
     QString status(const char *key) { return f().StatusBar1->panelText(QString::fromLatin1(key)); }
 };
 
@@ -105,10 +124,10 @@ private slots:
         QCOMPARE(w.f().Combo4->currentText(), QString("X5"));
         QCOMPARE(w.f().Combo1->count(), 16);
         QCOMPARE(w.f().Combo4->count(), 2);
-        QCOMPARE(w.state.measurement.state.OhmsPerDivision, 10000.0);
-        QCOMPARE(int(w.state.measurement.state.RangeIndex), 1);
-        QCOMPARE(w.state.measurement.calibration.standardResistance(3), 1000000.0);
-        QVERIFY(!w.state.measurement.state.TraceComplete);
+        QCOMPARE(w.f().Display->ohmsPerDivision(), 10000.0);
+        QCOMPARE(w.f().currentRequest().range, engine::Range::R10K);
+        QCOMPARE(w.state.calibration.standardResistance(3), 1000000.0);
+        QVERIFY(!w.f().sweep().traceComplete());
     }
 
     void initialControlStates()
@@ -222,7 +241,7 @@ private slots:
     void colourMenuRepaintsTheGridAtOnce()
     {
         Window w;
-        engine::SweepTrace &t = w.state.measurement.trace;
+        engine::SweepTrace &t = w.state.trace;
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 25000.0);
         w.f().Slider1->setValue(50);  // draws the curves and the cursor
@@ -249,7 +268,7 @@ private slots:
     void cursorAndPeakSearchOnAStoredTrace()
     {
         Window w;
-        engine::SweepTrace &t = w.state.measurement.trace;
+        engine::SweepTrace &t = w.state.trace;
         for (int n = 0; n < 111; ++n) {
             t.setMagnitude(n, 1000.0 + n);
             t.setPhase(n, -90.0);
@@ -277,14 +296,16 @@ private slots:
     void scaleChangeRedrawsACompleteSweepOnly()
     {
         Window w;
-        engine::SweepTrace &t = w.state.measurement.trace;
+        engine::SweepTrace &t = w.state.trace;
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 20000.0);
         w.f().Combo1->setCurrentIndex(w.f().Combo1->findText("100K"));
         QCOMPARE(w.f().Text5->text(), QString(15, '-'));
-        w.state.measurement.state.TraceComplete = true;
+        w.completeSweep(20000.0);
+        QVERIFY(w.f().sweep().traceComplete());
+        w.f().Text5->clear();
         w.f().Combo1->setCurrentIndex(w.f().Combo1->findText("50K"));
-        QCOMPARE(w.state.measurement.state.OhmsPerDivision, 50000.0);
+        QCOMPARE(w.f().Display->ohmsPerDivision(), 50000.0);
         QCOMPARE(w.f().Text5->text(), QString("20,000.000"));
     }
 

@@ -1,4 +1,5 @@
-#include "engine/measurementstate.h"
+#include "engine/calibration.h"
+#include "ui/preferences.h"
 #include "platform/scriptedboxservice.h"
 #include "ui/parameterentry.h"
 
@@ -19,17 +20,23 @@ struct Entries {
     QLineEdit *text8 = new QLineEdit("100", &window);
     QLabel *label17 = new QLabel("5000Hz", &window);
     QLabel *label18 = new QLabel("15000Hz", &window);
-    engine::CalibrationStore cal;
+    engine::Calibration cal;
     platform::ScriptedBoxService boxes;
     ui::ParameterEntry entry{text1, text2, text3, text8, label17, label18, cal, boxes};
 
-    Entries() { cal.Calibrated.fill(true); }
+    Entries()
+    {
+        for (int r = 0; r < engine::kRanges; ++r)
+            for (int d = 0; d < engine::kDriveCodes; ++d)
+                cal.markDone(r, d, std::nullopt, {});
+    }
     QLineEdit *box(int n) { return n == 1 ? text1 : n == 2 ? text2 : n == 3 ? text3 : text8; }
     bool anyCalibrated() const
     {
-        for (bool b : cal.Calibrated)
-            if (b)
-                return true;
+        for (int r = 0; r < engine::kRanges; ++r)
+            for (int d = 0; d < engine::kDriveCodes; ++d)
+                if (cal.isCalibrated(r, d))
+                    return true;
         return false;
     }
 };

@@ -11,7 +11,7 @@ namespace {
 const QString kApp = QStringLiteral("网络分析仪");
 const QString kSection = QStringLiteral("settings");
 
-QStringList colours(const engine::ColourScheme &c)
+QStringList colours(const plot::ColourScheme &c)
 {
     return {QString::number(c.Back_Color), QString::number(c.Grid_Color), QString::number(c.Mid_Line_Color),
             QString::number(c.Wave_Color), QString::number(c.Point_Color),
@@ -26,7 +26,7 @@ private slots:
     void firstRunGivesTheDefaultsAndStoresThem()
     {
         MemorySettingsStore store;
-        engine::Preferences p;
+        ui::Preferences p;
         ui::LoadSettings(store, p);
         QCOMPARE(colours(p.colours), (QStringList{"16777215", "33023", "8404992", "16711680", "0", "0", "0"}));
         QCOMPARE(p.Port_Address, QString("COM1"));
@@ -50,7 +50,7 @@ private slots:
     void roundTrip()
     {
         MemorySettingsStore store;
-        engine::Preferences p = ui::DefaultPreferences();
+        ui::Preferences p = ui::DefaultPreferences();
         p.colours.Back_Color = 0x123456;
         p.colours.Phase_Color = 0xFFFFFFFF;  // stored with its sign, as a 32-bit value
         p.Port_Address = "COM2";
@@ -58,7 +58,7 @@ private slots:
         ui::SaveSettings(store, p);
         QCOMPARE(*store.value(kApp, kSection, "Phase_Color"), QString("-1"));
         QCOMPARE(*store.value(kApp, kSection, "Always_Top"), QString("False"));
-        engine::Preferences q;
+        ui::Preferences q;
         ui::LoadSettings(store, q);
         QCOMPARE(colours(q.colours), colours(p.colours));
         QCOMPARE(q.Port_Address, QString("COM2"));
@@ -92,7 +92,7 @@ private slots:
         store.seed(kApp, kSection, "Always_Top", "False");
         store.seed(kApp, kSection, "Wave_Color", "42");
         store.seed(kApp, kSection, key, text);
-        engine::Preferences p;
+        ui::Preferences p;
         ui::LoadSettings(store, p);
         QCOMPARE(QString::number(p.colours.Back_Color), backColour);
         QCOMPARE(p.Always_Top, top);
@@ -103,7 +103,7 @@ private slots:
     {
         MemorySettingsStore store;
         store.seed(kApp, kSection, "Port_Address", "COM3");
-        engine::Preferences p;
+        ui::Preferences p;
         ui::LoadSettings(store, p);
         QCOMPARE(p.Port_Address, QString("COM3"));
         ui::SaveSettings(store, p);

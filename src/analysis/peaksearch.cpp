@@ -1,14 +1,14 @@
 #include "peaksearch.h"
 
-#include "plotmapping.h"
 
-namespace na::plot {
+
+namespace na::analysis {
 
 int MaxPeakSearch(const engine::SweepTrace &trace)
 {
     double best = 0.0;
     int index = 0;
-    for (int i = 0; i <= kLastDrawnPoint; ++i) {
+    for (int i = 0; i <= kLastCursorPoint; ++i) {
         if (trace.magnitude(i) > best) {
             best = trace.magnitude(i);
             index = i;
@@ -21,7 +21,7 @@ int MinPeakSearch(const engine::SweepTrace &trace)
 {
     double best = 1e30;
     int index = 0;
-    for (int i = 0; i <= kLastDrawnPoint; ++i) {
+    for (int i = 0; i <= kLastCursorPoint; ++i) {
         if (trace.magnitude(i) < best) {
             best = trace.magnitude(i);
             index = i;
@@ -30,4 +30,4 @@ int MinPeakSearch(const engine::SweepTrace &trace)
     return index;
 }
 
-}  // namespace na::plot
+}  // namespace na::analysis

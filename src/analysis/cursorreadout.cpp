@@ -1,16 +1,17 @@
 #include "cursorreadout.h"
 
+#include "numeric/constants.h"
 #include "numeric/numtext.h"
 
 #include <cmath>
 
-namespace na::plot {
+namespace na::analysis {
 
 namespace {
 
 // The readout's own constants: pi and 2 pi to seven digits.
-constexpr double kPi = 3.141592;
-constexpr double kTwoPi = 6.283184;
+constexpr double kPi = numeric::kInstrumentPi;
+constexpr double kTwoPi = numeric::kInstrumentTwoPi;
 
 const QString kInfinity = QStringLiteral("∞");
 
@@ -95,4 +96,4 @@ CursorReadoutTexts ComputeCursorReadout(double magnitude, double phase, const QS
     return out;
 }
 
-}  // namespace na::plot
+}  // namespace na::analysis

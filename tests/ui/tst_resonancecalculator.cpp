@@ -1,7 +1,7 @@
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
 #include "platform/scriptedboxservice.h"
-#include "plot/resonancecalculator.h"
+#include "ui/resonancecalculator.h"
 
 #include <QtTest>
 
@@ -66,7 +66,7 @@ private slots:
             boxes.answerInputCancel();
         else
             boxes.answerInput(answer);
-        plot::RunResonanceCalculator(boxes, text4);
+        ui::RunResonanceCalculator(boxes, text4);
 
         QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join("; ")));
         QCOMPARE(boxes.boxes().size(), 2);
@@ -102,7 +102,7 @@ private slots:
         QFETCH(double, f);
         ScriptedBoxService boxes;
         boxes.answerInput(QString::number(x, 'g', 17));
-        plot::RunResonanceCalculator(boxes, QString::number(f, 'g', 17));
+        ui::RunResonanceCalculator(boxes, QString::number(f, 'g', 17));
         const double w = 2 * 3.14159 * f;
         const double y = 1 / (w * w * x);
         QCOMPARE(boxes.messageTexts(), QStringList{QStringLiteral("计算结果为： ") + numeric::GeneralNumberText(y)});

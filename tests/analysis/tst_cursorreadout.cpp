@@ -1,12 +1,12 @@
-#include "plot/cursorreadout.h"
+#include "analysis/cursorreadout.h"
 
 #include <QLocale>
 #include <QtTest>
 
 #include <cmath>
 
-using na::plot::ComputeCursorReadout;
-using na::plot::CursorReadoutTexts;
+using na::analysis::ComputeCursorReadout;
+using na::analysis::CursorReadoutTexts;
 
 class TestCursorReadout : public QObject {
     Q_OBJECT

@@ -1,17 +1,15 @@
 #include "resonancecalculator.h"
 
 #include "numeric/numtext.h"
+#include "analysis/resonance.h"
 #include "platform/boxes.h"
 
 #include <cmath>
 #include <optional>
 
-namespace na::plot {
+namespace na::ui {
 
 namespace {
-
-// The calculator's own pi, to six digits.
-constexpr double kPi = 3.14159;
 
 const QString kPrompt = QStringLiteral(
     "    利用谐振法测量电感或者电容值。当输入值为电感时，计算结果为电容值；当输入值为电容时，"
@@ -27,23 +25,6 @@ void ShowInputError(platform::BoxService &boxes)
     boxes.message(box);
 }
 
-// y = 1 / ((2 pi f)^2) / x, or nothing where the arithmetic fails: a zero
-// divisor (f = 0, or (2 pi f)^2 underflowing to 0) or an overflow.
-std::optional<double> Resonance(double f, double x)
-{
-    const double w = 2 * kPi * f;
-    const double w2 = w * w;
-    if (!std::isfinite(w2) || w2 == 0)
-        return std::nullopt;
-    const double inverse = 1 / w2;
-    if (!std::isfinite(inverse))
-        return std::nullopt;
-    const double y = inverse / x;
-    if (!std::isfinite(y))
-        return std::nullopt;
-    return y;
-}
-
 }  // namespace
 
 void RunResonanceCalculator(platform::BoxService &boxes, const QString &text4)
@@ -55,7 +36,7 @@ void RunResonanceCalculator(platform::BoxService &boxes, const QString &text4)
         ShowInputError(boxes);
         return;
     }
-    const std::optional<double> y = Resonance(numeric::NumericValue(text4), x);
+    const std::optional<double> y = analysis::ResonanceCounterpart(numeric::NumericValue(text4), x);
     if (!y) {
         ShowInputError(boxes);
         return;
@@ -68,4 +49,4 @@ void RunResonanceCalculator(platform::BoxService &boxes, const QString &text4)
     boxes.message(box);
 }
 
-}  // namespace na::plot
+}  // namespace na::ui

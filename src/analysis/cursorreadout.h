@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace na::plot {
+namespace na::analysis {
 
 struct CursorReadoutTexts {
     QString Text4;    // frequency in Hz, plain decimal text that is read back
@@ -21,4 +21,4 @@ struct CursorReadoutTexts {
 CursorReadoutTexts ComputeCursorReadout(double magnitude, double phase, const QString &startText,
                                         const QString &stepText, int n);
 
-}  // namespace na::plot
+}  // namespace na::analysis

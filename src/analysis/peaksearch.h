@@ -2,13 +2,16 @@
 // Peak search of the tools menu: the point 0..100 with the largest or the
 // smallest magnitude; among equal extremes the lowest index wins.
 
-#include "engine/measurementstate.h"
+#include "engine/sweeptrace.h"
 
-namespace na::plot {
+namespace na::analysis {
+
+// The cursor, the redraw and the peak search stop at this point.
+inline constexpr int kLastCursorPoint = 100;
 
 // Index of the first largest magnitude above 0 (0 when none exceeds 0).
 int MaxPeakSearch(const engine::SweepTrace &trace);
 // Index of the first smallest magnitude below 1e30 (0 when none is below).
 int MinPeakSearch(const engine::SweepTrace &trace);
 
-}  // namespace na::plot
+}  // namespace na::analysis

@@ -1,5 +1,6 @@
-#include "engine/measurementstate.h"
-#include "plot/peaksearch.h"
+#include "engine/calibration.h"
+#include "ui/preferences.h"
+#include "analysis/peaksearch.h"
 
 #include <QtTest>
 
@@ -46,8 +47,8 @@ private slots:
             trace.setMagnitude(n, base);
         for (const auto &[n, v] : points)
             trace.setMagnitude(n, v);
-        QTEST(plot::MaxPeakSearch(trace), "maxIndex");
-        QTEST(plot::MinPeakSearch(trace), "minIndex");
+        QTEST(analysis::MaxPeakSearch(trace), "maxIndex");
+        QTEST(analysis::MinPeakSearch(trace), "minIndex");
     }
 
     void phaseIsIgnored()
@@ -57,8 +58,8 @@ private slots:
             trace.setMagnitude(n, 10);
         trace.setPhase(33, 1e9);
         trace.setPhase(66, -1e9);
-        QCOMPARE(plot::MaxPeakSearch(trace), 0);
-        QCOMPARE(plot::MinPeakSearch(trace), 0);
+        QCOMPARE(analysis::MaxPeakSearch(trace), 0);
+        QCOMPARE(analysis::MinPeakSearch(trace), 0);
     }
 };
 

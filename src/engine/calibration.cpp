@@ -1,0 +1,132 @@
+#include "calibration.h"
+
+namespace na::engine {
+
+std::array<double, kRanges> Calibration::NominalStandards() { return {1000.0, 10000.0, 100000.0, 1000000.0}; }
+
+Calibration::Calibration(const std::array<double, kRanges> &standards) : m_standards(standards) {}
+
+std::size_t Calibration::slotIndex(int range, int drive)
+{
+    if (range < 0 || range >= kRanges || drive < 0 || drive >= kDriveCodes)
+        throw IndexError();
+    return std::size_t(range * kDriveCodes + drive);
+}
+
+double Calibration::standardResistance(int range) const
+{
+    if (range < 0 || range >= kRanges)
+        throw IndexError();
+    return m_standards[std::size_t(range)];
+}
+
+void Calibration::setStandardResistance(int range, double ohms)
+{
+    if (range < 0 || range >= kRanges)
+        throw IndexError();
+    m_standards[std::size_t(range)] = ohms;
+}
+
+bool Calibration::isCalibrated(int range, int drive) const { return slot(range, drive).calibrated; }
+
+void Calibration::invalidate()
+{
+    for (Slot &s : m_slots)
+        s.calibrated = false;
+}
+
+void Calibration::record(int range, int drive, int n, double rawMagnitude, double rawPhaseDeg)
+{
+    Slot &s = slot(range, drive);
+    const std::size_t i = SweepTrace::check(n);
+    s.factor[i] = rawMagnitude * standardResistance(range);
+    s.offset[i] = rawPhaseDeg;
+}
+
+void Calibration::markDone(int range, int drive, std::optional<double> temperatureC, const QDateTime &time)
+{
+    Slot &s = slot(range, drive);
+    s.calibrated = true;
+    s.standard = standardResistance(range);
+    s.temperature = temperatureC;
+    s.time = time;
+    s.open.reset();
+}
+
+double Calibration::magnitude(int range, int drive, int n, double rawMagnitude) const
+{
+    return slot(range, drive).factor[SweepTrace::check(n)] / rawMagnitude;
+}
+
+double Calibration::phase(int range, int drive, int n, double rawPhaseDeg) const
+{
+    double phase = rawPhaseDeg - slot(range, drive).offset[SweepTrace::check(n)];
+    if (phase < -180.0)
+        phase += 360.0;
+    if (phase > 180.0)
+        phase -= 360.0;
+    return phase;
+}
+
+double Calibration::magnitudeFactor(int range, int drive, int n) const
+{
+    return slot(range, drive).factor[SweepTrace::check(n)];
+}
+
+double Calibration::phaseOffset(int range, int drive, int n) const
+{
+    return slot(range, drive).offset[SweepTrace::check(n)];
+}
+
+void Calibration::setMagnitudeFactor(int range, int drive, int n, double v)
+{
+    slot(range, drive).factor[SweepTrace::check(n)] = v;
+}
+
+void Calibration::setPhaseOffset(int range, int drive, int n, double v)
+{
+    slot(range, drive).offset[SweepTrace::check(n)] = v;
+}
+
+double Calibration::slotStandard(int range, int drive) const { return slot(range, drive).standard; }
+std::optional<double> Calibration::slotTemperature(int range, int drive) const { return slot(range, drive).temperature; }
+QDateTime Calibration::slotTime(int range, int drive) const { return slot(range, drive).time; }
+
+std::vector<SlotCalibration> Calibration::calibratedSlots() const
+{
+    std::vector<SlotCalibration> out;
+    for (int i = 0; i < kSlots; ++i) {
+        const Slot &s = m_slots[std::size_t(i)];
+        if (!s.calibrated)
+            continue;
+        SlotCalibration c;
+        c.slot = SlotKey::fromIndex(i);
+        c.standardOhm = s.standard;
+        c.temperatureC = s.temperature;
+        c.time = s.time;
+        for (int n = 0; n < kSweepPointCount; ++n) {
+            c.magnitudeFactor[std::size_t(n)] = s.factor[std::size_t(n)];
+            c.phaseOffset[std::size_t(n)] = s.offset[std::size_t(n)];
+        }
+        c.open = s.open;
+        out.push_back(c);
+    }
+    return out;
+}
+
+void Calibration::install(const SlotCalibration &c)
+{
+    Slot &s = m_slots[slotIndex(int(c.slot.range), DriveCode(c.slot.voltage, c.slot.gain))];
+    s = Slot{};
+    for (int n = 0; n < kSweepPointCount; ++n) {
+        s.factor[std::size_t(n)] = c.magnitudeFactor[std::size_t(n)];
+        s.offset[std::size_t(n)] = c.phaseOffset[std::size_t(n)];
+    }
+    s.standard = c.standardOhm;
+    s.temperature = c.temperatureC;
+    s.time = c.time;
+    s.open = c.open;
+    s.calibrated = true;
+}
+
+}  // namespace na::engine

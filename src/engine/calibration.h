@@ -1,0 +1,85 @@
+#pragma once
+// The calibration of every slot (range x drive code, 32 slots) and its rules:
+// a calibration sweep records a factor and an offset per point, a completed
+// sweep marks its slot calibrated, a change of the sweep geometry invalidates
+// every slot, and a measured point is corrected with its slot's values.
+// Slots are addressed by range index 0..3 and drive code 0..7 (slot r*8+d);
+// an index outside raises IndexError.
+
+#include "engine/measurement.h"
+#include "engine/sweeptrace.h"
+
+#include <QDateTime>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace na::engine {
+
+inline constexpr int kRanges = 4;       // "1KΩ", "10KΩ", "100KΩ", "1MΩ"
+inline constexpr int kDriveCodes = 8;   // voltage code + gain code
+inline constexpr int kSlots = kRanges * kDriveCodes;
+
+class Calibration {
+public:
+    // The standard resistor of each range, in ohms: 1000, 10000, 100000, 1000000.
+    static std::array<double, kRanges> NominalStandards();
+
+    explicit Calibration(const std::array<double, kRanges> &standards = NominalStandards());
+
+    // The standard resistor in force for a range (new calibrations use it).
+    double standardResistance(int range) const;
+    void setStandardResistance(int range, double ohms);
+
+    bool isCalibrated(int range, int drive) const;
+    bool isCalibrated(const SlotKey &slot) const { return isCalibrated(int(slot.range), DriveCode(slot.voltage, slot.gain)); }
+    // Every slot's mark is cleared; factors and offsets keep their values.
+    void invalidate();
+
+    // Point n of a calibration sweep on the standard: raw magnitude and phase.
+    void record(int range, int drive, int n, double rawMagnitude, double rawPhaseDeg);
+    // The calibration sweep of the slot completed: it is calibrated from now
+    // on, with the chip temperature of that sweep (none when it reported
+    // none) and the time it was made.
+    void markDone(int range, int drive, std::optional<double> temperatureC, const QDateTime &time);
+
+    // |Z| of a measured point: the slot's factor divided by the raw magnitude.
+    double magnitude(int range, int drive, int n, double rawMagnitude) const;
+    // Phase of a measured point: raw phase less the slot's offset, within -180..180.
+    double phase(int range, int drive, int n, double rawPhaseDeg) const;
+
+    double magnitudeFactor(int range, int drive, int n) const;
+    double phaseOffset(int range, int drive, int n) const;
+    void setMagnitudeFactor(int range, int drive, int n, double v);
+    void setPhaseOffset(int range, int drive, int n, double v);
+
+    // What a calibrated slot was made with.
+    double slotStandard(int range, int drive) const;
+    std::optional<double> slotTemperature(int range, int drive) const;
+    QDateTime slotTime(int range, int drive) const;
+
+    // Every calibrated slot as values, in slot order.
+    std::vector<SlotCalibration> calibratedSlots() const;
+    // Installs a slot's values and marks it calibrated.
+    void install(const SlotCalibration &slot);
+
+private:
+    struct Slot {
+        std::array<double, kPoints> factor{};
+        std::array<double, kPoints> offset{};
+        bool calibrated = false;
+        double standard = 0;
+        std::optional<double> temperature;
+        QDateTime time;
+        std::optional<std::array<std::optional<std::complex<double>>, kSweepPointCount>> open;
+    };
+    static std::size_t slotIndex(int range, int drive);
+    Slot &slot(int range, int drive) { return m_slots[slotIndex(range, drive)]; }
+    const Slot &slot(int range, int drive) const { return m_slots[slotIndex(range, drive)]; }
+
+    std::array<Slot, kSlots> m_slots{};
+    std::array<double, kRanges> m_standards{};
+};
+
+}  // namespace na::engine

@@ -1,0 +1,188 @@
+#include "sweepsession.h"
+
+#include "numeric/numtext.h"
+#include "platform/serialcontrol.h"
+#include "protocol/wire.h"
+
+namespace na::engine {
+
+SweepSession::SweepSession(platform::SerialControl &dataPort, Calibration &calibration,
+                           SweepTrace &trace, QObject *parent)
+    : QObject(parent), m_port(dataPort), m_cal(calibration), m_trace(trace),
+      m_decoder(trace, calibration, m_link), m_clock([] { return QDateTime::currentDateTimeUtc(); })
+{
+    connect(&m_port, &platform::SerialControl::comm, this, &SweepSession::ReceiveBlock);
+}
+
+namespace {
+
+// A frequency as the request carries it; false when its word does not fit 32 bits.
+bool frequencyFits(double hertz)
+{
+    try {
+        const int f = numeric::ToInt32(hertz);
+        numeric::ToInt32(double(f) * protocol::kWordUnitsPerHz);
+        return true;
+    } catch (const numeric::OverflowError &) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool SweepSession::Fits(const SweepRequest &request)
+{
+    if (!frequencyFits(request.startHz) || !frequencyFits(request.stepHz))
+        return false;
+    try {
+        numeric::ToByte(request.cycles);
+    } catch (const numeric::OverflowError &) {
+        return false;
+    }
+    return true;
+}
+
+void SweepSession::enter(SweepPhase phase)
+{
+    m_phase = phase;
+    emit phaseChanged(phase);
+}
+
+void SweepSession::fail(SweepFailure reason)
+{
+    m_kind = SweepKind::Measurement;
+    m_decoder.setCalibrating(false);
+    enter(SweepPhase::Failed);
+    emit failed(reason);
+}
+
+void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNumber)
+{
+    m_request = request;
+    m_kind = kind;
+    m_decoder.setTarget(int(request.range), DriveCode(request.voltage, request.gain),
+                        kind == SweepKind::Calibration);
+    m_decoder.reset();
+    m_temperatureSum = 0;
+    m_temperatureCount = 0;
+    m_traceComplete = false;
+    enter(SweepPhase::Requested);
+
+    if (!Fits(request)) {
+        fail(SweepFailure::RequestOverflow);
+        return;
+    }
+    const protocol::RequestBytes bytes = protocol::SweepCommand(
+        request.startHz, request.stepHz, std::uint8_t(DriveCode(request.voltage, request.gain)),
+        numeric::ToByte(request.cycles));
+    try {
+        if (m_port.isOpen())
+            m_port.close();
+        m_port.setCommPort(portNumber);
+        m_port.setInputLen(protocol::kBlockSize);
+        m_port.setInBufferSize(512);
+        m_port.setInputMode(platform::InputMode::Binary);
+        m_port.setSettings(QString::fromLatin1(protocol::kDataPortSettings));
+        m_port.setRThreshold(protocol::kBlockSize);
+        m_port.open();
+        // Emptied once open: the driver may still hold bytes from before the open.
+        m_port.clearInput();
+        m_port.write(QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
+    } catch (const platform::SerialError &) {
+        fail(SweepFailure::PortOpen);
+        return;
+    }
+    enter(SweepPhase::Running);
+}
+
+void SweepSession::cancel()
+{
+    try {
+        m_port.write(QByteArray(1, char(protocol::kCancel)));
+    } catch (const platform::SerialError &) {
+        // A port that is gone cannot hear the cancel.
+    }
+    m_kind = SweepKind::Measurement;
+    m_decoder.setCalibrating(false);
+    enter(SweepPhase::Cancelled);
+}
+
+void SweepSession::ReceiveBlock()
+{
+    if (m_inReceive)
+        return;  // taken by the loop below once the current block is done
+    m_inReceive = true;
+    receiveOneBlock();
+    while (m_port.isOpen() && m_port.rThreshold() > 0 && m_port.inBufferCount() >= m_port.rThreshold())
+        receiveOneBlock();
+    m_inReceive = false;
+}
+
+void SweepSession::receiveOneBlock()
+{
+    const platform::CommEvent event = m_port.commEvent();
+    if (event == platform::CommEvent::PortLost) {
+        if (isRunning())
+            fail(SweepFailure::PortLost);
+        // With nothing running the next start reports a port that cannot be opened.
+        return;
+    }
+    if (event != platform::CommEvent::Receive)
+        return;
+
+    QByteArray block;
+    try {
+        block = m_port.read();
+    } catch (const platform::SerialError &) {
+        emit streamError();
+    }
+    for (int i = 0; i < protocol::kBlockSize; ++i) {
+        if (i >= block.size()) {
+            emit streamError();
+            continue;
+        }
+        try {
+            m_decoder.ProcessDeviceByte(std::uint8_t(block[i]));
+        } catch (const numeric::OverflowError &) {
+            emit streamError();
+        } catch (const IndexError &) {
+            emit streamError();
+        }
+    }
+}
+
+void SweepSession::onTemperature(double celsius)
+{
+    m_temperatureSum += celsius;
+    ++m_temperatureCount;
+    emit temperatureMeasured(celsius);
+}
+
+void SweepSession::onSweepEnded()
+{
+    m_traceComplete = true;
+    const std::optional<double> temperature =
+        m_temperatureCount > 0 ? std::optional<double>(m_temperatureSum / m_temperatureCount) : std::nullopt;
+    const QDateTime now = m_clock();
+    if (m_decoder.calibrating()) {
+        m_decoder.setCalibrating(false);
+        m_cal.markDone(m_decoder.range(), m_decoder.drive(), temperature, now);
+        m_phase = SweepPhase::Finished;
+        emit calibrationDone(m_request.slot());
+        emit phaseChanged(SweepPhase::Finished);
+        return;
+    }
+    MeasuredSweep sweep;
+    sweep.request = m_request;
+    sweep.temperatureC = temperature;
+    sweep.time = now;
+    for (int n = 0; n < kSweepPointCount; ++n) {
+        sweep.magnitudeOhm[std::size_t(n)] = m_trace.magnitude(n);
+        sweep.phaseDeg[std::size_t(n)] = m_trace.phase(n);
+    }
+    m_lastMeasurement = sweep;
+    m_kind = SweepKind::Measurement;
+    enter(SweepPhase::Finished);
+}
+
+}  // namespace na::engine

@@ -1,0 +1,128 @@
+#pragma once
+// One measurement or calibration sweep at a time on the data port: the
+// request goes out, the stream comes in block by block, the decoder stores
+// points, and the session says what happened through its signals. It knows
+// no window: a front end hands it a SweepRequest and maps its phases to
+// controls, texts and boxes.
+
+#include "engine/calibration.h"
+#include "engine/deviceframedecoder.h"
+#include "engine/measurement.h"
+#include "engine/sweeptrace.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace na::platform {
+class SerialControl;
+}
+
+namespace na::engine {
+
+enum class SweepKind { Measurement, Calibration };
+
+enum class SweepPhase {
+    Idle,       // nothing asked yet
+    Requested,  // a request is being sent: the front end locks its controls
+    Running,    // the request is on the wire; the stream is awaited
+    Finished,   // the last point arrived
+    Cancelled,  // the user cancelled; the tail of the stream is still decoded
+    Failed,     // see SweepFailure
+};
+
+enum class SweepFailure {
+    RequestOverflow,  // a frequency word or the settling cycles do not fit the request
+    PortOpen,         // the port could not be opened or written
+    PortLost,         // the port vanished during the sweep
+};
+
+class SweepSession : public QObject {
+    Q_OBJECT
+public:
+    SweepSession(platform::SerialControl &dataPort, Calibration &calibration, SweepTrace &trace,
+                 QObject *parent = nullptr);
+
+    // True when the request's words fit the wire: start and step as 32-bit
+    // frequency words, the cycles as a byte.
+    static bool Fits(const SweepRequest &request);
+
+    // Starts a sweep on port 1 or 2: phase Requested, then Running once the
+    // request is written, or Failed with RequestOverflow or PortOpen.
+    void start(const SweepRequest &request, SweepKind kind, int portNumber);
+    // Sends the cancel byte (a port that is gone cannot hear it) and enters
+    // Cancelled; the points received are kept. Bytes still arriving for the
+    // sweep are decoded as a measurement.
+    void cancel();
+    // The data port's receive notification. Never re-entered: a notification
+    // that arrives while a block is handled (inside a modal box shown by a
+    // slot) is taken after that block, in order.
+    void ReceiveBlock();
+
+    SweepPhase phase() const { return m_phase; }
+    SweepKind kind() const { return m_kind; }
+    // From a request until the end, cancel or failure of that sweep.
+    bool isRunning() const { return m_phase == SweepPhase::Requested || m_phase == SweepPhase::Running; }
+    // A sweep reached its end since the last start.
+    bool traceComplete() const { return m_traceComplete; }
+    const SweepRequest &request() const { return m_request; }
+    // The last completed measurement sweep (nullopt before the first).
+    const std::optional<MeasuredSweep> &lastMeasurement() const { return m_lastMeasurement; }
+
+    DeviceFrameDecoder &decoder() { return m_decoder; }
+    Calibration &calibration() { return m_cal; }
+    const SweepTrace &trace() const { return m_trace; }
+    platform::SerialControl &port() { return m_port; }
+
+    // The clock that stamps sweeps and calibrations (UTC); tests fix it.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+signals:
+    void phaseChanged(na::engine::SweepPhase phase);
+    // Emitted right after phaseChanged(Failed).
+    void failed(na::engine::SweepFailure reason);
+    void pointStored(int n);
+    void temperatureMeasured(double celsius);
+    // A byte of the stream could not be decoded (a field too large, a point
+    // beyond the store); the stream goes on with the next byte.
+    void streamError();
+    void calibrationDone(na::engine::SlotKey slot);
+
+private:
+    // The decoder's host: forwards to the session's handlers.
+    class DecoderLink : public DecoderHost {
+    public:
+        explicit DecoderLink(SweepSession &s) : m_s(s) {}
+        void temperatureMeasured(double celsius) override { m_s.onTemperature(celsius); }
+        void pointStored(int n) override { emit m_s.pointStored(n); }
+        void sweepEnded() override { m_s.onSweepEnded(); }
+
+    private:
+        SweepSession &m_s;
+    };
+
+    void onTemperature(double celsius);
+    void onSweepEnded();
+    void receiveOneBlock();
+    void enter(SweepPhase phase);
+    void fail(SweepFailure reason);
+
+    platform::SerialControl &m_port;
+    Calibration &m_cal;
+    SweepTrace &m_trace;
+    DecoderLink m_link{*this};
+    DeviceFrameDecoder m_decoder;
+    SweepRequest m_request;
+    SweepKind m_kind = SweepKind::Measurement;
+    SweepPhase m_phase = SweepPhase::Idle;
+    bool m_traceComplete = false;
+    bool m_inReceive = false;
+    double m_temperatureSum = 0;
+    int m_temperatureCount = 0;
+    std::optional<MeasuredSweep> m_lastMeasurement;
+    std::function<QDateTime()> m_clock;
+};
+
+}  // namespace na::engine
