@@ -2,19 +2,19 @@
 // this process, as a user runs it, on a pseudo-terminal with the simulated
 // instrument streaming as fast as the line takes it. Start-up discovery opens
 // the main window, the 10KΩ range is calibrated on its standard resistor,
-// then automatic analysis with Text8 "0" repeats measurement sweeps.
+// then automatic analysis with an interval of "0" repeats measurement sweeps.
 // The resident set is read after 100 sweeps and after 1000 (or --sweeps N).
 //
 //   bench_sweeps [--sweeps N] [--first N] [--timeout S]
 
-#include "link/form3.h"
+#include "ui/discoverywindow.h"
 #include "platform/memorysettingsstore.h"
 #include "platform/portmap.h"
 #include "platform/qtserialfactory.h"
 #include "platform/recordingwindoworder.h"
 #include "platform/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -114,11 +114,11 @@ int main(int argc, char **argv)
     services.serial = &serial;
     services.clock = [] { return QTime::currentTime(); };
     ui::ProgramState state;
-    std::unique_ptr<ui::Form1> form1;
-    link::Form3 form3(state.link, serial, boxes, [&] {
-        form1 = std::make_unique<ui::Form1>(state, services);
+    std::unique_ptr<ui::MainWindow> form1;
+    ui::DiscoveryWindow form3(state.link, serial, boxes, [&] {
+        form1 = std::make_unique<ui::MainWindow>(state, services);
         form1->setStartupWindow(&form3);
-        form1->Form_Load();
+        form1->load();
         form1->show();
     });
     form3.load();
@@ -126,8 +126,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_sweeps: the main window did not open\n");
         return 1;
     }
-    ui::Form1 &f = *form1;
-    auto idle = [&] { return f.Command1->isEnabled() && !f.sweep().isRunning(); };
+    ui::MainWindow &f = *form1;
+    auto idle = [&] { return f.startButton->isEnabled() && !f.sweep().isRunning(); };
 
     // Calibration of the 10KΩ range on its standard resistor (the box asking
     // for the resistor answers OK).
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_sweeps: the instrument does not take the load\n");
         return 1;
     }
-    f.Calibration->click();
+    f.calibrateButton->click();
     if (!runUntil([&] { return idle() && state.calibration.isCalibrated(1, 0); }, 10000)) {
         std::fprintf(stderr, "bench_sweeps: the calibration sweep did not end\n");
         return 1;
@@ -159,16 +159,16 @@ int main(int argc, char **argv)
         }
         if (ended == total) {
             rssLast = statusKb("VmRSS");
-            f.Check1->click();  // automatic analysis off
+            f.repeatCheck->click();  // automatic analysis off
         }
     });
-    f.Text8->setText(QStringLiteral("0"));
+    f.repeatIntervalEdit->setText(QStringLiteral("0"));
     clock.start();
-    f.Check1->click();
+    f.repeatCheck->click();
     const bool finished = runUntil([&] { return sweeps > total; }, timeoutS * 1000);
     const double seconds = clock.elapsed() / 1000.0;
-    if (f.Check1->isChecked())
-        f.Check1->click();
+    if (f.repeatCheck->isChecked())
+        f.repeatCheck->click();
     runUntil(idle, 5000);
 
     const qsizetype newBoxes = boxes.boxes().size() - boxesBefore;
@@ -181,7 +181,7 @@ int main(int argc, char **argv)
         if (trace.magnitude(n) < trace.magnitude(low))
             low = n;
     }
-    const double startHz = f.Text2->text().toDouble(), stepHz = f.Text3->text().toDouble();
+    const double startHz = f.startFrequencyEdit->text().toDouble(), stepHz = f.stepEdit->text().toDouble();
     std::printf("last sweep: smallest |Z| %.1f ohms at %.0f Hz\n", trace.magnitude(low),
                 startHz + stepHz * low);
     for (qsizetype i = boxesBefore; i < boxes.boxes().size() && i < boxesBefore + 5; ++i)

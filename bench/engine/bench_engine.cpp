@@ -20,7 +20,7 @@
 #include "platform/memorysettingsstore.h"
 #include "platform/recordingwindoworder.h"
 #include "platform/scriptedboxservice.h"
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -140,7 +140,7 @@ struct MainWindow {
     platform::RecordingWindowOrder order;
     platform::Services services;
     ui::ProgramState state;
-    std::unique_ptr<ui::Form1> form;
+    std::unique_ptr<ui::MainWindow> form;
     QByteArray stream = SweepStream();
 
     MainWindow()
@@ -151,14 +151,14 @@ struct MainWindow {
         services.serial = &serial;
         services.clock = [] { return QTime(12, 0, 0); };
         state.link.DiscoveredPort = 1;
-        form = std::make_unique<ui::Form1>(state, services);
-        form->Form_Load();
+        form = std::make_unique<ui::MainWindow>(state, services);
+        form->load();
         Calibrate(state.calibration);
         form->show();
         QCoreApplication::processEvents();
     }
 
-    platform::FakeSerialControl &port() { return static_cast<platform::FakeSerialControl &>(form->MSComm1()); }
+    platform::FakeSerialControl &port() { return static_cast<platform::FakeSerialControl &>(form->dataPort()); }
 
     // One sweep; `paint` lets the event loop run after each block, as it
     // does between the line's notifications.
@@ -227,16 +227,16 @@ void BM_UpdateCursorReadout(benchmark::State &state)
         state.SkipWithError(problem.c_str());
         return;
     }
-    ui::Form1 &f = *w.form;
+    ui::MainWindow &f = *w.form;
     std::vector<double> ms;
     ms.reserve(1 << 16);
     int n = 0;
     for (auto _ : state) {
         {
-            const QSignalBlocker block(f.Slider1);
-            f.Slider1->setValue(n);
+            const QSignalBlocker block(f.cursorSlider);
+            f.cursorSlider->setValue(n);
         }
-        n = (n + 7) % (f.Slider1->maximum() + 1);
+        n = (n + 7) % (f.cursorSlider->maximum() + 1);
         const auto t0 = std::chrono::steady_clock::now();
         f.UpdateCursorReadout();
         const auto t1 = std::chrono::steady_clock::now();

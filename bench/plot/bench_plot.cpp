@@ -4,7 +4,7 @@
 #include "engine/calibration.h"
 #include "ui/preferences.h"
 #include "analysis/cursorreadout.h"
-#include "plot/display.h"
+#include "plot/plotview.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -19,10 +19,10 @@ using namespace na;
 namespace {
 
 // A display on a screen of the chosen device pixel ratio.
-class RatioDisplay : public plot::Display {
+class RatioDisplay : public plot::PlotView {
 public:
     RatioDisplay(int ratio, const engine::SweepTrace &t, double ohmsPerDivision, const plot::ColourScheme &c)
-        : plot::Display(t, c), m_ratio(ratio)
+        : plot::PlotView(t, c), m_ratio(ratio)
     {
         setOhmsPerDivision(ohmsPerDivision);
     }
@@ -34,7 +34,7 @@ protected:
             return m_ratio;
         if (m == PdmDevicePixelRatioScaled)
             return int(m_ratio * devicePixelRatioFScale());
-        return plot::Display::metric(m);
+        return plot::PlotView::metric(m);
     }
 
 private:
@@ -68,7 +68,7 @@ Fixture &SharedFixture()
     return f;
 }
 
-void Redraw(plot::Display &d, int n)
+void Redraw(plot::PlotView &d, int n)
 {
     d.Clear();
     d.DrawGrid();

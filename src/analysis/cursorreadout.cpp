@@ -55,44 +55,44 @@ CursorReadoutTexts ComputeCursorReadout(double magnitude, double phase, const QS
     CursorReadoutTexts out;
 
     const double f = numeric::NumericValue(startText) + n * numeric::NumericValue(stepText);
-    out.Text4 = numeric::PlainNumberText(f);
-    out.Text5 = FixedText(magnitude, 3);
-    out.Text6 = FixedText(phase, 3);
+    out.frequency = numeric::PlainNumberText(f);
+    out.magnitude = FixedText(magnitude, 3);
+    out.phase = FixedText(phase, 3);
 
     const double theta = phase * kPi / 180;
     const double x = magnitude * std::sin(theta);
     const double r = magnitude * std::cos(theta);
     // + 0.0 turns a negative zero into 0, so X = 0 reads "-0.00", not "--0.00".
-    out.Label29 = FixedText(r, 2) + (x > 0 ? QLatin1Char('+') + FixedText(x, 2)
+    out.complexImpedance = FixedText(r, 2) + (x > 0 ? QLatin1Char('+') + FixedText(x, 2)
                                            : QLatin1Char('-') + FixedText(-x + 0.0, 2))
                   + QStringLiteral("jΩ");
 
     // The capacitance or inductance uses the frequency as it was written.
-    const double fr = numeric::NumericValue(out.Text4);
+    const double fr = numeric::NumericValue(out.frequency);
     if (x > 0) {
         const double l = x / (kTwoPi * fr);
         if (!std::isfinite(l)) {
             // A zero frequency: the inductance is infinite.
-            out.Text7 = kInfinity;
-            out.Label28 = QStringLiteral("感性(H)");
+            out.reactiveValue = kInfinity;
+            out.reactiveCaption = QStringLiteral("感性(H)");
             return out;
         }
         const UnitRow &unit = ChooseUnit(kInductanceUnits, kInductanceLast, l);
-        out.Label28 = QString::fromUtf16(unit.caption);
-        out.Text7 = FixedText(l * unit.factor, 3);
+        out.reactiveCaption = QString::fromUtf16(unit.caption);
+        out.reactiveValue = FixedText(l * unit.factor, 3);
         return out;
     }
 
     const double t = fr * kTwoPi * x;
     if (std::fabs(t) < 1e-6) {
-        out.Text7 = kInfinity;
-        out.Label28 = QStringLiteral("容性(F)");
+        out.reactiveValue = kInfinity;
+        out.reactiveCaption = QStringLiteral("容性(F)");
         return out;
     }
     const double c = -1 / t;
     const UnitRow &unit = ChooseUnit(kCapacitanceUnits, kCapacitanceLast, std::fabs(c));
-    out.Label28 = QString::fromUtf16(unit.caption);
-    out.Text7 = FixedText(c * unit.factor, 3);
+    out.reactiveCaption = QString::fromUtf16(unit.caption);
+    out.reactiveValue = FixedText(c * unit.factor, 3);
     return out;
 }
 

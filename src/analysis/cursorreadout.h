@@ -7,12 +7,12 @@
 namespace na::analysis {
 
 struct CursorReadoutTexts {
-    QString Text4;    // frequency in Hz, plain decimal text that is read back
-    QString Text5;    // |Z| in ohms, three decimals, regional format
-    QString Text6;    // phase in degrees, three decimals, regional format
-    QString Text7;    // capacitance or inductance in the unit of Label28, or "∞"
-    QString Label28;  // quantity and unit, e.g. "容性(pF)", "感性(mH)"
-    QString Label29;  // complex impedance R±jX, e.g. "12.35+67.89jΩ"
+    QString frequency;    // frequency in Hz, plain decimal text that is read back
+    QString magnitude;    // |Z| in ohms, three decimals, regional format
+    QString phase;    // phase in degrees, three decimals, regional format
+    QString reactiveValue;    // capacitance or inductance in the unit of reactiveCaption, or "∞"
+    QString reactiveCaption;  // quantity and unit, e.g. "容性(pF)", "感性(mH)"
+    QString complexImpedance;  // complex impedance R±jX, e.g. "12.35+67.89jΩ"
 };
 
 // Readout for point n with magnitude (ohms) and phase (degrees), frequency

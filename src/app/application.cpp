@@ -1,7 +1,7 @@
 #include "application.h"
 
 #include "app/simulatorwindow.h"
-#include "link/form3.h"
+#include "ui/discoverywindow.h"
 #include "platform/portmap.h"
 #include "platform/qsettingsstore.h"
 #include "platform/qtboxservice.h"
@@ -9,7 +9,7 @@
 #include "platform/qtwindoworder.h"
 #include "sim/ptyinstrument.h"
 #include "ui/appicon.h"
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -136,19 +136,19 @@ int Run(int &argc, char **argv)
     services.clock = [] { return QTime::currentTime(); };
 
     ui::ProgramState state;
-    std::unique_ptr<ui::Form1> form1;
+    std::unique_ptr<ui::MainWindow> form1;
     std::unique_ptr<SimulatorWindow> simWindow;
 
-    link::Form3 form3(state.link, serial, boxes, [&] {
-        form1 = std::make_unique<ui::Form1>(state, services);
+    ui::DiscoveryWindow form3(state.link, serial, boxes, [&] {
+        form1 = std::make_unique<ui::MainWindow>(state, services);
         form1->setStartupWindow(&form3);
         boxes.setParentWidget(form1.get());
-        QObject::connect(form1.get(), &ui::Form1::unloaded, &app, [&] {
+        QObject::connect(form1.get(), &ui::MainWindow::unloaded, &app, [&] {
             if (simWindow)
                 simWindow->close();
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
         });
-        form1->Form_Load();
+        form1->load();
         form1->show();
         if (qEnvironmentVariableIntValue("NA_REPORT_SHOWN") == 1) {
             // After the show and expose events: the window is on the screen.
@@ -159,8 +159,8 @@ int Run(int &argc, char **argv)
         }
         if (instrument) {
             simWindow = std::make_unique<SimulatorWindow>(*instrument);
-            simWindow->followRange(form1->Combo2->currentIndex());
-            QObject::connect(form1->Combo2, &QComboBox::currentIndexChanged, simWindow.get(),
+            simWindow->followRange(form1->rangeCombo->currentIndex());
+            QObject::connect(form1->rangeCombo, &QComboBox::currentIndexChanged, simWindow.get(),
                              &SimulatorWindow::followRange);
             simWindow->move(form1->frameGeometry().right() + 12, form1->frameGeometry().top());
             simWindow->show();
@@ -177,12 +177,12 @@ int Run(int &argc, char **argv)
                 saveScreenshot(form1.get(), dir + QStringLiteral("/main-window.png"));
                 if (simWindow)
                     saveScreenshot(simWindow.get(), dir + QStringLiteral("/simulator.png"));
-                ui::Form1 *f = form1.get();
+                ui::MainWindow *f = form1.get();
                 const std::tuple<QAction *, std::function<QWidget *()>, QString> windows[] = {
-                    {f->Options, [f] { return f->frmOptions(); }, QStringLiteral("options.png")},
-                    {f->Settins_Color, [f] { return f->Color_Form1(); }, QStringLiteral("colours.png")},
-                    {f->About, [f] { return f->Form2(); }, QStringLiteral("about.png")},
-                    {f->Technology_Support, [f] { return f->Form4(); }, QStringLiteral("support.png")}};
+                    {f->optionsAction, [f] { return f->optionsDialog(); }, QStringLiteral("options.png")},
+                    {f->coloursAction, [f] { return f->colourDialog(); }, QStringLiteral("colours.png")},
+                    {f->aboutAction, [f] { return f->aboutWindow(); }, QStringLiteral("about.png")},
+                    {f->supportAction, [f] { return f->supportWindow(); }, QStringLiteral("support.png")}};
                 for (const auto &[action, window, file] : windows) {
                     action->trigger();
                     waitEvents(300);
@@ -196,7 +196,7 @@ int Run(int &argc, char **argv)
             QTimer::singleShot(opt.quitAfterMs, &app, [&] { form1->close(); });
     });
     boxes.setParentWidget(&form3);
-    QObject::connect(&form3, &link::Form3::unloaded, &app, [&] {
+    QObject::connect(&form3, &ui::DiscoveryWindow::unloaded, &app, [&] {
         if (!form1)
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
     });

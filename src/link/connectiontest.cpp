@@ -57,10 +57,10 @@ ConnectionTest::ConnectionTest(PortMenuView &view, platform::SerialControl &data
                                platform::SerialControl &testPort, platform::BoxService &boxes, QObject *parent)
     : QObject(parent), m_view(view), m_data(dataPort), m_test(testPort), m_boxes(boxes)
 {
-    Timer3.setObjectName(QStringLiteral("Timer3"));
-    Timer3.setInterval(0);
-    connect(&Timer3, &QTimer::timeout, this, &ConnectionTest::Timer3_Timer);
-    connect(&m_test, &platform::SerialControl::comm, this, &ConnectionTest::MSComm2_OnComm);
+    timeOutTimer.setObjectName(QStringLiteral("Timer3"));
+    timeOutTimer.setInterval(0);
+    connect(&timeOutTimer, &QTimer::timeout, this, &ConnectionTest::onTimeOut);
+    connect(&m_test, &platform::SerialControl::comm, this, &ConnectionTest::onTestAnswer);
 }
 
 void ConnectionTest::showError(const QString &text)
@@ -106,8 +106,8 @@ void ConnectionTest::start()
         [&] { m_test.open(); },
         [&] { m_test.write(QByteArray(1, char(protocol::kProbe))); },
         [&] {
-            Timer3.setInterval(100);
-            Timer3.start();
+            timeOutTimer.setInterval(100);
+            timeOutTimer.start();
         },
     };
     for (const auto &step : steps) {
@@ -119,7 +119,7 @@ void ConnectionTest::start()
     }
 }
 
-void ConnectionTest::MSComm2_OnComm()
+void ConnectionTest::onTestAnswer()
 {
     // Failures here are never reported.
     auto quietly = [](const std::function<void()> &step) {
@@ -133,25 +133,25 @@ void ConnectionTest::MSComm2_OnComm()
         QByteArray input;
         quietly([&] { input = m_test.read(); });
         if (!input.isEmpty() && quint8(input.at(0)) == protocol::kProbeAnswer) {
-            quietly([&] { Timer3.stop(); });
+            quietly([&] { timeOutTimer.stop(); });
             quietly([&] { m_test.close(); });
             const int digit = m_view.com1Checked() ? 1 : 2;
             quietly([&] { m_view.setStatusText(kStatusKey, connectedStatus(m_test.commPort())); });
             quietly([&] {
                 platform::ShowMessage(m_boxes, connectedText(digit), connectedTitle(), BoxIcon::None);
             });
-            quietly([&] { m_view.setCommand1Enabled(true); });
+            quietly([&] { m_view.setStartButtonEnabled(true); });
         }
     }
     quietly([&] { reopenDataPort(); });
 }
 
-void ConnectionTest::Timer3_Timer()
+void ConnectionTest::onTimeOut()
 {
     const int port = m_test.commPort();
     const std::function<void()> steps[] = {
         [&] { m_test.close(); },
-        [&] { Timer3.stop(); },
+        [&] { timeOutTimer.stop(); },
         [&] { m_view.setStatusText(kStatusKey, notFoundText(port)); },
         [&] {
             platform::ShowMessage(m_boxes, notFoundText(port), notFoundTitle(), BoxIcon::Exclamation);

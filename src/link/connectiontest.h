@@ -19,22 +19,22 @@ class PortMenuView;
 class ConnectionTest : public QObject {
     Q_OBJECT
 public:
-    // `dataPort` is the main window's MSComm1, `testPort` its MSComm2.
+    // `dataPort` is the main window's data port, `testPort` its test port.
     ConnectionTest(PortMenuView &view, platform::SerialControl &dataPort, platform::SerialControl &testPort,
                    platform::BoxService &boxes, QObject *parent = nullptr);
 
-    // The con_test command: closes the data port, opens the test port on the
+    // The connection test command: closes the data port, opens the test port on the
     // checked port, writes the probe byte and starts the 100 ms time-out.
     // Started while a test runs, the test starts afresh. A failing step
     // tells so and the next runs.
     void start();
     // Every notification of the test port: an "A" means connected.
-    void MSComm2_OnComm();
+    void onTestAnswer();
     // The 100 ms time-out: the instrument was not found.
-    void Timer3_Timer();
+    void onTimeOut();
 
     // True while a test waits for its answer.
-    bool isRunning() const { return Timer3.isActive(); }
+    bool isRunning() const { return timeOutTimer.isActive(); }
 
     // Whether something (a port selection or a sweep) has given the data port
     // its configuration: 57600,n,8,1, blocks of 20 bytes, byte-array input.
@@ -49,7 +49,7 @@ public:
     static QString notFoundText(int port);     // panel and box
     static QString notFoundTitle();
 
-    QTimer Timer3;   // the test's time-out
+    QTimer timeOutTimer;   // the test's time-out
 
 private:
     // Opens the data port again if it is closed, configuring it first when

@@ -18,8 +18,8 @@ public:
     // A status-bar panel by key ("status", "temperature", "time").
     virtual void setStatusText(const QString &key, const QString &text) = 0;
     virtual QString statusText(const QString &key) const = 0;
-    // The start button Command1.
-    virtual void setCommand1Enabled(bool enabled) = 0;
+    // The start button.
+    virtual void setStartButtonEnabled(bool enabled) = 0;
 };
 
 }  // namespace na::link

@@ -36,13 +36,13 @@ void PortSelection::showError(const QString &text)
     platform::ShowMessage(m_boxes, text, QStringLiteral("串口错误"), BoxIcon::Critical);
 }
 
-void PortSelection::COM1_Select()
+void PortSelection::selectCom1()
 {
     m_view.setCom1Checked(true);
     m_view.setCom2Checked(false);
     if (m_link.BusyPorts == 1) {
         refuse(com1BusyText());
-        COM2_Select();
+        selectCom2();
         return;
     }
     // Every step that fails is reported, and the next one still runs.
@@ -67,13 +67,13 @@ void PortSelection::COM1_Select()
     }
 }
 
-void PortSelection::COM2_Select()
+void PortSelection::selectCom2()
 {
     m_view.setCom1Checked(false);
     m_view.setCom2Checked(true);
     if (m_link.BusyPorts == 2) {
         refuse(com2BusyText());
-        COM1_Select();
+        selectCom1();
         return;
     }
     // The first step that fails is reported and ends the selection.

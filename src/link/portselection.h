@@ -20,16 +20,16 @@ class PortMenuView;
 class PortSelection : public QObject {
     Q_OBJECT
 public:
-    // `dataPort` is the main window's MSComm1; `link` is read for BusyPorts only.
+    // `dataPort` is the main window's data port; `link` is read for BusyPorts only.
     PortSelection(PortMenuView &view, platform::SerialControl &dataPort, const LinkState &link,
                   platform::BoxService &boxes, QObject *parent = nullptr);
 
     // The COM1 item: checks it and reopens the data port on COM1 (COM2 when
     // COM1 was busy at start-up). A failing step tells so and the next runs.
-    void COM1_Select();
+    void selectCom1();
     // The COM2 item: checks it and reopens the data port on COM2 (COM1 when
     // COM2 was busy at start-up). The first failing step tells so and ends it.
-    void COM2_Select();
+    void selectCom2();
 
     // Texts of the boxes.
     static QString com1BusyText();

@@ -16,7 +16,7 @@ class BoxService;
 
 namespace na::ui {
 
-// The scheme members that the swatches Picture1 .. Picture7 of both colour
+// The scheme members that the seven swatches of both colour
 // dialogs show and write, in that order.
 inline std::array<std::uint32_t plot::ColourScheme::*, 7> SwatchMembers()
 {

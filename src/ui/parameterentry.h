@@ -41,7 +41,7 @@ public:
 
     static QString TooLargeText();  // "数值太大。"
 protected:
-    // Text2 KeyPress: a typed character other than 0-9 never reaches the box.
+    // The start frequency box: a typed character other than 0-9 never reaches the box.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:

@@ -10,7 +10,7 @@ class BoxService;
 
 namespace na::ui {
 
-// Command5 click: asks for L (or C) in an input box, shows C (or L) at the
+// The resonance button: asks for L (or C) in an input box, shows C (or L) at the
 // frequency in `text4`, or "输入错误！" for a zero, unreadable or
 // non-computable entry (also a zero frequency).
 void RunResonanceCalculator(platform::BoxService &boxes, const QString &text4);

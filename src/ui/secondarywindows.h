@@ -8,12 +8,12 @@ class QWidget;
 
 namespace na::ui {
 
-class Form1;
+class MainWindow;
 
 // Each returns a new top-level window (not yet shown); the main window keeps
 // at most one of each and unloads them when it unloads.
-QWidget *MakeOptionsDialog(Form1 &main, Preferences &prefs, const platform::Services &services);
-QWidget *MakeColourDialog(Form1 &main, Preferences &prefs, const platform::Services &services);
+QWidget *MakeOptionsDialog(MainWindow &main, Preferences &prefs, const platform::Services &services);
+QWidget *MakeColourDialog(MainWindow &main, Preferences &prefs, const platform::Services &services);
 QWidget *MakeAboutWindow(const platform::Services &services);
 QWidget *MakeSupportWindow(const platform::Services &services);
 

@@ -90,12 +90,12 @@ private slots:
         QFETCH(QString, step);
         QFETCH(int, n);
         const CursorReadoutTexts t = ComputeCursorReadout(magnitude, phase, start, step, n);
-        QTEST(t.Text4, "text4");
-        QTEST(t.Text5, "text5");
-        QTEST(t.Text6, "text6");
-        QTEST(t.Text7, "text7");
-        QTEST(t.Label28, "label28");
-        QTEST(t.Label29, "label29");
+        QTEST(t.frequency, "text4");
+        QTEST(t.magnitude, "text5");
+        QTEST(t.phase, "text6");
+        QTEST(t.reactiveValue, "text7");
+        QTEST(t.reactiveCaption, "label28");
+        QTEST(t.complexImpedance, "label29");
     }
 
     // A value equal to a bound belongs to the next row. The magnitude is
@@ -137,15 +137,15 @@ private slots:
         QVERIFY2(value(m) == bound, "no magnitude hits the bound exactly");
 
         const CursorReadoutTexts t = ComputeCursorReadout(m, phase, "1000", "0", 0);
-        QTEST(t.Label28, "label28");
-        QCOMPARE(t.Text7, QString("1.000"));
+        QTEST(t.reactiveCaption, "label28");
+        QCOMPARE(t.reactiveValue, QString("1.000"));
 
         // A hair below the bound it is still the row before.
         const double below = bound * 0.9999;
         const double mBelow = inductive ? below * 6.283184 * fr / s : 1 / (below * fr * 6.283184 * s);
         const CursorReadoutTexts b = ComputeCursorReadout(mBelow, phase, "1000", "0", 0);
-        QTEST(b.Label28, "belowLabel28");
-        QCOMPARE(b.Text7, QString("999.900"));
+        QTEST(b.reactiveCaption, "belowLabel28");
+        QCOMPARE(b.reactiveValue, QString("999.900"));
     }
 
     void defaultLocaleFormsTheNumbers()
@@ -153,9 +153,9 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const CursorReadoutTexts t = ComputeCursorReadout(2000, 150, "5012.5", "0", 0);
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-        QCOMPARE(t.Text4, QString("5012.5"));  // read back by other code: never regional
-        QCOMPARE(t.Text5, QString("2.000,000"));
-        QCOMPARE(t.Label29, QString("-1.732,05+1.000,00jΩ"));
+        QCOMPARE(t.frequency, QString("5012.5"));  // read back by other code: never regional
+        QCOMPARE(t.magnitude, QString("2.000,000"));
+        QCOMPARE(t.complexImpedance, QString("-1.732,05+1.000,00jΩ"));
     }
 };
 

@@ -4,7 +4,7 @@
 // start-up window handing over to the main window. Only the boxes, the
 // settings store and the window order are stand-ins.
 
-#include "link/form3.h"
+#include "ui/discoverywindow.h"
 #include "platform/memorysettingsstore.h"
 #include "platform/portmap.h"
 #include "platform/qtserialfactory.h"
@@ -12,7 +12,7 @@
 #include "platform/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
 #include "platform/serialcontrol.h"
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 
 #include <QPushButton>
 
@@ -30,8 +30,8 @@ struct ProgramRig {
     na::platform::RecordingWindowOrder order;
     na::platform::Services services;
     na::ui::ProgramState state;
-    std::unique_ptr<na::ui::Form1> form1;
-    std::unique_ptr<na::link::Form3> form3;
+    std::unique_ptr<na::ui::MainWindow> form1;
+    std::unique_ptr<na::ui::DiscoveryWindow> form3;
 
     explicit ProgramRig(bool secondInstrument = false)
     {
@@ -57,20 +57,20 @@ struct ProgramRig {
     // Start-up: discovery, then the main window. True when it opened.
     bool start()
     {
-        form3 = std::make_unique<na::link::Form3>(state.link, *serial, boxes, [this] {
-            form1 = std::make_unique<na::ui::Form1>(state, services);
+        form3 = std::make_unique<na::ui::DiscoveryWindow>(state.link, *serial, boxes, [this] {
+            form1 = std::make_unique<na::ui::MainWindow>(state, services);
             form1->setStartupWindow(form3.get());
-            form1->Form_Load();
+            form1->load();
             form1->show();
         });
         form3->load();
         return QTest::qWaitFor([this] { return form1 != nullptr; }, 3000);
     }
 
-    na::ui::Form1 &f() { return *form1; }
+    na::ui::MainWindow &f() { return *form1; }
 
     bool waitSweepEnd(int ms = 10000)
     {
-        return QTest::qWaitFor([this] { return f().Command1->isEnabled() && !f().sweep().isRunning(); }, ms);
+        return QTest::qWaitFor([this] { return f().startButton->isEnabled() && !f().sweep().isRunning(); }, ms);
     }
 };

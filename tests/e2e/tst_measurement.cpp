@@ -38,8 +38,8 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         QCOMPARE(int(rig.state.link.DiscoveredPort), 1);
-        QCOMPARE(rig.f().StatusBar1->panelText("status"), QStringLiteral("设备已连接在COM1口"));
-        QVERIFY(rig.f().Command1->isEnabled());
+        QCOMPARE(rig.f().statusPanels->panelText("status"), QStringLiteral("设备已连接在COM1口"));
+        QVERIFY(rig.f().startButton->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!rig.form3->isLoaded(), 2000);
         QVERIFY(rig.boxes.boxes().isEmpty());
     }
@@ -48,29 +48,29 @@ private slots:
     {
         ProgramRig rig;
         QVERIFY(rig.start());
-        ui::Form1 &f = rig.f();
-        f.Combo2->setCurrentIndex(f.Combo2->findText(QStringLiteral("1KΩ")));
-        QCOMPARE(f.Combo1->currentText(), QString("1K"));
+        ui::MainWindow &f = rig.f();
+        f.rangeCombo->setCurrentIndex(f.rangeCombo->findText(QStringLiteral("1KΩ")));
+        QCOMPARE(f.scaleCombo->currentText(), QString("1K"));
         rig.com1.setRange(0);
         QVERIFY(rig.com1.setLoad("1k"));
 
         // Calibrate the 1KΩ range on its standard resistor.
         rig.boxes.answerMessage(BoxButton::Ok);
-        f.Calibration->click();
-        QCOMPARE(f.Calibration->text(), QStringLiteral("正在校准..."));
+        f.calibrateButton->click();
+        QCOMPARE(f.calibrateButton->text(), QStringLiteral("正在校准..."));
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(rig.state.calibration.isCalibrated(0, 0));
-        QCOMPARE(f.Calibration->text(), QStringLiteral("开始校准"));
-        QVERIFY(!f.Slider1->isEnabled());
+        QCOMPARE(f.calibrateButton->text(), QStringLiteral("开始校准"));
+        QVERIFY(!f.cursorSlider->isEnabled());
         QCOMPARE(rig.boxes.messages().size(), 1);
-        QVERIFY(f.StatusBar1->panelText("temperature").startsWith(QStringLiteral("芯片温度: ")));
+        QVERIFY(f.statusPanels->panelText("temperature").startsWith(QStringLiteral("芯片温度: ")));
 
         // Measure the series RLC: no question, the slot is calibrated.
         QVERIFY(rig.com1.setLoad("R=100,L=10m,C=22n"));
-        f.Command1->click();
+        f.startButton->click();
         QVERIFY(rig.waitSweepEnd());
         QCOMPARE(rig.boxes.messages().size(), 1);
-        QVERIFY(f.Slider1->isEnabled() && f.MinPeakSearch->isEnabled());
+        QVERIFY(f.cursorSlider->isEnabled() && f.minPeakAction->isEnabled());
         QVERIFY(rig.f().sweep().traceComplete());
 
         // Every point within 2 % and 1 degree of the load.
@@ -82,15 +82,15 @@ private slots:
         }
 
         // The minimum lands within one step of the resonance, 10730 Hz.
-        f.MinPeakSearch->trigger();
-        const int n = f.Slider1->value();
+        f.minPeakAction->trigger();
+        const int n = f.cursorSlider->value();
         const double f0 = 1.0 / (2 * M_PI * std::sqrt(10e-3 * 22e-9));
-        const double fn = numeric::NumericValue(f.Text4->text());
-        QVERIFY2(std::abs(fn - f0) <= 100.0, qPrintable(f.Text4->text()));
+        const double fn = numeric::NumericValue(f.cursorFrequencyEdit->text());
+        QVERIFY2(std::abs(fn - f0) <= 100.0, qPrintable(f.cursorFrequencyEdit->text()));
         QCOMPARE(fn, 5000.0 + 100.0 * n);
         const std::complex<double> z = seriesRlc(fn);
-        QVERIFY(std::abs(QLocale().toDouble(f.Text5->text()) / std::abs(z) - 1) < 0.02);
-        QVERIFY(std::abs(QLocale().toDouble(f.Text6->text()) - std::arg(z) * 180 / M_PI) < 1.0);
+        QVERIFY(std::abs(QLocale().toDouble(f.cursorMagnitudeEdit->text()) / std::abs(z) - 1) < 0.02);
+        QVERIFY(std::abs(QLocale().toDouble(f.cursorPhaseEdit->text()) - std::arg(z) * 180 / M_PI) < 1.0);
 
         // NA_SAVE_PLOT=DIR keeps a picture of the measured window to look at.
         if (qEnvironmentVariableIsSet("NA_SAVE_PLOT"))
@@ -98,7 +98,7 @@ private slots:
 
         // The resonance method with the known C gives L.
         rig.boxes.answerInput("22e-9");
-        f.Command5->click();
+        f.resonanceButton->click();
         const QString result = rig.boxes.messages().last().box.text;
         QVERIFY2(result.startsWith(QStringLiteral("计算结果为：  ")), qPrintable(result));
         const double L = result.mid(7).trimmed().toDouble();
@@ -109,20 +109,20 @@ private slots:
     {
         ProgramRig rig;
         QVERIFY(rig.start());
-        ui::Form1 &f = rig.f();
+        ui::MainWindow &f = rig.f();
         rig.state.calibration.markDone(1, 0, std::nullopt, {});
         rig.com1.setTimeScale(1.0);  // a real-time sweep takes more than a second
-        f.Text1->setText("200");     // and longer settling gives the cancel a wide margin
+        f.cyclesEdit->setText("200");     // and longer settling gives the cancel a wide margin
         QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
-        f.Command1->click();
-        QVERIFY(!f.Command2->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(f.Command2->isEnabled(), 3000);  // Timer4, one second on
+        f.startButton->click();
+        QVERIFY(!f.cancelButton->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(f.cancelButton->isEnabled(), 3000);  // the cancel button opens a second on
         const int before = rig.f().sweep().decoder().fields().pointIndex;
         QVERIFY(before < 103);
-        f.Command2->click();
+        f.cancelButton->click();
         QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 3000);
-        QVERIFY(f.Command1->isEnabled() && !f.Command2->isEnabled());
-        QVERIFY(f.Slider1->isEnabled());
+        QVERIFY(f.startButton->isEnabled() && !f.cancelButton->isEnabled());
+        QVERIFY(f.cursorSlider->isEnabled());
         QTest::qWait(300);
         QVERIFY(!rig.f().sweep().traceComplete());
         QVERIFY(rig.boxes.messages().isEmpty());
@@ -132,26 +132,26 @@ private slots:
     {
         ProgramRig rig;
         QVERIFY(rig.start());
-        ui::Form1 &f = rig.f();
+        ui::MainWindow &f = rig.f();
         rig.state.calibration.markDone(1, 0, std::nullopt, {});
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
-        f.Text8->setText("100");
-        f.Text1->setText("200");  // long settling: a real-time sweep lasts seconds
-        f.Check1->click();
-        QVERIFY(f.Text8->isEnabled());
-        QCOMPARE(f.Timer1.interval(), 200);
+        f.repeatIntervalEdit->setText("100");
+        f.cyclesEdit->setText("200");  // long settling: a real-time sweep lasts seconds
+        f.repeatCheck->click();
+        QVERIFY(f.repeatIntervalEdit->isEnabled());
+        QCOMPARE(f.repeatTimer.interval(), 200);
         QTRY_VERIFY_WITH_TIMEOUT(requests.count() >= 3, 10000);
         // At the line's own pace the instrument is still streaming when the
         // cancel goes out; it stops, and so does the repetition.
         rig.com1.setTimeScale(1.0);
         const int fast = int(requests.count());
         QTRY_VERIFY_WITH_TIMEOUT(requests.count() > fast, 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.Command2->isEnabled(), 3000);
-        f.Command2->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.cancelButton->isEnabled(), 3000);
+        f.cancelButton->click();
         const int count = int(requests.count());
         QTest::qWait(500);
         QCOMPARE(int(requests.count()), count);
-        QVERIFY(!f.Timer1.isActive());
+        QVERIFY(!f.repeatTimer.isActive());
         QVERIFY(rig.boxes.messages().isEmpty());
     }
 
@@ -159,23 +159,23 @@ private slots:
     {
         ProgramRig rig;
         QVERIFY(rig.start());
-        ui::Form1 &f = rig.f();
+        ui::MainWindow &f = rig.f();
         rig.state.calibration.markDone(1, 0, std::nullopt, {});
         sim::Misbehaviour m;
         m.hangUpAfter = 50;
         rig.com1.setMisbehaviour(m);
         // At a pace near the line's, so the host reads points before the loss.
         rig.com1.setTimeScale(0.3);
-        f.Check1->click();  // automatic analysis on: the loss must stop it
-        f.Command1->click();
+        f.repeatCheck->click();  // automatic analysis on: the loss must stop it
+        f.startButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.messages().isEmpty(), 5000);
         QTest::qWait(300);  // no second report, no storm
         QCOMPARE(rig.boxes.messages().size(), 1);
         QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("串口错误"));
-        QCOMPARE(rig.boxes.messages().first().box.text, ui::Form1::PortLostText());
-        QVERIFY(f.Command1->isEnabled() && f.Combo1->isEnabled() && f.COM1->isEnabled());
-        QVERIFY(!f.Timer1.isActive());
-        QVERIFY(!f.MSComm1().isOpen());
+        QCOMPARE(rig.boxes.messages().first().box.text, ui::MainWindow::PortLostText());
+        QVERIFY(f.startButton->isEnabled() && f.scaleCombo->isEnabled() && f.com1Action->isEnabled());
+        QVERIFY(!f.repeatTimer.isActive());
+        QVERIFY(!f.dataPort().isOpen());
         // The points received before the loss stay; the sweep did not end.
         QVERIFY(rig.f().sweep().decoder().fields().pointIndex > 0);
         QVERIFY(rig.f().sweep().decoder().fields().pointIndex <= 50);
@@ -189,23 +189,23 @@ private slots:
     {
         ProgramRig rig(true);
         QVERIFY(rig.start());
-        ui::Form1 &f = rig.f();
+        ui::MainWindow &f = rig.f();
         rig.state.calibration.markDone(1, 0, std::nullopt, {});
         QSignalSpy on1(&rig.com1, &sim::PtyInstrument::requestReceived);
         QSignalSpy on2(rig.com2.get(), &sim::PtyInstrument::requestReceived);
 
-        f.con_test->trigger();
+        f.connectionTestAction->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.messages().isEmpty(), 3000);
         QCOMPARE(rig.boxes.messages().last().box.title, QStringLiteral("网络分析仪连接状态"));
-        QVERIFY(f.MSComm1().isOpen());
+        QVERIFY(f.dataPort().isOpen());
 
-        f.COM2->trigger();
-        QVERIFY(f.COM2->isChecked() && !f.COM1->isChecked());
-        f.Command1->click();
+        f.com2Action->trigger();
+        QVERIFY(f.com2Action->isChecked() && !f.com1Action->isChecked());
+        f.startButton->click();
         QVERIFY(rig.waitSweepEnd());
         QCOMPARE(on2.count(), 1);
         QCOMPARE(on1.count(), 0);
-        QCOMPARE(f.MSComm1().commPort(), 2);
+        QCOMPARE(f.dataPort().commPort(), 2);
     }
 };
 

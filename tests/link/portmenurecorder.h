@@ -32,7 +32,7 @@ public:
         calls.append(QStringLiteral("panel %1 %2").arg(key, text));
     }
     QString statusText(const QString &key) const override { return panels.value(key); }
-    void setCommand1Enabled(bool enabled) override
+    void setStartButtonEnabled(bool enabled) override
     {
         command1 = enabled;
         calls.append(QStringLiteral("command1 %1").arg(enabled));

@@ -170,10 +170,10 @@ private slots:
         QCOMPARE(b.test->rThreshold(), 1);
         QCOMPARE(b.test->inputMode(), InputMode::Binary);
         QVERIFY(!b.view.portItemsEnabled);
-        QVERIFY(t.Timer3.isActive());
-        QCOMPARE(t.Timer3.interval(), 100);
+        QVERIFY(t.timeOutTimer.isActive());
+        QCOMPARE(t.timeOutTimer.interval(), 100);
         QVERIFY(t.isRunning());
-        t.Timer3.setInterval(kHeld);
+        t.timeOutTimer.setInterval(kHeld);
 
         const QString n = QString::number(checked);
         if (connected) {
@@ -197,7 +197,7 @@ private slots:
                 QCOMPARE(b.boxes.messages().size(), 0);
             }
             QCOMPARE(b.view.statusText("status"), QStringLiteral("连接状态"));
-            t.Timer3_Timer();
+            t.onTimeOut();
             QCOMPARE(b.boxes.messages().size(), 1);
             const BoxRecord r = b.boxes.messages().first();
             QCOMPARE(r.box.text, QStringLiteral("在COM%1口未发现设备").arg(n));
@@ -227,12 +227,12 @@ private slots:
         configure(*b.data, 1, DataPort::Open);
         ConnectionTest &t = *b.connection;
         t.start();
-        t.Timer3.setInterval(kHeld);
+        t.timeOutTimer.setInterval(kHeld);
         t.start();
         QCOMPARE(b.boxes.messages().size(), 0);   // no "already open" error
-        QVERIFY(t.Timer3.isActive());
-        QCOMPARE(t.Timer3.interval(), 100);
-        t.Timer3.setInterval(kHeld);
+        QVERIFY(t.timeOutTimer.isActive());
+        QCOMPARE(t.timeOutTimer.interval(), 100);
+        t.timeOutTimer.setInterval(kHeld);
         QTRY_COMPARE_WITH_TIMEOUT(b.probes[0]->count(), 2, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(b.boxes.messages().size(), 1, kWait);
         QCOMPARE(b.boxes.messages().first().box.title, QStringLiteral("网络分析仪连接状态"));
@@ -277,8 +277,8 @@ private slots:
             QCOMPARE(r.box.buttons, BoxButtons::Ok);
         }
         // The steps after the failures still ran.
-        QVERIFY(t.Timer3.isActive());
-        QCOMPARE(t.Timer3.interval(), 100);
+        QVERIFY(t.timeOutTimer.isActive());
+        QCOMPARE(t.timeOutTimer.interval(), 100);
         QVERIFY(!view.portItemsEnabled);
 
         boxes.answerMessage(BoxButton::Ok, [&](const BoxRecord &) {
@@ -287,7 +287,7 @@ private slots:
             if (freedDuringReport)
                 factory.setOpenError(1, 0);
         });
-        t.Timer3_Timer();
+        t.onTimeOut();
         QCOMPARE(boxes.messageTexts(), texts);
         QCOMPARE(boxes.messages()[2].box.title, QStringLiteral("设备连接状态"));
         QCOMPARE(view.statusText("status"), QStringLiteral("在COM1口未发现设备"));

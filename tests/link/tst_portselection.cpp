@@ -86,7 +86,7 @@ struct Bench {
     void select(int item)
     {
         bus->calls.clear();
-        item == 1 ? selection->COM1_Select() : selection->COM2_Select();
+        item == 1 ? selection->selectCom1() : selection->selectCom2();
     }
     QStringList dataLog() const { return port.log(); }
 

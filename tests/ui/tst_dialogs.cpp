@@ -5,14 +5,14 @@
 #include "platform/memorysettingsstore.h"
 #include "platform/recordingwindoworder.h"
 #include "platform/scriptedboxservice.h"
-#include "plot/display.h"
-#include "ui/color_form1.h"
+#include "plot/plotview.h"
+#include "ui/colourdialog.h"
 #include "ui/colourswatch.h"
 #include "ui/contact.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
-#include "ui/form4.h"
-#include "ui/frmoptions.h"
+#include "ui/mainwindow.h"
+#include "ui/aboutwindow.h"
+#include "ui/supportwindow.h"
+#include "ui/optionsdialog.h"
 #include "ui/secondarywindows.h"
 
 #include <QCheckBox>
@@ -35,7 +35,7 @@ namespace {
 
 using Member = std::uint32_t ColourScheme::*;
 
-// Which member each swatch Picture1 .. Picture7 stands for.
+// Which member each of the seven swatches stands for.
 const std::array<std::pair<const char *, Member>, 7> kSwatchMembers = {{
     {"Back_Color", &ColourScheme::Back_Color},
     {"Grid_Color", &ColourScheme::Grid_Color},
@@ -84,8 +84,8 @@ struct Fixture {
     QWidget main;
     // The scheme as it was at each grid redraw.
     QList<ColourScheme> gridDrawnWith;
-    QPointer<ui::Color_Form1> colour;
-    QPointer<ui::frmOptions> options;
+    QPointer<ui::ColourDialog> colour;
+    QPointer<ui::OptionsDialog> options;
 
     Fixture()
     {
@@ -101,16 +101,16 @@ struct Fixture {
     }
 
     // Opened as the main window opens them: deleted when closed, shown.
-    ui::Color_Form1 *openColour()
+    ui::ColourDialog *openColour()
     {
-        colour = new ui::Color_Form1(prefs.colours, [this] { gridDrawnWith.append(prefs.colours); }, order, boxes);
+        colour = new ui::ColourDialog(prefs.colours, [this] { gridDrawnWith.append(prefs.colours); }, order, boxes);
         colour->setAttribute(Qt::WA_DeleteOnClose);
         colour->show();
         return colour;
     }
-    ui::frmOptions *openOptions()
+    ui::OptionsDialog *openOptions()
     {
-        options = new ui::frmOptions(
+        options = new ui::OptionsDialog(
             prefs, [this] { gridDrawnWith.append(prefs.colours); },
             [this] { order.setTopmost(&main, prefs.Always_Top); }, order, boxes);
         options->setAttribute(Qt::WA_DeleteOnClose);
@@ -149,16 +149,16 @@ void commit(Fixture &f, Commit how)
 {
     switch (how) {
     case Commit::ColourOk:
-        click(f.colour->Command1);
+        click(f.colour->okButton);
         break;
     case Commit::ColourEnter:
         QTest::keyClick(f.colour, Qt::Key_Return);
         break;
     case Commit::OptionsApply:
-        click(f.options->cmdApply);
+        click(f.options->applyButton);
         break;
     case Commit::OptionsOk:
-        click(f.options->cmdOK);
+        click(f.options->okButton);
         break;
     }
 }
@@ -264,18 +264,18 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, taken);
         Fixture f;
-        ui::Color_Form1 *d = f.openColour();
+        ui::ColourDialog *d = f.openColour();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         f.boxes.answerColour(QColor(9, 8, 7));
-        click(d->Picture2);
+        click(d->swatch2);
         QPointer<QWidget> watch(d);
 
         if (action == "ok")
-            click(d->Command1);
+            click(d->okButton);
         else if (action == "enter")
             QTest::keyClick(d, Qt::Key_Enter);
         else if (action == "cancel")
-            click(d->Command2);
+            click(d->cancelButton);
         else if (action == "escape")
             QTest::keyClick(d, Qt::Key_Escape);
         else
@@ -317,27 +317,27 @@ private slots:
         QFETCH(bool, staysOpen);
         QFETCH(QList<bool>, mainTopmost);
         Fixture f;
-        ui::frmOptions *d = f.openOptions();
+        ui::OptionsDialog *d = f.openOptions();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         f.boxes.answerColour(QColor(9, 8, 7));
-        click(d->Picture1);
-        d->tbsOptions->setCurrentIndex(1);
-        d->Port_select1->setCurrentIndex(1);
+        click(d->swatch1);
+        d->tabs->setCurrentIndex(1);
+        d->portCombo->setCurrentIndex(1);
         if (clearCheck1) {
-            d->tbsOptions->setCurrentIndex(2);
-            click(d->Check1);
-            QVERIFY(!d->Check1->isChecked());
+            d->tabs->setCurrentIndex(2);
+            click(d->topmostCheck);
+            QVERIFY(!d->topmostCheck->isChecked());
         }
         QPointer<QWidget> watch(d);
 
         if (action == "apply")
-            click(d->cmdApply);
+            click(d->applyButton);
         else if (action == "ok")
-            click(d->cmdOK);
+            click(d->okButton);
         else if (action == "cancel")
-            click(d->cmdCancel);
+            click(d->cancelButton);
         else if (action == "escape")
-            QTest::keyClick(d->tbsOptions, Qt::Key_Escape);
+            QTest::keyClick(d->tabs, Qt::Key_Escape);
         else
             d->close();
 
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(f.mainTopmostCalls(), mainTopmost);
     }
 
-    // The load ticks Check1 from Always_Top without changing it; a click
+    // The load ticks the topmost box from Always_Top without changing it; a click
     // changes Always_Top at once and Cancel does not undo it.
     void check1FollowsAndSetsAlwaysTop_data()
     {
@@ -366,18 +366,18 @@ private slots:
         QFETCH(bool, alwaysTop);
         Fixture f;
         f.prefs.Always_Top = alwaysTop;
-        ui::frmOptions *d = f.openOptions();
+        ui::OptionsDialog *d = f.openOptions();
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        QCOMPARE(d->Check1->checkState(), alwaysTop ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(d->topmostCheck->checkState(), alwaysTop ? Qt::Checked : Qt::Unchecked);
         QCOMPARE(f.prefs.Always_Top, alwaysTop);
 
-        d->tbsOptions->setCurrentIndex(2);
-        click(d->Check1);
+        d->tabs->setCurrentIndex(2);
+        click(d->topmostCheck);
         QCOMPARE(f.prefs.Always_Top, !alwaysTop);
-        click(d->Check1);
+        click(d->topmostCheck);
         QCOMPARE(f.prefs.Always_Top, alwaysTop);
-        click(d->Check1);
-        click(d->cmdCancel);
+        click(d->topmostCheck);
+        click(d->cancelButton);
         QCOMPARE(f.prefs.Always_Top, !alwaysTop);
         QVERIFY(f.mainTopmostCalls().isEmpty());
     }
@@ -385,16 +385,16 @@ private slots:
     void check2IsGreyedAndInert()
     {
         Fixture f;
-        ui::frmOptions *d = f.openOptions();
+        ui::OptionsDialog *d = f.openOptions();
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        d->tbsOptions->setCurrentIndex(3);
-        QVERIFY(d->picOptions[3]->isEnabled());
-        QVERIFY(d->Check2->isTristate());
-        QCOMPARE(d->Check2->checkState(), Qt::PartiallyChecked);
-        QVERIFY(!d->Check2->isEnabled());
-        click(d->Check2);
-        QTest::keyClick(d->Check2, Qt::Key_Space);
-        QCOMPARE(d->Check2->checkState(), Qt::PartiallyChecked);
+        d->tabs->setCurrentIndex(3);
+        QVERIFY(d->pages[3]->isEnabled());
+        QVERIFY(d->autoConnectCheck->isTristate());
+        QCOMPARE(d->autoConnectCheck->checkState(), Qt::PartiallyChecked);
+        QVERIFY(!d->autoConnectCheck->isEnabled());
+        click(d->autoConnectCheck);
+        QTest::keyClick(d->autoConnectCheck, Qt::Key_Space);
+        QCOMPARE(d->autoConnectCheck->checkState(), Qt::PartiallyChecked);
         QVERIFY(f.prefs.Always_Top);
     }
 
@@ -420,14 +420,14 @@ private slots:
         QFETCH(QString, afterApply);
         Fixture f;
         f.prefs.Port_Address = stored;
-        ui::frmOptions *d = f.openOptions();
-        QCOMPARE(d->Port_select1->count(), 2);
-        QCOMPARE(d->Port_select1->itemText(0), QStringLiteral("COM1"));
-        QCOMPARE(d->Port_select1->itemText(1), QStringLiteral("COM2"));
-        QCOMPARE(d->Port_select1->currentText(), shown);
+        ui::OptionsDialog *d = f.openOptions();
+        QCOMPARE(d->portCombo->count(), 2);
+        QCOMPARE(d->portCombo->itemText(0), QStringLiteral("COM1"));
+        QCOMPARE(d->portCombo->itemText(1), QStringLiteral("COM2"));
+        QCOMPARE(d->portCombo->currentText(), shown);
         if (choose >= 0)
-            d->Port_select1->setCurrentIndex(choose);
-        d->cmdApply_Click();
+            d->portCombo->setCurrentIndex(choose);
+        d->apply();
         QCOMPARE(f.prefs.Port_Address, afterApply);
     }
 
@@ -437,15 +437,15 @@ private slots:
     void ctrlTabWalksThePages()
     {
         Fixture f;
-        ui::frmOptions *d = f.openOptions();
+        ui::OptionsDialog *d = f.openOptions();
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        QCOMPARE(d->tbsOptions->count(), 4);
+        QCOMPARE(d->tabs->count(), 4);
         const QStringList keys = {"Group1", "Group2", "Group3", "Group4"};
         for (int tab : {0, 1, 2, 3, 0}) {
-            QCOMPARE(d->tbsOptions->currentIndex(), tab);
-            QCOMPARE(d->tbsOptions->tabData(tab).toString(), keys[tab]);
+            QCOMPARE(d->tabs->currentIndex(), tab);
+            QCOMPARE(d->tabs->tabData(tab).toString(), keys[tab]);
             for (int i = 0; i < 4; ++i) {
-                QWidget *page = d->picOptions[std::size_t(i)];
+                QWidget *page = d->pages[std::size_t(i)];
                 const bool selected = i == tab;
                 QCOMPARE(page->x(), platform::Twips(selected ? 210 : -20000));
                 QCOMPARE(page->y(), platform::Twips(480));
@@ -490,15 +490,15 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(int, expected);
         Fixture f;
-        ui::frmOptions *d = f.openOptions();
+        ui::OptionsDialog *d = f.openOptions();
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        d->tbsOptions->setCurrentIndex(start);
+        d->tabs->setCurrentIndex(start);
         QWidget *to = target == "dialog" ? static_cast<QWidget *>(d) : d->findChild<QWidget *>(target);
         QVERIFY(to);
         QVERIFY(to->isEnabled());
         QTest::keyClick(to, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(d->tbsOptions->currentIndex(), expected);
-        QVERIFY(d->picOptions[std::size_t(expected)]->isEnabled());
+        QCOMPARE(d->tabs->currentIndex(), expected);
+        QVERIFY(d->pages[std::size_t(expected)]->isEnabled());
     }
 
     // Every one of the four windows makes itself topmost when it loads,
@@ -518,13 +518,13 @@ private slots:
         f.prefs.Always_Top = false;  // the main window's flag plays no part
         std::unique_ptr<QWidget> w;
         if (window == "Color_Form1")
-            w = std::make_unique<ui::Color_Form1>(f.prefs.colours, [] {}, f.order, f.boxes);
+            w = std::make_unique<ui::ColourDialog>(f.prefs.colours, [] {}, f.order, f.boxes);
         else if (window == "frmOptions")
-            w = std::make_unique<ui::frmOptions>(f.prefs, [] {}, [] {}, f.order, f.boxes);
+            w = std::make_unique<ui::OptionsDialog>(f.prefs, [] {}, [] {}, f.order, f.boxes);
         else if (window == "Form2")
-            w = std::make_unique<ui::Form2>(f.order);
+            w = std::make_unique<ui::AboutWindow>(f.order);
         else
-            w = std::make_unique<ui::Form4>(f.order);
+            w = std::make_unique<ui::SupportWindow>(f.order);
         QCOMPARE(f.order.calls(), (QList<QPair<QString, bool>>{{window, true}}));
         QVERIFY(!w->isVisible());
         QVERIFY(w->isWindow());
@@ -553,13 +553,13 @@ private slots:
         Fixture f;
         std::unique_ptr<QWidget> w;
         if (window == "Color_Form1")
-            w = std::make_unique<ui::Color_Form1>(f.prefs.colours, [] {}, f.order, f.boxes);
+            w = std::make_unique<ui::ColourDialog>(f.prefs.colours, [] {}, f.order, f.boxes);
         else if (window == "frmOptions")
-            w = std::make_unique<ui::frmOptions>(f.prefs, [] {}, [] {}, f.order, f.boxes);
+            w = std::make_unique<ui::OptionsDialog>(f.prefs, [] {}, [] {}, f.order, f.boxes);
         else if (window == "Form2")
-            w = std::make_unique<ui::Form2>(f.order);
+            w = std::make_unique<ui::AboutWindow>(f.order);
         else
-            w = std::make_unique<ui::Form4>(f.order);
+            w = std::make_unique<ui::SupportWindow>(f.order);
         QCOMPARE(w->windowTitle(), caption);
         QCOMPARE(w->size(), client);
         QCOMPARE(w->minimumSize(), client);
@@ -582,35 +582,35 @@ private slots:
     void aboutWindowTexts()
     {
         platform::RecordingWindowOrder order;
-        ui::Form2 w(order);
-        QCOMPARE(w.Frame1->title(), QStringLiteral("说明"));
-        QCOMPARE(w.Label1->text(), QStringLiteral("    网络分析仪用来对一个元件网络进行传输特性分析。"));
-        QVERIFY2(w.Label3->text().startsWith(QStringLiteral("版本  V1.1")), qPrintable(w.Label3->text()));
-        QVERIFY(!w.Frame2->title().isEmpty());
-        QVERIFY(!w.Label2->text().isEmpty());
-        QCOMPARE(w.Label4->text(), QString::fromUtf8(ui::contact::kWebAddress));
-        QCOMPARE(w.Label1->parentWidget(), w.Frame1);
-        QCOMPARE(w.Label2->parentWidget(), w.Frame2);
-        QCOMPARE(w.Label3->parentWidget(), w.Frame2);
+        ui::AboutWindow w(order);
+        QCOMPARE(w.titleFrame->title(), QStringLiteral("说明"));
+        QCOMPARE(w.titleLabel->text(), QStringLiteral("    网络分析仪用来对一个元件网络进行传输特性分析。"));
+        QVERIFY2(w.copyrightLabel->text().startsWith(QStringLiteral("版本  V1.1")), qPrintable(w.copyrightLabel->text()));
+        QVERIFY(!w.detailsFrame->title().isEmpty());
+        QVERIFY(!w.versionLabel->text().isEmpty());
+        QCOMPARE(w.noteLabel->text(), QString::fromUtf8(ui::contact::kWebAddress));
+        QCOMPARE(w.titleLabel->parentWidget(), w.titleFrame);
+        QCOMPARE(w.versionLabel->parentWidget(), w.detailsFrame);
+        QCOMPARE(w.copyrightLabel->parentWidget(), w.detailsFrame);
     }
 
     void supportWindowNamesBothAddresses()
     {
         platform::RecordingWindowOrder order;
-        ui::Form4 w(order);
-        QCOMPARE(w.Frame1->title(), QStringLiteral("技术支持"));
-        QCOMPARE(w.Label1->parentWidget(), w.Frame1);
-        QVERIFY(w.Label1->text().contains(QString::fromUtf8(ui::contact::kSupportEmail)));
-        QVERIFY(w.Label1->text().contains(QString::fromUtf8(ui::contact::kWebAddress)));
+        ui::SupportWindow w(order);
+        QCOMPARE(w.contactFrame->title(), QStringLiteral("技术支持"));
+        QCOMPARE(w.contactLabel->parentWidget(), w.contactFrame);
+        QVERIFY(w.contactLabel->text().contains(QString::fromUtf8(ui::contact::kSupportEmail)));
+        QVERIFY(w.contactLabel->text().contains(QString::fromUtf8(ui::contact::kWebAddress)));
     }
 
     // The texts wrap inside their boxes instead of running out of them.
     void labelsFitTheirBoxes()
     {
         platform::RecordingWindowOrder order;
-        ui::Form2 about(order);
-        ui::Form4 support(order);
-        for (QLabel *label : {about.Label1, about.Label2, about.Label3, about.Label4, support.Label1}) {
+        ui::AboutWindow about(order);
+        ui::SupportWindow support(order);
+        for (QLabel *label : {about.titleLabel, about.versionLabel, about.copyrightLabel, about.noteLabel, support.contactLabel}) {
             const QString what = label->window()->objectName() + '.' + label->objectName();
             QVERIFY2(label->wordWrap(), qPrintable(what));
             QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(what + " runs out of its box"));
@@ -633,39 +633,39 @@ private slots:
         services.windowOrder = &order;
         services.serial = &serial;
         services.clock = [] { return QTime(12, 0); };
-        ui::Form1 main(state, services);
-        main.Form_Load();
+        ui::MainWindow main(state, services);
+        main.load();
         state.preferences.Always_Top = true;
         order.clear();
 
         std::unique_ptr<QWidget> options(ui::MakeOptionsDialog(main, state.preferences, services));
-        auto *d = qobject_cast<ui::frmOptions *>(options.get());
+        auto *d = qobject_cast<ui::OptionsDialog *>(options.get());
         QVERIFY(d);
         QVERIFY(d->isWindow());
         QVERIFY(!d->parentWidget());
         boxes.answerColour(QColor(0x12, 0x34, 0x56));
-        click(d->Picture1);
-        d->tbsOptions->setCurrentIndex(2);
-        d->Check1->setChecked(false);
-        d->cmdOK_Click();
+        click(d->swatch1);
+        d->tabs->setCurrentIndex(2);
+        d->topmostCheck->setChecked(false);
+        d->acceptChanges();
         QCOMPARE(state.preferences.colours.Back_Color, bgr(0x12, 0x34, 0x56));
-        QCOMPARE(main.Display->backgroundColour(), bgr(0x12, 0x34, 0x56));
+        QCOMPARE(main.plotView->backgroundColour(), bgr(0x12, 0x34, 0x56));
         QCOMPARE(order.topmostOf(QStringLiteral("Form1")), std::optional<bool>(false));
 
         std::unique_ptr<QWidget> colour(ui::MakeColourDialog(main, state.preferences, services));
-        auto *c = qobject_cast<ui::Color_Form1 *>(colour.get());
+        auto *c = qobject_cast<ui::ColourDialog *>(colour.get());
         QVERIFY(c);
         QVERIFY(!c->parentWidget());
-        QCOMPARE(c->Picture1->colour(), bgr(0x12, 0x34, 0x56));
+        QCOMPARE(c->swatch1->colour(), bgr(0x12, 0x34, 0x56));
         boxes.answerColour(QColor(0x65, 0x43, 0x21));
-        click(c->Picture1);
-        c->Command1_Click();
-        QCOMPARE(main.Display->backgroundColour(), bgr(0x65, 0x43, 0x21));
+        click(c->swatch1);
+        c->applyColours();
+        QCOMPARE(main.plotView->backgroundColour(), bgr(0x65, 0x43, 0x21));
 
         std::unique_ptr<QWidget> about(ui::MakeAboutWindow(services));
         std::unique_ptr<QWidget> support(ui::MakeSupportWindow(services));
-        QVERIFY(qobject_cast<ui::Form2 *>(about.get()));
-        QVERIFY(qobject_cast<ui::Form4 *>(support.get()));
+        QVERIFY(qobject_cast<ui::AboutWindow *>(about.get()));
+        QVERIFY(qobject_cast<ui::SupportWindow *>(support.get()));
         QVERIFY(!about->parentWidget() && !support->parentWidget());
         QCOMPARE(order.topmostOf(QStringLiteral("Form2")), std::optional<bool>(true));
         QCOMPARE(order.topmostOf(QStringLiteral("Form4")), std::optional<bool>(true));

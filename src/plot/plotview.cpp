@@ -1,4 +1,4 @@
-#include "display.h"
+#include "plotview.h"
 
 #include "colour.h"
 #include "plotmapping.h"
@@ -29,7 +29,7 @@ QPen LinePen(std::uint32_t bgr)
 
 }  // namespace
 
-Display::Display(const engine::SweepTrace &trace, const ColourScheme &colours, QWidget *parent)
+PlotView::PlotView(const engine::SweepTrace &trace, const ColourScheme &colours, QWidget *parent)
     : QWidget(parent), m_trace(trace), m_colours(colours)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -37,7 +37,7 @@ Display::Display(const engine::SweepTrace &trace, const ColourScheme &colours, Q
     setTwipsSize(kDefaultTwipsWidth, kDefaultTwipsHeight);
 }
 
-void Display::setTwipsSize(int w, int h)
+void PlotView::setTwipsSize(int w, int h)
 {
     m_twipsWidth = std::clamp(w, 1, 32767);
     m_twipsHeight = std::clamp(h, 1, 32767);
@@ -46,15 +46,15 @@ void Display::setTwipsSize(int w, int h)
     update();
 }
 
-QSize Display::logicalSize() const
+QSize PlotView::logicalSize() const
 {
     return QSize((m_twipsWidth + kTwipsPerPixel - 1) / kTwipsPerPixel,
                  (m_twipsHeight + kTwipsPerPixel - 1) / kTwipsPerPixel);
 }
 
-QSize Display::sizeHint() const { return logicalSize(); }
+QSize PlotView::sizeHint() const { return logicalSize(); }
 
-void Display::recreateImage()
+void PlotView::recreateImage()
 {
     const qreal dpr = devicePixelRatioF();
     const QSize logical = logicalSize();
@@ -63,13 +63,13 @@ void Display::recreateImage()
     m_image.fill(ToQColor(m_background));
 }
 
-void Display::ensureImage()
+void PlotView::ensureImage()
 {
     if (m_image.isNull() || m_image.devicePixelRatio() != devicePixelRatioF())
         recreateImage();
 }
 
-void Display::beginTwips(QPainter &p)
+void PlotView::beginTwips(QPainter &p)
 {
     ensureImage();
     p.begin(&m_image);
@@ -82,7 +82,7 @@ void Display::beginTwips(QPainter &p)
     p.translate(kPenWidth / 2, kPenWidth / 2);
 }
 
-void Display::drawSegment(QPainter &p, double x0, double y0, double x1, double y1)
+void PlotView::drawSegment(QPainter &p, double x0, double y0, double x1, double y1)
 {
     if (!ClipSegment(x0, y0, x1, y1, -kClipMargin, -kClipMargin,
                      m_twipsWidth + kClipMargin, m_twipsHeight + kClipMargin))
@@ -104,14 +104,14 @@ void Display::drawSegment(QPainter &p, double x0, double y0, double x1, double y
     p.drawLine(QLineF(fx0, fy0, fx1, fy1));
 }
 
-void Display::Clear()
+void PlotView::Clear()
 {
     ensureImage();
     m_image.fill(ToQColor(m_background));
     update();
 }
 
-void Display::DrawGrid()
+void PlotView::DrawGrid()
 {
     m_background = m_colours.Back_Color;
     ensureImage();
@@ -134,7 +134,7 @@ void Display::DrawGrid()
     update();
 }
 
-void Display::drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase, int n)
+void PlotView::drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase, int n)
 {
     // Read all four values first: a bad n raises before anything is drawn.
     const double m0 = m_trace.magnitude(n - 1);
@@ -151,7 +151,7 @@ void Display::drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase,
     drawSegment(p, x0, PhaseY(p0, H), x1, PhaseY(p1, H));
 }
 
-void Display::DrawTraceSegment(int n)
+void PlotView::DrawTraceSegment(int n)
 {
     const QPen wave = LinePen(m_colours.Wave_Color);
     const QPen phase = LinePen(m_colours.Phase_Color);
@@ -162,7 +162,7 @@ void Display::DrawTraceSegment(int n)
     update();
 }
 
-void Display::RedrawTrace()
+void PlotView::RedrawTrace()
 {
     const QPen wave = LinePen(m_colours.Wave_Color);
     const QPen phase = LinePen(m_colours.Phase_Color);
@@ -174,7 +174,7 @@ void Display::RedrawTrace()
     update();
 }
 
-void Display::DrawCursorLine(int n)
+void PlotView::DrawCursorLine(int n)
 {
     QPainter p;
     beginTwips(p);
@@ -184,7 +184,7 @@ void Display::DrawCursorLine(int n)
     update();
 }
 
-void Display::paintEvent(QPaintEvent *)
+void PlotView::paintEvent(QPaintEvent *)
 {
     ensureImage();
     QPainter p(this);

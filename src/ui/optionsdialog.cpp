@@ -1,4 +1,4 @@
-#include "ui/frmoptions.h"
+#include "ui/optionsdialog.h"
 
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
@@ -36,7 +36,7 @@ constexpr int kHiddenLeft = -20000;
 
 }  // namespace
 
-frmOptions::frmOptions(Preferences &prefs, std::function<void()> drawGrid,
+OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
                        std::function<void()> applyMainTopmost, platform::WindowOrder &order,
                        platform::BoxService &boxes, QWidget *parent)
     : QDialog(parent),
@@ -58,38 +58,38 @@ frmOptions::frmOptions(Preferences &prefs, std::function<void()> drawGrid,
     auto *panel = new QFrame(this);
     panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
 
-    tbsOptions = new QTabBar(this);
-    tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
-    tbsOptions->setGeometry(TwipsRect(120, 120, 5895, 4245));
-    tbsOptions->setExpanding(false);
-    tbsOptions->setDrawBase(false);
+    tabs = new QTabBar(this);
+    tabs->setObjectName(QStringLiteral("tbsOptions"));
+    tabs->setGeometry(TwipsRect(120, 120, 5895, 4245));
+    tabs->setExpanding(false);
+    tabs->setDrawBase(false);
     const struct {
         const char *caption;
         const char *key;
         const char *toolTip;
-    } tabs[] = {
+    } tabRows[] = {
         {"颜色", "Group1", "选择您喜欢的颜色"},
         {"端口", "Group2", "为程序选择一个合适的并口"},
         {"窗口", "Group3", "窗口设置"},
         {"其它", "Group4", "其它设置"},
     };
-    for (const auto &tab : tabs) {
-        const int i = tbsOptions->addTab(QString::fromUtf8(tab.caption));
-        tbsOptions->setTabData(i, QString::fromUtf8(tab.key));
-        tbsOptions->setTabToolTip(i, QString::fromUtf8(tab.toolTip));
+    for (const auto &tab : tabRows) {
+        const int i = tabs->addTab(QString::fromUtf8(tab.caption));
+        tabs->setTabData(i, QString::fromUtf8(tab.key));
+        tabs->setTabToolTip(i, QString::fromUtf8(tab.toolTip));
     }
 
-    const QRect strip = tbsOptions->geometry();
-    const int row = tbsOptions->sizeHint().height();
+    const QRect strip = tabs->geometry();
+    const int row = tabs->sizeHint().height();
     panel->setGeometry(strip.adjusted(0, row - 1, 0, 0));
 
     // Pages 0 to 2 start at left 240 and page 3 out of sight; the tab
     // handling at load moves them.
-    for (int i = 0; i < int(picOptions.size()); ++i) {
+    for (int i = 0; i < int(pages.size()); ++i) {
         QWidget *page = new QWidget(this);
         page->setObjectName(QStringLiteral("picOptions%1").arg(i));
         page->setGeometry(TwipsRect(i < 3 ? 240 : kHiddenLeft, kPageTop, kPageWidth, kPageHeight));
-        picOptions[std::size_t(i)] = page;
+        pages[std::size_t(i)] = page;
     }
 
     // Page 0, colours.
@@ -99,47 +99,47 @@ frmOptions::frmOptions(Preferences &prefs, std::function<void()> drawGrid,
         const char *caption;
         int labelLeft, labelTop, labelWidth;
     } colours[] = {
-        {Picture1, 1440, 240, "背景", 960, 360, 495},
-        {Picture2, 1440, 720, "方格线", 720, 840, 735},
-        {Picture3, 1440, 1200, "阻抗零点线", 360, 1320, 975},
-        {Picture4, 1440, 1680, "阻抗波形线", 360, 1800, 975},
-        {Picture5, 3120, 240, "指针线", 2520, 360, 615},
-        {Picture6, 3120, 1200, "相位零点线", 2160, 1320, 975},
-        {Picture7, 3120, 1680, "相位波形线", 2160, 1800, 975},
+        {swatch1, 1440, 240, "背景", 960, 360, 495},
+        {swatch2, 1440, 720, "方格线", 720, 840, 735},
+        {swatch3, 1440, 1200, "阻抗零点线", 360, 1320, 975},
+        {swatch4, 1440, 1680, "阻抗波形线", 360, 1800, 975},
+        {swatch5, 3120, 240, "指针线", 2520, 360, 615},
+        {swatch6, 3120, 1200, "相位零点线", 2160, 1320, 975},
+        {swatch7, 3120, 1680, "相位波形线", 2160, 1800, 975},
     };
     std::size_t n = 0;
     for (const auto &c : colours) {
         QLabel *label = makeLabel(QString::fromUtf8(c.caption), TwipsRect(c.labelLeft, c.labelTop, c.labelWidth, 255),
-                                  picOptions[0]);
+                                  pages[0]);
         label->setObjectName(QStringLiteral("colourLabel%1").arg(n + 1));
         colourLabels[n] = label;
-        c.swatch = new ColourSwatch(boxes, picOptions[0]);
+        c.swatch = new ColourSwatch(boxes, pages[0]);
         c.swatch->setObjectName(QStringLiteral("Picture%1").arg(n + 1));
         c.swatch->setGeometry(TwipsRect(c.left, c.top, 375, 375));
         ++n;
     }
 
     // Page 1, port.
-    portLabel = makeLabel(QStringLiteral("并口选择"), TwipsRect(240, 480, 735, 255), picOptions[1]);
-    Port_select1 = new QComboBox(picOptions[1]);
-    Port_select1->setObjectName(QStringLiteral("Port_select1"));
-    Port_select1->setGeometry(TwipsRect(1080, 480, 1335, 300));
+    portLabel = makeLabel(QStringLiteral("并口选择"), TwipsRect(240, 480, 735, 255), pages[1]);
+    portCombo = new QComboBox(pages[1]);
+    portCombo->setObjectName(QStringLiteral("Port_select1"));
+    portCombo->setGeometry(TwipsRect(1080, 480, 1335, 300));
 
     // Page 2, window. The check box is only as large as its box; the label
     // beside it carries the caption.
-    Check1 = new QCheckBox(picOptions[2]);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(TwipsRect(600, 600, 255, 255));
-    topmostLabel = makeLabel(QStringLiteral("总在最前面"), TwipsRect(840, 630, 1095, 255), picOptions[2]);
+    topmostCheck = new QCheckBox(pages[2]);
+    topmostCheck->setObjectName(QStringLiteral("Check1"));
+    topmostCheck->setGeometry(TwipsRect(600, 600, 255, 255));
+    topmostLabel = makeLabel(QStringLiteral("总在最前面"), TwipsRect(840, 630, 1095, 255), pages[2]);
 
     // Page 3, other: a greyed check box that nothing reads.
-    Check2 = new QCheckBox(picOptions[3]);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    Check2->setGeometry(TwipsRect(480, 600, 255, 255));
-    Check2->setTristate(true);
-    Check2->setCheckState(Qt::PartiallyChecked);
-    Check2->setEnabled(false);
-    autoConnectLabel = makeLabel(QStringLiteral("启动时自动连接"), TwipsRect(720, 630, 1335, 255), picOptions[3]);
+    autoConnectCheck = new QCheckBox(pages[3]);
+    autoConnectCheck->setObjectName(QStringLiteral("Check2"));
+    autoConnectCheck->setGeometry(TwipsRect(480, 600, 255, 255));
+    autoConnectCheck->setTristate(true);
+    autoConnectCheck->setCheckState(Qt::PartiallyChecked);
+    autoConnectCheck->setEnabled(false);
+    autoConnectLabel = makeLabel(QStringLiteral("启动时自动连接"), TwipsRect(720, 630, 1335, 255), pages[3]);
 
     const struct {
         QPushButton *&button;
@@ -147,34 +147,34 @@ frmOptions::frmOptions(Preferences &prefs, std::function<void()> drawGrid,
         const char *caption;
         int left;
     } buttons[] = {
-        {cmdOK, "cmdOK", "确定", 2520},
-        {cmdCancel, "cmdCancel", "取消", 3720},
-        {cmdApply, "cmdApply", "应用", 4920},
+        {okButton, "cmdOK", "确定", 2520},
+        {cancelButton, "cmdCancel", "取消", 3720},
+        {applyButton, "cmdApply", "应用", 4920},
     };
     for (const auto &b : buttons) {
         b.button = new QPushButton(QString::fromUtf8(b.caption), this);
         b.button->setObjectName(QString::fromUtf8(b.name));
         b.button->setGeometry(TwipsRect(b.left, 4455, 1095, 375));
         // No default button: Enter does not press OK from elsewhere in the
-        // dialog. Escape reaches reject(), which cmdCancel also runs.
+        // dialog. Escape reaches reject(), which the cancel button also runs.
         b.button->setAutoDefault(false);
     }
 
-    connect(tbsOptions, &QTabBar::currentChanged, this, &frmOptions::tbsOptions_Click);
+    connect(tabs, &QTabBar::currentChanged, this, &OptionsDialog::showSelectedPage);
     // stateChanged, unlike clicked, also follows the program's own tick.
-    connect(Check1, &QCheckBox::stateChanged, this, &frmOptions::Check1_Click);
-    connect(cmdApply, &QPushButton::clicked, this, &frmOptions::cmdApply_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
+    connect(topmostCheck, &QCheckBox::stateChanged, this, &OptionsDialog::applyTopmostCheck);
+    connect(applyButton, &QPushButton::clicked, this, &OptionsDialog::apply);
+    connect(okButton, &QPushButton::clicked, this, &OptionsDialog::acceptChanges);
+    connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::rejectChanges);
 
     installEventFilter(this);
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 
-    Form_Load();
+    load();
 }
 
-void frmOptions::Form_Load()
+void OptionsDialog::load()
 {
     m_order.setTopmost(this, true);
 
@@ -189,29 +189,29 @@ void frmOptions::Form_Load()
     for (std::size_t i = 0; i < pictures.size(); ++i)
         pictures[i]->setColour(m_prefs.colours.*members[i]);
 
-    Port_select1->addItem(QStringLiteral("COM1"));
-    Port_select1->addItem(QStringLiteral("COM2"));
-    Port_select1->setCurrentIndex(Port_select1->findText(m_prefs.Port_Address, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    portCombo->addItem(QStringLiteral("COM1"));
+    portCombo->addItem(QStringLiteral("COM2"));
+    portCombo->setCurrentIndex(portCombo->findText(m_prefs.Port_Address, Qt::MatchExactly | Qt::MatchCaseSensitive));
 
-    Check1->setCheckState(m_prefs.Always_Top ? Qt::Checked : Qt::Unchecked);
+    topmostCheck->setCheckState(m_prefs.Always_Top ? Qt::Checked : Qt::Unchecked);
 
-    tbsOptions_Click();
+    showSelectedPage();
 }
 
-void frmOptions::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
+void OptionsDialog::previewKey(int keyCode, Qt::KeyboardModifiers shift)
 {
     if (keyCode != Qt::Key_Tab || (shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return;
-    const int count = tbsOptions->count();
+    const int count = tabs->count();
     if (count > 0)
-        tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % count);
+        tabs->setCurrentIndex((tabs->currentIndex() + 1) % count);
 }
 
-void frmOptions::tbsOptions_Click()
+void OptionsDialog::showSelectedPage()
 {
-    const int selected = tbsOptions->currentIndex();
-    for (int i = 0; i < int(picOptions.size()); ++i) {
-        QWidget *page = picOptions[std::size_t(i)];
+    const int selected = tabs->currentIndex();
+    for (int i = 0; i < int(pages.size()); ++i) {
+        QWidget *page = pages[std::size_t(i)];
         const bool shown = (i == selected);
         page->move(Twips(shown ? kShownLeft : kHiddenLeft), Twips(kPageTop));
         page->setEnabled(shown);
@@ -220,9 +220,9 @@ void frmOptions::tbsOptions_Click()
     }
 }
 
-void frmOptions::Check1_Click()
+void OptionsDialog::applyTopmostCheck()
 {
-    switch (Check1->checkState()) {
+    switch (topmostCheck->checkState()) {
     case Qt::Checked:
         m_prefs.Always_Top = true;
         break;
@@ -234,7 +234,7 @@ void frmOptions::Check1_Click()
     }
 }
 
-void frmOptions::cmdApply_Click()
+void OptionsDialog::apply()
 {
     const auto members = SwatchMembers();
     const auto pictures = swatches();
@@ -242,25 +242,25 @@ void frmOptions::cmdApply_Click()
         m_prefs.colours.*members[i] = pictures[i]->colour();
     if (m_drawGrid)
         m_drawGrid();
-    const QString port = Port_select1->currentText();
+    const QString port = portCombo->currentText();
     if (port == QLatin1String("COM1") || port == QLatin1String("COM2"))
         m_prefs.Port_Address = port;
 }
 
-void frmOptions::cmdOK_Click()
+void OptionsDialog::acceptChanges()
 {
-    cmdApply_Click();
+    apply();
     if (m_applyMainTopmost)
         m_applyMainTopmost();
     accept();
 }
 
-void frmOptions::cmdCancel_Click()
+void OptionsDialog::rejectChanges()
 {
     reject();
 }
 
-bool frmOptions::eventFilter(QObject *watched, QEvent *event)
+bool OptionsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease) {
         m_previewedEvent = nullptr;
@@ -274,7 +274,7 @@ bool frmOptions::eventFilter(QObject *watched, QEvent *event)
             m_previewedEvent = event;
             m_previewedAt = widget;
             const auto *key = static_cast<const QKeyEvent *>(event);
-            Form_KeyDown(key->key(), key->modifiers());
+            previewKey(key->key(), key->modifiers());
         }
     }
     return QDialog::eventFilter(watched, event);

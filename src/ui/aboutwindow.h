@@ -14,20 +14,20 @@ class WindowOrder;
 
 namespace na::ui {
 
-class Form2 : public QWidget {
+class AboutWindow : public QWidget {
     Q_OBJECT
 public:
     // The load step runs here.
-    explicit Form2(platform::WindowOrder &order, QWidget *parent = nullptr);
+    explicit AboutWindow(platform::WindowOrder &order, QWidget *parent = nullptr);
 
-    void Form_Load();
+    void load();
 
-    QGroupBox *Frame1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
+    QGroupBox *titleFrame = nullptr;
+    QLabel *titleLabel = nullptr;
+    QGroupBox *detailsFrame = nullptr;
+    QLabel *versionLabel = nullptr;
+    QLabel *copyrightLabel = nullptr;
+    QLabel *noteLabel = nullptr;
 
 private:
     platform::WindowOrder &m_order;

@@ -1,4 +1,4 @@
-#include "link/form3.h"
+#include "ui/discoverywindow.h"
 
 #include "platform/boxes.h"
 #include "platform/serialcontrol.h"
@@ -13,7 +13,7 @@
 
 #include <exception>
 
-namespace na::link {
+namespace na::ui {
 
 using platform::BoxButton;
 using platform::BoxButtons;
@@ -59,32 +59,32 @@ QByteArray probeByte() { return QByteArray(1, char(protocol::kProbe)); }
 
 }  // namespace
 
-QString Form3::invalidPortText()
+QString DiscoveryWindow::invalidPortText()
 {
     return QStringLiteral("无效的串口号！\r\n错误代码：8002\r\n错误原因：你的人品有问题。");
 }
 
-QString Form3::otherErrorText(int number)
+QString DiscoveryWindow::otherErrorText(int number)
 {
     return QStringLiteral("其它错误。错误号:") + QString::number(number);
 }
 
-QString Form3::bothBusyText()
+QString DiscoveryWindow::bothBusyText()
 {
     return QStringLiteral("COM1和COM2都已经被其他设备占用！请将网络分析以连接到您的电脑后，再启动该软件");
 }
 
-QString Form3::timeOutText()
+QString DiscoveryWindow::timeOutText()
 {
     return QString(22, QLatin1Char(' ')) + QStringLiteral("在COM1和COM2口未发现设备。") + QStringLiteral("\n\n")
            + QStringLiteral("退出该程序，请按“终止”；需要重试，请按“重试”；继续运行，按“忽略”");
 }
 
-QString Form3::openErrorText() { return QStringLiteral("打开串口错误！"); }
+QString DiscoveryWindow::openErrorText() { return QStringLiteral("打开串口错误！"); }
 
-QString Form3::timeOutTitle() { return QStringLiteral("未发现设备"); }
+QString DiscoveryWindow::timeOutTitle() { return QStringLiteral("未发现设备"); }
 
-Form3::Form3(LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
+DiscoveryWindow::DiscoveryWindow(link::LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
              std::function<void()> showMainWindow, QWidget *parent)
     : QWidget(parent), m_state(state), m_boxes(boxes), m_showMain(std::move(showMainWindow))
 {
@@ -97,65 +97,65 @@ Form3::Form3(LinkState &state, platform::SerialFactory &serial, platform::BoxSer
     // Client area 4875 x 840 twips at 6540, 6105 on the screen.
     setGeometry(Twips(6540), Twips(6105), Twips(4875), Twips(840));
 
-    Label1 = new QLabel(QStringLiteral("正在连接网络分析仪设备，请稍候……"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(Twips(720), Twips(240), Twips(3255), Twips(375));
+    messageLabel = new QLabel(QStringLiteral("正在连接网络分析仪设备，请稍候……"), this);
+    messageLabel->setObjectName(QStringLiteral("Label1"));
+    messageLabel->setGeometry(Twips(720), Twips(240), Twips(3255), Twips(375));
 
-    m_msComm1 = serial.create(this);
-    m_msComm1->setObjectName(QStringLiteral("MSComm1"));
-    connect(m_msComm1.get(), &platform::SerialControl::comm, this, &Form3::MSComm1_OnComm);
+    m_probePort = serial.create(this);
+    m_probePort->setObjectName(QStringLiteral("MSComm1"));
+    connect(m_probePort.get(), &platform::SerialControl::comm, this, &DiscoveryWindow::onProbeAnswer);
 
     // Interval 0 and stopped until the load steps give each its interval.
-    for (QTimer *t : {&Timer1, &Timer2, &Timer3}) {
+    for (QTimer *t : {&timeOutTimer, &switchTimer, &unloadTimer}) {
         t->setInterval(0);
         t->setSingleShot(false);
     }
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer2.setObjectName(QStringLiteral("Timer2"));
-    Timer3.setObjectName(QStringLiteral("Timer3"));
-    connect(&Timer1, &QTimer::timeout, this, &Form3::Timer1_Timer);
-    connect(&Timer2, &QTimer::timeout, this, &Form3::Timer2_Timer);
-    connect(&Timer3, &QTimer::timeout, this, &Form3::Timer3_Timer);
+    timeOutTimer.setObjectName(QStringLiteral("Timer1"));
+    switchTimer.setObjectName(QStringLiteral("Timer2"));
+    unloadTimer.setObjectName(QStringLiteral("Timer3"));
+    connect(&timeOutTimer, &QTimer::timeout, this, &DiscoveryWindow::onTimeOut);
+    connect(&switchTimer, &QTimer::timeout, this, &DiscoveryWindow::onSwitchToCom2);
+    connect(&unloadTimer, &QTimer::timeout, this, &DiscoveryWindow::onDelayedUnload);
 }
 
-Form3::~Form3()
+DiscoveryWindow::~DiscoveryWindow()
 {
     // The probe port closes with the window, without a notification.
-    m_msComm1->disconnect(this);
+    m_probePort->disconnect(this);
 }
 
-void Form3::load()
+void DiscoveryWindow::load()
 {
-    Form_Load();
+    startDiscovery();
     if (m_loaded && !m_mainShown)
         show();
 }
 
-void Form3::unload()
+void DiscoveryWindow::unload()
 {
     if (!m_loaded)
         return;
     m_loaded = false;
-    Timer1.stop();
-    Timer2.stop();
-    Timer3.stop();
-    skipOnFailure([&] { m_msComm1->close(); });
+    timeOutTimer.stop();
+    switchTimer.stop();
+    unloadTimer.stop();
+    skipOnFailure([&] { m_probePort->close(); });
     hide();
     emit unloaded();
 }
 
-void Form3::closeEvent(QCloseEvent *event)
+void DiscoveryWindow::closeEvent(QCloseEvent *event)
 {
     unload();
     event->accept();
 }
 
-void Form3::CheckCom1Free()
+void DiscoveryWindow::checkCom1Free()
 {
     try {
-        m_msComm1->setCommPort(1);
-        m_msComm1->open();
-        m_msComm1->close();
+        m_probePort->setCommPort(1);
+        m_probePort->open();
+        m_probePort->close();
     } catch (const std::exception &e) {
         const auto *serial = dynamic_cast<const SerialError *>(&e);
         const int number = serial ? serial->number() : int(platform::kErrOther);
@@ -169,25 +169,25 @@ void Form3::CheckCom1Free()
     }
 }
 
-void Form3::CheckCom2Free()
+void DiscoveryWindow::checkCom2Free()
 {
     try {
-        m_msComm1->setCommPort(2);
-        m_msComm1->open();
-        m_msComm1->close();
+        m_probePort->setCommPort(2);
+        m_probePort->open();
+        m_probePort->close();
     } catch (const std::exception &) {
         m_state.BusyPorts += 2;
     }
 }
 
-void Form3::Form_Load()
+void DiscoveryWindow::startDiscovery()
 {
     m_loaded = true;
     try {
         m_state.DiscoveredPort = 0;
         m_state.BusyPorts = 0;
-        CheckCom1Free();
-        CheckCom2Free();
+        checkCom1Free();
+        checkCom2Free();
 
         if (m_state.BusyPorts == 3) {
             MessageBox box;
@@ -196,27 +196,27 @@ void Form3::Form_Load()
             box.icon = BoxIcon::Critical;
             box.buttons = BoxButtons::Ok;
             m_boxes.message(box);
-            Timer3.setInterval(100);
-            Timer3.start();
+            unloadTimer.setInterval(100);
+            unloadTimer.start();
             return;
         }
 
         // With COM1 busy there is nothing to probe there: COM2 is probed at
         // the switch and the time-out follows as usual.
         if (m_state.BusyPorts != 1) {
-            m_msComm1->setCommPort(1);
-            m_msComm1->setSettings(QString::fromLatin1(protocol::kProbePortSettings));
-            m_msComm1->setInputLen(1);
-            m_msComm1->setRThreshold(1);
-            m_msComm1->setInputMode(platform::InputMode::Text);
-            m_msComm1->open();
-            m_msComm1->write(probeByte());
+            m_probePort->setCommPort(1);
+            m_probePort->setSettings(QString::fromLatin1(protocol::kProbePortSettings));
+            m_probePort->setInputLen(1);
+            m_probePort->setRThreshold(1);
+            m_probePort->setInputMode(platform::InputMode::Text);
+            m_probePort->open();
+            m_probePort->write(probeByte());
         }
 
-        Timer1.setInterval(2000);
-        Timer1.start();
-        Timer2.setInterval(1000);
-        Timer2.start();
+        timeOutTimer.setInterval(2000);
+        timeOutTimer.start();
+        switchTimer.setInterval(1000);
+        switchTimer.start();
     } catch (const std::exception &) {
         MessageBox box;
         box.text = openErrorText();
@@ -228,45 +228,45 @@ void Form3::Form_Load()
     }
 }
 
-void Form3::Timer2_Timer()
+void DiscoveryWindow::onSwitchToCom2()
 {
-    Timer2.stop();
-    skipOnFailure([&] { m_msComm1->close(); });
+    switchTimer.stop();
+    skipOnFailure([&] { m_probePort->close(); });
     if (m_state.BusyPorts == 2 || m_state.BusyPorts == 3)
         return;
-    skipOnFailure([&] { m_msComm1->setCommPort(2); });
-    skipOnFailure([&] { m_msComm1->setSettings(QString::fromLatin1(protocol::kProbePortSettings)); });
-    skipOnFailure([&] { m_msComm1->setInputLen(1); });
-    skipOnFailure([&] { m_msComm1->setRThreshold(1); });
-    skipOnFailure([&] { m_msComm1->setInputMode(platform::InputMode::Text); });
-    skipOnFailure([&] { m_msComm1->open(); });
-    skipOnFailure([&] { m_msComm1->write(probeByte()); });
+    skipOnFailure([&] { m_probePort->setCommPort(2); });
+    skipOnFailure([&] { m_probePort->setSettings(QString::fromLatin1(protocol::kProbePortSettings)); });
+    skipOnFailure([&] { m_probePort->setInputLen(1); });
+    skipOnFailure([&] { m_probePort->setRThreshold(1); });
+    skipOnFailure([&] { m_probePort->setInputMode(platform::InputMode::Text); });
+    skipOnFailure([&] { m_probePort->open(); });
+    skipOnFailure([&] { m_probePort->write(probeByte()); });
 }
 
-void Form3::MSComm1_OnComm()
+void DiscoveryWindow::onProbeAnswer()
 {
-    if (m_msComm1->commEvent() != platform::CommEvent::Receive)
+    if (m_probePort->commEvent() != platform::CommEvent::Receive)
         return;
     QByteArray input;
-    skipOnFailure([&] { input = m_msComm1->read(); });
+    skipOnFailure([&] { input = m_probePort->read(); });
     if (input.isEmpty() || quint8(input.at(0)) != protocol::kProbeAnswer)
         return;
-    Timer1.stop();
-    Timer2.stop();
+    timeOutTimer.stop();
+    switchTimer.stop();
     hide();
-    m_state.DiscoveredPort = std::uint8_t(m_msComm1->commPort());
-    skipOnFailure([&] { m_msComm1->close(); });
+    m_state.DiscoveredPort = std::uint8_t(m_probePort->commPort());
+    skipOnFailure([&] { m_probePort->close(); });
     handOver();
-    Timer3.setInterval(100);
-    Timer3.start();
+    unloadTimer.setInterval(100);
+    unloadTimer.start();
 }
 
-void Form3::Timer1_Timer()
+void DiscoveryWindow::onTimeOut()
 {
-    Timer1.stop();
+    timeOutTimer.stop();
     skipOnFailure([&] {
-        if (m_msComm1->isOpen())
-            m_msComm1->close();
+        if (m_probePort->isOpen())
+            m_probePort->close();
     });
     MessageBox box;
     box.text = timeOutText();
@@ -279,7 +279,7 @@ void Form3::Timer1_Timer()
         unload();
         break;
     case BoxButton::Retry:
-        Form_Load();
+        startDiscovery();
         break;
     default:  // Ignore: go on without the instrument
         hide();
@@ -289,16 +289,16 @@ void Form3::Timer1_Timer()
     }
 }
 
-void Form3::Timer3_Timer()
+void DiscoveryWindow::onDelayedUnload()
 {
     unload();
 }
 
-void Form3::handOver()
+void DiscoveryWindow::handOver()
 {
     m_mainShown = true;
     if (m_showMain)
         m_showMain();
 }
 
-}  // namespace na::link
+}  // namespace na::ui

@@ -20,16 +20,16 @@ class SerialControl;
 class SerialFactory;
 }  // namespace na::platform
 
-namespace na::link {
+namespace na::ui {
 
-class Form3 : public QWidget {
+class DiscoveryWindow : public QWidget {
     Q_OBJECT
 public:
     // `showMainWindow` loads the main window (its load steps read
     // state.DiscoveredPort) and shows it. The probe port is made by `serial`.
-    Form3(LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
+    DiscoveryWindow(link::LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
           std::function<void()> showMainWindow, QWidget *parent = nullptr);
-    ~Form3() override;
+    ~DiscoveryWindow() override;
 
     // Loads the window as the start window: runs the load steps, then shows
     // it unless they already unloaded it or handed over to the main window.
@@ -43,21 +43,21 @@ public:
     void unload();
 
     // The load steps (also run again by Retry in the time-out dialog).
-    void Form_Load();
+    void startDiscovery();
     // Opens and closes COM1 once; on failure tells why and adds 1 to BusyPorts.
-    void CheckCom1Free();
+    void checkCom1Free();
     // Opens and closes COM2 once; on failure adds 2 to BusyPorts, silently.
-    void CheckCom2Free();
+    void checkCom2Free();
     // Receive notification of the probe port: an "A" means found.
-    void MSComm1_OnComm();
+    void onProbeAnswer();
     // The 2000 ms time-out: asks whether to quit, retry or go on.
-    void Timer1_Timer();
+    void onTimeOut();
     // The 1000 ms switch from COM1 to COM2.
-    void Timer2_Timer();
+    void onSwitchToCom2();
     // The 100 ms delayed unload.
-    void Timer3_Timer();
+    void onDelayedUnload();
 
-    platform::SerialControl &MSComm1() { return *m_msComm1; }
+    platform::SerialControl &probePort() { return *m_probePort; }
 
     // Texts of the boxes this window shows.
     static QString invalidPortText();          // COM1 does not exist (error 8002)
@@ -67,10 +67,10 @@ public:
     static QString openErrorText();            // a load step failed
     static QString timeOutTitle();             // "未发现设备"
 
-    QLabel *Label1 = nullptr;
-    QTimer Timer1;   // overall time-out
-    QTimer Timer2;   // switch to COM2
-    QTimer Timer3;   // delayed unload
+    QLabel *messageLabel = nullptr;
+    QTimer timeOutTimer;   // overall time-out
+    QTimer switchTimer;   // switch to COM2
+    QTimer unloadTimer;   // delayed unload
 
 signals:
     // The window has unloaded; with no main window loaded the program ends.
@@ -83,12 +83,12 @@ private:
     // Loads and shows the main window.
     void handOver();
 
-    LinkState &m_state;
+    link::LinkState &m_state;
     platform::BoxService &m_boxes;
     std::function<void()> m_showMain;
-    std::unique_ptr<platform::SerialControl> m_msComm1;
+    std::unique_ptr<platform::SerialControl> m_probePort;
     bool m_loaded = false;
     bool m_mainShown = false;
 };
 
-}  // namespace na::link
+}  // namespace na::ui

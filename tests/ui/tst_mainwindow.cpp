@@ -5,9 +5,9 @@
 #include "platform/recordingwindoworder.h"
 #include "platform/scriptedboxservice.h"
 #include "plot/colour.h"
-#include "plot/display.h"
-#include "ui/form1.h"
-#include "ui/frmoptions.h"
+#include "plot/plotview.h"
+#include "ui/mainwindow.h"
+#include "ui/optionsdialog.h"
 #include "ui/keyedstatusbar.h"
 
 #include <QAction>
@@ -35,7 +35,7 @@ struct Window {
     platform::RecordingWindowOrder order;
     platform::Services services;
     QTime now = QTime(14, 5, 9);
-    std::unique_ptr<ui::Form1> form;
+    std::unique_ptr<ui::MainWindow> form;
 
     explicit Window(int discovered = 1, bool seedTopmost = true)
     {
@@ -47,10 +47,10 @@ struct Window {
         services.windowOrder = &order;
         services.serial = &serial;
         services.clock = [this] { return now; };
-        form = std::make_unique<ui::Form1>(state, services);
-        form->Form_Load();
+        form = std::make_unique<ui::MainWindow>(state, services);
+        form->load();
     }
-    ui::Form1 &f() { return *form; }
+    ui::MainWindow &f() { return *form; }
     // A measurement sweep on the default slot (10KΩ, 2Vp-p, X5) that reads
     // `ohms` at every point, through the fake data port.
     void completeSweep(double ohms)
@@ -60,7 +60,7 @@ struct Window {
         cal.standardOhm = 10000;
         cal.magnitudeFactor.fill(ohms * 300.0);
         state.calibration.install(cal);
-        f().Command1->click();
+        f().startButton->click();
         QByteArray stream("S");
         for (int n = 0; n < 104; ++n)
             stream += QByteArray::fromHex("520001020c45490000000045");
@@ -69,12 +69,12 @@ struct Window {
         for (int i = 0; i < stream.size(); i += 20)
             serial.holder(1)->inject(stream.mid(i, 20));
     }
-    QString status(const char *key) { return f().StatusBar1->panelText(QString::fromLatin1(key)); }
+    QString status(const char *key) { return f().statusPanels->panelText(QString::fromLatin1(key)); }
 };
 
 }  // namespace
 
-class TestForm1 : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
@@ -107,10 +107,10 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, start);
         Window w(discovered);
-        QCOMPARE(w.f().COM1->isChecked(), com1);
-        QCOMPARE(w.f().COM2->isChecked(), com2);
+        QCOMPARE(w.f().com1Action->isChecked(), com1);
+        QCOMPARE(w.f().com2Action->isChecked(), com2);
         QCOMPARE(w.status("status"), status);
-        QCOMPARE(w.f().Command1->isEnabled(), start);
+        QCOMPARE(w.f().startButton->isEnabled(), start);
         // The load steps do not open the data port.
         QVERIFY(w.serial.holder(1) == nullptr && w.serial.holder(2) == nullptr);
     }
@@ -118,13 +118,13 @@ private slots:
     void selectorsAfterLoad()
     {
         Window w;
-        QCOMPARE(w.f().Combo1->currentText(), QString("10K"));
-        QCOMPARE(w.f().Combo2->currentText(), QStringLiteral("10KΩ"));
-        QCOMPARE(w.f().Combo3->currentText(), QString("2Vp-p"));
-        QCOMPARE(w.f().Combo4->currentText(), QString("X5"));
-        QCOMPARE(w.f().Combo1->count(), 16);
-        QCOMPARE(w.f().Combo4->count(), 2);
-        QCOMPARE(w.f().Display->ohmsPerDivision(), 10000.0);
+        QCOMPARE(w.f().scaleCombo->currentText(), QString("10K"));
+        QCOMPARE(w.f().rangeCombo->currentText(), QStringLiteral("10KΩ"));
+        QCOMPARE(w.f().voltageCombo->currentText(), QString("2Vp-p"));
+        QCOMPARE(w.f().gainCombo->currentText(), QString("X5"));
+        QCOMPARE(w.f().scaleCombo->count(), 16);
+        QCOMPARE(w.f().gainCombo->count(), 2);
+        QCOMPARE(w.f().plotView->ohmsPerDivision(), 10000.0);
         QCOMPARE(w.f().currentRequest().range, engine::Range::R10K);
         QCOMPARE(w.state.calibration.standardResistance(3), 1000000.0);
         QVERIFY(!w.f().sweep().traceComplete());
@@ -133,40 +133,40 @@ private slots:
     void initialControlStates()
     {
         Window w;
-        ui::Form1 &f = w.f();
-        QVERIFY(!f.Slider1->isEnabled());
-        QVERIFY(!f.MaxPeakSearch->isEnabled());
-        QVERIFY(!f.MinPeakSearch->isEnabled());
-        QVERIFY(!f.Open_File->isEnabled());
-        QVERIFY(!f.Command2->isEnabled());
-        QVERIFY(!f.Command4->isEnabled());
-        QVERIFY(f.Command3->isEnabled() && f.Command5->isEnabled() && f.Calibration->isEnabled());
-        QVERIFY(!f.Text8->isEnabled());
-        QVERIFY(!f.Check1->isChecked());
-        QCOMPARE(f.Text4->text(), QString(15, '-'));
-        QCOMPARE(f.Text7->text(), QString(16, '-'));
-        QVERIFY(f.Text4->isReadOnly() && !f.Text7->isReadOnly());
-        QCOMPARE(f.Label28->text(), QStringLiteral("容性(pF)"));
-        QCOMPARE(f.Label17->text(), QString("5000Hz"));
-        QCOMPARE(f.Label18->text(), QString("15000Hz"));
-        QCOMPARE(f.Calibration->text(), QStringLiteral("开始校准"));
-        QCOMPARE(f.Display->twipsWidth(), 5100);
-        QCOMPARE(f.Display->twipsHeight(), 5200);
+        ui::MainWindow &f = w.f();
+        QVERIFY(!f.cursorSlider->isEnabled());
+        QVERIFY(!f.maxPeakAction->isEnabled());
+        QVERIFY(!f.minPeakAction->isEnabled());
+        QVERIFY(!f.openAction->isEnabled());
+        QVERIFY(!f.cancelButton->isEnabled());
+        QVERIFY(!f.saveImageButton->isEnabled());
+        QVERIFY(f.captureButton->isEnabled() && f.resonanceButton->isEnabled() && f.calibrateButton->isEnabled());
+        QVERIFY(!f.repeatIntervalEdit->isEnabled());
+        QVERIFY(!f.repeatCheck->isChecked());
+        QCOMPARE(f.cursorFrequencyEdit->text(), QString(15, '-'));
+        QCOMPARE(f.cursorReactanceEdit->text(), QString(16, '-'));
+        QVERIFY(f.cursorFrequencyEdit->isReadOnly() && !f.cursorReactanceEdit->isReadOnly());
+        QCOMPARE(f.reactanceCaption->text(), QStringLiteral("容性(pF)"));
+        QCOMPARE(f.startFrequencyLabel->text(), QString("5000Hz"));
+        QCOMPARE(f.endFrequencyLabel->text(), QString("15000Hz"));
+        QCOMPARE(f.calibrateButton->text(), QStringLiteral("开始校准"));
+        QCOMPARE(f.plotView->twipsWidth(), 5100);
+        QCOMPARE(f.plotView->twipsHeight(), 5200);
         QCOMPARE(w.status("temperature"), QString());
     }
 
     void layoutInTwips()
     {
         Window w;
-        ui::Form1 &f = w.f();
+        ui::MainWindow &f = w.f();
         QCOMPARE(f.centralWidget()->size(), QSize(513, 449));
-        QCOMPARE(f.Combo1->geometry(), QRect(384, 8, 65, 20));
-        QCOMPARE(f.Command5->geometry(), QRect(416, 408, 85, 33));
-        QCOMPARE(f.Slider1->geometry(), QRect(30, 352, 361, 23));
-        QCOMPARE(f.Display->pos(), QPoint(40, 3));
-        QCOMPARE(f.StatusBar1->panel("status")->width(), 267);
-        QCOMPARE(f.StatusBar1->panel("temperature")->width(), 173);
-        QCOMPARE(f.StatusBar1->panel("time")->width(), 67);
+        QCOMPARE(f.scaleCombo->geometry(), QRect(384, 8, 65, 20));
+        QCOMPARE(f.resonanceButton->geometry(), QRect(416, 408, 85, 33));
+        QCOMPARE(f.cursorSlider->geometry(), QRect(30, 352, 361, 23));
+        QCOMPARE(f.plotView->pos(), QPoint(40, 3));
+        QCOMPARE(f.statusPanels->panel("status")->width(), 267);
+        QCOMPARE(f.statusPanels->panel("temperature")->width(), 173);
+        QCOMPARE(f.statusPanels->panel("time")->width(), 67);
     }
 
     void onTopFollowsTheSetting()
@@ -181,12 +181,12 @@ private slots:
     void clockTicksEverySecond()
     {
         Window w;
-        QVERIFY(w.f().Timer5.isActive());
-        QCOMPARE(w.f().Timer5.interval(), 1000);
+        QVERIFY(w.f().clockTimer.isActive());
+        QCOMPARE(w.f().clockTimer.interval(), 1000);
         QCOMPARE(w.status("time"), QString());
-        w.f().Timer5_Timer();
+        w.f().onClockTick();
         QCOMPARE(w.status("time"), QString("14:05:09"));
-        QVERIFY(w.f().Timer5.isActive());
+        QVERIFY(w.f().clockTimer.isActive());
     }
 
     void unloadSavesAndClosesTheOtherWindows()
@@ -196,9 +196,9 @@ private slots:
         startup.show();
         w.f().setStartupWindow(&startup);
         w.f().show();
-        QSignalSpy unloaded(w.form.get(), &ui::Form1::unloaded);
+        QSignalSpy unloaded(w.form.get(), &ui::MainWindow::unloaded);
         w.state.preferences.colours.Wave_Color = 0x00FF00;
-        w.f().Exit->trigger();
+        w.f().exitAction->trigger();
         QCOMPARE(unloaded.count(), 1);
         QCOMPARE(w.settings.writtenKeys().size(), 9);
         QCOMPARE(*w.settings.value("网络分析仪", "settings", "Wave_Color"), QString::number(0x00FF00));
@@ -210,29 +210,29 @@ private slots:
     {
         Window w;
         w.f().show();
-        w.f().Options->trigger();
-        QPointer<QWidget> options = w.f().frmOptions();
+        w.f().optionsAction->trigger();
+        QPointer<QWidget> options = w.f().optionsDialog();
         QVERIFY(options);
-        w.f().Options->trigger();  // brought forward, not loaded again
-        QCOMPARE(w.f().frmOptions(), options.data());
-        auto *dialog = qobject_cast<ui::frmOptions *>(options.data());
+        w.f().optionsAction->trigger();  // brought forward, not loaded again
+        QCOMPARE(w.f().optionsDialog(), options.data());
+        auto *dialog = qobject_cast<ui::OptionsDialog *>(options.data());
         QVERIFY(dialog);
-        QCOMPARE(dialog->Port_select1->count(), 2);
-        w.f().Settins_Color->trigger();
-        w.f().About->trigger();
-        w.f().Technology_Support->trigger();
-        QPointer<QWidget> colours = w.f().Color_Form1();
-        QPointer<QWidget> about = w.f().Form2();
-        QPointer<QWidget> support = w.f().Form4();
+        QCOMPARE(dialog->portCombo->count(), 2);
+        w.f().coloursAction->trigger();
+        w.f().aboutAction->trigger();
+        w.f().supportAction->trigger();
+        QPointer<QWidget> colours = w.f().colourDialog();
+        QPointer<QWidget> about = w.f().aboutWindow();
+        QPointer<QWidget> support = w.f().supportWindow();
         QVERIFY(colours && about && support);
         for (QWidget *win : {options.data(), colours.data(), about.data(), support.data()})
             QVERIFY(win->isVisible());
         // The topmost flag changes in memory at once; Cancel does not undo it,
         // and the exit stores it.
-        dialog->tbsOptions->setCurrentIndex(2);  // the window page
-        dialog->Check1->click();
+        dialog->tabs->setCurrentIndex(2);  // the window page
+        dialog->topmostCheck->click();
         QVERIFY(!w.state.preferences.Always_Top);
-        dialog->cmdCancel->click();
+        dialog->cancelButton->click();
         w.f().close();
         QTRY_VERIFY(!options && !colours && !about && !support);
         QCOMPARE(*w.settings.value("网络分析仪", "settings", "Always_Top"), QString("False"));
@@ -244,10 +244,10 @@ private slots:
         engine::SweepTrace &t = w.state.trace;
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 25000.0);
-        w.f().Slider1->setValue(50);  // draws the curves and the cursor
-        const QImage before = w.f().Display->image();
-        w.f().Settins_Color->trigger();
-        const QImage after = w.f().Display->image();
+        w.f().cursorSlider->setValue(50);  // draws the curves and the cursor
+        const QImage before = w.f().plotView->image();
+        w.f().coloursAction->trigger();
+        const QImage after = w.f().plotView->image();
         QVERIFY(before != after);
         // Only the grid and the zero lines are left: no curve colour anywhere.
         const QColor wave = plot::ToQColor(w.state.preferences.colours.Wave_Color);
@@ -261,7 +261,7 @@ private slots:
         Window w;
         w.f().show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        const QImage img = w.f().Display->image();
+        const QImage img = w.f().plotView->image();
         QCOMPARE(img.pixelColor(img.width() / 2 + 3, 1), plot::ToQColor(0xFFFFFF));
     }
 
@@ -277,20 +277,20 @@ private slots:
         t.setMagnitude(60, 5000.0);
         t.setMagnitude(102, 9000.0);   // beyond the cursor's reach
         t.setMagnitude(33, 10.0);
-        w.f().MaxPeakSearch_Click();
-        QCOMPARE(w.f().Slider1->value(), 17);
-        QCOMPARE(w.f().Text4->text(), QString("6700"));
-        QCOMPARE(w.f().Text5->text(), QString("5,000.000"));
-        QCOMPARE(w.f().Text6->text(), QString("-90.000"));
-        QCOMPARE(w.f().Label28->text(), QStringLiteral("容性(nF)"));
-        w.f().MinPeakSearch_Click();
-        QCOMPARE(w.f().Slider1->value(), 33);
-        QCOMPARE(w.f().Text4->text(), QString("8300"));
+        w.f().searchMaxPeak();
+        QCOMPARE(w.f().cursorSlider->value(), 17);
+        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("6700"));
+        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("5,000.000"));
+        QCOMPARE(w.f().cursorPhaseEdit->text(), QString("-90.000"));
+        QCOMPARE(w.f().reactanceCaption->text(), QStringLiteral("容性(nF)"));
+        w.f().searchMinPeak();
+        QCOMPARE(w.f().cursorSlider->value(), 33);
+        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("8300"));
         // Editing the step changes the frequency at the next refresh only.
-        w.f().Text3->setText("50");
-        QCOMPARE(w.f().Text4->text(), QString("8300"));
-        w.f().Slider1->setValue(34);
-        QCOMPARE(w.f().Text4->text(), QString("6700"));
+        w.f().stepEdit->setText("50");
+        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("8300"));
+        w.f().cursorSlider->setValue(34);
+        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("6700"));
     }
 
     void scaleChangeRedrawsACompleteSweepOnly()
@@ -299,14 +299,14 @@ private slots:
         engine::SweepTrace &t = w.state.trace;
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 20000.0);
-        w.f().Combo1->setCurrentIndex(w.f().Combo1->findText("100K"));
-        QCOMPARE(w.f().Text5->text(), QString(15, '-'));
+        w.f().scaleCombo->setCurrentIndex(w.f().scaleCombo->findText("100K"));
+        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString(15, '-'));
         w.completeSweep(20000.0);
         QVERIFY(w.f().sweep().traceComplete());
-        w.f().Text5->clear();
-        w.f().Combo1->setCurrentIndex(w.f().Combo1->findText("50K"));
-        QCOMPARE(w.f().Display->ohmsPerDivision(), 50000.0);
-        QCOMPARE(w.f().Text5->text(), QString("20,000.000"));
+        w.f().cursorMagnitudeEdit->clear();
+        w.f().scaleCombo->setCurrentIndex(w.f().scaleCombo->findText("50K"));
+        QCOMPARE(w.f().plotView->ohmsPerDivision(), 50000.0);
+        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("20,000.000"));
     }
 
     void snapshotSavesThePlotAsCaptured()
@@ -315,16 +315,16 @@ private slots:
         Window w;
         w.f().show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.f().Command3->click();
-        QVERIFY(w.f().Command4->isEnabled());
-        const QImage captured = w.f().Display->image();
+        w.f().captureButton->click();
+        QVERIFY(w.f().saveImageButton->isEnabled());
+        const QImage captured = w.f().plotView->image();
         // A later drawing does not change what is saved.
         w.state.preferences.colours.Back_Color = 0x0000FF;
-        w.f().Display->DrawGrid();
+        w.f().plotView->DrawGrid();
         const QString path = dir.filePath("波形图");
         w.boxes.answerSave({platform::SaveOutcome::Accepted, path, {}});
-        w.f().Command4->click();
-        QVERIFY(!w.f().Command4->isEnabled());
+        w.f().saveImageButton->click();
+        QVERIFY(!w.f().saveImageButton->isEnabled());
         QVERIFY(w.boxes.messages().isEmpty());
         const auto saves = w.boxes.boxes();
         QCOMPARE(saves.last().filter, QStringLiteral("位图(*.bmp)"));
@@ -340,17 +340,17 @@ private slots:
     void snapshotCancelAndFailure()
     {
         Window w;
-        w.f().Command3->click();
+        w.f().captureButton->click();
         w.boxes.answerSave({platform::SaveOutcome::Cancelled, {}, {}});
-        w.f().Command4->click();
+        w.f().saveImageButton->click();
         QVERIFY(w.boxes.messages().isEmpty());
-        QVERIFY(w.f().Command4->isEnabled());
+        QVERIFY(w.f().saveImageButton->isEnabled());
         w.boxes.answerSave({platform::SaveOutcome::Accepted, "/nonexistent-folder/x/波形图", {}});
-        w.f().Command4->click();
+        w.f().saveImageButton->click();
         QCOMPARE(w.boxes.messageTexts(), QStringList{QStringLiteral("保存文件时发生错误")});
         QCOMPARE(w.boxes.messages().first().box.icon, platform::BoxIcon::Critical);
         QCOMPARE(w.boxes.messages().first().box.title, QStringLiteral("网络分析仪"));
-        QVERIFY(w.f().Command4->isEnabled());
+        QVERIFY(w.f().saveImageButton->isEnabled());
     }
 
     void enterPressesCalibrationAndEscapeCancels()
@@ -365,5 +365,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -28,49 +28,49 @@ namespace na::ui {
 
 class ColourSwatch;
 
-class frmOptions : public QDialog {
+class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
     // `drawGrid` redraws the main window's plot grid; `applyMainTopmost` makes
     // the main window topmost or not as Always_Top says. The load steps run
     // here.
-    frmOptions(Preferences &prefs, std::function<void()> drawGrid, std::function<void()> applyMainTopmost,
+    OptionsDialog(Preferences &prefs, std::function<void()> drawGrid, std::function<void()> applyMainTopmost,
                platform::WindowOrder &order, platform::BoxService &boxes, QWidget *parent = nullptr);
 
-    void Form_Load();
+    void load();
     // Key preview: every key press inside the dialog comes here before the
     // control with the focus sees it. Only Ctrl+Tab is acted on.
-    void Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
-    void tbsOptions_Click();
-    void Check1_Click();
-    void cmdApply_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void previewKey(int keyCode, Qt::KeyboardModifiers shift);
+    void showSelectedPage();
+    void applyTopmostCheck();
+    void apply();
+    void acceptChanges();
+    void rejectChanges();
 
-    QTabBar *tbsOptions = nullptr;
-    std::array<QWidget *, 4> picOptions{};
-    ColourSwatch *Picture1 = nullptr;
-    ColourSwatch *Picture2 = nullptr;
-    ColourSwatch *Picture3 = nullptr;
-    ColourSwatch *Picture4 = nullptr;
-    ColourSwatch *Picture5 = nullptr;
-    ColourSwatch *Picture6 = nullptr;
-    ColourSwatch *Picture7 = nullptr;
+    QTabBar *tabs = nullptr;
+    std::array<QWidget *, 4> pages{};
+    ColourSwatch *swatch1 = nullptr;
+    ColourSwatch *swatch2 = nullptr;
+    ColourSwatch *swatch3 = nullptr;
+    ColourSwatch *swatch4 = nullptr;
+    ColourSwatch *swatch5 = nullptr;
+    ColourSwatch *swatch6 = nullptr;
+    ColourSwatch *swatch7 = nullptr;
     std::array<QLabel *, 7> colourLabels{};
     QLabel *portLabel = nullptr;
-    QComboBox *Port_select1 = nullptr;
-    QCheckBox *Check1 = nullptr;
+    QComboBox *portCombo = nullptr;
+    QCheckBox *topmostCheck = nullptr;
     QLabel *topmostLabel = nullptr;
-    QCheckBox *Check2 = nullptr;
+    QCheckBox *autoConnectCheck = nullptr;
     QLabel *autoConnectLabel = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdCancel = nullptr;
-    QPushButton *cmdApply = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *applyButton = nullptr;
 
-    // Picture1 .. Picture7 in order.
+    // The seven swatches in order.
     std::array<ColourSwatch *, 7> swatches() const
     {
-        return {Picture1, Picture2, Picture3, Picture4, Picture5, Picture6, Picture7};
+        return {swatch1, swatch2, swatch3, swatch4, swatch5, swatch6, swatch7};
     }
 
 protected:

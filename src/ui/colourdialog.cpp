@@ -1,4 +1,4 @@
-#include "ui/color_form1.h"
+#include "ui/colourdialog.h"
 
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
@@ -17,7 +17,7 @@ namespace {
 
 }  // namespace
 
-Color_Form1::Color_Form1(plot::ColourScheme &scheme, std::function<void()> drawGrid, platform::WindowOrder &order,
+ColourDialog::ColourDialog(plot::ColourScheme &scheme, std::function<void()> drawGrid, platform::WindowOrder &order,
                          platform::BoxService &boxes, QWidget *parent)
     : QDialog(parent), m_scheme(scheme), m_drawGrid(std::move(drawGrid)), m_order(order)
 {
@@ -38,13 +38,13 @@ Color_Form1::Color_Form1(plot::ColourScheme &scheme, std::function<void()> drawG
         int labelLeft, labelTop;
     };
     const Row rows[] = {
-        {Picture1, Label1, 1200, 120, "背景", 720, 240},
-        {Picture2, Label2, 1200, 600, "方格", 720, 720},
-        {Picture3, Label3, 1200, 1080, "阻抗水平线", 120, 1200},
-        {Picture4, Label4, 1200, 1560, "阻抗线", 480, 1680},
-        {Picture5, Label5, 2880, 120, "指针线", 2160, 240},
-        {Picture6, Label6, 2880, 1080, "相位水平线", 1800, 1200},
-        {Picture7, Label7, 2880, 1560, "相位线", 2160, 1680},
+        {swatch1, swatchLabel1, 1200, 120, "背景", 720, 240},
+        {swatch2, swatchLabel2, 1200, 600, "方格", 720, 720},
+        {swatch3, swatchLabel3, 1200, 1080, "阻抗水平线", 120, 1200},
+        {swatch4, swatchLabel4, 1200, 1560, "阻抗线", 480, 1680},
+        {swatch5, swatchLabel5, 2880, 120, "指针线", 2160, 240},
+        {swatch6, swatchLabel6, 2880, 1080, "相位水平线", 1800, 1200},
+        {swatch7, swatchLabel7, 2880, 1560, "相位线", 2160, 1680},
     };
     int n = 1;
     for (const Row &row : rows) {
@@ -58,22 +58,22 @@ Color_Form1::Color_Form1(plot::ColourScheme &scheme, std::function<void()> drawG
         ++n;
     }
 
-    Command1 = new QPushButton(QStringLiteral("确定"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(960, 2280, 735, 375));
-    Command1->setDefault(true);
-    Command2 = new QPushButton(QStringLiteral("取消"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(TwipsRect(1800, 2280, 735, 375));
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setObjectName(QStringLiteral("Command1"));
+    okButton->setGeometry(TwipsRect(960, 2280, 735, 375));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("Command2"));
+    cancelButton->setGeometry(TwipsRect(1800, 2280, 735, 375));
     // Escape and the close box reach reject(), which closes the dialog as
-    // Command2 does.
-    connect(Command1, &QPushButton::clicked, this, &Color_Form1::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Color_Form1::Command2_Click);
+    // the cancel button does.
+    connect(okButton, &QPushButton::clicked, this, &ColourDialog::applyColours);
+    connect(cancelButton, &QPushButton::clicked, this, &ColourDialog::discardColours);
 
-    Form_Load();
+    load();
 }
 
-void Color_Form1::Form_Load()
+void ColourDialog::load()
 {
     m_order.setTopmost(this, true);
     const auto members = SwatchMembers();
@@ -82,7 +82,7 @@ void Color_Form1::Form_Load()
         pictures[i]->setColour(m_scheme.*members[i]);
 }
 
-void Color_Form1::Command1_Click()
+void ColourDialog::applyColours()
 {
     const auto members = SwatchMembers();
     const auto pictures = swatches();
@@ -90,12 +90,12 @@ void Color_Form1::Command1_Click()
         m_scheme.*members[i] = pictures[i]->colour();
     if (m_drawGrid)
         m_drawGrid();
-    accept();
+    QDialog::accept();
 }
 
-void Color_Form1::Command2_Click()
+void ColourDialog::discardColours()
 {
-    reject();
+    QDialog::reject();
 }
 
 }  // namespace na::ui

@@ -1,4 +1,4 @@
-#include "ui/form2.h"
+#include "ui/aboutwindow.h"
 
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
@@ -28,7 +28,7 @@ QLabel *wrappedLabel(const QString &name, const QString &text, const QRect &rect
 
 }  // namespace
 
-Form2::Form2(platform::WindowOrder &order, QWidget *parent) : QWidget(parent), m_order(order)
+AboutWindow::AboutWindow(platform::WindowOrder &order, QWidget *parent) : QWidget(parent), m_order(order)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -38,28 +38,28 @@ Form2::Form2(platform::WindowOrder &order, QWidget *parent) : QWidget(parent), m
     setGeometry(TwipsRect(5775, 4425, 4635, 3780));
     setFixedSize(Twips(4635), Twips(3780));
 
-    Frame1 = new QGroupBox(QStringLiteral("说明"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(TwipsRect(360, 120, 3855, 1215));
-    Label1 = wrappedLabel(QStringLiteral("Label1"), QStringLiteral("    网络分析仪用来对一个元件网络进行传输特性分析。"),
-                          TwipsRect(360, 360, 3135, 615), Frame1);
+    titleFrame = new QGroupBox(QStringLiteral("说明"), this);
+    titleFrame->setObjectName(QStringLiteral("Frame1"));
+    titleFrame->setGeometry(TwipsRect(360, 120, 3855, 1215));
+    titleLabel = wrappedLabel(QStringLiteral("Label1"), QStringLiteral("    网络分析仪用来对一个元件网络进行传输特性分析。"),
+                          TwipsRect(360, 360, 3135, 615), titleFrame);
 
-    Frame2 = new QGroupBox(QStringLiteral("版权声明"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(TwipsRect(360, 1440, 3855, 1935));
-    Label2 = wrappedLabel(QStringLiteral("Label2"),
+    detailsFrame = new QGroupBox(QStringLiteral("版权声明"), this);
+    detailsFrame->setObjectName(QStringLiteral("Frame2"));
+    detailsFrame->setGeometry(TwipsRect(360, 1440, 3855, 1935));
+    versionLabel = wrappedLabel(QStringLiteral("Label2"),
                           QStringLiteral("警告：本程序受著作权法保护。未经许可，不得复制、修改或分发本程序的全部或部分内容。"),
-                          TwipsRect(120, 360, 3495, 975), Frame2);
-    Label3 = wrappedLabel(QStringLiteral("Label3"), QStringLiteral("版本  V1.1  保留所有权利。"),
-                          TwipsRect(120, 1440, 3615, 375), Frame2);
+                          TwipsRect(120, 360, 3495, 975), detailsFrame);
+    copyrightLabel = wrappedLabel(QStringLiteral("Label3"), QStringLiteral("版本  V1.1  保留所有权利。"),
+                          TwipsRect(120, 1440, 3615, 375), detailsFrame);
 
-    Label4 = wrappedLabel(QStringLiteral("Label4"), QString::fromUtf8(contact::kWebAddress),
+    noteLabel = wrappedLabel(QStringLiteral("Label4"), QString::fromUtf8(contact::kWebAddress),
                           TwipsRect(840, 3480, 3135, 255), this);
 
-    Form_Load();
+    load();
 }
 
-void Form2::Form_Load()
+void AboutWindow::load()
 {
     m_order.setTopmost(this, true);
 }

@@ -1,6 +1,6 @@
 #include "engine/calibration.h"
 #include "ui/preferences.h"
-#include "plot/display.h"
+#include "plot/plotview.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -37,9 +37,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A Display whose device pixel ratio the test chooses, as a screen would.
-class RatioDisplay : public plot::Display {
+class RatioDisplay : public plot::PlotView {
 public:
-    using plot::Display::Display;
+    using plot::PlotView::PlotView;
     void setRatio(int ratio) { m_ratio = ratio; }
 
 protected:
@@ -49,7 +49,7 @@ protected:
             return m_ratio;
         if (m_ratio > 0 && m == PdmDevicePixelRatioScaled)
             return int(m_ratio * devicePixelRatioFScale());
-        return plot::Display::metric(m);
+        return plot::PlotView::metric(m);
     }
 
 private:
@@ -122,7 +122,7 @@ double DistanceToSegment(double px, double py, double x0, double y0, double x1, 
 
 }  // namespace
 
-class TestDisplay : public QObject {
+class TestPlotView : public QObject {
     Q_OBJECT
 
     engine::SweepTrace m_trace;
@@ -151,7 +151,7 @@ private slots:
 
     void sizeInTwipsRoundsUpToPixels()
     {
-        plot::Display d(m_trace, m_colours);
+        plot::PlotView d(m_trace, m_colours);
         d.setOhmsPerDivision(m_scale);
         QCOMPARE(d.twipsWidth(), 5100);
         QCOMPARE(d.twipsHeight(), 5200);
@@ -165,7 +165,7 @@ private slots:
     // widget's real ratio.
     void imageFollowsWidgetPixelRatio()
     {
-        plot::Display d(m_trace, m_colours);
+        plot::PlotView d(m_trace, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         const qreal ratio = d.devicePixelRatioF();
@@ -179,7 +179,7 @@ private slots:
 
     void clearBeforeGridIsGrey()
     {
-        plot::Display d(m_trace, m_colours);
+        plot::PlotView d(m_trace, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.Clear();
         const QImage img = d.image();
@@ -188,7 +188,7 @@ private slots:
 
     void clearUsesBackgroundOfLastGrid()
     {
-        plot::Display d(m_trace, m_colours);
+        plot::PlotView d(m_trace, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         m_colours.Back_Color = 0x00000080;
@@ -361,7 +361,7 @@ private slots:
 
     void gridErasesEarlierCurvesAndCursor()
     {
-        plot::Display d(m_trace, m_colours);
+        plot::PlotView d(m_trace, m_colours);
         d.setOhmsPerDivision(m_scale);
         for (int n = 0; n <= 100; ++n) {
             m_trace.setMagnitude(n, 10.0 * n);
@@ -422,7 +422,7 @@ private slots:
     void badSegmentIndexRaisesAndDrawsNothing()
     {
         QFETCH(int, n);
-        plot::Display d(m_trace, m_colours);
+        plot::PlotView d(m_trace, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         const QImage before = d.image();
@@ -432,7 +432,7 @@ private slots:
 
     void lastStoredSegmentIsAccepted()
     {
-        plot::Display d(m_trace, m_colours);
+        plot::PlotView d(m_trace, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         d.DrawTraceSegment(110);  // beyond the box, but a valid index
@@ -579,5 +579,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDisplay)
-#include "tst_display.moc"
+QTEST_MAIN(TestPlotView)
+#include "tst_plotview.moc"

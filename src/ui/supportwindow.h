@@ -13,16 +13,16 @@ class WindowOrder;
 
 namespace na::ui {
 
-class Form4 : public QWidget {
+class SupportWindow : public QWidget {
     Q_OBJECT
 public:
     // The load step runs here.
-    explicit Form4(platform::WindowOrder &order, QWidget *parent = nullptr);
+    explicit SupportWindow(platform::WindowOrder &order, QWidget *parent = nullptr);
 
-    void Form_Load();
+    void load();
 
-    QGroupBox *Frame1 = nullptr;
-    QLabel *Label1 = nullptr;
+    QGroupBox *contactFrame = nullptr;
+    QLabel *contactLabel = nullptr;
 
 private:
     platform::WindowOrder &m_order;

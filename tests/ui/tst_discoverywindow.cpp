@@ -1,7 +1,7 @@
 // Start-up discovery against the simulated instrument on pseudo-terminals
 // (the real serial control) and against fake ports where a port has to fail.
 
-#include "link/form3.h"
+#include "ui/discoverywindow.h"
 #include "link/linkstate.h"
 #include "platform/fakeserialcontrol.h"
 #include "platform/fakeserialfactory.h"
@@ -17,7 +17,7 @@
 #include <memory>
 
 using namespace na::platform;
-using na::link::Form3;
+using na::ui::DiscoveryWindow;
 using na::link::LinkState;
 using na::sim::Misbehaviour;
 using na::sim::PtyInstrument;
@@ -79,13 +79,13 @@ struct Bench {
             fakes = fake.get();
             factory = std::move(fake);
         }
-        form = std::make_unique<Form3>(state, *factory, boxes, [this] {
+        form = std::make_unique<DiscoveryWindow>(state, *factory, boxes, [this] {
             ++mainShown;
             discoveredAtMain = state.DiscoveredPort;
             hiddenAtMain = form->isHidden();
         });
-        comms = std::make_unique<QSignalSpy>(&form->MSComm1(), &SerialControl::comm);
-        unloaded = std::make_unique<QSignalSpy>(form.get(), &Form3::unloaded);
+        comms = std::make_unique<QSignalSpy>(&form->probePort(), &SerialControl::comm);
+        unloaded = std::make_unique<QSignalSpy>(form.get(), &DiscoveryWindow::unloaded);
     }
 
     // Ports probed so far, in order.
@@ -105,7 +105,7 @@ struct Bench {
     // calls their handlers.
     void holdTimers()
     {
-        for (QTimer *t : {&form->Timer1, &form->Timer2}) {
+        for (QTimer *t : {&form->timeOutTimer, &form->switchTimer}) {
             if (t->isActive())
                 t->setInterval(kHeld);
         }
@@ -131,7 +131,7 @@ struct Bench {
     std::unique_ptr<SerialFactory> factory;
     LinkState state;
     ScriptedBoxService boxes;
-    std::unique_ptr<Form3> form;
+    std::unique_ptr<DiscoveryWindow> form;
     std::unique_ptr<QSignalSpy> comms;
     std::unique_ptr<QSignalSpy> unloaded;
     int mainShown = 0;
@@ -178,7 +178,7 @@ public:
 
 }  // namespace
 
-class TestDiscovery : public QObject {
+class TestDiscoveryWindow : public QObject {
     Q_OBJECT
 private slots:
     // From load to the hand-over, the time-out answered with its default
@@ -234,7 +234,7 @@ private slots:
         Bench b(backend, com1, com2);
         if (QTest::currentTestFailed())
             return;
-        Form3 &f = *b.form;
+        DiscoveryWindow &f = *b.form;
         f.load();
 
         // The checks' messages come before the window is shown and before any
@@ -248,19 +248,19 @@ private slots:
         QCOMPARE(int(b.state.BusyPorts), busy);
         QVERIFY(f.isLoaded());
         QVERIFY(f.isVisible());
-        QVERIFY(f.Timer1.isActive());
-        QCOMPARE(f.Timer1.interval(), 2000);
-        QVERIFY(f.Timer2.isActive());
-        QCOMPARE(f.Timer2.interval(), 1000);
-        QVERIFY(!f.Timer3.isActive());
+        QVERIFY(f.timeOutTimer.isActive());
+        QCOMPARE(f.timeOutTimer.interval(), 2000);
+        QVERIFY(f.switchTimer.isActive());
+        QCOMPARE(f.switchTimer.interval(), 1000);
+        QVERIFY(!f.unloadTimer.isActive());
         // COM1 is probed only when it passed its check.
-        QCOMPARE(f.MSComm1().isOpen(), opens(com1));
+        QCOMPARE(f.probePort().isOpen(), opens(com1));
         if (opens(com1)) {
-            QCOMPARE(f.MSComm1().commPort(), 1);
-            QCOMPARE(f.MSComm1().settings(), QStringLiteral("57600,N,8,1"));
-            QCOMPARE(f.MSComm1().inputLen(), 1);
-            QCOMPARE(f.MSComm1().rThreshold(), 1);
-            QCOMPARE(f.MSComm1().inputMode(), InputMode::Text);
+            QCOMPARE(f.probePort().commPort(), 1);
+            QCOMPARE(f.probePort().settings(), QStringLiteral("57600,N,8,1"));
+            QCOMPARE(f.probePort().inputLen(), 1);
+            QCOMPARE(f.probePort().rThreshold(), 1);
+            QCOMPARE(f.probePort().inputMode(), InputMode::Text);
         }
         b.holdTimers();
 
@@ -270,18 +270,18 @@ private slots:
                 return;
             QCOMPARE(b.mainShown, 0);
             const int commsBefore = int(b.comms->count());
-            f.Timer2_Timer();
-            QVERIFY(!f.Timer2.isActive());
-            QVERIFY(f.Timer1.isActive());
+            f.onSwitchToCom2();
+            QVERIFY(!f.switchTimer.isActive());
+            QVERIFY(f.timeOutTimer.isActive());
             // At the switch COM1 is closed; COM2 is probed only when it passed its check.
-            QCOMPARE(f.MSComm1().isOpen(), busy != 2 && busy != 3);
+            QCOMPARE(f.probePort().isOpen(), busy != 2 && busy != 3);
             if (found != 2) {
                 b.settle(2, commsBefore);
                 if (QTest::currentTestFailed())
                     return;
                 QCOMPARE(b.mainShown, 0);
                 QCOMPARE(int(b.boxes.messages().size()), int(checkBoxes.size()));
-                f.Timer1_Timer();
+                f.onTimeOut();
                 // Answered with its default button: Ignore.
                 QCOMPARE(int(b.boxes.messages().size()), int(checkBoxes.size()) + 1);
                 checkTimeOutBox(b.boxes.messages().last());
@@ -291,9 +291,9 @@ private slots:
                 QVERIFY(b.hiddenAtMain);
                 QVERIFY(!f.isLoaded());
                 QCOMPARE(b.unloaded->count(), 1);
-                QVERIFY(!f.MSComm1().isOpen());
-                QVERIFY(!f.Timer1.isActive());
-                QVERIFY(!f.Timer3.isActive());
+                QVERIFY(!f.probePort().isOpen());
+                QVERIFY(!f.timeOutTimer.isActive());
+                QVERIFY(!f.unloadTimer.isActive());
                 QCOMPARE(b.probed(), probes);
                 return;
             }
@@ -306,16 +306,16 @@ private slots:
         QCOMPARE(int(b.state.BusyPorts), busy);
         QVERIFY(b.hiddenAtMain);
         QCOMPARE(int(b.boxes.messages().size()), int(checkBoxes.size()));
-        QVERIFY(!f.MSComm1().isOpen());
-        QVERIFY(!f.Timer1.isActive());
-        QVERIFY(!f.Timer2.isActive());
-        QVERIFY(f.Timer3.isActive());
-        QCOMPARE(f.Timer3.interval(), 100);
+        QVERIFY(!f.probePort().isOpen());
+        QVERIFY(!f.timeOutTimer.isActive());
+        QVERIFY(!f.switchTimer.isActive());
+        QVERIFY(f.unloadTimer.isActive());
+        QCOMPARE(f.unloadTimer.interval(), 100);
         QVERIFY(f.isLoaded());
         QCOMPARE(b.unloaded->count(), 0);
-        f.Timer3_Timer();
+        f.onDelayedUnload();
         QVERIFY(!f.isLoaded());
-        QVERIFY(!f.Timer3.isActive());
+        QVERIFY(!f.unloadTimer.isActive());
         QCOMPARE(b.unloaded->count(), 1);
         QCOMPARE(b.mainShown, 1);
         QCoreApplication::processEvents();
@@ -346,11 +346,11 @@ private slots:
             b.sims[1]->setMisbehaviour(later);
         }
         QSignalSpy com1Answered(b.sims[0].get(), &PtyInstrument::probeAnswered);
-        Form3 &f = *b.form;
+        DiscoveryWindow &f = *b.form;
         f.load();
         b.holdTimers();
         QTRY_VERIFY_WITH_TIMEOUT(b.probed().contains(1), kWait);
-        f.Timer2_Timer();
+        f.onSwitchToCom2();
         QTRY_COMPARE_WITH_TIMEOUT(com1Answered.count(), 1, kWait);
         QCoreApplication::processEvents();
         QCOMPARE(b.mainShown, 0);
@@ -359,7 +359,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(b.mainShown, 1, kWait);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(b.probed().contains(2), kWait);
-            f.Timer1_Timer();
+            f.onTimeOut();
             QCOMPARE(b.boxes.messages().size(), 1);
             checkTimeOutBox(b.boxes.messages().first());
         }
@@ -378,7 +378,7 @@ private slots:
         QTest::addColumn<int>("found");
         QTest::addColumn<QStringList>("texts");
 
-        const QString timeOut = Form3::timeOutText();
+        const QString timeOut = DiscoveryWindow::timeOutText();
         QTest::newRow("Abort ends without a main window")
             << "pty" << "silent" << int(BoxButton::Abort) << false << 0 << -1 << QStringList{timeOut};
         QTest::newRow("Ignore goes on without the instrument")
@@ -402,22 +402,22 @@ private slots:
         Bench b(backend, com1, "silent");
         if (QTest::currentTestFailed())
             return;
-        Form3 &f = *b.form;
+        DiscoveryWindow &f = *b.form;
         f.load();
         b.holdTimers();
         b.settle(1, 0);
-        f.Timer2_Timer();
+        f.onSwitchToCom2();
         b.settle(2, 0);
         if (QTest::currentTestFailed())
             return;
         const QList<int> before = b.probed();
         b.boxes.answerMessage(BoxButton(button), [&](const BoxRecord &) {
-            QVERIFY(!f.Timer1.isActive());
-            QVERIFY(!f.MSComm1().isOpen());
+            QVERIFY(!f.timeOutTimer.isActive());
+            QVERIFY(!f.probePort().isOpen());
             if (plugIn)
                 b.sims[0]->setMisbehaviour(Misbehaviour());
         });
-        f.Timer1_Timer();
+        f.onTimeOut();
         QVERIFY(b.boxes.problems().isEmpty());
 
         if (BoxButton(button) == BoxButton::Retry) {
@@ -427,10 +427,10 @@ private slots:
             QCOMPARE(b.unloaded->count(), 0);
             QCOMPARE(int(b.state.BusyPorts), com1 == "taken" ? 1 : 0);
             QCOMPARE(int(b.state.DiscoveredPort), 0);
-            QVERIFY(f.Timer1.isActive());
-            QCOMPARE(f.Timer1.interval(), 2000);
-            QVERIFY(f.Timer2.isActive());
-            QCOMPARE(f.Timer2.interval(), 1000);
+            QVERIFY(f.timeOutTimer.isActive());
+            QCOMPARE(f.timeOutTimer.interval(), 2000);
+            QVERIFY(f.switchTimer.isActive());
+            QCOMPARE(f.switchTimer.interval(), 1000);
             b.holdTimers();
             if (plugIn) {
                 QTRY_COMPARE_WITH_TIMEOUT(b.mainShown, 1, kWait);
@@ -440,8 +440,8 @@ private slots:
             QVERIFY(!f.isLoaded());
             QVERIFY(f.isHidden());
             QCOMPARE(b.unloaded->count(), 1);
-            QVERIFY(!f.Timer2.isActive());
-            QVERIFY(!f.Timer3.isActive());
+            QVERIFY(!f.switchTimer.isActive());
+            QVERIFY(!f.unloadTimer.isActive());
         }
         QCOMPARE(b.boxes.messageTexts(), texts);
         QCOMPARE(b.mainShown, mainShown);
@@ -456,14 +456,14 @@ private slots:
         QTest::addColumn<QString>("com1");
         QTest::addColumn<QString>("firstText");
         QTest::newRow("both taken") << "taken" << "其它错误。错误号:8010";
-        QTest::newRow("COM1 missing, COM2 taken") << "missing" << Form3::invalidPortText();
+        QTest::newRow("COM1 missing, COM2 taken") << "missing" << DiscoveryWindow::invalidPortText();
     }
     void bothBusy()
     {
         QFETCH(QString, com1);
         QFETCH(QString, firstText);
         Bench b("fake", com1, "taken");
-        Form3 &f = *b.form;
+        DiscoveryWindow &f = *b.form;
         f.load();
 
         const QList<BoxRecord> boxes = b.boxes.messages();
@@ -477,13 +477,13 @@ private slots:
         QCOMPARE(boxes[1].box.buttons, BoxButtons::Ok);
         QCOMPARE(int(b.state.BusyPorts), 3);
         QCOMPARE(b.probed(), QList<int>());
-        QVERIFY(!f.Timer1.isActive());
-        QVERIFY(!f.Timer2.isActive());
-        QVERIFY(f.Timer3.isActive());
-        QCOMPARE(f.Timer3.interval(), 100);
+        QVERIFY(!f.timeOutTimer.isActive());
+        QVERIFY(!f.switchTimer.isActive());
+        QVERIFY(f.unloadTimer.isActive());
+        QCOMPARE(f.unloadTimer.interval(), 100);
         QVERIFY(f.isVisible());
         QCOMPARE(b.unloaded->count(), 0);
-        f.Timer3_Timer();
+        f.onDelayedUnload();
         QVERIFY(!f.isLoaded());
         QVERIFY(f.isHidden());
         QCOMPARE(b.unloaded->count(), 1);
@@ -497,8 +497,8 @@ private slots:
         LinkState state;
         ScriptedBoxService boxes;
         int mainShown = 0;
-        Form3 f(state, factory, boxes, [&] { ++mainShown; });
-        QSignalSpy unloaded(&f, &Form3::unloaded);
+        DiscoveryWindow f(state, factory, boxes, [&] { ++mainShown; });
+        QSignalSpy unloaded(&f, &DiscoveryWindow::unloaded);
         f.load();
 
         QCOMPARE(boxes.messages().size(), 1);
@@ -510,8 +510,8 @@ private slots:
         QCOMPARE(int(state.BusyPorts), 0);
         // The steps after the failure did not run.
         QVERIFY(!factory.bus->log().join('|').contains("write"));
-        QVERIFY(!f.Timer1.isActive());
-        QVERIFY(!f.Timer2.isActive());
+        QVERIFY(!f.timeOutTimer.isActive());
+        QVERIFY(!f.switchTimer.isActive());
         QVERIFY(!f.isLoaded());
         QVERIFY(f.isHidden());
         QCOMPARE(unloaded.count(), 1);
@@ -524,16 +524,16 @@ private slots:
         Bench b("pty", "silent", "silent");
         if (QTest::currentTestFailed())
             return;
-        Form3 &f = *b.form;
+        DiscoveryWindow &f = *b.form;
         f.load();
-        QVERIFY(f.MSComm1().isOpen());
+        QVERIFY(f.probePort().isOpen());
         QVERIFY(f.close());
         QVERIFY(!f.isLoaded());
         QCOMPARE(b.unloaded->count(), 1);
-        QVERIFY(!f.MSComm1().isOpen());
-        QVERIFY(!f.Timer1.isActive());
-        QVERIFY(!f.Timer2.isActive());
-        QVERIFY(!f.Timer3.isActive());
+        QVERIFY(!f.probePort().isOpen());
+        QVERIFY(!f.timeOutTimer.isActive());
+        QVERIFY(!f.switchTimer.isActive());
+        QVERIFY(!f.unloadTimer.isActive());
         QCOMPARE(b.mainShown, 0);
         // Closing it again (as the main window's unload does) changes nothing.
         f.close();
@@ -543,7 +543,7 @@ private slots:
     void windowLayout()
     {
         Bench b("fake", "silent", "silent");
-        Form3 &f = *b.form;
+        DiscoveryWindow &f = *b.form;
         QCOMPARE(f.windowTitle(), QStringLiteral("正在连接"));
         QCOMPARE(f.geometry(), QRect(436, 407, 325, 56));
         const Qt::WindowFlags flags = f.windowFlags();
@@ -551,14 +551,14 @@ private slots:
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(!f.windowIcon().isNull());
-        QCOMPARE(f.Label1->text(), QStringLiteral("正在连接网络分析仪设备，请稍候……"));
-        QCOMPARE(f.Label1->geometry(), QRect(48, 16, 217, 25));
+        QCOMPARE(f.messageLabel->text(), QStringLiteral("正在连接网络分析仪设备，请稍候……"));
+        QCOMPARE(f.messageLabel->geometry(), QRect(48, 16, 217, 25));
         // Nothing runs before the load steps.
         QVERIFY(!f.isLoaded());
-        for (QTimer *t : {&f.Timer1, &f.Timer2, &f.Timer3})
+        for (QTimer *t : {&f.timeOutTimer, &f.switchTimer, &f.unloadTimer})
             QVERIFY(!t->isActive());
     }
 };
 
-QTEST_MAIN(TestDiscovery)
-#include "tst_discovery.moc"
+QTEST_MAIN(TestDiscoveryWindow)
+#include "tst_discoverywindow.moc"

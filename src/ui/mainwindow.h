@@ -34,7 +34,7 @@ class PortSelection;
 class ConnectionTest;
 }
 namespace na::plot {
-class Display;
+class PlotView;
 }
 
 namespace na::ui {
@@ -45,50 +45,50 @@ using platform::TwipsRect;
 class KeyedStatusBar;
 class ParameterEntry;
 
-class Form1 : public QMainWindow, public link::PortMenuView {
+class MainWindow : public QMainWindow, public link::PortMenuView {
     Q_OBJECT
 public:
-    Form1(ProgramState &state, const platform::Services &services, QWidget *parent = nullptr);
-    ~Form1() override;
+    MainWindow(ProgramState &state, const platform::Services &services, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The load steps; run once, before the window is first shown.
-    void Form_Load();
+    void load();
     // The unload steps: settings saved, the other windows unloaded.
-    void Form_Unload();
+    void unload();
 
-    // Windows that the unload closes, in this order: Form2, Form4,
-    // Color_Form1, Form3, frmOptions. Each may be null.
-    void setStartupWindow(QWidget *form3) { m_form3 = form3; }
+    // Windows that the unload closes, in this order: about, support,
+    // colours, discovery, options. Each may be null.
+    void setStartupWindow(QWidget *form3) { m_discoveryWindow = form3; }
 
     // Handlers.
-    void Timer5_Timer();
+    void onClockTick();
     void UpdateCursorReadout();
-    void Slider1_Change();
-    void Slider1_Scroll();
-    void MaxPeakSearch_Click();
-    void MinPeakSearch_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void COM1_Click();
-    void COM2_Click();
-    void con_test_Click();
-    void Options_Click();
-    void Settins_Color_Click();
-    void About_Click();
-    void Technology_Support_Click();
-    void Exit_Click();
+    void onCursorChanged();
+    void onCursorScrolled();
+    void searchMaxPeak();
+    void searchMinPeak();
+    void capturePlot();
+    void saveImage();
+    void calculateResonance();
+    void selectCom1();
+    void selectCom2();
+    void testConnection();
+    void showOptions();
+    void showColours();
+    void showAbout();
+    void showSupport();
+    void exitProgram();
 
     // The sweep: the "开始分析", "取消分析" and "开始校准" buttons, the
     // automatic analysis box, the range and scale selectors, and the two timers.
     void StartSweep();
     void CancelSweep();
     void StartCalibration();
-    void Check1_Click(bool ticked);
-    void Combo2_Click();
-    void Combo1_Click();
-    void Timer1_Timer();
-    void Timer4_Timer();
+    void setRepeat(bool ticked);
+    void onRangeChanged();
+    void onScaleChanged();
+    void onRepeatTick();
+    void onCancelEnableTick();
 
     // The request the selectors and entries stand for now.
     engine::SweepRequest currentRequest();
@@ -117,64 +117,64 @@ public:
     void setCom2Checked(bool checked) override;
     void setPortItemsEnabled(bool enabled) override;
     QString statusText(const QString &key) const override;
-    void setCommand1Enabled(bool enabled) override;
+    void setStartButtonEnabled(bool enabled) override;
 
     // Controls, for the windows and tests that work on them.
-    QComboBox *Combo1 = nullptr;
-    QComboBox *Combo2 = nullptr;
-    QComboBox *Combo3 = nullptr;
-    QComboBox *Combo4 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QLineEdit *Text2 = nullptr;
-    QLineEdit *Text3 = nullptr;
-    QLineEdit *Text4 = nullptr;
-    QLineEdit *Text5 = nullptr;
-    QLineEdit *Text6 = nullptr;
-    QLineEdit *Text7 = nullptr;
-    QLineEdit *Text8 = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QLabel *Label17 = nullptr;
-    QLabel *Label18 = nullptr;
-    QLabel *Label28 = nullptr;
-    QLabel *Label29 = nullptr;
-    QGroupBox *Frame1 = nullptr;
-    QPushButton *Calibration = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command4 = nullptr;
-    QPushButton *Command5 = nullptr;
-    QSlider *Slider1 = nullptr;
-    plot::Display *Display = nullptr;
-    KeyedStatusBar *StatusBar1 = nullptr;
-    QAction *Open_File = nullptr;
-    QAction *Exit = nullptr;
-    QAction *Settins_Color = nullptr;
-    QAction *COM1 = nullptr;
-    QAction *COM2 = nullptr;
-    QAction *Options = nullptr;
-    QAction *con_test = nullptr;
-    QAction *MaxPeakSearch = nullptr;
-    QAction *MinPeakSearch = nullptr;
-    QAction *About = nullptr;
-    QAction *Technology_Support = nullptr;
-    QTimer Timer5;
-    QTimer Timer1;  // automatic analysis: the next sweep
-    QTimer Timer4;  // the cancel button opens a second after a request
-    // The captured plot (Temp_Picture).
-    QImage Temp_Picture;
+    QComboBox *scaleCombo = nullptr;
+    QComboBox *rangeCombo = nullptr;
+    QComboBox *voltageCombo = nullptr;
+    QComboBox *gainCombo = nullptr;
+    QLineEdit *cyclesEdit = nullptr;
+    QLineEdit *startFrequencyEdit = nullptr;
+    QLineEdit *stepEdit = nullptr;
+    QLineEdit *cursorFrequencyEdit = nullptr;
+    QLineEdit *cursorMagnitudeEdit = nullptr;
+    QLineEdit *cursorPhaseEdit = nullptr;
+    QLineEdit *cursorReactanceEdit = nullptr;
+    QLineEdit *repeatIntervalEdit = nullptr;
+    QCheckBox *repeatCheck = nullptr;
+    QLabel *startFrequencyLabel = nullptr;
+    QLabel *endFrequencyLabel = nullptr;
+    QLabel *reactanceCaption = nullptr;
+    QLabel *complexImpedanceLabel = nullptr;
+    QGroupBox *cursorFrame = nullptr;
+    QPushButton *calibrateButton = nullptr;
+    QPushButton *startButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *captureButton = nullptr;
+    QPushButton *saveImageButton = nullptr;
+    QPushButton *resonanceButton = nullptr;
+    QSlider *cursorSlider = nullptr;
+    plot::PlotView *plotView = nullptr;
+    KeyedStatusBar *statusPanels = nullptr;
+    QAction *openAction = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *coloursAction = nullptr;
+    QAction *com1Action = nullptr;
+    QAction *com2Action = nullptr;
+    QAction *optionsAction = nullptr;
+    QAction *connectionTestAction = nullptr;
+    QAction *maxPeakAction = nullptr;
+    QAction *minPeakAction = nullptr;
+    QAction *aboutAction = nullptr;
+    QAction *supportAction = nullptr;
+    QTimer clockTimer;
+    QTimer repeatTimer;  // automatic analysis: the next sweep
+    QTimer cancelEnableTimer;  // the cancel button opens a second after a request
+    // The plot as the capture button took it.
+    QImage capturedImage;
 
-    platform::SerialControl &MSComm1() { return *m_msComm1; }
-    platform::SerialControl &MSComm2() { return *m_msComm2; }
+    platform::SerialControl &dataPort() { return *m_dataPort; }
+    platform::SerialControl &testPort() { return *m_testPort; }
     engine::SweepSession &sweep() { return *m_sweep; }
     link::ConnectionTest &connectionTest() { return *m_connectionTest; }
     ProgramState &state() { return m_state; }
 
     // The secondary windows, while loaded.
-    QWidget *frmOptions() const { return m_frmOptions; }
-    QWidget *Color_Form1() const { return m_colorForm; }
-    QWidget *Form2() const { return m_form2; }
-    QWidget *Form4() const { return m_form4; }
+    QWidget *optionsDialog() const { return m_optionsDialog; }
+    QWidget *colourDialog() const { return m_colourDialog; }
+    QWidget *aboutWindow() const { return m_aboutWindow; }
+    QWidget *supportWindow() const { return m_supportWindow; }
 
     // The folder the save dialog starts in (the program's folder, or the
     // user's pictures folder when the program's folder cannot be written).
@@ -197,8 +197,8 @@ private:
 
     ProgramState &m_state;
     platform::Services m_services;
-    std::unique_ptr<platform::SerialControl> m_msComm1;
-    std::unique_ptr<platform::SerialControl> m_msComm2;
+    std::unique_ptr<platform::SerialControl> m_dataPort;
+    std::unique_ptr<platform::SerialControl> m_testPort;
     engine::SweepSession *m_sweep = nullptr;
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
@@ -217,11 +217,11 @@ private:
     ParameterEntry *m_entry = nullptr;
     link::PortSelection *m_portSelection = nullptr;
     link::ConnectionTest *m_connectionTest = nullptr;
-    QPointer<QWidget> m_form3;
-    QPointer<QWidget> m_frmOptions;
-    QPointer<QWidget> m_colorForm;
-    QPointer<QWidget> m_form2;
-    QPointer<QWidget> m_form4;
+    QPointer<QWidget> m_discoveryWindow;
+    QPointer<QWidget> m_optionsDialog;
+    QPointer<QWidget> m_colourDialog;
+    QPointer<QWidget> m_aboutWindow;
+    QPointer<QWidget> m_supportWindow;
     bool m_unloaded = false;
     bool m_screenWatch = false;
 };

@@ -21,10 +21,10 @@ class QPen;
 
 namespace na::plot {
 
-class Display : public QWidget {
+class PlotView : public QWidget {
     Q_OBJECT
 public:
-    Display(const engine::SweepTrace &trace, const ColourScheme &colours, QWidget *parent = nullptr);
+    PlotView(const engine::SweepTrace &trace, const ColourScheme &colours, QWidget *parent = nullptr);
 
     // Ohms per division of the |Z| curve (0 until the scale is chosen).
     void setOhmsPerDivision(double ohms) { m_ohmsPerDivision = ohms; }
