@@ -1,0 +1,97 @@
+#pragma once
+// A measured sweep as file bytes: CSV, Touchstone 1.1 (one port) and JSON.
+// The window's export and the command line both write through these functions,
+// so the same sweep gives the same bytes in either front end.
+//
+// Every number is written in the C locale whatever the user's locale: '.' as
+// the decimal point, no grouping; the frequency of a point as an integer, the
+// other values with 10 significant digits (as printf "%.10g"), -0 as "0". R and
+// X come from analysis::ImpedanceOf, the readout's own arithmetic. Times are
+// UTC in ISO 8601 to the second ("2026-12-22T10:40:40Z"); a sweep takes longer
+// than a second and repeated sweeps carry their number, so milliseconds would
+// only add noise.
+
+#include "engine/measurement.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace na::formats {
+
+enum class DataFormat { Csv, Touchstone, Json };
+
+// "csv", "s1p" or "json" (any case, blanks around ignored); nullopt otherwise.
+std::optional<DataFormat> DataFormatFromName(const QString &name);
+// The format a file's extension names (".csv", ".s1p", ".json", any case);
+// nullopt for another or no extension.
+std::optional<DataFormat> DataFormatFromPath(const QString &path);
+// The extension of a format without the point: "csv", "s1p", "json".
+QString DataFormatExtension(DataFormat format);
+
+// A value as the files write it: "%.10g" in the C locale, "inf", "-inf",
+// "nan" for values that are not finite, "0" for -0.
+QByteArray DataNumberText(double value);
+// A frequency as the files write it: the nearest integer, an exact half to the
+// even neighbour ("5000", "5002" for 5001.5); a value too large for an exact
+// integer (or not finite) as DataNumberText.
+QByteArray FrequencyText(double hz);
+// A time as the files write it: UTC, ISO 8601 to the second with "Z"
+// ("2026-12-22T10:40:40Z"); empty for an invalid time.
+QString UtcTimeText(const QDateTime &time);
+
+// CSV: UTF-8 without BOM, "\n" line ends. The header line
+// "frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm", with
+// "sweep,time," before it when the rows carry a sweep number.
+QByteArray CsvHeader(bool withSweepNumber);
+// One line per point 0..103; with a sweep number each line begins with that
+// number and the sweep's time (an empty field for an invalid time). A caller
+// that writes sweep after sweep writes the header once and appends these.
+QByteArray CsvRows(const engine::MeasuredSweep &sweep, std::optional<int> sweepNumber = std::nullopt);
+// The header and the rows of one sweep.
+QByteArray CsvDocument(const engine::MeasuredSweep &sweep, std::optional<int> sweepNumber = std::nullopt);
+
+// What a Touchstone file says about its origin. The texts should be ASCII so
+// that RF tools read them: "Ω" is written "ohm", "µ" "u", "°" "deg", any other
+// character outside printable ASCII "?"; a comment with line breaks gives one
+// comment line per line.
+struct TouchstoneHeader {
+    QString programName;       // e.g. "network-analyser"
+    QString programVersion;    // e.g. "1.1"
+    QStringList comments;      // further comment lines, in this order
+};
+
+// Touchstone 1.1 one-port file: "! " comment lines (program and version, time,
+// range, voltage, gain, cycles, chip temperature or "unknown", then the
+// header's comments), the option line "# Hz S RI R 50", and one line per point:
+// frequency, Re and Im of S11 = (Z - 50)/(Z + 50) with Z = R + jX. "\n" ends.
+QByteArray TouchstoneDocument(const engine::MeasuredSweep &sweep, const TouchstoneHeader &header);
+
+// The sweep as one JSON object: start_hz, step_hz, cycles, range ("1KΩ"),
+// voltage ("2Vp-p"), gain ("X5"), temperature_c (null when unknown), time
+// (null when invalid) and points: an array of {frequency_hz, magnitude_ohm,
+// phase_deg, resistance_ohm, reactance_ohm}, null for a value that is not
+// finite. Point values and the temperature carry the CSV's 10 significant
+// digits, so all formats show the same numbers. The members of `extra` (e.g.
+// sweep, fit, averages) are added; one with the name of a sweep member
+// replaces it.
+QJsonObject SweepJsonObject(const engine::MeasuredSweep &sweep, const QJsonObject &extra = {});
+// The object as a whole JSON document, indented, UTF-8, ending in "\n".
+QByteArray SweepJsonDocument(const engine::MeasuredSweep &sweep, const QJsonObject &extra = {});
+// The object as one JSON Lines line: compact, ending in "\n".
+QByteArray SweepJsonLine(const engine::MeasuredSweep &sweep, const QJsonObject &extra = {});
+
+// What the format-independent writer needs beyond the sweep.
+struct SweepFileOptions {
+    TouchstoneHeader touchstone;
+    QJsonObject jsonExtra;
+};
+// One sweep as a whole file in the given format: CsvDocument (no sweep
+// number), TouchstoneDocument or SweepJsonDocument.
+QByteArray SweepFileBytes(DataFormat format, const engine::MeasuredSweep &sweep,
+                          const SweepFileOptions &options = {});
+
+}  // namespace na::formats

@@ -1,0 +1,140 @@
+#include "formats/atomicfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using na::formats::WriteFileAtomically;
+
+namespace {
+
+const QByteArray kEarlier = QByteArrayLiteral("earlier content that must survive\n");
+
+QByteArray Content(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool Put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Root writes into any folder whatever its mode; to see a read-only folder
+// refuse, the write runs under the ordinary user "nobody" for a moment.
+class OrdinaryUser {
+public:
+    OrdinaryUser()
+    {
+        if (::geteuid() == 0)
+            m_switched = ::seteuid(65534) == 0;
+    }
+    ~OrdinaryUser()
+    {
+        if (m_switched && ::seteuid(0) != 0)
+            qFatal("cannot become root again");
+    }
+    bool permissionsBind() const { return ::geteuid() != 0; }
+
+private:
+    bool m_switched = false;
+};
+
+}  // namespace
+
+class TestAtomicFile : public QObject {
+    Q_OBJECT
+private slots:
+    void writesANewFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("测量数据.csv"));
+        QString error = QStringLiteral("untouched");
+        QVERIFY(WriteFileAtomically(path, "a,b\n1,2\n", &error));
+        QCOMPARE(Content(path), QByteArray("a,b\n1,2\n"));
+        QCOMPARE(error, QStringLiteral("untouched"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("测量数据.csv")});
+    }
+
+    void replacesAnEarlierFileWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.json"));
+        QVERIFY(Put(path, kEarlier));
+        QVERIFY(WriteFileAtomically(path, "{}\n", nullptr));
+        QCOMPARE(Content(path), QByteArray("{}\n"));  // no tail of the longer earlier file
+        QVERIFY(WriteFileAtomically(path, QByteArray(), nullptr));
+        QCOMPARE(QFileInfo(path).size(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary left
+    }
+
+    void readOnlyFolderKeepsTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.csv"));
+        QVERIFY(Put(path, kEarlier));
+        // The file itself may be written: only writing it in place could
+        // change it, which would leave it half written on a failure.
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        bool written = true;
+        QString error;
+        {
+            OrdinaryUser user;
+            if (!user.permissionsBind()) {
+                QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("running as root and cannot take an ordinary user's identity");
+            }
+            written = WriteFileAtomically(path, "new", &error);
+        }
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(!written);
+        QVERIFY2(!error.isEmpty(), "no reason given");
+        QCOMPARE(Content(path), kEarlier);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.csv")});
+    }
+
+    void failureKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("name");        // the file written, in a fresh folder
+        QTest::addColumn<bool>("hasEarlierFile"); // whether a file of that name is there first
+        // The temporary file's name is the target's plus ".XXXXXX": for a name
+        // near the system's limit only the temporary cannot be made, and a
+        // writer that then writes the target directly would cut it short.
+        QTest::newRow("no room for the temporary name") << QString(250, QLatin1Char('m')) + ".csv" << true;
+        QTest::newRow("folder missing") << "missing/data.csv" << false;
+        QTest::newRow("folder is a file") << "plain/data.csv" << false;
+        QTest::newRow("target is a folder") << "folder" << false;
+    }
+    void failureKeepsTheEarlierFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, hasEarlierFile);
+        QTemporaryDir dir;
+        QVERIFY(Put(dir.filePath("plain"), kEarlier));
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const QString path = dir.filePath(name);
+        if (hasEarlierFile)
+            QVERIFY(Put(path, kEarlier));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        QString error;
+        QVERIFY(!WriteFileAtomically(path, "new content", &error));
+        QVERIFY2(!error.isEmpty(), "no reason given");
+        QVERIFY(!WriteFileAtomically(path, "new content", nullptr));  // no reason wanted
+        if (hasEarlierFile)
+            QCOMPARE(Content(path), kEarlier);
+        QCOMPARE(Content(dir.filePath("plain")), kEarlier);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_atomicfile.moc"
