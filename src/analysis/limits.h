@@ -120,7 +120,7 @@ Verdict Evaluate(const engine::MeasuredSweep &sweep, const std::vector<Limit> &l
 // The quantity as a reader sees it: "|Z|", "相位", "R", "X", "L", "C", "Q", "D".
 QString QuantitySymbol(Quantity quantity);
 // A value of the quantity with its unit, short: "1234 Ω", "-89.92°", "22 nF",
-// "10 mH", "723.4" (Q and D have none). Frequencies read "10000 Hz".
+// "10 mH", "723.432" (Q and D have none); six significant digits. Frequencies read "10000 Hz".
 QString QuantityValueText(Quantity quantity, double value);
 QString FrequencyText(double frequencyHz);
 // A limit in words: "10000 Hz 处 |Z|：900 … 1100 Ω", "5000 … 15300 Hz 内 相位：≥ -10°",
