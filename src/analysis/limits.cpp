@@ -1,0 +1,372 @@
+#include "limits.h"
+
+#include "impedance.h"
+#include "numeric/constants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace na::analysis {
+
+namespace {
+
+using engine::kSweepPointCount;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// Frequencies closer than this are the same frequency: a limit written at a
+// point's frequency lands on that point despite the rounding of start + n * step.
+constexpr double kSameHz = 1e-6;
+
+struct QuantityInfo {
+    Quantity quantity;
+    const char *name;
+    const char *symbol;  // UTF-8
+};
+
+constexpr QuantityInfo kQuantities[] = {
+    {Quantity::MagnitudeOhm, "magnitude_ohm", "|Z|"},
+    {Quantity::PhaseDeg, "phase_deg", "相位"},
+    {Quantity::ResistanceOhm, "resistance_ohm", "R"},
+    {Quantity::ReactanceOhm, "reactance_ohm", "X"},
+    {Quantity::InductanceH, "inductance_h", "L"},
+    {Quantity::CapacitanceF, "capacitance_f", "C"},
+    {Quantity::Q, "q", "Q"},
+    {Quantity::D, "d", "D"},
+};
+
+const QuantityInfo &infoOf(Quantity quantity)
+{
+    for (const QuantityInfo &info : kQuantities)
+        if (info.quantity == quantity)
+            return info;
+    return kQuantities[0];
+}
+
+double lastHz(const engine::SweepRequest &request) { return request.frequencyHz(kSweepPointCount - 1); }
+
+// The index of the point at frequencyHz, or -1 when no point lies there.
+int pointAt(const engine::SweepRequest &request, double frequencyHz)
+{
+    for (int n = 0; n < kSweepPointCount; ++n)
+        if (std::abs(request.frequencyHz(n) - frequencyHz) <= kSameHz)
+            return n;
+    return -1;
+}
+
+std::complex<double> impedanceOfPoint(const engine::MeasuredSweep &sweep, int n)
+{
+    const std::size_t i = std::size_t(n);
+    return ImpedanceOf(sweep.magnitudeOhm.at(i), sweep.phaseDeg.at(i));
+}
+
+double toleranceOf(double nominal, double tolerancePercent)
+{
+    return tolerancePercent * std::abs(nominal) / 100;
+}
+
+// How far value lies inside the limit's bounds (negative beyond a bound, -inf
+// for NaN); the worst point of a band is the one with the least.
+double marginOf(const Limit &limit, double value)
+{
+    if (std::isnan(value))
+        return -kInf;
+    if (limit.nominal) {
+        const double margin = toleranceOf(*limit.nominal, limit.tolerancePercent.value_or(0))
+                              - std::abs(value - *limit.nominal);
+        return std::isnan(margin) ? -kInf : margin;
+    }
+    double margin = kInf;
+    if (limit.min)
+        margin = std::min(margin, value - *limit.min);
+    if (limit.max)
+        margin = std::min(margin, *limit.max - value);
+    return std::isnan(margin) ? -kInf : margin;
+}
+
+// Numbers for a reader: six significant digits, no exponent for ordinary sizes,
+// no trailing zeros ("1234", "723.432", "0.00138").
+QString shortNumber(double value, int digits = 6)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    if (value == 0)
+        return QStringLiteral("0");
+    const int exponent = int(std::floor(std::log10(std::abs(value))));
+    if (exponent < -4 || exponent > 9)
+        return QString::number(value, 'g', digits);
+    QString text = QString::number(value, 'f', std::max(0, digits - 1 - exponent));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+// A value split into its number and its unit text ("22", " nF").
+struct ValueParts {
+    QString number;
+    QString unit;
+};
+
+ValueParts valueParts(Quantity quantity, double value)
+{
+    switch (quantity) {
+    case Quantity::MagnitudeOhm:
+    case Quantity::ResistanceOhm:
+    case Quantity::ReactanceOhm: return {shortNumber(value), QStringLiteral(" Ω")};
+    case Quantity::PhaseDeg: return {shortNumber(value), QStringLiteral("°")};
+    case Quantity::Q:
+    case Quantity::D: return {shortNumber(value), QString()};
+    case Quantity::InductanceH:
+    case Quantity::CapacitanceF: break;
+    }
+    const QString base = quantity == Quantity::InductanceH ? QStringLiteral("H") : QStringLiteral("F");
+    if (!std::isfinite(value) || value == 0)
+        return {shortNumber(value), QLatin1Char(' ') + base};
+    // Parts are sized in pF .. H; the prefix keeps the number between 1 and 1000.
+    static const QString prefixes[] = {QStringLiteral("p"), QStringLiteral("n"), QStringLiteral("µ"),
+                                       QStringLiteral("m"), QString()};
+    const int group = std::clamp(int(std::floor(std::log10(std::abs(value)) / 3)), -4, 0);
+    return {shortNumber(value / std::pow(10.0, 3 * group)), QLatin1Char(' ') + prefixes[group + 4] + base};
+}
+
+QString joined(const ValueParts &parts) { return parts.number + parts.unit; }
+
+// "900 … 1100 Ω"; each end with its unit when they differ ("900 pF … 1.2 nF").
+QString spanText(Quantity quantity, double low, double high)
+{
+    const ValueParts lo = valueParts(quantity, low);
+    const ValueParts hi = valueParts(quantity, high);
+    if (lo.unit == hi.unit)
+        return lo.number + QStringLiteral(" … ") + hi.number + hi.unit;
+    return joined(lo) + QStringLiteral(" … ") + joined(hi);
+}
+
+QString nominalText(const Limit &limit)
+{
+    return QuantityValueText(limit.quantity, *limit.nominal) + QStringLiteral(" ± ")
+           + shortNumber(limit.tolerancePercent.value_or(0)) + QLatin1Char('%');
+}
+
+QString placeText(const Limit &limit)
+{
+    if (limit.isBand())
+        return shortNumber(limit.fromHz, 10) + QStringLiteral(" … ") + FrequencyText(limit.toHz)
+               + QStringLiteral(" 内");
+    return FrequencyText(*limit.atHz) + QStringLiteral(" 处");
+}
+
+}  // namespace
+
+QString QuantityName(Quantity quantity) { return QString::fromUtf8(infoOf(quantity).name); }
+
+std::optional<Quantity> QuantityFromName(const QString &name)
+{
+    for (const QuantityInfo &info : kQuantities)
+        if (name == QLatin1String(info.name))
+            return info.quantity;
+    return std::nullopt;
+}
+
+double QuantityValue(Quantity quantity, std::complex<double> z, double frequencyHz)
+{
+    const double r = z.real();
+    const double x = z.imag();
+    const double omega = 2 * std::numbers::pi * frequencyHz;
+    switch (quantity) {
+    case Quantity::MagnitudeOhm: return std::hypot(r, x);
+    // The inverse of the phase-to-R/X conversion, so a point reads its own phase.
+    case Quantity::PhaseDeg: return std::atan2(x, r) * 180 / numeric::kInstrumentPi;
+    case Quantity::ResistanceOhm: return r;
+    case Quantity::ReactanceOhm: return x;
+    case Quantity::InductanceH: return x / omega;
+    case Quantity::CapacitanceF: return -1 / (omega * x);
+    case Quantity::Q: return std::abs(x) / r;
+    case Quantity::D: return r / std::abs(x);
+    }
+    return kNaN;
+}
+
+bool SweepCovers(const engine::SweepRequest &request, double frequencyHz)
+{
+    const double low = std::min(request.startHz, lastHz(request));
+    const double high = std::max(request.startHz, lastHz(request));
+    return frequencyHz >= low - kSameHz && frequencyHz <= high + kSameHz;
+}
+
+int BandPointCount(const engine::SweepRequest &request, double fromHz, double toHz)
+{
+    int count = 0;
+    for (int n = 0; n < kSweepPointCount; ++n) {
+        const double f = request.frequencyHz(n);
+        if (f >= fromHz - kSameHz && f <= toHz + kSameHz)
+            ++count;
+    }
+    return count;
+}
+
+std::optional<std::complex<double>> ImpedanceAt(const engine::MeasuredSweep &sweep, double frequencyHz)
+{
+    const engine::SweepRequest &request = sweep.request;
+    if (!SweepCovers(request, frequencyHz))
+        return std::nullopt;
+    if (const int n = pointAt(request, frequencyHz); n >= 0)
+        return impedanceOfPoint(sweep, n);
+    if (request.stepHz == 0)
+        return std::nullopt;
+    const int n = std::clamp(int(std::floor((frequencyHz - request.startHz) / request.stepHz)), 0,
+                             kSweepPointCount - 2);
+    const double f0 = request.frequencyHz(n);
+    const double t = (frequencyHz - f0) / (request.frequencyHz(n + 1) - f0);
+    const std::complex<double> z0 = impedanceOfPoint(sweep, n);
+    const std::complex<double> z1 = impedanceOfPoint(sweep, n + 1);
+    return z0 + t * (z1 - z0);
+}
+
+bool LimitHolds(const Limit &limit, double value)
+{
+    if (std::isnan(value))
+        return false;
+    if (limit.nominal)
+        return std::abs(value - *limit.nominal)
+               <= toleranceOf(*limit.nominal, limit.tolerancePercent.value_or(0));
+    return (!limit.min || value >= *limit.min) && (!limit.max || value <= *limit.max);
+}
+
+int BinOf(const Bins &bins, double value)
+{
+    for (std::size_t k = 0; k < bins.tolerancesPercent.size(); ++k)
+        if (std::abs(value - bins.nominal) <= toleranceOf(bins.nominal, bins.tolerancesPercent[k]))
+            return int(k) + 1;
+    return 0;
+}
+
+std::vector<LimitOutcome> Verdict::failures() const
+{
+    std::vector<LimitOutcome> failed;
+    std::copy_if(outcomes.begin(), outcomes.end(), std::back_inserter(failed),
+                 [](const LimitOutcome &outcome) { return !outcome.pass; });
+    return failed;
+}
+
+LimitOutcome EvaluateLimit(const engine::MeasuredSweep &sweep, const Limit &limit, int limitIndex)
+{
+    LimitOutcome outcome;
+    outcome.limitIndex = limitIndex;
+    outcome.value = kNaN;
+    if (!limit.isBand()) {
+        if (const auto z = ImpedanceAt(sweep, *limit.atHz))
+            outcome.value = QuantityValue(limit.quantity, *z, *limit.atHz);
+        else
+            outcome.outsideSweep = true;
+        outcome.pass = LimitHolds(limit, outcome.value);
+        return outcome;
+    }
+    double worstMargin = kInf;
+    bool any = false;
+    for (int n = 0; n < kSweepPointCount; ++n) {
+        const double f = sweep.request.frequencyHz(n);
+        if (f < limit.fromHz - kSameHz || f > limit.toHz + kSameHz)
+            continue;
+        const double value = QuantityValue(limit.quantity, impedanceOfPoint(sweep, n), f);
+        const double margin = marginOf(limit, value);
+        if (!any || margin < worstMargin) {
+            worstMargin = margin;
+            outcome.value = value;
+            outcome.worstHz = f;
+        }
+        any = true;
+    }
+    outcome.outsideSweep = !any;
+    outcome.pass = any && LimitHolds(limit, outcome.value);
+    return outcome;
+}
+
+Verdict Evaluate(const engine::MeasuredSweep &sweep, const std::vector<Limit> &limits,
+                 const std::optional<Bins> &bins)
+{
+    Verdict verdict;
+    verdict.pass = true;
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+        verdict.outcomes.push_back(EvaluateLimit(sweep, limits[i], int(i)));
+        verdict.pass = verdict.pass && verdict.outcomes.back().pass;
+    }
+    if (verdict.pass && bins) {
+        double value = kNaN;
+        if (const auto z = ImpedanceAt(sweep, bins->atHz))
+            value = QuantityValue(bins->quantity, *z, bins->atHz);
+        verdict.bin = BinOf(*bins, value);
+    }
+    return verdict;
+}
+
+QString QuantitySymbol(Quantity quantity) { return QString::fromUtf8(infoOf(quantity).symbol); }
+
+QString QuantityValueText(Quantity quantity, double value) { return joined(valueParts(quantity, value)); }
+
+QString FrequencyText(double frequencyHz) { return shortNumber(frequencyHz, 10) + QStringLiteral(" Hz"); }
+
+QString LimitText(const Limit &limit)
+{
+    QString bounds;
+    if (limit.nominal)
+        bounds = nominalText(limit);
+    else if (limit.min && limit.max)
+        bounds = spanText(limit.quantity, *limit.min, *limit.max);
+    else if (limit.min)
+        bounds = QStringLiteral("≥ ") + QuantityValueText(limit.quantity, *limit.min);
+    else if (limit.max)
+        bounds = QStringLiteral("≤ ") + QuantityValueText(limit.quantity, *limit.max);
+    return placeText(limit) + QLatin1Char(' ') + QuantitySymbol(limit.quantity) + QStringLiteral("：")
+           + bounds;
+}
+
+QString FailureText(const Limit &limit, const LimitOutcome &outcome)
+{
+    if (outcome.outsideSweep) {
+        if (limit.isBand())
+            return placeText(limit) + QStringLiteral("没有测量点");
+        return FrequencyText(*limit.atHz) + QStringLiteral(" 不在扫频范围内");
+    }
+    const double where = outcome.worstHz ? *outcome.worstHz : limit.atHz.value_or(limit.fromHz);
+    const QString found = FrequencyText(where) + QStringLiteral(" 处 ") + QuantitySymbol(limit.quantity);
+    if (std::isnan(outcome.value))
+        return found + QStringLiteral(" 无有效值");
+    QString beyond;
+    if (limit.nominal)
+        beyond = QStringLiteral("超出 ") + nominalText(limit);
+    else if (limit.min && limit.max)
+        beyond = QStringLiteral("超出 ") + spanText(limit.quantity, *limit.min, *limit.max);
+    else if (limit.min)
+        beyond = QStringLiteral("低于下限 ") + QuantityValueText(limit.quantity, *limit.min);
+    else if (limit.max)
+        beyond = QStringLiteral("高于上限 ") + QuantityValueText(limit.quantity, *limit.max);
+    return found + QStringLiteral(" = ") + QuantityValueText(limit.quantity, outcome.value)
+           + QStringLiteral("，") + beyond;
+}
+
+QString VerdictText(const Verdict &verdict, const std::vector<Limit> &limits)
+{
+    if (verdict.pass) {
+        if (!verdict.bin)
+            return QStringLiteral("合格");
+        if (*verdict.bin == 0)
+            return QStringLiteral("合格，不在任何档内");
+        return QStringLiteral("合格，第 %1 档").arg(*verdict.bin);
+    }
+    const std::vector<LimitOutcome> failed = verdict.failures();
+    if (failed.empty() || failed.front().limitIndex < 0 || std::size_t(failed.front().limitIndex) >= limits.size())
+        return QStringLiteral("不合格");
+    return QStringLiteral("不合格：") + FailureText(limits[std::size_t(failed.front().limitIndex)], failed.front());
+}
+
+}  // namespace na::analysis
