@@ -78,6 +78,24 @@ private slots:
         QVERIFY(!uart("/dev/ttyS0").isUsbAdapter());
     }
 
+    // What the real catalogue lists can be opened by name: the device path,
+    // not the bare port name ("ttyS0").
+    void qtCatalogueListsOpenableNames()
+    {
+        const Devices devices = QtDeviceCatalogue().devices();
+        if (devices.isEmpty())
+            QSKIP("no serial device on this computer");
+        for (const SerialDeviceInfo &d : devices) {
+#ifdef Q_OS_WIN
+            QVERIFY2(d.device.startsWith(QLatin1String("COM")), qPrintable(d.device));
+#else
+            QVERIFY2(d.device.startsWith(QLatin1String("/dev/")), qPrintable(d.device));
+            QVERIFY2(QFileInfo::exists(d.device), qPrintable(d.device));
+#endif
+            QCOMPARE(d.isUsbAdapter(), !d.usbVendorProduct().isEmpty());
+        }
+    }
+
     void nameOrder_data()
     {
         QTest::addColumn<QString>("a");
