@@ -1,5 +1,7 @@
 #include "portmap.h"
 
+#include "platform/deviceresolver.h"
+
 namespace na::platform {
 
 QString PortMap::defaultDeviceFor(int number)
@@ -14,12 +16,21 @@ QString PortMap::defaultDeviceFor(int number)
 QString PortMap::deviceFor(int number) const
 {
     auto it = m_overrides.constFind(number);
-    return it != m_overrides.constEnd() ? *it : defaultDeviceFor(number);
+    if (it != m_overrides.constEnd())
+        return *it;
+    if (m_resolver && number >= 1)
+        return m_resolver->resolve(number, m_overrides).device;
+    return defaultDeviceFor(number);
 }
 
 void PortMap::setDevice(int number, const QString &device)
 {
     m_overrides.insert(number, device);
+}
+
+void PortMap::setResolver(std::shared_ptr<const DeviceResolver> resolver)
+{
+    m_resolver = std::move(resolver);
 }
 
 }  // namespace na::platform
