@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
   fonts-wqy-microhei
-  libbenchmark-dev
+  libbenchmark-dev libeigen3-dev
   xvfb xauth imagemagick
   "$@"
 )

@@ -1,0 +1,24 @@
+#include "compensation.h"
+
+namespace na::analysis {
+
+std::complex<double> CompensateOpen(std::complex<double> measured, std::complex<double> open,
+                                    std::complex<double> standard)
+{
+    // The calibration scaled every reading by (1 + Zstd Yf), Yf the fixture's
+    // admittance; the open reads (1 + Zstd Yf)/Yf. The numerator undoes the
+    // scale, the denominator takes Yf out of the part's admittance.
+    return measured * (1.0 - standard / open) / (1.0 - measured / open);
+}
+
+std::optional<std::complex<double>> ComplexMean(std::span<const std::complex<double>> values)
+{
+    if (values.empty())
+        return std::nullopt;
+    std::complex<double> sum = 0;
+    for (const std::complex<double> &v : values)
+        sum += v;
+    return sum / double(values.size());
+}
+
+}  // namespace na::analysis
