@@ -90,7 +90,7 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
     QString error;
     if (name == QLatin1String("load")) {
         if (!sim.setLoad(value, &error))
-            return error;
+            return QStringLiteral("bad load \"%1\" (%2)").arg(value, error);
         return {};
     }
     if (name == QLatin1String("range")) {

@@ -81,7 +81,7 @@ void SimulatorWindow::choose(const QString &loadText)
 {
     QString error;
     if (!m_instrument.setLoad(loadText, &error)) {
-        m_state->setText(QStringLiteral("无法识别的元件：%1（%2）").arg(loadText, error));
+        m_state->setText(error);
         return;
     }
     m_state->setText(QStringLiteral("当前元件：%1").arg(m_instrument.loadText()));
