@@ -178,12 +178,54 @@ void Instrument::dropSweep(double nowMs)
     m_cursor = lineFree;
 }
 
-bool Instrument::streaming() const
+bool Instrument::hasSweepOutput() const
 {
-    if (m_sweep.active)
-        return true;
     return std::any_of(m_line.begin(), m_line.end(),
                        [](const Emission &e) { return e.kind != Emission::Kind::ProbeAnswer; });
+}
+
+bool Instrument::streaming() const
+{
+    return m_sweep.active || hasSweepOutput();
+}
+
+void Instrument::hold(int points)
+{
+    m_holdAfter = points < 0 ? -1 : points;
+}
+
+void Instrument::release(double nowMs)
+{
+    m_holdAfter = -1;
+    if (m_sweep.active) {
+        // The next point is measured from now, not from when it was held.
+        m_cursor = std::max(m_cursor, nowMs);
+        refill();
+    }
+}
+
+bool Instrument::held() const
+{
+    return m_sweep.active && holdsHere() && !hasSweepOutput();
+}
+
+// Points the sweep sends before it ends, hangs up or is cut short.
+int Instrument::pointsToSend() const
+{
+    const Misbehaviour &mb = m_misbehaviour;
+    int n = kSweepPoints + std::max(0, mb.extraPoints);
+    if (mb.truncateAfter >= 0)
+        n = std::min(n, mb.truncateAfter);
+    if (mb.hangUpAfter >= 0)
+        n = std::min(n, mb.hangUpAfter);
+    return n;
+}
+
+// The sweep would measure a point now, but the hold stops it first.
+bool Instrument::holdsHere() const
+{
+    const Sweep &s = m_sweep;
+    return m_holdAfter >= 0 && s.startSent && s.nextPoint >= m_holdAfter && s.nextPoint < pointsToSend();
 }
 
 void Instrument::reset()
@@ -221,7 +263,7 @@ std::optional<double> Instrument::nextDueMs() const
 // send, so that changes of load or misbehaviour reach a running sweep.
 void Instrument::refill()
 {
-    while (m_sweep.active && m_line.empty())
+    while (m_sweep.active && m_line.empty() && !holdsHere())
         generateNext();
 }
 
@@ -262,6 +304,7 @@ void Instrument::generateNext()
     const RawPoint p = rawPoint(f, s.request.driveCode);
     appendField(kMarkReal, p.re);
     appendField(kMarkImag, p.im);
+    m_line.back().endsPoint = true;
     ++s.nextPoint;
 }
 

@@ -77,6 +77,7 @@ struct Emission {
     std::uint8_t byte = 0;
     double dueMs = 0;  // virtual time at which it may go out
     int holdMs = 0;    // real milliseconds to wait, once due, before it goes out
+    bool endsPoint = false;  // the last byte of a point (its I field and what follows it)
     bool hasByte() const { return kind == Kind::SweepByte || kind == Kind::ProbeAnswer; }
 };
 
@@ -100,6 +101,18 @@ public:
     double temperature() const { return m_celsius; }
     // Seeds the random garbage, so a run can be repeated.
     void setGarbageSeed(std::uint32_t seed) { m_random.seed(seed); }
+
+    // From now on a sweep stops before point `points` (0 = right after "S")
+    // and sends nothing more until release(); a cancel or a new request
+    // still ends it. A sweep already past that point stops before its next
+    // point; a sweep with no more than `points` points never stops.
+    // Negative: no hold.
+    void hold(int points);
+    int holdAfter() const { return m_holdAfter; }
+    // Ends the hold: a held sweep goes on measuring from nowMs.
+    void release(double nowMs);
+    // A sweep is stopped at its hold point with all its bytes before it taken.
+    bool held() const;
 
     // Takes host bytes that arrived at virtual time nowMs (never earlier than
     // any time passed before). Load, range and misbehaviour changes apply
@@ -128,6 +141,9 @@ private:
     void dropSweep(double nowMs);
     void refill();
     void generateNext();
+    bool holdsHere() const;
+    int pointsToSend() const;
+    bool hasSweepOutput() const;
     void appendByte(Emission::Kind kind, std::uint8_t b);
     void appendMark(Emission::Kind kind);
     void appendField(std::uint8_t marker, std::int16_t value);
@@ -146,6 +162,7 @@ private:
     Misbehaviour m_misbehaviour;
     double m_celsius = 25.0;
     std::mt19937 m_random;
+    int m_holdAfter = -1;
 
     std::vector<std::uint8_t> m_candidate;  // a request being received, from its 0xAA on
     std::deque<std::uint8_t> m_input;

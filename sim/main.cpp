@@ -116,6 +116,17 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
         sim.setTemperature(c);
         return {};
     }
+    if (name == QLatin1String("hold") || name == QLatin1String("hold-after")) {
+        int points = 0;
+        if (!parseCount(value, &points))
+            return QStringLiteral("bad number of points \"%1\"").arg(value);
+        sim.hold(points);
+        return {};
+    }
+    if (name == QLatin1String("release")) {
+        sim.release();
+        return {};
+    }
     if (name == QLatin1String("no-answer")) {
         m.noAnswer = value != QLatin1String("off");
     } else if (name == QLatin1String("answer-byte")) {
@@ -158,6 +169,7 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
 
 const char *kCommandHelp =
     "commands: load TEXT | range 1k|10k|100k|1M | time-scale X | temperature C\n"
+    "          hold N | release\n"
     "          no-answer [off] | answer-byte HEX | answer-delay MS | garbage [random|off|HEX]\n"
     "          extra-points N | truncate-after N|off | hang-up-after N|off | behave\n"
     "          hang-up | reopen | status | help | quit";
@@ -204,12 +216,16 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Stop the stream after N points."), QStringLiteral("N"));
     const QCommandLineOption hangUpOpt(QStringLiteral("hang-up-after"),
                                        QStringLiteral("Close the line after N points."), QStringLiteral("N"));
+    const QCommandLineOption holdOpt(QStringLiteral("hold-after"),
+                                     QStringLiteral("Stop each sweep after N points until \"release\"."),
+                                     QStringLiteral("N"));
     const QCommandLineOption noStdinOpt(QStringLiteral("no-stdin"),
                                         QStringLiteral("Read no commands; run until a signal."));
     const QCommandLineOption verboseOpt(QStringLiteral("verbose"),
                                         QStringLiteral("Report probes, requests and cancels on stderr."));
     parser.addOptions({loadOpt, rangeOpt, scaleOpt, tempOpt, noAnswerOpt, answerByteOpt, answerDelayOpt,
-                       garbageOpt, garbageByteOpt, extraOpt, truncateOpt, hangUpOpt, noStdinOpt, verboseOpt});
+                       garbageOpt, garbageByteOpt, extraOpt, truncateOpt, hangUpOpt, holdOpt, noStdinOpt,
+                       verboseOpt});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         complain(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
@@ -228,6 +244,7 @@ int main(int argc, char *argv[])
         {extraOpt, QStringLiteral("extra-points")},
         {truncateOpt, QStringLiteral("truncate-after")},
         {hangUpOpt, QStringLiteral("hang-up-after")},
+        {holdOpt, QStringLiteral("hold-after")},
     };
     for (const auto &[opt, name] : valued) {
         if (!parser.isSet(opt))
@@ -261,6 +278,8 @@ int main(int argc, char *argv[])
                          });
         QObject::connect(&sim, &PtyInstrument::cancelReceived, [] { complain(QStringLiteral("cancel")); });
         QObject::connect(&sim, &PtyInstrument::sweepStreamed, [] { complain(QStringLiteral("sweep sent")); });
+        QObject::connect(&sim, &PtyInstrument::holdReached,
+                         [](int points) { complain(QStringLiteral("held after %1 points").arg(points)); });
     }
     QObject::connect(&sim, &PtyInstrument::hungUp, [] { complain(QStringLiteral("line closed")); });
 

@@ -1,15 +1,18 @@
 #pragma once
 // The simulated instrument on the master side of a pseudo-terminal: a host
-// opens devicePath() as its serial port. Runs in the caller's thread and
-// event loop and never blocks, so it can live inside the host program.
+// opens devicePath() as its serial port. Runs in its thread's event loop and
+// never blocks, so it can live inside the host program. Only hold(),
+// release(), pointsSent() and isHeld() may be called from other threads.
 
 #include "sim/instrument.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -49,6 +52,19 @@ public:
     // A sweep is being measured or sent.
     bool isStreaming() const;
 
+    // From now on a sweep stops sending before point `points` (0: right
+    // after "S") until release(); a cancel or a new request still ends it.
+    // A sweep already past that point stops before its next one. Negative:
+    // no hold. Any thread; applies before any host byte that arrives later.
+    void hold(int points);
+    // Ends the hold: a held sweep goes on. Any thread.
+    void release();
+    // Points of the current (or last) sweep written to the line. Any thread.
+    int pointsSent() const { return m_pointsSent.load(); }
+    // A sweep is stopped at its hold point with every byte before it
+    // written. Any thread.
+    bool isHeld() const { return m_held.load(); }
+
     // Closes the line: the host sees its port vanish.
     void hangUp();
 
@@ -59,6 +75,8 @@ signals:
     void requestReceived(double startHz, double stepHz, int driveCode, int settlingCycles);
     // The last byte of a sweep (complete, or cut short by truncation) was written.
     void sweepStreamed();
+    // A sweep stopped at its hold point; every byte before it is written.
+    void holdReached(int pointsSent);
     void cancelReceived();
     void hungUp();
 
@@ -68,6 +86,8 @@ private:
     void advanceClock();
     void schedule();
     void dropPendingSweep();
+    void syncHold();
+    void updateHeld();
 
     std::unique_ptr<platform::PseudoTerminal> m_pty;
     QSocketNotifier *m_notifier = nullptr;
@@ -81,6 +101,14 @@ private:
     std::deque<Emission> m_out;  // taken from the core, not yet written
     bool m_holding = false;      // the head of m_out waits out its hold
     double m_holdUntilWallMs = 0;
+
+    // What hold() and release() asked for, taken over by the instrument's thread.
+    QMutex m_holdLock;
+    int m_wantedHold = -1;
+    quint64 m_releases = 0;
+    quint64 m_releasesApplied = 0;
+    std::atomic<int> m_pointsSent{0};
+    std::atomic<bool> m_held{false};
 };
 
 }  // namespace na::sim

@@ -360,6 +360,112 @@ private slots:
         QCOMPARE(d.points[before + 1].first, 32767);  // the short saturates
     }
 
+    // The stream stops before the hold point and goes on, unchanged, after
+    // the release.
+    void holdAndRelease_data()
+    {
+        QTest::addColumn<int>("holdAt");
+        QTest::addColumn<int>("truncateAfter");
+        QTest::addColumn<int>("pointsBefore");  // points sent while held
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("after 10 points") << 10 << -1 << 10 << true;
+        QTest::newRow("right after S") << 0 << -1 << 0 << true;
+        QTest::newRow("before a temperature field") << 26 << -1 << 26 << true;
+        QTest::newRow("before the last point") << 103 << -1 << 103 << true;
+        QTest::newRow("no hold at the end of a sweep") << 104 << -1 << 104 << false;
+        QTest::newRow("no hold where a truncated sweep ends") << 5 << 5 << 5 << false;
+    }
+    void holdAndRelease()
+    {
+        QFETCH(int, holdAt);
+        QFETCH(int, truncateAfter);
+        QFETCH(int, pointsBefore);
+        QFETCH(bool, holds);
+        Misbehaviour mb;
+        mb.truncateAfter = truncateAfter;
+        Instrument plain;
+        plain.setMisbehaviour(mb);
+        const QByteArray reference = BytesOf(RunSweep(plain, kDefaultRequest));
+
+        Instrument inst;
+        inst.setMisbehaviour(mb);
+        inst.hold(holdAt);
+        const auto before = RunSweep(inst, kDefaultRequest);
+        const QByteArray first = BytesOf(before);
+        const DecodedStream d = DecodeStream(first);
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+        QCOMPARE(d.points.size(), pointsBefore);
+        QCOMPARE(inst.held(), holds);
+        QCOMPARE(inst.streaming(), holds);
+        QCOMPARE(countKind(before, Emission::Kind::SweepEnd), holds ? 0 : 1);
+        QCOMPARE(int(std::count_if(before.begin(), before.end(), [](const Emission &e) { return e.endsPoint; })),
+                 pointsBefore);
+        if (!holds) {
+            QCOMPARE(first.toHex(' '), reference.toHex(' '));
+            return;
+        }
+        // A point ends with its I field.
+        QVERIFY(holdAt == 0 ? first == "S" : first.right(6).startsWith('I'));
+        QVERIFY(TakeAll(inst).empty());
+
+        const double releasedAt = before.back().dueMs + 5000.0;
+        inst.release(releasedAt);
+        QVERIFY(!inst.held());
+        const auto rest = TakeAll(inst);
+        QVERIFY(!rest.empty());
+        QVERIFY(rest.front().dueMs >= releasedAt);
+        QCOMPARE((first + BytesOf(rest)).toHex(' '), reference.toHex(' '));
+        QCOMPARE(countKind(rest, Emission::Kind::SweepEnd), 1);
+    }
+
+    void cancelWhileHeld()
+    {
+        Instrument inst;
+        inst.hold(10);
+        const auto before = RunSweep(inst, kDefaultRequest);
+        QVERIFY(inst.held());
+        const double now = before.back().dueMs + 100.0;
+        const auto events = Feed(inst, hex("43"), now);
+        QCOMPARE(events.size(), std::size_t(1));
+        QCOMPARE(events[0].kind, InputEvent::Kind::Cancel);
+        QVERIFY(!inst.held());
+        QVERIFY(!inst.streaming());
+        QVERIFY(TakeAll(inst).empty());
+        // Listening again: the probe is answered at once.
+        Feed(inst, hex("54"), now + 1);
+        const auto answer = TakeAll(inst);
+        QCOMPARE(answer.size(), std::size_t(1));
+        QCOMPARE(answer[0].kind, Emission::Kind::ProbeAnswer);
+        // The hold stays set: the next sweep stops at the same point.
+        Feed(inst, kDefaultRequest, now + 2);
+        QByteArray again = BytesOf(TakeAll(inst));
+        QCOMPARE(DecodeStream(again).points.size(), 10);
+        QVERIFY(inst.held());
+        inst.release(now + 3);
+        again += BytesOf(TakeAll(inst));
+        const DecodedStream d = DecodeStream(again);
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+        QCOMPARE(d.points.size(), 104);
+        QVERIFY(!inst.streaming());
+    }
+
+    // A hold set while a sweep runs stops it before its next point.
+    void holdReachesARunningSweep()
+    {
+        Instrument inst;
+        Feed(inst, kDefaultRequest, 0);
+        QByteArray bytes = BytesOf(inst.take(150.0));
+        const int sent = int(bytes.count('I'));
+        QVERIFY(sent > 2 && sent < 20);
+        inst.hold(2);
+        bytes += BytesOf(TakeAll(inst));
+        QVERIFY(inst.held());
+        const DecodedStream d = DecodeStream(bytes);
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+        QVERIFY(d.points.size() == sent || d.points.size() == sent + 1);  // a point half taken is finished
+        QVERIFY(bytes.endsWith('E'));
+    }
+
     void pacing()
     {
         Instrument inst;

@@ -120,6 +120,7 @@ private slots:
         QTest::newRow("bad answer byte") << QStringList{"--answer-byte", "zz"} << "bad answer byte";
         QTest::newRow("marker as garbage") << QStringList{"--garbage-byte", "53"} << "no marker";
         QTest::newRow("negative extra points") << QStringList{"--extra-points", "-3"} << "extra points";
+        QTest::newRow("hold after no number") << QStringList{"--hold-after", "ten"} << "bad number of points";
     }
     void badOptions()
     {
@@ -162,6 +163,38 @@ private slots:
         QVERIFY2(m.hasMatch(), t.err.constData());
         QVERIFY(std::fabs(m.captured(1).toDouble() - 5000) < 0.03);
         QVERIFY(std::fabs(m.captured(2).toDouble() - 100) < 0.03);
+    }
+
+    // --hold-after holds the first sweep until "release"; "hold N" holds the
+    // next one, and a cancel ends it while held.
+    void holdAndRelease()
+    {
+        Tool t;
+        t.start({"--time-scale", "0", "--hold-after", "5", "--verbose"});
+        QTRY_VERIFY_WITH_TIMEOUT(t.deviceShown(), 10000);
+        t.fd = openRaw(t.device);
+        QVERIFY(t.fd >= 0);
+        QVERIFY(::write(t.fd, kDefaultRequest.constData(), 13) == 13);
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.err.contains("held after 5 points")), 5000);
+        QByteArray got;
+        readAll(t.fd, got);
+        QCOMPARE(DecodeStream(got).points.size(), 5);
+
+        t.process.write("release\n");
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.err.contains("sweep sent")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(t.fd, got), DecodeStream(got).points.size() == 104), 5000);
+
+        t.process.write("hold 2\n");
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.out.count("ok\n") == 2), 5000);
+        got.clear();
+        QVERIFY(::write(t.fd, kDefaultRequest.constData(), 13) == 13);
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.err.contains("held after 2 points")), 5000);
+        QVERIFY(::write(t.fd, "\x43\x54", 2) == 2);
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(t.fd, got), got.endsWith('\x41')), 5000);
+        got.chop(1);
+        QCOMPARE(DecodeStream(got).points.size(), 2);
+        QCOMPARE(DecodeStream(got).tail, 0);
+        QVERIFY(t.err.count("sweep sent") == 1);
     }
 
     void commandsChangeTheLoad()
