@@ -3,6 +3,7 @@
 // standard input until "quit", end of input, SIGINT or SIGTERM.
 
 #include "sim/ptyinstrument.h"
+#include "sim/simulationsettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 using na::sim::GarbageMode;
 using na::sim::Misbehaviour;
 using na::sim::PtyInstrument;
+using na::sim::SimulationSettings;
 
 namespace {
 
@@ -109,11 +111,31 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
         return {};
     }
     if (name == QLatin1String("temperature")) {
-        bool ok = false;
-        const double c = value.toDouble(&ok);
-        if (!ok)
-            return QStringLiteral("bad temperature \"%1\"").arg(value);
-        sim.setTemperature(c);
+        const auto c = SimulationSettings::parseTemperature(value, &error);
+        if (!c)
+            return QStringLiteral("bad temperature \"%1\" (%2)").arg(value, error);
+        sim.setTemperature(*c);
+        return {};
+    }
+    if (name == QLatin1String("fixture")) {
+        const auto farads = SimulationSettings::parseFixture(value, &error);
+        if (!farads)
+            return QStringLiteral("bad fixture \"%1\" (%2)").arg(value, error);
+        sim.setFixture(*farads);
+        return {};
+    }
+    if (name == QLatin1String("noise")) {
+        const auto fraction = SimulationSettings::parseNoise(value, &error);
+        if (!fraction)
+            return QStringLiteral("bad noise \"%1\" (%2)").arg(value, error);
+        sim.setNoise(*fraction);
+        return {};
+    }
+    if (name == QLatin1String("seed")) {
+        const auto seed = SimulationSettings::parseSeed(value, &error);
+        if (!seed)
+            return QStringLiteral("bad seed \"%1\" (%2)").arg(value, error);
+        sim.setSeed(*seed);
         return {};
     }
     if (name == QLatin1String("hold") || name == QLatin1String("hold-after")) {
@@ -169,7 +191,7 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
 
 const char *kCommandHelp =
     "commands: load TEXT | range 1k|10k|100k|1M | time-scale X | temperature C\n"
-    "          hold N | release\n"
+    "          fixture C | noise FRACTION | seed N | hold N | release\n"
     "          no-answer [off] | answer-byte HEX | answer-delay MS | garbage [random|off|HEX]\n"
     "          extra-points N | truncate-after N|off | hang-up-after N|off | behave\n"
     "          hang-up | reopen | status | help | quit";
@@ -198,6 +220,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption tempOpt(QStringLiteral("temperature"),
                                      QStringLiteral("Chip temperature in degrees C (default 25)."),
                                      QStringLiteral("C"));
+    const QCommandLineOption fixtureOpt(QStringLiteral("fixture"),
+                                        QStringLiteral("Capacitance across the terminals, e.g. 4.7p (default 0)."),
+                                        QStringLiteral("C"));
+    const QCommandLineOption noiseOpt(QStringLiteral("noise"),
+                                      QStringLiteral("Noise on each point, a fraction of its magnitude (default 0)."),
+                                      QStringLiteral("FRACTION"));
+    const QCommandLineOption seedOpt(QStringLiteral("seed"),
+                                     QStringLiteral("Seed of the noise and the random garbage."),
+                                     QStringLiteral("N"));
     const QCommandLineOption noAnswerOpt(QStringLiteral("no-answer"), QStringLiteral("Ignore the probe."));
     const QCommandLineOption answerByteOpt(QStringLiteral("answer-byte"),
                                            QStringLiteral("Answer the probe with this byte (hex)."),
@@ -223,9 +254,9 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Read no commands; run until a signal."));
     const QCommandLineOption verboseOpt(QStringLiteral("verbose"),
                                         QStringLiteral("Report probes, requests and cancels on stderr."));
-    parser.addOptions({loadOpt, rangeOpt, scaleOpt, tempOpt, noAnswerOpt, answerByteOpt, answerDelayOpt,
-                       garbageOpt, garbageByteOpt, extraOpt, truncateOpt, hangUpOpt, holdOpt, noStdinOpt,
-                       verboseOpt});
+    parser.addOptions({loadOpt, rangeOpt, scaleOpt, tempOpt, fixtureOpt, noiseOpt, seedOpt, noAnswerOpt,
+                       answerByteOpt, answerDelayOpt, garbageOpt, garbageByteOpt, extraOpt, truncateOpt,
+                       hangUpOpt, holdOpt, noStdinOpt, verboseOpt});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         complain(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
@@ -238,6 +269,9 @@ int main(int argc, char *argv[])
         {rangeOpt, QStringLiteral("range")},
         {scaleOpt, QStringLiteral("time-scale")},
         {tempOpt, QStringLiteral("temperature")},
+        {fixtureOpt, QStringLiteral("fixture")},
+        {noiseOpt, QStringLiteral("noise")},
+        {seedOpt, QStringLiteral("seed")},
         {answerByteOpt, QStringLiteral("answer-byte")},
         {answerDelayOpt, QStringLiteral("answer-delay")},
         {garbageByteOpt, QStringLiteral("garbage-byte")},
@@ -314,9 +348,12 @@ int main(int argc, char *argv[])
                 complain(QStringLiteral("no pseudo-terminal could be opened"));
         } else if (cmd == QLatin1String("status")) {
             static const char *ranges[] = {"1k", "10k", "100k", "1M"};
-            say(QStringLiteral("device: %1 load: %2 range: %3 time-scale: %4")
+            say(QStringLiteral("device: %1 load: %2 range: %3 time-scale: %4 temperature: %5 fixture: %6 noise: %7")
                     .arg(sim.devicePath(), sim.loadText(), QLatin1String(ranges[sim.range()]))
-                    .arg(sim.timeScale()));
+                    .arg(sim.timeScale())
+                    .arg(sim.temperature())
+                    .arg(sim.fixture())
+                    .arg(sim.noise()));
         } else {
             const QString error = applySetting(sim, cmd, arg);
             if (error.isEmpty())

@@ -71,8 +71,14 @@ bool PtyInstrument::setLoad(const QString &text, QString *error)
     const auto load = LoadModel::parse(text, error);
     if (!load)
         return false;
-    m_core.setLoad(*load);
+    setLoad(*load);
     return true;
+}
+
+void PtyInstrument::setLoad(const LoadModel &load)
+{
+    m_core.setLoad(load);
+    emit settingsChanged();
 }
 
 QString PtyInstrument::loadText() const
@@ -83,6 +89,7 @@ QString PtyInstrument::loadText() const
 void PtyInstrument::setRange(int index)
 {
     m_core.setRange(index);
+    emit settingsChanged();
 }
 
 int PtyInstrument::range() const
@@ -93,6 +100,25 @@ int PtyInstrument::range() const
 void PtyInstrument::setTemperature(double celsius)
 {
     m_core.setTemperature(celsius);
+    emit settingsChanged();
+}
+
+void PtyInstrument::setFixture(double farads)
+{
+    m_core.setFixture(farads);
+    emit settingsChanged();
+}
+
+void PtyInstrument::setNoise(double fraction)
+{
+    m_core.setNoise(fraction);
+    emit settingsChanged();
+}
+
+void PtyInstrument::setSeed(std::uint32_t seed)
+{
+    m_core.setNoiseSeed(seed);
+    m_core.setGarbageSeed(seed);
 }
 
 void PtyInstrument::setTimeScale(double scale)

@@ -37,13 +37,27 @@ public:
     // The device a host opens, such as /dev/pts/7; empty when not running.
     QString devicePath() const;
 
-    // Takes effect from the next point measured.
+    // Each setting takes effect from the next point measured and raises
+    // settingsChanged(). setLoad: false with a Chinese message in *error
+    // for a bad load text, which changes nothing.
     bool setLoad(const QString &text, QString *error = nullptr);
+    void setLoad(const LoadModel &load);
     QString loadText() const;
+    const LoadModel &load() const { return m_core.load(); }
     // 0..3 for the 1k, 10k, 100k, 1M feedback resistor.
     void setRange(int index);
     int range() const;
+    // The chip temperature the T fields carry, in °C.
     void setTemperature(double celsius);
+    double temperature() const { return m_core.temperature(); }
+    // A capacitance in farads in parallel with the load; 0: none.
+    void setFixture(double farads);
+    double fixture() const { return m_core.fixture(); }
+    // Relative noise on each point (0.01: 1 % of its magnitude); 0: none.
+    void setNoise(double fraction);
+    double noise() const { return m_core.noise(); }
+    // Seeds the noise and the random garbage, so a run can be repeated.
+    void setSeed(std::uint32_t seed);
     // 1.0 real time, smaller is faster, 0 as fast as the line takes it.
     void setTimeScale(double scale);
     double timeScale() const { return m_scale; }
@@ -69,6 +83,8 @@ public:
     void hangUp();
 
 signals:
+    // A setting (load, range, temperature, fixture, noise) was set.
+    void settingsChanged();
     void probeReceived();
     // The answer byte (right or wrong) was written.
     void probeAnswered();

@@ -4,6 +4,7 @@
 #include "streamdecoder.h"
 
 #include "sim/ptyinstrument.h"
+#include "sim/simulationsettings.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -192,6 +193,47 @@ private slots:
         QVERIFY2(got.size() - 1 < full / 2, qPrintable(QString::number(got.size())));
         QCOMPARE(streamed.count(), 0);
         QVERIFY(got.startsWith('S'));
+    }
+
+    // Temperature, fixture, noise and seed reach the line: the bytes are
+    // those of an instrument set up the same way.
+    void settingsReachTheLine()
+    {
+        const auto settings = SimulationSettings::parse(
+            QStringLiteral("R=10k||C=1n;fixture=4.7p;temperature=-5.5;noise=0.02;seed=3"));
+        QVERIFY(settings.has_value());
+        Instrument reference;
+        settings->applyTo(reference);
+        const QByteArray expected = BytesOf(RunSweep(reference, kDefaultRequest));
+        QCOMPARE(DecodeStream(expected).temperatures.value(0), -704);  // -5.5 * 128
+
+        QSignalSpy changed(m_sim, &PtyInstrument::settingsChanged);
+        settings->applyTo(*m_sim);
+        QVERIFY(changed.count() >= 4);
+        QCOMPARE(m_sim->temperature(), -5.5);
+        QCOMPARE(m_sim->fixture(), 4.7e-12);
+        QCOMPARE(m_sim->noise(), 0.02);
+        QCOMPARE(m_sim->loadText(), QStringLiteral("R=10k||C=1n"));
+        QSignalSpy streamed(m_sim, &PtyInstrument::sweepStreamed);
+        QVERIFY(writeAll(m_fd, kDefaultRequest));
+        QVERIFY(streamed.wait(5000));
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(m_fd, got), got.size() >= expected.size()), 5000);
+        QCOMPARE(got.toHex(' '), expected.toHex(' '));
+    }
+
+    void eachSettingIsAnnounced()
+    {
+        QSignalSpy changed(m_sim, &PtyInstrument::settingsChanged);
+        QVERIFY(!m_sim->setLoad(QStringLiteral("3x")));
+        QCOMPARE(changed.count(), 0);  // a bad load changes nothing
+        QVERIFY(m_sim->setLoad(QStringLiteral("1k")));
+        QCOMPARE(changed.count(), 1);
+        m_sim->setRange(0);
+        m_sim->setTemperature(30);
+        m_sim->setFixture(1e-12);
+        m_sim->setNoise(0.1);
+        QCOMPARE(changed.count(), 5);
     }
 
     // Held after 10 points: exactly those are on the line; the release sends
