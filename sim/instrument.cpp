@@ -227,19 +227,13 @@ bool Instrument::streaming() const
     return m_sweep.active || hasSweepOutput();
 }
 
-void Instrument::hold(int points)
+void Instrument::hold(int points, double nowMs)
 {
+    const bool wasHolding = m_sweep.active && holdsHere();
     m_holdAfter = points < 0 ? -1 : points;
-}
-
-void Instrument::release(double nowMs)
-{
-    m_holdAfter = -1;
-    if (m_sweep.active) {
-        // The next point is measured from now, not from when it was held.
+    // The next point is measured from now, not from when the sweep stopped.
+    if (wasHolding && !holdsHere())
         m_cursor = std::max(m_cursor, nowMs);
-        refill();
-    }
 }
 
 bool Instrument::held() const

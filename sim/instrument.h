@@ -119,14 +119,15 @@ public:
     void setNoiseSeed(std::uint32_t seed) { m_noiseRandom.seed(seed); }
 
     // From now on a sweep stops before point `points` (0 = right after "S")
-    // and sends nothing more until release(); a cancel or a new request
+    // and sends nothing more until released; a cancel or a new request
     // still ends it. A sweep already past that point stops before its next
     // point; a sweep with no more than `points` points never stops.
-    // Negative: no hold.
-    void hold(int points);
+    // Negative: no hold. A held sweep that the new point lets go on
+    // measures its next point from nowMs.
+    void hold(int points, double nowMs);
     int holdAfter() const { return m_holdAfter; }
-    // Ends the hold: a held sweep goes on measuring from nowMs.
-    void release(double nowMs);
+    // Ends the hold: hold(-1, nowMs).
+    void release(double nowMs) { hold(-1, nowMs); }
     // A sweep is stopped at its hold point with all its bytes before it taken.
     bool held() const;
 

@@ -174,7 +174,7 @@ void PtyInstrument::syncHold()
         m_core.release(m_virtualMs);
     }
     if (wanted != m_core.holdAfter())
-        m_core.hold(wanted);
+        m_core.hold(wanted, m_virtualMs);
 }
 
 void PtyInstrument::updateHeld()

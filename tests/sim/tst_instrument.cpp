@@ -390,7 +390,7 @@ private slots:
 
         Instrument inst;
         inst.setMisbehaviour(mb);
-        inst.hold(holdAt);
+        inst.hold(holdAt, 0);
         const auto before = RunSweep(inst, kDefaultRequest);
         const QByteArray first = BytesOf(before);
         const DecodedStream d = DecodeStream(first);
@@ -422,7 +422,7 @@ private slots:
     void cancelWhileHeld()
     {
         Instrument inst;
-        inst.hold(10);
+        inst.hold(10, 0);
         const auto before = RunSweep(inst, kDefaultRequest);
         QVERIFY(inst.held());
         const double now = before.back().dueMs + 100.0;
@@ -450,6 +450,30 @@ private slots:
         QVERIFY(!inst.streaming());
     }
 
+    // A later hold point lets a held sweep go on, from the time it was set,
+    // as far as the new point; an earlier one keeps it where it is.
+    void holdPointMoves()
+    {
+        Instrument inst;
+        inst.hold(10, 0);
+        QByteArray bytes = BytesOf(RunSweep(inst, kDefaultRequest));
+        QVERIFY(inst.held());
+        inst.hold(20, 9000.0);
+        QVERIFY(!inst.held());
+        const auto more = TakeAll(inst);
+        QVERIFY(!more.empty());
+        QVERIFY(more.front().dueMs >= 9000.0);
+        bytes += BytesOf(more);
+        QCOMPARE(DecodeStream(bytes).points.size(), 20);
+        QVERIFY(inst.held());
+        inst.hold(15, 9500.0);
+        QVERIFY(inst.held());
+        QVERIFY(TakeAll(inst).empty());
+        inst.release(9600.0);
+        bytes += BytesOf(TakeAll(inst));
+        QCOMPARE(DecodeStream(bytes).points.size(), 104);
+    }
+
     // A hold set while a sweep runs stops it before its next point.
     void holdReachesARunningSweep()
     {
@@ -458,7 +482,7 @@ private slots:
         QByteArray bytes = BytesOf(inst.take(150.0));
         const int sent = int(bytes.count('I'));
         QVERIFY(sent > 2 && sent < 20);
-        inst.hold(2);
+        inst.hold(2, 150.0);
         bytes += BytesOf(TakeAll(inst));
         QVERIFY(inst.held());
         const DecodedStream d = DecodeStream(bytes);
