@@ -76,7 +76,7 @@ SimulatorWindow::SimulatorWindow(sim::PtyInstrument &instrument, QWidget *parent
     connect(apply, &QPushButton::clicked, this, [this] { choose(m_custom->text()); });
     connect(m_custom, &QLineEdit::returnPressed, this, [this] { choose(m_custom->text()); });
 
-    auto *settings = new QGroupBox(QStringLiteral("仪器状况"), this);
+    auto *settings = new QGroupBox(QStringLiteral("模拟条件"), this);
     auto *form = new QFormLayout(settings);
     auto spin = [settings](const char *name, double min, double max, double step, int decimals,
                            const QString &suffix) {
