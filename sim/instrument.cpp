@@ -60,7 +60,7 @@ double settleMs(double hertz, int cycles)
 
 }  // namespace
 
-Instrument::Instrument() : m_random(0x5eed) {}
+Instrument::Instrument() : m_random(0x5eed), m_noiseRandom(0x5eed + 1) {}
 
 void Instrument::setRange(int index)
 {
@@ -74,19 +74,57 @@ double Instrument::scale(int driveCode) const
     return kRawPerVoltAndGain * DriveVoltsPeakToPeak(code) * DriveGainFactor(code) * kFeedbackOhms[m_range];
 }
 
-RawPoint Instrument::rawPoint(double hertz, int driveCode) const
+void Instrument::setFixture(double farads)
+{
+    m_fixtureFarads = std::isfinite(farads) && farads > 0 ? farads : 0.0;
+}
+
+void Instrument::setNoise(double fraction)
+{
+    m_noise = std::isfinite(fraction) && fraction > 0 ? fraction : 0.0;
+}
+
+std::complex<double> Instrument::terminalImpedance(double hertz) const
 {
     using Complex = std::complex<double>;
     const Complex z = m_load.impedance(hertz);
+    const double wc = 2.0 * std::numbers::pi * std::fabs(hertz) * m_fixtureFarads;
+    if (wc == 0 || z == Complex(0.0, 0.0))
+        return z;
+    return 1.0 / (1.0 / z + Complex(0.0, wc));
+}
+
+// *huge: the point lies far beyond 16 bits, so it saturates whatever is added.
+std::complex<double> Instrument::idealRaw(double hertz, int driveCode, bool *huge) const
+{
+    using Complex = std::complex<double>;
+    const Complex z = terminalImpedance(hertz);
     const double k = scale(driveCode);
     const double phi = SystemPhaseDegrees(hertz) * std::numbers::pi / 180.0;
-    // Far beyond 16 bits: such a point saturates whichever way it points.
     constexpr double kHuge = 1e9;
-    Complex raw;
-    if (std::abs(z) * kHuge <= k)
-        raw = std::polar(kHuge, phi + std::arg(z));  // also a short: no division by zero
-    else
-        raw = k * std::polar(1.0, phi) / std::conj(z);
+    *huge = std::abs(z) * kHuge <= k;
+    if (*huge)
+        return std::polar(kHuge, phi + std::arg(z));  // also a short: no division by zero
+    return k * std::polar(1.0, phi) / std::conj(z);
+}
+
+RawPoint Instrument::rawPoint(double hertz, int driveCode) const
+{
+    bool huge = false;
+    const std::complex<double> raw = idealRaw(hertz, driveCode, &huge);
+    return {Saturate16(raw.real()), Saturate16(raw.imag())};
+}
+
+RawPoint Instrument::measuredPoint(double hertz, int driveCode)
+{
+    bool huge = false;
+    std::complex<double> raw = idealRaw(hertz, driveCode, &huge);
+    if (m_noise > 0 && !huge && std::abs(raw) > 0) {
+        std::normal_distribution<double> gauss(0.0, m_noise * std::abs(raw));
+        const double re = gauss(m_noiseRandom);
+        const double im = gauss(m_noiseRandom);
+        raw += std::complex<double>(re, im);
+    }
     return {Saturate16(raw.real()), Saturate16(raw.imag())};
 }
 
@@ -178,12 +216,48 @@ void Instrument::dropSweep(double nowMs)
     m_cursor = lineFree;
 }
 
-bool Instrument::streaming() const
+bool Instrument::hasSweepOutput() const
 {
-    if (m_sweep.active)
-        return true;
     return std::any_of(m_line.begin(), m_line.end(),
                        [](const Emission &e) { return e.kind != Emission::Kind::ProbeAnswer; });
+}
+
+bool Instrument::streaming() const
+{
+    return m_sweep.active || hasSweepOutput();
+}
+
+void Instrument::hold(int points, double nowMs)
+{
+    const bool wasHolding = m_sweep.active && holdsHere();
+    m_holdAfter = points < 0 ? -1 : points;
+    // The next point is measured from now, not from when the sweep stopped.
+    if (wasHolding && !holdsHere())
+        m_cursor = std::max(m_cursor, nowMs);
+}
+
+bool Instrument::held() const
+{
+    return m_sweep.active && holdsHere() && !hasSweepOutput();
+}
+
+// Points the sweep sends before it ends, hangs up or is cut short.
+int Instrument::pointsToSend() const
+{
+    const Misbehaviour &mb = m_misbehaviour;
+    int n = kSweepPoints + std::max(0, mb.extraPoints);
+    if (mb.truncateAfter >= 0)
+        n = std::min(n, mb.truncateAfter);
+    if (mb.hangUpAfter >= 0)
+        n = std::min(n, mb.hangUpAfter);
+    return n;
+}
+
+// The sweep would measure a point now, but the hold stops it first.
+bool Instrument::holdsHere() const
+{
+    const Sweep &s = m_sweep;
+    return m_holdAfter >= 0 && s.startSent && s.nextPoint >= m_holdAfter && s.nextPoint < pointsToSend();
 }
 
 void Instrument::reset()
@@ -221,7 +295,7 @@ std::optional<double> Instrument::nextDueMs() const
 // send, so that changes of load or misbehaviour reach a running sweep.
 void Instrument::refill()
 {
-    while (m_sweep.active && m_line.empty())
+    while (m_sweep.active && m_line.empty() && !holdsHere())
         generateNext();
 }
 
@@ -259,9 +333,10 @@ void Instrument::generateNext()
         appendField(kMarkTemp, temperatureValue());
     const double f = s.request.startHz + n * s.request.stepHz;
     m_cursor += settleMs(f, s.request.settlingCycles) + kMeasureMs;
-    const RawPoint p = rawPoint(f, s.request.driveCode);
+    const RawPoint p = measuredPoint(f, s.request.driveCode);
     appendField(kMarkReal, p.re);
     appendField(kMarkImag, p.im);
+    m_line.back().endsPoint = true;
     ++s.nextPoint;
 }
 

@@ -8,6 +8,7 @@
 #include "sim/loadmodel.h"
 #include "sim/misbehaviour.h"
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,8 @@ inline constexpr double kMeasureMs = 8.0;
 inline constexpr double kMaxSettleMs = 1000.0;
 // A temperature field goes before points 0, 26, 52, ...
 inline constexpr int kTemperatureEvery = 26;
+// The chip temperature the instrument reports unless told otherwise.
+inline constexpr double kDefaultCelsius = 25.0;
 
 // The index of a range by its feedback resistance (1000 ... 1e6); -1 if none.
 int RangeIndexOfOhms(double ohms);
@@ -77,6 +80,7 @@ struct Emission {
     std::uint8_t byte = 0;
     double dueMs = 0;  // virtual time at which it may go out
     int holdMs = 0;    // real milliseconds to wait, once due, before it goes out
+    bool endsPoint = false;  // the last byte of a point (its I field and what follows it)
     bool hasByte() const { return kind == Kind::SweepByte || kind == Kind::ProbeAnswer; }
 };
 
@@ -98,8 +102,34 @@ public:
     const Misbehaviour &misbehaviour() const { return m_misbehaviour; }
     void setTemperature(double celsius) { m_celsius = celsius; }
     double temperature() const { return m_celsius; }
+    // A capacitance in farads in parallel with the load at the terminals,
+    // so the standard resistor is measured behind it too. 0: none; a
+    // negative or non-finite value counts as 0.
+    void setFixture(double farads);
+    double fixture() const { return m_fixtureFarads; }
+    // Gaussian noise on the real and imaginary parts of each point, each
+    // with a standard deviation of `fraction` times the point's magnitude
+    // (0.01: 1 %), added before the parts saturate at 16 bits. A point that
+    // saturates anyway stays at its limits. Negative or non-finite: 0.
+    void setNoise(double fraction);
+    double noise() const { return m_noise; }
     // Seeds the random garbage, so a run can be repeated.
     void setGarbageSeed(std::uint32_t seed) { m_random.seed(seed); }
+    // Seeds the noise, so a noisy run can be repeated.
+    void setNoiseSeed(std::uint32_t seed) { m_noiseRandom.seed(seed); }
+
+    // From now on a sweep stops before point `points` (0 = right after "S")
+    // and sends nothing more until released; a cancel or a new request
+    // still ends it. A sweep already past that point stops before its next
+    // point; a sweep with no more than `points` points never stops.
+    // Negative: no hold. A held sweep that the new point lets go on
+    // measures its next point from nowMs.
+    void hold(int points, double nowMs);
+    int holdAfter() const { return m_holdAfter; }
+    // Ends the hold: hold(-1, nowMs).
+    void release(double nowMs) { hold(-1, nowMs); }
+    // A sweep is stopped at its hold point with all its bytes before it taken.
+    bool held() const;
 
     // Takes host bytes that arrived at virtual time nowMs (never earlier than
     // any time passed before). Load, range and misbehaviour changes apply
@@ -115,7 +145,10 @@ public:
     // Drops all pending output, a running sweep and a half-received request.
     void reset();
 
-    // The raw value of a point measured at a frequency with a drive code.
+    // What the instrument sees at its terminals: the load in parallel with the fixture.
+    std::complex<double> terminalImpedance(double hertz) const;
+    // The raw value of a point measured at a frequency with a drive code,
+    // without noise.
     RawPoint rawPoint(double hertz, int driveCode) const;
     // K: |raw| times |Z| for a drive code on the current range.
     double scale(int driveCode) const;
@@ -128,6 +161,11 @@ private:
     void dropSweep(double nowMs);
     void refill();
     void generateNext();
+    bool holdsHere() const;
+    int pointsToSend() const;
+    bool hasSweepOutput() const;
+    std::complex<double> idealRaw(double hertz, int driveCode, bool *huge) const;
+    RawPoint measuredPoint(double hertz, int driveCode);
     void appendByte(Emission::Kind kind, std::uint8_t b);
     void appendMark(Emission::Kind kind);
     void appendField(std::uint8_t marker, std::int16_t value);
@@ -144,8 +182,12 @@ private:
     LoadModel m_load;
     int m_range = kDefaultRange;
     Misbehaviour m_misbehaviour;
-    double m_celsius = 25.0;
+    double m_celsius = kDefaultCelsius;
+    double m_fixtureFarads = 0;
+    double m_noise = 0;
     std::mt19937 m_random;
+    std::mt19937 m_noiseRandom;
+    int m_holdAfter = -1;
 
     std::vector<std::uint8_t> m_candidate;  // a request being received, from its 0xAA on
     std::deque<std::uint8_t> m_input;

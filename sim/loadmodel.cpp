@@ -39,14 +39,14 @@ double prefixFactor(QChar p)
     }
 }
 
-const char *kindName(LoadModel::Kind kind)
+QString kindName(LoadModel::Kind kind)
 {
     switch (kind) {
-    case LoadModel::Kind::Resistor: return "resistance";
-    case LoadModel::Kind::Inductor: return "inductance";
-    case LoadModel::Kind::Capacitor: return "capacitance";
+    case LoadModel::Kind::Resistor: return QStringLiteral("电阻");
+    case LoadModel::Kind::Inductor: return QStringLiteral("电感");
+    case LoadModel::Kind::Capacitor: return QStringLiteral("电容");
     }
-    return "";
+    return {};
 }
 
 bool unitFits(LoadModel::Kind kind, const QString &unit)
@@ -61,27 +61,23 @@ bool unitFits(LoadModel::Kind kind, const QString &unit)
     return false;
 }
 
-// The value of one element; an empty optional sets *why.
+// The value of one element (zero included); an empty optional sets *why.
 std::optional<double> parseValue(const QString &text, LoadModel::Kind kind, QString *why)
 {
     const QRegularExpressionMatch m = valuePattern().match(text.trimmed());
     if (!m.hasMatch()) {
-        *why = QStringLiteral("\"%1\" is not a %2").arg(text.trimmed(), QLatin1String(kindName(kind)));
+        *why = QStringLiteral("“%1”不是%2值").arg(text.trimmed(), kindName(kind));
         return std::nullopt;
     }
     const QString unit = m.captured(3);
     if (!unitFits(kind, unit)) {
-        *why = QStringLiteral("the unit %1 does not fit a %2").arg(unit, QLatin1String(kindName(kind)));
+        *why = QStringLiteral("单位 %1 不能用于%2").arg(unit, kindName(kind));
         return std::nullopt;
     }
     const QString prefix = m.captured(2);
     const double v = m.captured(1).toDouble() * (prefix.isEmpty() ? 1.0 : prefixFactor(prefix.at(0)));
     if (!std::isfinite(v) || v < 0) {
-        *why = QStringLiteral("a %1 of %2 is not possible").arg(QLatin1String(kindName(kind)), text.trimmed());
-        return std::nullopt;
-    }
-    if (kind == LoadModel::Kind::Capacitor && v == 0) {
-        *why = QStringLiteral("a capacitance of zero is an open circuit: write \"open\"");
+        *why = QStringLiteral("%1不能是 %2").arg(kindName(kind), text.trimmed());
         return std::nullopt;
     }
     return v;
@@ -120,16 +116,44 @@ std::optional<double> LoadModel::parseResistance(const QString &text, QString *e
     return v;
 }
 
+std::optional<double> LoadModel::parseCapacitance(const QString &text, QString *error)
+{
+    QString why;
+    const auto v = parseValue(text, Kind::Capacitor, &why);
+    if (!v && error)
+        *error = why;
+    return v;
+}
+
+bool LoadModel::sameNetwork(const LoadModel &other) const
+{
+    if (m_open || other.m_open || m_short || other.m_short)
+        return m_open == other.m_open && m_short == other.m_short;
+    if (m_branches.size() != other.m_branches.size())
+        return false;
+    for (std::size_t i = 0; i < m_branches.size(); ++i) {
+        const Branch &a = m_branches[i];
+        const Branch &b = other.m_branches[i];
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            if (a[k].kind != b[k].kind || a[k].value != b[k].value)
+                return false;
+        }
+    }
+    return true;
+}
+
 std::optional<LoadModel> LoadModel::parse(const QString &text, QString *error)
 {
     const QString t = text.trimmed();
     auto fail = [&](const QString &why) -> std::optional<LoadModel> {
         if (error)
-            *error = QStringLiteral("bad load \"%1\": %2").arg(t, why);
+            *error = QStringLiteral("无法识别的元件“%1”：%2").arg(t, why);
         return std::nullopt;
     };
     if (t.isEmpty())
-        return fail(QStringLiteral("the text is empty"));
+        return fail(QStringLiteral("没有填写元件"));
 
     LoadModel load;
     load.m_text = t;
@@ -145,12 +169,12 @@ std::optional<LoadModel> LoadModel::parse(const QString &text, QString *error)
 
     for (const QString &branchText : t.split(QStringLiteral("||"))) {
         if (branchText.trimmed().isEmpty())
-            return fail(QStringLiteral("a parallel branch is empty"));
+            return fail(QStringLiteral("有一条并联支路是空的"));
         Branch branch;
         for (const QString &termText : branchText.split(QLatin1Char(','))) {
             const QString term = termText.trimmed();
             if (term.isEmpty())
-                return fail(QStringLiteral("a series element is empty"));
+                return fail(QStringLiteral("有一个串联元件是空的"));
             Kind kind = Kind::Resistor;
             QString valueText = term;
             const int eq = int(term.indexOf(QLatin1Char('=')));
@@ -163,13 +187,15 @@ std::optional<LoadModel> LoadModel::parse(const QString &text, QString *error)
                 else if (name == QLatin1String("C"))
                     kind = Kind::Capacitor;
                 else
-                    return fail(QStringLiteral("unknown element \"%1\" (R, L or C)").arg(term.left(eq).trimmed()));
+                    return fail(QStringLiteral("没有元件“%1”（只有 R、L、C）").arg(term.left(eq).trimmed()));
                 valueText = term.mid(eq + 1);
             }
             QString why;
             const auto v = parseValue(valueText, kind, &why);
             if (!v)
                 return fail(why);
+            if (kind == Kind::Capacitor && *v == 0)
+                return fail(QStringLiteral("零电容就是开路，请写 open"));
             branch.push_back(Element{kind, *v});
         }
         load.m_branches.push_back(branch);

@@ -27,13 +27,16 @@ public:
     // A 10 kΩ resistor, the standard of the instrument's default range.
     LoadModel();
 
-    // Reads a load text; nullopt with a message in *error for a bad one.
+    // Reads a load text; nullopt with a Chinese message for the user in
+    // *error for a bad one.
     // Values take the SI prefixes p n u µ m k K M G; unit letters (Ω, ohm,
     // H, F) may follow and must fit the element.
     static std::optional<LoadModel> parse(const QString &text, QString *error = nullptr);
 
     // Reads one resistance such as "4.7k", "1MΩ" or "100ohm".
     static std::optional<double> parseResistance(const QString &text, QString *error = nullptr);
+    // Reads one capacitance such as "4.7p", "3.3pF" or "0"; zero is allowed.
+    static std::optional<double> parseCapacitance(const QString &text, QString *error = nullptr);
 
     static LoadModel resistor(double ohms);
 
@@ -45,6 +48,9 @@ public:
     QString text() const { return m_text; }
     bool isOpen() const { return m_open; }
     bool isShort() const { return m_short; }
+    // The same elements in the same order, whatever the text ("1k" and
+    // "R=1000" are the same network).
+    bool sameNetwork(const LoadModel &other) const;
     const std::vector<Branch> &branches() const { return m_branches; }
 
 private:

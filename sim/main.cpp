@@ -3,6 +3,7 @@
 // standard input until "quit", end of input, SIGINT or SIGTERM.
 
 #include "sim/ptyinstrument.h"
+#include "sim/simulationsettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 using na::sim::GarbageMode;
 using na::sim::Misbehaviour;
 using na::sim::PtyInstrument;
+using na::sim::SimulationSettings;
 
 namespace {
 
@@ -90,7 +92,7 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
     QString error;
     if (name == QLatin1String("load")) {
         if (!sim.setLoad(value, &error))
-            return error;
+            return QStringLiteral("bad load \"%1\" (%2)").arg(value, error);
         return {};
     }
     if (name == QLatin1String("range")) {
@@ -109,11 +111,42 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
         return {};
     }
     if (name == QLatin1String("temperature")) {
-        bool ok = false;
-        const double c = value.toDouble(&ok);
-        if (!ok)
-            return QStringLiteral("bad temperature \"%1\"").arg(value);
-        sim.setTemperature(c);
+        const auto c = SimulationSettings::parseTemperature(value, &error);
+        if (!c)
+            return QStringLiteral("bad temperature \"%1\" (%2)").arg(value, error);
+        sim.setTemperature(*c);
+        return {};
+    }
+    if (name == QLatin1String("fixture")) {
+        const auto farads = SimulationSettings::parseFixture(value, &error);
+        if (!farads)
+            return QStringLiteral("bad fixture \"%1\" (%2)").arg(value, error);
+        sim.setFixture(*farads);
+        return {};
+    }
+    if (name == QLatin1String("noise")) {
+        const auto fraction = SimulationSettings::parseNoise(value, &error);
+        if (!fraction)
+            return QStringLiteral("bad noise \"%1\" (%2)").arg(value, error);
+        sim.setNoise(*fraction);
+        return {};
+    }
+    if (name == QLatin1String("seed")) {
+        const auto seed = SimulationSettings::parseSeed(value, &error);
+        if (!seed)
+            return QStringLiteral("bad seed \"%1\" (%2)").arg(value, error);
+        sim.setSeed(*seed);
+        return {};
+    }
+    if (name == QLatin1String("hold") || name == QLatin1String("hold-after")) {
+        int points = 0;
+        if (!parseCount(value, &points))
+            return QStringLiteral("bad number of points \"%1\"").arg(value);
+        sim.hold(points);
+        return {};
+    }
+    if (name == QLatin1String("release")) {
+        sim.release();
         return {};
     }
     if (name == QLatin1String("no-answer")) {
@@ -158,6 +191,7 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
 
 const char *kCommandHelp =
     "commands: load TEXT | range 1k|10k|100k|1M | time-scale X | temperature C\n"
+    "          fixture C | noise FRACTION | seed N | hold N | release\n"
     "          no-answer [off] | answer-byte HEX | answer-delay MS | garbage [random|off|HEX]\n"
     "          extra-points N | truncate-after N|off | hang-up-after N|off | behave\n"
     "          hang-up | reopen | status | help | quit";
@@ -186,6 +220,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption tempOpt(QStringLiteral("temperature"),
                                      QStringLiteral("Chip temperature in degrees C (default 25)."),
                                      QStringLiteral("C"));
+    const QCommandLineOption fixtureOpt(QStringLiteral("fixture"),
+                                        QStringLiteral("Capacitance across the terminals, e.g. 4.7p (default 0)."),
+                                        QStringLiteral("C"));
+    const QCommandLineOption noiseOpt(QStringLiteral("noise"),
+                                      QStringLiteral("Noise on each point, a fraction of its magnitude (default 0)."),
+                                      QStringLiteral("FRACTION"));
+    const QCommandLineOption seedOpt(QStringLiteral("seed"),
+                                     QStringLiteral("Seed of the noise and the random garbage."),
+                                     QStringLiteral("N"));
     const QCommandLineOption noAnswerOpt(QStringLiteral("no-answer"), QStringLiteral("Ignore the probe."));
     const QCommandLineOption answerByteOpt(QStringLiteral("answer-byte"),
                                            QStringLiteral("Answer the probe with this byte (hex)."),
@@ -204,12 +247,16 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Stop the stream after N points."), QStringLiteral("N"));
     const QCommandLineOption hangUpOpt(QStringLiteral("hang-up-after"),
                                        QStringLiteral("Close the line after N points."), QStringLiteral("N"));
+    const QCommandLineOption holdOpt(QStringLiteral("hold-after"),
+                                     QStringLiteral("Stop each sweep after N points until \"release\"."),
+                                     QStringLiteral("N"));
     const QCommandLineOption noStdinOpt(QStringLiteral("no-stdin"),
                                         QStringLiteral("Read no commands; run until a signal."));
     const QCommandLineOption verboseOpt(QStringLiteral("verbose"),
                                         QStringLiteral("Report probes, requests and cancels on stderr."));
-    parser.addOptions({loadOpt, rangeOpt, scaleOpt, tempOpt, noAnswerOpt, answerByteOpt, answerDelayOpt,
-                       garbageOpt, garbageByteOpt, extraOpt, truncateOpt, hangUpOpt, noStdinOpt, verboseOpt});
+    parser.addOptions({loadOpt, rangeOpt, scaleOpt, tempOpt, fixtureOpt, noiseOpt, seedOpt, noAnswerOpt,
+                       answerByteOpt, answerDelayOpt, garbageOpt, garbageByteOpt, extraOpt, truncateOpt,
+                       hangUpOpt, holdOpt, noStdinOpt, verboseOpt});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         complain(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
@@ -222,12 +269,16 @@ int main(int argc, char *argv[])
         {rangeOpt, QStringLiteral("range")},
         {scaleOpt, QStringLiteral("time-scale")},
         {tempOpt, QStringLiteral("temperature")},
+        {fixtureOpt, QStringLiteral("fixture")},
+        {noiseOpt, QStringLiteral("noise")},
+        {seedOpt, QStringLiteral("seed")},
         {answerByteOpt, QStringLiteral("answer-byte")},
         {answerDelayOpt, QStringLiteral("answer-delay")},
         {garbageByteOpt, QStringLiteral("garbage-byte")},
         {extraOpt, QStringLiteral("extra-points")},
         {truncateOpt, QStringLiteral("truncate-after")},
         {hangUpOpt, QStringLiteral("hang-up-after")},
+        {holdOpt, QStringLiteral("hold-after")},
     };
     for (const auto &[opt, name] : valued) {
         if (!parser.isSet(opt))
@@ -261,6 +312,8 @@ int main(int argc, char *argv[])
                          });
         QObject::connect(&sim, &PtyInstrument::cancelReceived, [] { complain(QStringLiteral("cancel")); });
         QObject::connect(&sim, &PtyInstrument::sweepStreamed, [] { complain(QStringLiteral("sweep sent")); });
+        QObject::connect(&sim, &PtyInstrument::holdReached,
+                         [](int points) { complain(QStringLiteral("held after %1 points").arg(points)); });
     }
     QObject::connect(&sim, &PtyInstrument::hungUp, [] { complain(QStringLiteral("line closed")); });
 
@@ -295,9 +348,12 @@ int main(int argc, char *argv[])
                 complain(QStringLiteral("no pseudo-terminal could be opened"));
         } else if (cmd == QLatin1String("status")) {
             static const char *ranges[] = {"1k", "10k", "100k", "1M"};
-            say(QStringLiteral("device: %1 load: %2 range: %3 time-scale: %4")
+            say(QStringLiteral("device: %1 load: %2 range: %3 time-scale: %4 temperature: %5 fixture: %6 noise: %7")
                     .arg(sim.devicePath(), sim.loadText(), QLatin1String(ranges[sim.range()]))
-                    .arg(sim.timeScale()));
+                    .arg(sim.timeScale())
+                    .arg(sim.temperature())
+                    .arg(sim.fixture())
+                    .arg(sim.noise()));
         } else {
             const QString error = applySetting(sim, cmd, arg);
             if (error.isEmpty())

@@ -2,6 +2,8 @@
 
 #include "platform/pseudoterminal.h"
 
+#include <QMetaObject>
+#include <QMutexLocker>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ constexpr int kRetryMs = 2;
 
 PtyInstrument::PtyInstrument(QObject *parent) : QObject(parent)
 {
+    m_timer.setParent(this);  // moves with the instrument to another thread
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &PtyInstrument::pump);
@@ -40,6 +43,8 @@ bool PtyInstrument::start()
     m_core.reset();
     m_out.clear();
     m_holding = false;
+    m_pointsSent = 0;
+    m_held = false;
 
     auto pty = std::make_unique<platform::PseudoTerminal>();
     if (!pty->isValid())
@@ -66,8 +71,14 @@ bool PtyInstrument::setLoad(const QString &text, QString *error)
     const auto load = LoadModel::parse(text, error);
     if (!load)
         return false;
-    m_core.setLoad(*load);
+    setLoad(*load);
     return true;
+}
+
+void PtyInstrument::setLoad(const LoadModel &load)
+{
+    m_core.setLoad(load);
+    emit settingsChanged();
 }
 
 QString PtyInstrument::loadText() const
@@ -78,6 +89,7 @@ QString PtyInstrument::loadText() const
 void PtyInstrument::setRange(int index)
 {
     m_core.setRange(index);
+    emit settingsChanged();
 }
 
 int PtyInstrument::range() const
@@ -88,6 +100,25 @@ int PtyInstrument::range() const
 void PtyInstrument::setTemperature(double celsius)
 {
     m_core.setTemperature(celsius);
+    emit settingsChanged();
+}
+
+void PtyInstrument::setFixture(double farads)
+{
+    m_core.setFixture(farads);
+    emit settingsChanged();
+}
+
+void PtyInstrument::setNoise(double fraction)
+{
+    m_core.setNoise(fraction);
+    emit settingsChanged();
+}
+
+void PtyInstrument::setSeed(std::uint32_t seed)
+{
+    m_core.setNoiseSeed(seed);
+    m_core.setGarbageSeed(seed);
 }
 
 void PtyInstrument::setTimeScale(double scale)
@@ -106,6 +137,56 @@ void PtyInstrument::setMisbehaviour(const Misbehaviour &m)
 Misbehaviour PtyInstrument::misbehaviour() const
 {
     return m_core.misbehaviour();
+}
+
+void PtyInstrument::hold(int points)
+{
+    {
+        QMutexLocker lock(&m_holdLock);
+        m_wantedHold = std::max(-1, points);
+    }
+    QMetaObject::invokeMethod(this, &PtyInstrument::pump, Qt::QueuedConnection);
+}
+
+void PtyInstrument::release()
+{
+    {
+        QMutexLocker lock(&m_holdLock);
+        m_wantedHold = -1;
+        ++m_releases;
+    }
+    QMetaObject::invokeMethod(this, &PtyInstrument::pump, Qt::QueuedConnection);
+}
+
+// Called in the instrument's thread before it reads or sends, so a hold
+// asked for before a request arrived applies to that request.
+void PtyInstrument::syncHold()
+{
+    int wanted = -1;
+    quint64 releases = 0;
+    {
+        QMutexLocker lock(&m_holdLock);
+        wanted = m_wantedHold;
+        releases = m_releases;
+    }
+    if (releases != m_releasesApplied) {
+        m_releasesApplied = releases;
+        m_core.release(m_virtualMs);
+    }
+    if (wanted != m_core.holdAfter())
+        m_core.hold(wanted, m_virtualMs);
+}
+
+void PtyInstrument::updateHeld()
+{
+    const bool held = isRunning() && m_core.held()
+                   && std::none_of(m_out.begin(), m_out.end(),
+                                   [](const Emission &e) { return e.kind != Emission::Kind::ProbeAnswer; });
+    if (held == m_held.load())
+        return;
+    m_held = held;
+    if (held)
+        emit holdReached(m_pointsSent.load());
 }
 
 bool PtyInstrument::isStreaming() const
@@ -127,6 +208,7 @@ void PtyInstrument::hangUp()
     m_out.clear();
     m_holding = false;
     m_core.reset();
+    m_held = false;
     emit hungUp();
 }
 
@@ -152,6 +234,7 @@ void PtyInstrument::dropPendingSweep()
 void PtyInstrument::onReadable()
 {
     advanceClock();
+    syncHold();
     std::uint8_t buf[256];
     while (isRunning()) {
         const long n = m_pty->readMaster(buf, sizeof buf);
@@ -161,6 +244,8 @@ void PtyInstrument::onReadable()
         for (const InputEvent &e : events) {
             if (e.kind == InputEvent::Kind::Request || e.kind == InputEvent::Kind::Cancel)
                 dropPendingSweep();
+            if (e.kind == InputEvent::Kind::Request)
+                m_pointsSent = 0;
         }
         for (const InputEvent &e : events) {
             switch (e.kind) {
@@ -187,6 +272,7 @@ void PtyInstrument::pump()
 {
     m_timer.stop();
     advanceClock();
+    syncHold();
     while (isRunning()) {
         if (m_out.empty()) {
             const bool fast = m_scale <= 0;
@@ -246,6 +332,8 @@ void PtyInstrument::pump()
         for (long i = 0; i < written; ++i) {
             if (m_out.front().kind == Emission::Kind::ProbeAnswer)
                 ++answers;
+            if (m_out.front().endsPoint)
+                ++m_pointsSent;
             m_out.pop_front();
         }
         for (int i = 0; i < answers && isRunning(); ++i)
@@ -255,6 +343,7 @@ void PtyInstrument::pump()
             return;
         }
     }
+    updateHeld();
     schedule();
 }
 

@@ -3,13 +3,19 @@
 #include "sim/ptyinstrument.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace na::app {
 
@@ -34,6 +40,7 @@ SimulatorWindow::SimulatorWindow(sim::PtyInstrument &instrument, QWidget *parent
 {
     setObjectName(QStringLiteral("SimulatorWindow"));
     setWindowTitle(QStringLiteral("模拟仪器"));
+    setAttribute(Qt::WA_DeleteOnClose, false);  // the owner keeps it for the next show()
     auto *layout = new QVBoxLayout(this);
     auto *note = new QLabel(QStringLiteral("程序正在使用内置的模拟仪器（COM1：%1）。\n请选择接在测试端的元件；仪器的量程开关跟随主窗口的“附近量程”。")
                                 .arg(instrument.devicePath()),
@@ -50,8 +57,6 @@ SimulatorWindow::SimulatorWindow(sim::PtyInstrument &instrument, QWidget *parent
         b->setProperty("load", loads[i].second);
         m_group->addButton(b, i);
         grid->addWidget(b);
-        if (loads[i].second == instrument.loadText())
-            b->setChecked(true);
     }
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
         choose(m_group->button(id)->property("load").toString());
@@ -65,37 +70,151 @@ SimulatorWindow::SimulatorWindow(sim::PtyInstrument &instrument, QWidget *parent
     m_custom->setPlaceholderText(QStringLiteral("例如 4.7k、R=10,L=1m,C=220n、R=10k||C=10n"));
     customRow->addWidget(m_custom, 1);
     auto *apply = new QPushButton(QStringLiteral("接上"), this);
+    apply->setObjectName(QStringLiteral("apply"));
     customRow->addWidget(apply);
     layout->addLayout(customRow);
     connect(apply, &QPushButton::clicked, this, [this] { choose(m_custom->text()); });
     connect(m_custom, &QLineEdit::returnPressed, this, [this] { choose(m_custom->text()); });
 
+    auto *settings = new QGroupBox(QStringLiteral("模拟条件"), this);
+    auto *form = new QFormLayout(settings);
+    auto spin = [settings](const char *name, double min, double max, double step, int decimals,
+                           const QString &suffix) {
+        auto *s = new QDoubleSpinBox(settings);
+        s->setObjectName(QLatin1String(name));
+        s->setRange(min, max);
+        s->setSingleStep(step);
+        s->setDecimals(decimals);
+        s->setSuffix(suffix);
+        s->setKeyboardTracking(false);  // applied once the value is typed in full
+        return s;
+    };
+    m_temperature = spin("temperature", -55.0, 150.0, 0.5, 1, QStringLiteral(" °C"));
+    m_fixture = spin("fixture", 0.0, 1000.0, 0.1, 2, QStringLiteral(" pF"));
+    m_noise = spin("noise", 0.0, 10.0, 0.1, 2, QStringLiteral(" %"));
+    form->addRow(QStringLiteral("芯片温度："), m_temperature);
+    form->addRow(QStringLiteral("夹具电容："), m_fixture);
+    form->addRow(QStringLiteral("噪声："), m_noise);
+    layout->addWidget(settings);
+    connect(m_temperature, &QDoubleSpinBox::valueChanged, this,
+            [this](double celsius) { m_instrument.setTemperature(celsius); });
+    connect(m_fixture, &QDoubleSpinBox::valueChanged, this,
+            [this](double picofarads) { m_instrument.setFixture(picofarads * 1e-12); });
+    connect(m_noise, &QDoubleSpinBox::valueChanged, this,
+            [this](double percent) { m_instrument.setNoise(percent / 100.0); });
+
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("state"));
     m_state->setWordWrap(true);
     layout->addWidget(m_state);
-    m_state->setText(QStringLiteral("当前元件：%1").arg(instrument.loadText()));
+
+    connect(&m_instrument, &sim::PtyInstrument::settingsChanged, this, &SimulatorWindow::showSettings);
+    showSettings();
 }
 
 void SimulatorWindow::choose(const QString &loadText)
 {
     QString error;
-    if (!m_instrument.setLoad(loadText, &error)) {
-        m_state->setText(QStringLiteral("无法识别的元件：%1（%2）").arg(loadText, error));
-        return;
-    }
-    m_state->setText(QStringLiteral("当前元件：%1").arg(m_instrument.loadText()));
+    if (!m_instrument.setLoad(loadText, &error))
+        m_state->setText(error);
+    // A good load comes back through settingsChanged.
+}
+
+// Shows the instrument's settings, whoever set them.
+void SimulatorWindow::showSettings()
+{
+    const sim::LoadModel &load = m_instrument.load();
     const auto loads = Loads();
-    for (int i = 0; i < loads.size(); ++i) {
-        if (loads[i].second == m_instrument.loadText())
-            m_group->button(i)->setChecked(true);
+    QAbstractButton *match = nullptr;
+    for (int i = 0; i < loads.size() && !match; ++i) {
+        const auto offered = sim::LoadModel::parse(loads[i].second);
+        if (offered && offered->sameNetwork(load))
+            match = m_group->button(i);
     }
+    if (match) {
+        match->setChecked(true);
+    } else {
+        // No offered load: none checked, and the load stands in the custom field.
+        m_group->setExclusive(false);
+        for (QAbstractButton *b : m_group->buttons())
+            b->setChecked(false);
+        m_group->setExclusive(true);
+        m_custom->setText(load.text());
+    }
+    m_state->setText(QStringLiteral("当前元件：%1").arg(load.text()));
+
+    // Values beyond a box's range are shown at its limit but not written back.
+    const QSignalBlocker t(m_temperature), f(m_fixture), n(m_noise);
+    m_temperature->setValue(m_instrument.temperature());
+    m_fixture->setValue(m_instrument.fixture() * 1e12);
+    m_noise->setValue(m_instrument.noise() * 100.0);
 }
 
 void SimulatorWindow::followRange(int rangeIndex)
 {
     if (rangeIndex >= 0 && rangeIndex <= 3)
         m_instrument.setRange(rangeIndex);
+}
+
+QPoint SimulatorWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available, int gap)
+{
+    const int w = size.width();
+    const int h = size.height();
+    // The extreme positions inside the available area; its top-left for a
+    // window larger than it.
+    const int minX = available.left();
+    const int maxX = std::max(minX, available.right() - w + 1);
+    const int minY = available.top();
+    const int maxY = std::max(minY, available.bottom() - h + 1);
+    const int besideY = std::clamp(mainFrame.top(), minY, maxY);
+    const int besideX = std::clamp(mainFrame.left(), minX, maxX);
+
+    // Beside the main window: the wanted spot, kept within the free band.
+    const int rightLow = std::max(mainFrame.right() + 1, minX);
+    if (rightLow <= maxX)
+        return {std::clamp(mainFrame.right() + 1 + gap, rightLow, maxX), besideY};
+    const int leftHigh = std::min(mainFrame.left() - w, maxX);
+    if (leftHigh >= minX)
+        return {std::clamp(mainFrame.left() - w - gap, minX, leftHigh), besideY};
+    const int belowLow = std::max(mainFrame.bottom() + 1, minY);
+    if (belowLow <= maxY)
+        return {besideX, std::clamp(mainFrame.bottom() + 1 + gap, belowLow, maxY)};
+    const int aboveHigh = std::min(mainFrame.top() - h, maxY);
+    if (aboveHigh >= minY)
+        return {besideX, std::clamp(mainFrame.top() - h - gap, minY, aboveHigh)};
+
+    // No room: the overlap is least at a corner of the free positions, or
+    // on a side next to the main window; the first of equals wins.
+    const QPoint candidates[] = {{maxX, besideY}, {minX, besideY}, {besideX, maxY}, {besideX, minY},
+                                 {maxX, minY},    {maxX, maxY},    {minX, minY},    {minX, maxY}};
+    QPoint best = candidates[0];
+    qint64 bestArea = -1;
+    for (const QPoint &p : candidates) {
+        const QRect overlap = QRect(p, size).intersected(mainFrame);
+        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        if (bestArea < 0 || area < bestArea) {
+            best = p;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+void SimulatorWindow::placeBeside(QWidget *mainWindow)
+{
+    if (!mainWindow)
+        return;
+    QScreen *screen = mainWindow->screen();
+    if (!screen)
+        return;
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();  // the size it will show with
+    // The frame is known once the window was shown; until then it is
+    // taken to be as wide as the main window's.
+    QSize frame = frameGeometry().size();
+    if (frame == size())
+        frame += mainWindow->frameGeometry().size() - mainWindow->size();
+    move(Placement(mainWindow->frameGeometry(), frame, screen->availableGeometry()));
 }
 
 }  // namespace na::app

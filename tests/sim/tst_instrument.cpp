@@ -13,6 +13,7 @@ using namespace na::sim;
 namespace wire = na::protocol;
 
 Q_DECLARE_METATYPE(Misbehaviour)
+Q_DECLARE_METATYPE(std::complex<double>)
 
 namespace {
 
@@ -360,6 +361,136 @@ private slots:
         QCOMPARE(d.points[before + 1].first, 32767);  // the short saturates
     }
 
+    // The stream stops before the hold point and goes on, unchanged, after
+    // the release.
+    void holdAndRelease_data()
+    {
+        QTest::addColumn<int>("holdAt");
+        QTest::addColumn<int>("truncateAfter");
+        QTest::addColumn<int>("pointsBefore");  // points sent while held
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("after 10 points") << 10 << -1 << 10 << true;
+        QTest::newRow("right after S") << 0 << -1 << 0 << true;
+        QTest::newRow("before a temperature field") << 26 << -1 << 26 << true;
+        QTest::newRow("before the last point") << 103 << -1 << 103 << true;
+        QTest::newRow("no hold at the end of a sweep") << 104 << -1 << 104 << false;
+        QTest::newRow("no hold where a truncated sweep ends") << 5 << 5 << 5 << false;
+    }
+    void holdAndRelease()
+    {
+        QFETCH(int, holdAt);
+        QFETCH(int, truncateAfter);
+        QFETCH(int, pointsBefore);
+        QFETCH(bool, holds);
+        Misbehaviour mb;
+        mb.truncateAfter = truncateAfter;
+        Instrument plain;
+        plain.setMisbehaviour(mb);
+        const QByteArray reference = BytesOf(RunSweep(plain, kDefaultRequest));
+
+        Instrument inst;
+        inst.setMisbehaviour(mb);
+        inst.hold(holdAt, 0);
+        const auto before = RunSweep(inst, kDefaultRequest);
+        const QByteArray first = BytesOf(before);
+        const DecodedStream d = DecodeStream(first);
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+        QCOMPARE(d.points.size(), pointsBefore);
+        QCOMPARE(inst.held(), holds);
+        QCOMPARE(inst.streaming(), holds);
+        QCOMPARE(countKind(before, Emission::Kind::SweepEnd), holds ? 0 : 1);
+        QCOMPARE(int(std::count_if(before.begin(), before.end(), [](const Emission &e) { return e.endsPoint; })),
+                 pointsBefore);
+        if (!holds) {
+            QCOMPARE(first.toHex(' '), reference.toHex(' '));
+            return;
+        }
+        // A point ends with its I field.
+        QVERIFY(holdAt == 0 ? first == "S" : first.right(6).startsWith('I'));
+        QVERIFY(TakeAll(inst).empty());
+
+        const double releasedAt = before.back().dueMs + 5000.0;
+        inst.release(releasedAt);
+        QVERIFY(!inst.held());
+        const auto rest = TakeAll(inst);
+        QVERIFY(!rest.empty());
+        QVERIFY(rest.front().dueMs >= releasedAt);
+        QCOMPARE((first + BytesOf(rest)).toHex(' '), reference.toHex(' '));
+        QCOMPARE(countKind(rest, Emission::Kind::SweepEnd), 1);
+    }
+
+    void cancelWhileHeld()
+    {
+        Instrument inst;
+        inst.hold(10, 0);
+        const auto before = RunSweep(inst, kDefaultRequest);
+        QVERIFY(inst.held());
+        const double now = before.back().dueMs + 100.0;
+        const auto events = Feed(inst, hex("43"), now);
+        QCOMPARE(events.size(), std::size_t(1));
+        QCOMPARE(events[0].kind, InputEvent::Kind::Cancel);
+        QVERIFY(!inst.held());
+        QVERIFY(!inst.streaming());
+        QVERIFY(TakeAll(inst).empty());
+        // Listening again: the probe is answered at once.
+        Feed(inst, hex("54"), now + 1);
+        const auto answer = TakeAll(inst);
+        QCOMPARE(answer.size(), std::size_t(1));
+        QCOMPARE(answer[0].kind, Emission::Kind::ProbeAnswer);
+        // The hold stays set: the next sweep stops at the same point.
+        Feed(inst, kDefaultRequest, now + 2);
+        QByteArray again = BytesOf(TakeAll(inst));
+        QCOMPARE(DecodeStream(again).points.size(), 10);
+        QVERIFY(inst.held());
+        inst.release(now + 3);
+        again += BytesOf(TakeAll(inst));
+        const DecodedStream d = DecodeStream(again);
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+        QCOMPARE(d.points.size(), 104);
+        QVERIFY(!inst.streaming());
+    }
+
+    // A later hold point lets a held sweep go on, from the time it was set,
+    // as far as the new point; an earlier one keeps it where it is.
+    void holdPointMoves()
+    {
+        Instrument inst;
+        inst.hold(10, 0);
+        QByteArray bytes = BytesOf(RunSweep(inst, kDefaultRequest));
+        QVERIFY(inst.held());
+        inst.hold(20, 9000.0);
+        QVERIFY(!inst.held());
+        const auto more = TakeAll(inst);
+        QVERIFY(!more.empty());
+        QVERIFY(more.front().dueMs >= 9000.0);
+        bytes += BytesOf(more);
+        QCOMPARE(DecodeStream(bytes).points.size(), 20);
+        QVERIFY(inst.held());
+        inst.hold(15, 9500.0);
+        QVERIFY(inst.held());
+        QVERIFY(TakeAll(inst).empty());
+        inst.release(9600.0);
+        bytes += BytesOf(TakeAll(inst));
+        QCOMPARE(DecodeStream(bytes).points.size(), 104);
+    }
+
+    // A hold set while a sweep runs stops it before its next point.
+    void holdReachesARunningSweep()
+    {
+        Instrument inst;
+        Feed(inst, kDefaultRequest, 0);
+        QByteArray bytes = BytesOf(inst.take(150.0));
+        const int sent = int(bytes.count('I'));
+        QVERIFY(sent > 2 && sent < 20);
+        inst.hold(2, 150.0);
+        bytes += BytesOf(TakeAll(inst));
+        QVERIFY(inst.held());
+        const DecodedStream d = DecodeStream(bytes);
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+        QVERIFY(d.points.size() == sent || d.points.size() == sent + 1);  // a point half taken is finished
+        QVERIFY(bytes.endsWith('E'));
+    }
+
     void pacing()
     {
         Instrument inst;
@@ -463,6 +594,146 @@ private slots:
         const RawPoint p = inst.rawPoint(hz, 0);
         QCOMPARE(int(p.re), re);
         QCOMPARE(int(p.im), im);
+    }
+
+    // The impedance a host recovers against the range's standard without a
+    // fixture is the load in parallel with the fixture.
+    void fixtureParallelsTheLoad_data()
+    {
+        using Complex = std::complex<double>;
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<double>("fixture");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<double>("hz");
+        QTest::addColumn<Complex>("z");
+        // 1.5915494 nF is -j10 kΩ at 10 kHz.
+        QTest::newRow("open behind a fixture reads the fixture") << "open" << 1.5915494309e-9 << 1 << 1e4
+                                                                  << Complex(0, -1e4);
+        QTest::newRow("10k parallel -j10k is 5k-j5k") << "10k" << 1.5915494309e-9 << 1 << 1e4 << Complex(5000, -5000);
+        QTest::newRow("the standard itself is behind the fixture") << "100k" << 4.7e-12 << 2 << 1e5
+                                                                    << Complex(91978.73, -27162.21);
+        QTest::newRow("no fixture leaves the load") << "4.7k" << 0.0 << 1 << 1e4 << Complex(4700, 0);
+        QTest::newRow("a fixture is open at 0 Hz") << "10k" << 1e-9 << 1 << 0.0 << Complex(1e4, 0);
+        QTest::newRow("a negative fixture counts as none") << "10k" << -1e-9 << 1 << 1e4 << Complex(1e4, 0);
+    }
+    void fixtureParallelsTheLoad()
+    {
+        using Complex = std::complex<double>;
+        QFETCH(QString, load);
+        QFETCH(double, fixture);
+        QFETCH(int, range);
+        QFETCH(double, hz);
+        QFETCH(Complex, z);
+        Instrument standard;
+        standard.setRange(range);
+        standard.setLoad(LoadModel::resistor(kFeedbackOhms[range]));
+        Instrument inst;
+        inst.setRange(range);
+        inst.setLoad(*LoadModel::parse(load));
+        inst.setFixture(fixture);
+        QCOMPARE(inst.fixture(), std::max(0.0, fixture));
+        const RawPoint s = standard.rawPoint(hz, 0);
+        const RawPoint p = inst.rawPoint(hz, 0);
+        // The host's calibration: Z = Zstd * conj(raw_std / raw).
+        const Complex got = kFeedbackOhms[range] * std::conj(Complex(s.re, s.im) / Complex(p.re, p.im));
+        QVERIFY2(std::abs(got - z) <= 1e-3 * std::abs(z),
+                 qPrintable(QStringLiteral("got %1 %2j").arg(got.real()).arg(got.imag())));
+        // The stream carries the same values.
+        const DecodedStream d = DecodeStream(BytesOf(RunSweep(inst, RequestOf(hz, 0, 0, 30))));
+        QCOMPARE(d.points.value(0), qMakePair(int(p.re), int(p.im)));
+    }
+
+    void shortStaysShortBehindAFixture()
+    {
+        Instrument inst = withLoad("short");
+        inst.setFixture(1e-9);
+        QCOMPARE(inst.terminalImpedance(1e4), std::complex<double>(0, 0));
+        const RawPoint p = inst.rawPoint(1e4, 0);
+        QCOMPARE(int(p.re), 32767);
+        QCOMPARE(int(p.im), -32768);
+    }
+
+    // The same seed gives the same noisy stream; another seed another one;
+    // no noise gives the plain stream.
+    void noiseIsSeeded()
+    {
+        auto run = [](double noise, std::uint32_t seed) {
+            Instrument inst;
+            inst.setNoise(noise);
+            inst.setNoiseSeed(seed);
+            return BytesOf(RunSweep(inst, kDefaultRequest));
+        };
+        Instrument plain;
+        const QByteArray reference = BytesOf(RunSweep(plain, kDefaultRequest));
+        QCOMPARE(run(0.01, 7).toHex(), run(0.01, 7).toHex());
+        QVERIFY(run(0.01, 7) != run(0.01, 8));
+        QVERIFY(run(0.01, 7) != reference);
+        QCOMPARE(run(0.0, 7).toHex(), reference.toHex());
+        QCOMPARE(run(-0.5, 7).toHex(), reference.toHex());
+        const DecodedStream d = DecodeStream(run(0.01, 7));
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+        QCOMPARE(d.points.size(), 104);
+        QCOMPARE(d.temperatures, (QVector<int>{3200, 3200, 3200, 3200}));  // no noise on the temperature
+    }
+
+    // Each part's deviation from the noiseless point, over its magnitude,
+    // has the standard deviation set and no bias.
+    void noiseSpreadScales_data()
+    {
+        QTest::addColumn<double>("noise");
+        QTest::newRow("0.1 %") << 0.001;
+        QTest::newRow("1 %") << 0.01;
+        QTest::newRow("5 %") << 0.05;
+    }
+    void noiseSpreadScales()
+    {
+        QFETCH(double, noise);
+        Instrument plain;  // the 10k standard: |raw| about 3000
+        const DecodedStream ref = DecodeStream(BytesOf(RunSweep(plain, kDefaultRequest)));
+        Instrument inst;
+        inst.setNoise(noise);
+        inst.setNoiseSeed(1234);
+        QCOMPARE(inst.noise(), noise);
+        double sum = 0, squares = 0;
+        int n = 0;
+        for (int sweep = 0; sweep < 10; ++sweep) {
+            Feed(inst, kDefaultRequest, sweep * 10000.0);
+            const DecodedStream d = DecodeStream(BytesOf(TakeAll(inst)));
+            QCOMPARE(d.points.size(), 104);
+            for (int i = 0; i < 104; ++i) {
+                const double m = std::hypot(double(ref.points[i].first), double(ref.points[i].second));
+                for (const double dev : {double(d.points[i].first - ref.points[i].first),
+                                         double(d.points[i].second - ref.points[i].second)}) {
+                    sum += dev / m;
+                    squares += (dev / m) * (dev / m);
+                    ++n;
+                }
+            }
+        }
+        const double mean = sum / n;
+        const double spread = std::sqrt(squares / n - mean * mean);
+        QVERIFY2(spread > 0.9 * noise && spread < 1.1 * noise, qPrintable(QString::number(spread)));
+        QVERIFY2(std::fabs(mean) < 0.1 * noise, qPrintable(QString::number(mean)));
+    }
+
+    // Noise near the 16-bit limits saturates, never wraps round.
+    void noiseSaturates()
+    {
+        Instrument inst = withLoad("1k");  // on 10k: |raw| about 30000
+        inst.setNoise(0.1);
+        const DecodedStream d = DecodeStream(BytesOf(RunSweep(inst, kDefaultRequest)));
+        QCOMPARE(d.points.size(), 104);
+        int atLimit = 0;
+        for (const auto &[re, im] : d.points) {
+            QVERIFY2(re > 0, qPrintable(QString::number(re)));
+            atLimit += re == 32767;
+        }
+        QVERIFY(atLimit > 0);
+
+        Instrument shorted = withLoad("short");
+        shorted.setNoise(0.5);
+        for (const auto &p : DecodeStream(BytesOf(RunSweep(shorted, kDefaultRequest))).points)
+            QCOMPARE(p, qMakePair(32767, -32768));
     }
 
     void aDecadeBelowTheRangeStillFits()

@@ -84,22 +84,22 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("why");
-        QTest::newRow("empty") << "  " << "empty";
-        QTest::newRow("word") << "abc" << "not a resistance";
-        QTest::newRow("unknown suffix") << "10x" << "not a resistance";
-        QTest::newRow("doubled prefix") << "1kk" << "not a resistance";
-        QTest::newRow("blank inside the value") << "10 k" << "not a resistance";
-        QTest::newRow("no value") << "R=" << "not a resistance";
-        QTest::newRow("capacitance without a number") << "C=n" << "not a capacitance";
-        QTest::newRow("unknown element") << "X=10" << "unknown element";
-        QTest::newRow("empty series element") << "R=10,,L=1m" << "series element is empty";
-        QTest::newRow("empty parallel branch") << "R=10||" << "branch is empty";
-        QTest::newRow("zero capacitance") << "C=0" << "zero";
-        QTest::newRow("negative resistance") << "R=-5" << "not possible";
-        QTest::newRow("farad on an inductor") << "L=10F" << "does not fit";
-        QTest::newRow("henry on a resistor") << "R=1H" << "does not fit";
-        QTest::newRow("henry on a capacitor") << "C=1mH" << "does not fit";
-        QTest::newRow("open is no element") << "R=10,open" << "not a resistance";
+        QTest::newRow("没有填写") << "  " << "没有填写";
+        QTest::newRow("word") << "abc" << "不是电阻值";
+        QTest::newRow("unknown suffix") << "10x" << "不是电阻值";
+        QTest::newRow("doubled prefix") << "1kk" << "不是电阻值";
+        QTest::newRow("blank inside the value") << "10 k" << "不是电阻值";
+        QTest::newRow("no value") << "R=" << "不是电阻值";
+        QTest::newRow("capacitance without a number") << "C=n" << "不是电容值";
+        QTest::newRow("unknown element") << "X=10" << "没有元件“X”";
+        QTest::newRow("empty series element") << "R=10,,L=1m" << "串联元件是空的";
+        QTest::newRow("empty parallel branch") << "R=10||" << "并联支路是空的";
+        QTest::newRow("zero capacitance") << "C=0" << "开路";
+        QTest::newRow("negative resistance") << "R=-5" << "电阻不能是 -5";
+        QTest::newRow("farad on an inductor") << "L=10F" << "不能用于电感";
+        QTest::newRow("henry on a resistor") << "R=1H" << "不能用于电阻";
+        QTest::newRow("henry on a capacitor") << "C=1mH" << "不能用于电容";
+        QTest::newRow("open is no element") << "R=10,open" << "“open”不是电阻值";
     }
     void rejectsBadText()
     {
@@ -109,6 +109,7 @@ private slots:
         QVERIFY(!LoadModel::parse(text, &error).has_value());
         QVERIFY2(error.contains(why), qPrintable(error));
         QVERIFY2(error.contains(text.trimmed()), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("无法识别的元件")), qPrintable(error));
     }
 
     // Loads whose ideal impedance is 0 or infinite at some frequency.
@@ -135,6 +136,60 @@ private slots:
         QVERIFY(std::isfinite(z.real()) && std::isfinite(z.imag()));
         QVERIFY2(std::abs(std::abs(z) - magnitude) <= 1e-6 * magnitude + 1e-6,
                  qPrintable(QString::number(std::abs(z), 'g', 12)));
+    }
+
+    void capacitanceValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("farads");  // -1: no capacitance
+        QTest::newRow("pico") << "4.7p" << 4.7e-12;
+        QTest::newRow("pico with farad") << "3.3pF" << 3.3e-12;
+        QTest::newRow("zero is a value") << "0" << 0.0;
+        QTest::newRow("nano is not pico") << "1n" << 1e-9;
+        QTest::newRow("henry is no capacitance") << "1H" << -1.0;
+        QTest::newRow("ohm is no capacitance") << "1kohm" << -1.0;
+        QTest::newRow("negative") << "-1p" << -1.0;
+    }
+    void capacitanceValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, farads);
+        QString error;
+        const auto v = LoadModel::parseCapacitance(text, &error);
+        if (farads < 0) {
+            QVERIFY(!v.has_value());
+            QVERIFY2(error.contains(QStringLiteral("电容")), qPrintable(error));
+        } else {
+            QVERIFY2(v.has_value(), qPrintable(error));
+            QCOMPARE(*v, farads);
+        }
+    }
+
+    void sameNetwork_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("prefix and plain ohms") << "1k" << "R=1000" << true;
+        QTest::newRow("capitals and blanks") << "R=10k||C=10n" << " r=10K || c=10n " << true;
+        QTest::newRow("open in capitals") << "open" << "OPEN" << true;
+        QTest::newRow("open is no short") << "open" << "short" << false;
+        QTest::newRow("short is no zero-ohm branch list") << "short" << "R=0" << false;
+        QTest::newRow("a value differs") << "10k" << "10.1k" << false;
+        QTest::newRow("a kind differs") << "R=10" << "L=10" << false;
+        QTest::newRow("one branch more") << "1k" << "1k||1k" << false;
+        QTest::newRow("one element more") << "R=10" << "R=10,L=1m" << false;
+    }
+    void sameNetwork()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        const auto la = LoadModel::parse(a);
+        const auto lb = LoadModel::parse(b);
+        QVERIFY(la && lb);
+        QCOMPARE(la->sameNetwork(*lb), same);
+        QCOMPARE(lb->sameNetwork(*la), same);
     }
 
     void resistanceValues_data()

@@ -4,9 +4,11 @@
 #include "streamdecoder.h"
 
 #include "sim/ptyinstrument.h"
+#include "sim/simulationsettings.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
@@ -191,6 +193,149 @@ private slots:
         QVERIFY2(got.size() - 1 < full / 2, qPrintable(QString::number(got.size())));
         QCOMPARE(streamed.count(), 0);
         QVERIFY(got.startsWith('S'));
+    }
+
+    // Temperature, fixture, noise and seed reach the line: the bytes are
+    // those of an instrument set up the same way.
+    void settingsReachTheLine()
+    {
+        const auto settings = SimulationSettings::parse(
+            QStringLiteral("R=10k||C=1n;fixture=4.7p;temperature=-5.5;noise=0.02;seed=3"));
+        QVERIFY(settings.has_value());
+        Instrument reference;
+        settings->applyTo(reference);
+        const QByteArray expected = BytesOf(RunSweep(reference, kDefaultRequest));
+        QCOMPARE(DecodeStream(expected).temperatures.value(0), -704);  // -5.5 * 128
+
+        QSignalSpy changed(m_sim, &PtyInstrument::settingsChanged);
+        settings->applyTo(*m_sim);
+        QVERIFY(changed.count() >= 4);
+        QCOMPARE(m_sim->temperature(), -5.5);
+        QCOMPARE(m_sim->fixture(), 4.7e-12);
+        QCOMPARE(m_sim->noise(), 0.02);
+        QCOMPARE(m_sim->loadText(), QStringLiteral("R=10k||C=1n"));
+        QSignalSpy streamed(m_sim, &PtyInstrument::sweepStreamed);
+        QVERIFY(writeAll(m_fd, kDefaultRequest));
+        QVERIFY(streamed.wait(5000));
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(m_fd, got), got.size() >= expected.size()), 5000);
+        QCOMPARE(got.toHex(' '), expected.toHex(' '));
+    }
+
+    void eachSettingIsAnnounced()
+    {
+        QSignalSpy changed(m_sim, &PtyInstrument::settingsChanged);
+        QVERIFY(!m_sim->setLoad(QStringLiteral("3x")));
+        QCOMPARE(changed.count(), 0);  // a bad load changes nothing
+        QVERIFY(m_sim->setLoad(QStringLiteral("1k")));
+        QCOMPARE(changed.count(), 1);
+        m_sim->setRange(0);
+        m_sim->setTemperature(30);
+        m_sim->setFixture(1e-12);
+        m_sim->setNoise(0.1);
+        QCOMPARE(changed.count(), 5);
+    }
+
+    // Held after 10 points: exactly those are on the line; the release sends
+    // the rest, the same bytes a sweep without a hold sends.
+    void holdThenRelease()
+    {
+        Instrument reference;
+        const QByteArray full = BytesOf(RunSweep(reference, kDefaultRequest));
+
+        QSignalSpy reached(m_sim, &PtyInstrument::holdReached);
+        QSignalSpy streamed(m_sim, &PtyInstrument::sweepStreamed);
+        m_sim->hold(10);
+        QVERIFY(writeAll(m_fd, kDefaultRequest));
+        QVERIFY(reached.wait(5000));
+        QCOMPARE(reached[0][0].toInt(), 10);
+        QVERIFY(m_sim->isHeld());
+        QVERIFY(m_sim->isStreaming());
+        QCOMPARE(m_sim->pointsSent(), 10);
+        QByteArray got;
+        readAll(m_fd, got);
+        QCOMPARE(DecodeStream(got).points.size(), 10);
+        QCOMPARE(got.toHex(' '), full.left(got.size()).toHex(' '));
+
+        m_sim->release();
+        QVERIFY(streamed.wait(5000));
+        QVERIFY(!m_sim->isHeld());
+        QCOMPARE(m_sim->pointsSent(), 104);
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(m_fd, got), got.size() >= full.size()), 5000);
+        QCOMPARE(got.toHex(' '), full.toHex(' '));
+        QCOMPARE(reached.count(), 1);
+    }
+
+    // A cancel while held ends the sweep: nothing after the hold point
+    // reaches the line, and the instrument answers the probe again.
+    void cancelWhileHeld()
+    {
+        QSignalSpy reached(m_sim, &PtyInstrument::holdReached);
+        QSignalSpy cancels(m_sim, &PtyInstrument::cancelReceived);
+        QSignalSpy streamed(m_sim, &PtyInstrument::sweepStreamed);
+        m_sim->hold(7);
+        QVERIFY(writeAll(m_fd, kDefaultRequest));
+        QVERIFY(reached.wait(5000));
+        QVERIFY(writeAll(m_fd, "\x43"));
+        QVERIFY(cancels.wait(5000));
+        QVERIFY(!m_sim->isHeld());
+        QVERIFY(!m_sim->isStreaming());
+        QVERIFY(writeAll(m_fd, "\x54"));
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(m_fd, got), got.endsWith('\x41')), 5000);
+        got.chop(1);
+        const DecodedStream d = DecodeStream(got);
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+        QCOMPARE(d.points.size(), 7);
+        QCOMPARE(d.tail, 0);
+        QCOMPARE(m_sim->pointsSent(), 7);
+        QCOMPARE(streamed.count(), 0);
+        // A release after the cancel has nothing to go on with.
+        m_sim->release();
+        QVERIFY(writeAll(m_fd, "\x54"));
+        QByteArray after;
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(m_fd, after), !after.isEmpty()), 5000);
+        QCOMPARE(after, QByteArray("\x41"));
+    }
+
+    // The instrument in a thread of its own, held and released from this one.
+    void holdFromAnotherThread()
+    {
+        ::close(m_fd);
+        m_fd = -1;
+        QThread worker;
+        worker.start();
+        auto *sim = new PtyInstrument;
+        sim->moveToThread(&worker);
+        QString path;
+        QMetaObject::invokeMethod(
+            sim,
+            [&] {
+                sim->setTimeScale(0);
+                if (sim->start())
+                    path = sim->devicePath();
+            },
+            Qt::BlockingQueuedConnection);
+        QVERIFY(!path.isEmpty());
+        m_fd = openRaw(path);
+        QVERIFY(m_fd >= 0);
+
+        sim->hold(12);
+        QVERIFY(writeAll(m_fd, kDefaultRequest));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->isHeld(), 5000);
+        QCOMPARE(sim->pointsSent(), 12);
+        QByteArray got;
+        readAll(m_fd, got);
+        QCOMPARE(DecodeStream(got).points.size(), 12);
+
+        sim->release();
+        QTRY_COMPARE_WITH_TIMEOUT(sim->pointsSent(), 104, 5000);
+        QVERIFY(!sim->isHeld());
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(m_fd, got), DecodeStream(got).points.size() == 104), 5000);
+
+        QMetaObject::invokeMethod(sim, [sim] { delete sim; }, Qt::BlockingQueuedConnection);
+        worker.quit();
+        QVERIFY(worker.wait(5000));
     }
 
     void lateAnswerIsLate()

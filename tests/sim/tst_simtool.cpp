@@ -120,6 +120,11 @@ private slots:
         QTest::newRow("bad answer byte") << QStringList{"--answer-byte", "zz"} << "bad answer byte";
         QTest::newRow("marker as garbage") << QStringList{"--garbage-byte", "53"} << "no marker";
         QTest::newRow("negative extra points") << QStringList{"--extra-points", "-3"} << "extra points";
+        QTest::newRow("hold after no number") << QStringList{"--hold-after", "ten"} << "bad number of points";
+        QTest::newRow("fixture in henries") << QStringList{"--fixture", "3mH"} << "bad fixture \"3mH\"";
+        QTest::newRow("noise above one") << QStringList{"--noise", "2"} << "bad noise \"2\"";
+        QTest::newRow("temperature in words") << QStringList{"--temperature", "warm"} << "bad temperature";
+        QTest::newRow("seed with a fraction") << QStringList{"--seed", "1.5"} << "bad seed";
     }
     void badOptions()
     {
@@ -162,6 +167,88 @@ private slots:
         QVERIFY2(m.hasMatch(), t.err.constData());
         QVERIFY(std::fabs(m.captured(1).toDouble() - 5000) < 0.03);
         QVERIFY(std::fabs(m.captured(2).toDouble() - 100) < 0.03);
+    }
+
+    // Temperature, fixture, noise and seed given as options, then changed
+    // by commands, reach the stream.
+    void simulationOptions()
+    {
+        Tool t;
+        // An open load behind a fixture of -j20 kΩ at 5 kHz: |raw| about 1500.
+        t.start({"--time-scale", "0", "--load", "open", "--fixture", "1.5915494309n", "--temperature", "33.5",
+                 "--noise", "0.01", "--seed", "5", "--verbose"});
+        QTRY_VERIFY_WITH_TIMEOUT(t.deviceShown(), 10000);
+        t.process.write("status\n");
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.out.contains("temperature: 33.5 fixture: 1.59155e-09 noise: 0.01")),
+                                 5000);
+        t.fd = openRaw(t.device);
+        QVERIFY(t.fd >= 0);
+        // One whole sweep; empty if it did not come.
+        auto sweep = [&t](int number) {
+            QByteArray got;
+            if (::write(t.fd, kDefaultRequest.constData(), 13) != 13
+                || !QTest::qWaitFor([&] { return t.collect(), t.err.count("sweep sent") == number; }, 5000)
+                || !QTest::qWaitFor([&] { return readAll(t.fd, got), DecodeStream(got).points.size() == 104; }, 5000))
+                return QByteArray();
+            return got;
+        };
+        const DecodedStream first = DecodeStream(sweep(1));
+        QVERIFY2(first.error.isEmpty(), qPrintable(first.error));
+        QCOMPARE(first.temperatures, (QVector<int>{4288, 4288, 4288, 4288}));
+        // -90° of the capacitor and the system phase of -2.75° at 5 kHz, up to the noise.
+        const auto [re, im] = first.points.first();
+        QVERIFY2(std::fabs(std::hypot(re, im) - 1500) < 100, qPrintable(QString::number(std::hypot(re, im))));
+        QVERIFY2(std::fabs(std::atan2(im, re) * 180 / M_PI + 92.75) < 5, qPrintable(QString::number(im)));
+        // The same seed again, with the same settings, gives the same noise.
+        na::sim::Instrument reference;
+        reference.setLoad(*na::sim::LoadModel::parse("open"));
+        reference.setFixture(1.5915494309e-9);
+        reference.setTemperature(33.5);
+        reference.setNoise(0.01);
+        reference.setNoiseSeed(5);
+        QCOMPARE(DecodeStream(BytesOf(RunSweep(reference, kDefaultRequest))).points, first.points);
+
+        t.process.write("temperature -3.125\nfixture 0\nnoise 0\nload 10k\n");
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.out.count("ok\n") == 4), 5000);
+        const DecodedStream second = DecodeStream(sweep(2));
+        QCOMPARE(second.temperatures.value(0), -400);
+        na::sim::Instrument plain;
+        QCOMPARE(second.points, DecodeStream(BytesOf(RunSweep(plain, kDefaultRequest))).points);
+
+        t.process.write("noise 5\nfixture 1H\n");
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.err.contains("bad noise") && t.err.contains("bad fixture")), 5000);
+    }
+
+    // --hold-after holds the first sweep until "release"; "hold N" holds the
+    // next one, and a cancel ends it while held.
+    void holdAndRelease()
+    {
+        Tool t;
+        t.start({"--time-scale", "0", "--hold-after", "5", "--verbose"});
+        QTRY_VERIFY_WITH_TIMEOUT(t.deviceShown(), 10000);
+        t.fd = openRaw(t.device);
+        QVERIFY(t.fd >= 0);
+        QVERIFY(::write(t.fd, kDefaultRequest.constData(), 13) == 13);
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.err.contains("held after 5 points")), 5000);
+        QByteArray got;
+        readAll(t.fd, got);
+        QCOMPARE(DecodeStream(got).points.size(), 5);
+
+        t.process.write("release\n");
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.err.contains("sweep sent")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(t.fd, got), DecodeStream(got).points.size() == 104), 5000);
+
+        t.process.write("hold 2\n");
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.out.count("ok\n") == 2), 5000);
+        got.clear();
+        QVERIFY(::write(t.fd, kDefaultRequest.constData(), 13) == 13);
+        QTRY_VERIFY_WITH_TIMEOUT((t.collect(), t.err.contains("held after 2 points")), 5000);
+        QVERIFY(::write(t.fd, "\x43\x54", 2) == 2);
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(t.fd, got), got.endsWith('\x41')), 5000);
+        got.chop(1);
+        QCOMPARE(DecodeStream(got).points.size(), 2);
+        QCOMPARE(DecodeStream(got).tail, 0);
+        QVERIFY(t.err.count("sweep sent") == 1);
     }
 
     void commandsChangeTheLoad()
