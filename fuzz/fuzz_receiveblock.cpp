@@ -24,7 +24,7 @@
 #include "engine/sweepsession.h"
 
 #include "numeric/numtext.h"
-#include "platform/fakeserialcontrol.h"
+#include "support/fakeserialcontrol.h"
 
 #include <QCoreApplication>
 #include <QLocale>

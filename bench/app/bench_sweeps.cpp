@@ -8,11 +8,11 @@
 //   bench_sweeps [--sweeps N] [--first N] [--timeout S]
 
 #include "ui/discoverywindow.h"
-#include "platform/memorysettingsstore.h"
+#include "support/memorysettingsstore.h"
 #include "platform/portmap.h"
 #include "platform/qtserialfactory.h"
-#include "platform/recordingwindoworder.h"
-#include "platform/scriptedboxservice.h"
+#include "support/recordingwindoworder.h"
+#include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
 #include "ui/mainwindow.h"
 

@@ -15,11 +15,11 @@
 #include "engine/calibration.h"
 #include "ui/preferences.h"
 #include "engine/sweepsession.h"
-#include "platform/fakeserialcontrol.h"
-#include "platform/fakeserialfactory.h"
-#include "platform/memorysettingsstore.h"
-#include "platform/recordingwindoworder.h"
-#include "platform/scriptedboxservice.h"
+#include "support/fakeserialcontrol.h"
+#include "support/fakeserialfactory.h"
+#include "support/memorysettingsstore.h"
+#include "support/recordingwindoworder.h"
+#include "support/scriptedboxservice.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>

@@ -5,11 +5,11 @@
 // settings store and the window order are stand-ins.
 
 #include "ui/discoverywindow.h"
-#include "platform/memorysettingsstore.h"
+#include "support/memorysettingsstore.h"
 #include "platform/portmap.h"
 #include "platform/qtserialfactory.h"
-#include "platform/recordingwindoworder.h"
-#include "platform/scriptedboxservice.h"
+#include "support/recordingwindoworder.h"
+#include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
 #include "platform/serialcontrol.h"
 #include "ui/mainwindow.h"

@@ -2,8 +2,8 @@
 
 #include "ui/selectoritems.h"
 #include "engine/sweepsession.h"
-#include "platform/fakeserialcontrol.h"
-#include "platform/scriptedboxservice.h"
+#include "support/fakeserialcontrol.h"
+#include "support/scriptedboxservice.h"
 
 #include <QLocale>
 #include <QMap>

@@ -2,11 +2,11 @@
 // (the real serial control), and on fake ports for a port that cannot be opened.
 
 #include "link/connectiontest.h"
-#include "platform/fakeserialcontrol.h"
-#include "platform/fakeserialfactory.h"
+#include "support/fakeserialcontrol.h"
+#include "support/fakeserialfactory.h"
 #include "platform/portmap.h"
 #include "platform/qtserialfactory.h"
-#include "platform/scriptedboxservice.h"
+#include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
 
 #include "portmenurecorder.h"

@@ -1,7 +1,7 @@
 #include "link/linkstate.h"
 #include "link/portselection.h"
-#include "platform/fakeserialcontrol.h"
-#include "platform/scriptedboxservice.h"
+#include "support/fakeserialcontrol.h"
+#include "support/scriptedboxservice.h"
 
 #include "portmenurecorder.h"
 

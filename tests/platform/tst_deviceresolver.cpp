@@ -4,8 +4,8 @@
 
 #include "platform/deviceresolver.h"
 #include "platform/devicesettings.h"
-#include "platform/fakedevicecatalogue.h"
-#include "platform/memorysettingsstore.h"
+#include "support/fakedevicecatalogue.h"
+#include "support/memorysettingsstore.h"
 #include "platform/portmap.h"
 #include "platform/pseudoterminal.h"
 #include "platform/qsettingsstore.h"

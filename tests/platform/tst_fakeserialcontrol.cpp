@@ -1,6 +1,6 @@
-#include "platform/fakeserialcontrol.h"
-#include "platform/fakeserialfactory.h"
-#include "platform/scriptedboxservice.h"
+#include "support/fakeserialcontrol.h"
+#include "support/fakeserialfactory.h"
+#include "support/scriptedboxservice.h"
 
 #include "receivecases.h"
 

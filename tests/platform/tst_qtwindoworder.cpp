@@ -1,5 +1,5 @@
 #include "platform/qtwindoworder.h"
-#include "platform/recordingwindoworder.h"
+#include "support/recordingwindoworder.h"
 
 #include <QtTest>
 #include <QtWidgets>

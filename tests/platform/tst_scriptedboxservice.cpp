@@ -1,4 +1,4 @@
-#include "platform/scriptedboxservice.h"
+#include "support/scriptedboxservice.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The dialog "串口设备" offscreen: what it lists, what its choosers start on,
 // what 确定 stores and 取消 leaves alone, and 刷新.
 
-#include "platform/fakedevicecatalogue.h"
-#include "platform/memorysettingsstore.h"
+#include "support/fakedevicecatalogue.h"
+#include "support/memorysettingsstore.h"
 #include "ui/devicedialog.h"
 
 #include <QComboBox>

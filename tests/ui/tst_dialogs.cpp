@@ -1,10 +1,10 @@
 // The options dialog, the colour dialog, the about and support windows, and
 // their wiring to the main window.
 
-#include "platform/fakeserialfactory.h"
-#include "platform/memorysettingsstore.h"
-#include "platform/recordingwindoworder.h"
-#include "platform/scriptedboxservice.h"
+#include "support/fakeserialfactory.h"
+#include "support/memorysettingsstore.h"
+#include "support/recordingwindoworder.h"
+#include "support/scriptedboxservice.h"
 #include "plot/plotview.h"
 #include "ui/colourdialog.h"
 #include "ui/colourswatch.h"

@@ -3,11 +3,11 @@
 
 #include "ui/discoverywindow.h"
 #include "link/linkstate.h"
-#include "platform/fakeserialcontrol.h"
-#include "platform/fakeserialfactory.h"
+#include "support/fakeserialcontrol.h"
+#include "support/fakeserialfactory.h"
 #include "platform/portmap.h"
 #include "platform/qtserialfactory.h"
-#include "platform/scriptedboxservice.h"
+#include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "engine/calibration.h"
 #include "ui/preferences.h"
-#include "platform/scriptedboxservice.h"
+#include "support/scriptedboxservice.h"
 #include "ui/parameterentry.h"
 
 #include <QLabel>

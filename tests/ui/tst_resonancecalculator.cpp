@@ -1,6 +1,6 @@
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
-#include "platform/scriptedboxservice.h"
+#include "support/scriptedboxservice.h"
 #include "ui/resonancecalculator.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // Makes FakeSerialControls that share one log and one set of rules, so a
 // test can tell the ports how to behave before the window makes its controls.
 
-#include "platform/fakeserialbus.h"
+#include "support/fakeserialbus.h"
 #include "platform/services.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/fakeserialbus.h"
+#include "support/fakeserialbus.h"
 
 namespace na::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/fakeserialcontrol.h"
+#include "support/fakeserialcontrol.h"
 
 #include <QTimer>
 

@@ -9,7 +9,7 @@
 // throws gets " error NUMBER" added (such as "open 1 error 8010").
 
 #include "platform/bufferedserialcontrol.h"
-#include "platform/fakeserialbus.h"
+#include "support/fakeserialbus.h"
 
 #include <memory>
 

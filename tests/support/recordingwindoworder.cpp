@@ -1,4 +1,4 @@
-#include "platform/recordingwindoworder.h"
+#include "support/recordingwindoworder.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "platform/fakeserialfactory.h"
+#include "support/fakeserialfactory.h"
 
-#include "platform/fakeserialcontrol.h"
+#include "support/fakeserialcontrol.h"
 
 namespace na::platform {
 

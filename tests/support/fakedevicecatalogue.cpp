@@ -1,4 +1,4 @@
-#include "platform/fakedevicecatalogue.h"
+#include "support/fakedevicecatalogue.h"
 
 namespace na::platform {
 
