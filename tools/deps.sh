@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n libgl-dev
+  desktop-file-utils appstream man-db dpkg-dev file
   fonts-wqy-microhei
   libbenchmark-dev
   xvfb xauth imagemagick
