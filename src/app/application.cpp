@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "app/appid.h"
 #include "app/simulatorwindow.h"
 #include "ui/discoverywindow.h"
 #include "platform/portmap.h"
@@ -76,6 +77,7 @@ int Run(int &argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("网络分析仪"));
     QApplication::setApplicationVersion(QStringLiteral("1.1"));
     QApplication::setWindowIcon(ui::AppIcon());
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setQuitOnLastWindowClosed(false);
     // The window is laid out in twips for a 9-point Chinese font; keep to it
     // so every caption fits its place.
