@@ -2,8 +2,11 @@
 //  - through the data port: a FakeSerialControl gets the bytes in chunks and
 //    SweepSession::ReceiveBlock decodes its 20-byte blocks;
 //  - straight into DeviceFrameDecoder::ProcessDeviceByte, on records of its
-//    own, with a host that does what the session does at a sweep's end.
-// Both must end in the same records, with one stream error per failing byte.
+//    own, with a host that does what the session does at a sweep's end;
+//  - straight into DeviceFrameDecoder::ProcessDeviceBytes in blocks of the
+//    chunk size, on records of its own, with the same kind of host.
+// All must end in the same records, with one stream error per failing byte,
+// and the two direct paths must fail at the same bytes leaving the same fields.
 // Along the way the decoder's own rules are checked after every byte.
 //
 // The first three bytes of an input choose the set-up; the rest is the
@@ -35,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace na;
 
@@ -235,6 +239,13 @@ void checkTrace(const engine::DeviceFrameDecoder &dec, const Records &d)
         checkPoint(dec, d, n);
 }
 
+// A byte the byte path refused, and the fields it left.
+struct FailedByte {
+    std::size_t index;
+    bool overflow;
+    engine::DecoderFields fields;
+};
+
 struct Engine {
     Engine() : port(std::make_shared<platform::FakeSerialBus>()), session(port, records.calibration, records.trace)
     {
@@ -295,6 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     // The records as the request left them, for the direct decoder.
     auto direct = std::make_unique<Records>(e->records);
+    auto direct0 = std::make_unique<Records>(e->records);
     Records &model = *direct;
 
     for (std::size_t at = 0; at < length; at += std::size_t(setup.chunk)) {
@@ -313,12 +325,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     decoderRef = &decoder;
     decoder.setTarget(setup.range, setup.drive(), setup.calibrating);
     int errors = 0;
+    std::vector<FailedByte> failures;
     for (std::size_t i = 0; i < handed; ++i) {
         const std::uint8_t b = stream[i];
         try {
             decoder.ProcessDeviceByte(b);
         } catch (const engine::IndexError &) {
             ++errors;
+            failures.push_back({i, false, decoder.fields()});
             // Only the store of a point beyond the kept ones fails, after its
             // I field was closed and before the index moves on.
             CHECK(b == protocol::kMarkEnd, b);
@@ -326,6 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             CHECK(!decoder.fields().receivingImag, 0);
         } catch (const numeric::OverflowError &) {
             ++errors;
+            failures.push_back({i, true, decoder.fields()});
             const engine::DecoderFields &s = decoder.fields();
             if (b == protocol::kMarkEnd) {
                 // A field too long to fold stays open; a point whose parts
@@ -346,6 +361,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkAfterByte(decoder, model);
     }
     checkTrace(decoder, model);
+
+    // Straight into the decoder, a block at a time.
+    auto blockRecords = std::make_unique<Records>(*direct0);
+    engine::DeviceFrameDecoder *blockRef = nullptr;
+    ModelHost blockHost(*blockRecords, blockRef);
+    engine::DeviceFrameDecoder blockDecoder(blockRecords->trace, blockRecords->calibration, blockHost);
+    blockRef = &blockDecoder;
+    blockDecoder.setTarget(setup.range, setup.drive(), setup.calibrating);
+    std::size_t nextFailure = 0;
+    auto failedAt = [&](std::size_t i, bool overflow) {
+        CHECK(nextFailure < failures.size(), int(i));
+        const FailedByte &f = failures[nextFailure++];
+        CHECK(f.index == i, int(i) - int(f.index));
+        CHECK(f.overflow == overflow, int(i));
+        const engine::DecoderFields &x = blockDecoder.fields();
+        CHECK(x.receivingReal == f.fields.receivingReal && x.receivingImag == f.fields.receivingImag
+                  && x.receivingTemp == f.fields.receivingTemp && x.pointIndex == f.fields.pointIndex,
+              int(i));
+        CHECK(sameBits(x.realAccumulator, f.fields.realAccumulator)
+                  && sameBits(x.imagAccumulator, f.fields.imagAccumulator)
+                  && sameBits(x.tempAccumulator, f.fields.tempAccumulator),
+              int(i));
+    };
+    for (std::size_t start = 0; start < handed; start += std::size_t(setup.chunk)) {
+        const std::size_t end = std::min(handed, start + std::size_t(setup.chunk));
+        for (std::size_t at = start; at < end;) {
+            std::size_t done = 0;
+            try {
+                blockDecoder.ProcessDeviceBytes(stream + at, end - at, done);
+                CHECK(done == end - at, int(done));
+                at = end;
+            } catch (const engine::IndexError &) {
+                failedAt(at + done, false);
+                at += done + 1;
+            } catch (const numeric::OverflowError &) {
+                failedAt(at + done, true);
+                at += done + 1;
+            }
+        }
+    }
+    CHECK(nextFailure == failures.size(), int(failures.size() - nextFailure));
+    checkRecordsEqual(blockDecoder, *blockRecords, decoder, model);
+    CHECK(blockHost.segments == host.segments, blockHost.segments - host.segments);
+    CHECK(blockHost.temperatures == host.temperatures, blockHost.temperatures - host.temperatures);
+    CHECK(blockHost.endSweeps == host.endSweeps, blockHost.endSweeps - host.endSweeps);
 
     checkRecordsEqual(e->session.decoder(), e->records, decoder, model);
     CHECK(e->streamErrors == errors, e->streamErrors - errors);

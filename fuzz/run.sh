@@ -3,7 +3,7 @@
 # libFuzzer), replays the seed corpus and every regression input once, then
 # fuzzes for a few seconds.
 #
-#   fuzz/run.sh [SECONDS]     default 20; 0 replays only
+#   fuzz/run.sh [SECONDS]     default $FUZZ_SECONDS, else 20; 0 replays only
 #
 # Exits 0 with a message when clang++ is missing, non-zero when an input
 # fails. A failing input found by the short run is left in
@@ -16,7 +16,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 
-FUZZ_SECONDS=${1:-20}
+FUZZ_SECONDS=${1:-${FUZZ_SECONDS:-20}}
 BUILD=${FUZZ_BUILD_DIR:-build/fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNA_BUILD_FUZZ=ON -DNA_BUILD_TESTS=OFF -DNA_BUILD_BENCH=OFF >/dev/null

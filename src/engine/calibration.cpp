@@ -60,7 +60,12 @@ double Calibration::magnitude(int range, int drive, int n, double rawMagnitude) 
 
 double Calibration::phase(int range, int drive, int n, double rawPhaseDeg) const
 {
-    double phase = rawPhaseDeg - slot(range, drive).offset[SweepTrace::check(n)];
+    return CorrectedPhase(rawPhaseDeg, slot(range, drive).offset[SweepTrace::check(n)]);
+}
+
+double Calibration::CorrectedPhase(double rawPhaseDeg, double offset)
+{
+    double phase = rawPhaseDeg - offset;
     if (phase < -180.0)
         phase += 360.0;
     if (phase > 180.0)

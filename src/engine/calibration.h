@@ -49,6 +49,15 @@ public:
     // Phase of a measured point: raw phase less the slot's offset, within -180..180.
     double phase(int range, int drive, int n, double rawPhaseDeg) const;
 
+    // A slot's factors and offsets, kPoints of each, indexed by point; the
+    // pointers stay valid as long as the object (for a decoder that reads a
+    // whole sweep from one slot). IndexError for a slot outside.
+    const double *magnitudeFactors(int range, int drive) const { return slot(range, drive).factor.data(); }
+    const double *phaseOffsets(int range, int drive) const { return slot(range, drive).offset.data(); }
+    // The raw phase less an offset, one turn added or taken to bring it
+    // within -180..180 (the correction phase() applies).
+    static double CorrectedPhase(double rawPhaseDeg, double offset);
+
     double magnitudeFactor(int range, int drive, int n) const;
     double phaseOffset(int range, int drive, int n) const;
     void setMagnitudeFactor(int range, int drive, int n, double v);

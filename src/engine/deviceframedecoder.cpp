@@ -4,6 +4,7 @@
 #include "numeric/numtext.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace na::engine {
 
@@ -20,6 +21,85 @@ static double Fold(double acc, double b)
     return v;
 }
 
+namespace {
+
+// A field's value while a block is decoded: an exact integer as long as the
+// next fold stays where a double holds every integer (below 2^53), so that
+// the fold is an integer multiply-add; past that, the double that Fold gives.
+// Either way value() is bit for bit the double the byte path holds.
+class FieldValue {
+public:
+    explicit FieldValue(double v) { set(v); }
+    void set(double v)
+    {
+        m_exact = v == std::trunc(v) && std::fabs(v) < kExactLimit && !(v == 0.0 && std::signbit(v));
+        if (m_exact)
+            m_int = std::int64_t(v);
+        else
+            m_double = v;
+    }
+    void clear()
+    {
+        m_int = 0;
+        m_exact = true;
+    }
+    double value() const { return m_exact ? double(m_int) : m_double; }
+    void fold(unsigned b)
+    {
+        if (m_exact) {
+            if (m_int < kExactLimit && m_int > -kExactLimit) {
+                m_int = 16 * m_int + b;
+                return;
+            }
+            m_double = double(m_int);
+            m_exact = false;
+        }
+        m_double = Fold(m_double, double(b));
+    }
+
+private:
+    // |16 v + 255| < 2^53 for |v| < 2^48.
+    static constexpr std::int64_t kExactLimit = std::int64_t(1) << 48;
+    std::int64_t m_int = 0;
+    double m_double = 0.0;
+    bool m_exact = true;
+};
+
+// The decoder's fields in locals for the length of a block.
+struct BlockState {
+    explicit BlockState(const DecoderFields &f)
+        : real(f.realAccumulator), imag(f.imagAccumulator), temp(f.tempAccumulator)
+    {
+        load(f);
+    }
+    void load(const DecoderFields &f)
+    {
+        receivingReal = f.receivingReal;
+        receivingImag = f.receivingImag;
+        receivingTemp = f.receivingTemp;
+        real.set(f.realAccumulator);
+        imag.set(f.imagAccumulator);
+        temp.set(f.tempAccumulator);
+        pointIndex = f.pointIndex;
+    }
+    void store(DecoderFields &f) const
+    {
+        f.receivingReal = receivingReal;
+        f.receivingImag = receivingImag;
+        f.receivingTemp = receivingTemp;
+        f.realAccumulator = real.value();
+        f.imagAccumulator = imag.value();
+        f.tempAccumulator = temp.value();
+        f.pointIndex = pointIndex;
+    }
+
+    bool receivingReal, receivingImag, receivingTemp;
+    FieldValue real, imag, temp;
+    int pointIndex;
+};
+
+}  // namespace
+
 DeviceFrameDecoder::DeviceFrameDecoder(SweepTrace &trace, Calibration &calibration, DecoderHost &host)
     : m_trace(trace), m_cal(calibration), m_host(host)
 {
@@ -30,6 +110,13 @@ void DeviceFrameDecoder::setTarget(int range, int drive, bool calibrating)
     m_range = range;
     m_drive = drive;
     m_calibrating = calibrating;
+    try {
+        m_factors = m_cal.magnitudeFactors(range, drive);
+        m_offsets = m_cal.phaseOffsets(range, drive);
+    } catch (const IndexError &) {
+        m_factors = nullptr;
+        m_offsets = nullptr;
+    }
 }
 
 void DeviceFrameDecoder::reset() { m_f = DecoderFields{}; }
@@ -90,6 +177,74 @@ void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
     // A byte with no field open is ignored.
 }
 
+void DeviceFrameDecoder::ProcessDeviceBytes(const std::uint8_t *data, std::size_t n, std::size_t &done)
+{
+    BlockState s(m_f);
+    std::size_t i = 0;
+    // While a member handles a field's end, m_f holds the state, not s.
+    bool inMember = false;
+    const auto member = [&](void (DeviceFrameDecoder::*step)()) {
+        s.store(m_f);
+        inMember = true;
+        (this->*step)();
+        inMember = false;
+        // The host may have changed anything, even restarted the decoder.
+        s.load(m_f);
+    };
+    try {
+        for (; i < n; ++i) {
+            const std::uint8_t b = data[i];
+            switch (b) {
+            case kMarkReal:
+                s.receivingReal = true;
+                continue;
+            case kMarkImag:
+                s.receivingImag = true;
+                continue;
+            case kMarkTemp:
+                s.receivingTemp = true;
+                continue;
+            case kMarkStart:
+                s.temp.clear();
+                s.real.clear();
+                s.imag.clear();
+                s.pointIndex = 0;
+                continue;
+            default:
+                break;
+            }
+            if (s.receivingTemp) {
+                if (b == kMarkEnd)
+                    member(&DeviceFrameDecoder::finishTemperature);
+                else
+                    s.temp.fold(b & 0x0Fu);
+                continue;
+            }
+            if (s.receivingReal) {
+                if (b == kMarkEnd) {
+                    s.real.set(ToSigned16(s.real.value()));
+                    s.receivingReal = false;
+                    continue;
+                }
+                s.real.fold(b);
+            }
+            if (s.receivingImag) {
+                if (b == kMarkEnd)
+                    member(&DeviceFrameDecoder::CompletePoint);
+                else
+                    s.imag.fold(b);
+            }
+        }
+    } catch (...) {
+        if (!inMember)
+            s.store(m_f);
+        done = i;
+        throw;
+    }
+    s.store(m_f);
+    done = n;
+}
+
 void DeviceFrameDecoder::finishTemperature()
 {
     m_f.tempAccumulator = ToSigned16(m_f.tempAccumulator);
@@ -128,7 +283,12 @@ void DeviceFrameDecoder::CompletePoint()
     if (m_calibrating) {
         m_cal.record(r, d, n, m, phase);
         m_trace.setPhase(n, phase);
+    } else if (m_factors) {
+        const std::size_t i = SweepTrace::check(n);
+        m_trace.setMagnitude(n, m_factors[i] / m);
+        m_trace.setPhase(n, Calibration::CorrectedPhase(phase, m_offsets[i]));
     } else {
+        // A slot that does not exist: IndexError, nothing stored.
         m_trace.setMagnitude(n, m_cal.magnitude(r, d, n, m));
         m_trace.setPhase(n, m_cal.phase(r, d, n, phase));
     }

@@ -1,9 +1,11 @@
 #pragma once
-// The instrument's sweep stream, one byte at a time, into impedance points.
+// The instrument's sweep stream, a byte or a block at a time, into impedance
+// points.
 
 #include "engine/calibration.h"
 #include "engine/sweeptrace.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace na::engine {
@@ -52,6 +54,12 @@ public:
     // or more, numeric::OverflowError for a field of 2^31 or more; the fields
     // are then left exactly where the failing step stopped.
     void ProcessDeviceByte(std::uint8_t b);
+    // Handles data[0..n) in order with exactly the results of ProcessDeviceByte
+    // on each byte, host calls included, but faster. When a byte raises, `done`
+    // is its index, the exception is the one ProcessDeviceByte raises and the
+    // fields are as that byte left them: the caller reports it and goes on at
+    // done + 1. Otherwise `done` is n.
+    void ProcessDeviceBytes(const std::uint8_t *data, std::size_t n, std::size_t &done);
 
     const DecoderFields &fields() const { return m_f; }
 
@@ -64,6 +72,10 @@ private:
     void finishTemperature();
 
     DecoderFields m_f;
+    // The slot's factors and offsets, looked up when the target is set; null
+    // for a slot that does not exist (the store then raises IndexError).
+    const double *m_factors = nullptr;
+    const double *m_offsets = nullptr;
     int m_range = 0;
     int m_drive = 0;
     bool m_calibrating = false;

@@ -4,6 +4,8 @@
 #include "platform/serialcontrol.h"
 #include "protocol/wire.h"
 
+#include <algorithm>
+
 namespace na::engine {
 
 SweepSession::SweepSession(platform::SerialControl &dataPort, Calibration &calibration,
@@ -136,19 +138,24 @@ void SweepSession::receiveOneBlock()
     } catch (const platform::SerialError &) {
         emit streamError();
     }
-    for (int i = 0; i < protocol::kBlockSize; ++i) {
-        if (i >= block.size()) {
-            emit streamError();
-            continue;
-        }
+    // The block at once; a byte that fails is reported and the next goes on.
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(block.constData());
+    const std::size_t have = std::size_t(std::min<qsizetype>(block.size(), protocol::kBlockSize));
+    for (std::size_t at = 0; at < have;) {
+        std::size_t done = 0;
         try {
-            m_decoder.ProcessDeviceByte(std::uint8_t(block[i]));
+            m_decoder.ProcessDeviceBytes(bytes + at, have - at, done);
+            at = have;
         } catch (const numeric::OverflowError &) {
             emit streamError();
+            at += done + 1;
         } catch (const IndexError &) {
             emit streamError();
+            at += done + 1;
         }
     }
+    for (std::size_t i = have; i < std::size_t(protocol::kBlockSize); ++i)
+        emit streamError();
 }
 
 void SweepSession::onTemperature(double celsius)

@@ -1,0 +1,241 @@
+// The block path of the decoder (ProcessDeviceBytes) against the byte path
+// (ProcessDeviceByte): over every stream of the fuzz corpus and regressions
+// and a few made here, cut into blocks of several sizes, both must store the
+// same bits, call the host in the same order with the same values, and fail
+// at the same bytes leaving the same fields.
+
+#include "decoderfixture.h"
+#include "numeric/numtext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using namespace na::engine;
+
+namespace {
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+QString FieldsText(const DecoderFields &f)
+{
+    return QStringLiteral("R%1 I%2 T%3 r=%4 i=%5 t=%6 n=%7")
+        .arg(f.receivingReal)
+        .arg(f.receivingImag)
+        .arg(f.receivingTemp)
+        .arg(f.realAccumulator, 0, 'g', 17)
+        .arg(f.imagAccumulator, 0, 'g', 17)
+        .arg(f.tempAccumulator, 0, 'g', 17)
+        .arg(f.pointIndex);
+}
+
+// Every host call, in order, with the decoder's fields at that moment; a
+// calibration sweep's end marks the slot and turns to measurements, as the
+// session does. `restartAt` >= 0 resets the decoder when that point is
+// stored, as a start from inside a slot would.
+class LoggingHost : public DecoderHost {
+public:
+    DeviceFrameDecoder *decoder = nullptr;
+    Calibration *cal = nullptr;
+    int restartAt = -1;
+    QStringList log;
+
+    void temperatureMeasured(double celsius) override
+    {
+        log << QStringLiteral("T %1 %2").arg(celsius, 0, 'g', 17).arg(FieldsText(decoder->fields()));
+    }
+    void pointStored(int n) override
+    {
+        log << QStringLiteral("P %1 %2").arg(n).arg(FieldsText(decoder->fields()));
+        if (n == restartAt)
+            decoder->reset();
+    }
+    void sweepEnded() override
+    {
+        log << QStringLiteral("E %1").arg(FieldsText(decoder->fields()));
+        if (decoder->calibrating()) {
+            decoder->setCalibrating(false);
+            cal->markDone(decoder->range(), decoder->drive(), std::nullopt, {});
+        }
+    }
+};
+
+struct Setup {
+    bool calibrating = false;
+    int range = 1;
+    int drive = 0;
+    int restartAt = -1;
+};
+
+// One decoder on records of its own, the slot calibrated on a standard.
+struct Run {
+    SweepTrace trace;
+    Calibration cal;
+    LoggingHost host;
+    DeviceFrameDecoder decoder{trace, cal, host};
+
+    explicit Run(const Setup &s)
+    {
+        host.decoder = &decoder;
+        host.cal = &cal;
+        host.restartAt = s.restartAt;
+        decoder.setTarget(s.range, s.drive, s.calibrating);
+        if (s.range >= kRanges)
+            return;  // no such slot: nothing to calibrate
+        for (int n = 0; n < kPoints; ++n) {
+            cal.setMagnitudeFactor(s.range, s.drive, n, 3000.0 * cal.standardResistance(s.range) + n);
+            cal.setPhaseOffset(s.range, s.drive, n, -2.0 - 0.01 * n);
+        }
+        if (!s.calibrating)
+            cal.markDone(s.range, s.drive, std::nullopt, {});
+    }
+    // A failure: the byte's index, the exception and the fields it left.
+    void failed(qsizetype at, const char *what) { host.log << QStringLiteral("X %1 %2 %3").arg(at).arg(what, FieldsText(decoder.fields())); }
+};
+
+void ByteByByte(Run &r, const QByteArray &stream)
+{
+    for (qsizetype i = 0; i < stream.size(); ++i) {
+        try {
+            r.decoder.ProcessDeviceByte(std::uint8_t(stream[i]));
+        } catch (const na::numeric::OverflowError &) {
+            r.failed(i, "overflow");
+        } catch (const IndexError &) {
+            r.failed(i, "index");
+        }
+    }
+}
+
+void InBlocks(Run &r, const QByteArray &stream, qsizetype blockSize)
+{
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(stream.constData());
+    for (qsizetype start = 0; start < stream.size(); start += blockSize) {
+        const qsizetype end = std::min(stream.size(), start + blockSize);
+        for (qsizetype at = start; at < end;) {
+            std::size_t done = 99999;
+            try {
+                r.decoder.ProcessDeviceBytes(bytes + at, std::size_t(end - at), done);
+                QCOMPARE(done, std::size_t(end - at));
+                at = end;
+            } catch (const na::numeric::OverflowError &) {
+                r.failed(at + qsizetype(done), "overflow");
+                at += qsizetype(done) + 1;
+            } catch (const IndexError &) {
+                r.failed(at + qsizetype(done), "index");
+                at += qsizetype(done) + 1;
+            }
+        }
+    }
+}
+
+void CompareRecords(const Run &a, const Run &b)
+{
+    QCOMPARE(FieldsText(b.decoder.fields()), FieldsText(a.decoder.fields()));
+    QCOMPARE(b.decoder.calibrating(), a.decoder.calibrating());
+    for (int n = 0; n < kPoints; ++n) {
+        QVERIFY2(SameBits(a.trace.magnitude(n), b.trace.magnitude(n)), qPrintable(QString::number(n)));
+        QVERIFY2(SameBits(a.trace.phase(n), b.trace.phase(n)), qPrintable(QString::number(n)));
+    }
+    for (int r = 0; r < kRanges; ++r) {
+        for (int d = 0; d < kDriveCodes; ++d) {
+            QCOMPARE(b.cal.isCalibrated(r, d), a.cal.isCalibrated(r, d));
+            for (int n = 0; n < kPoints; ++n) {
+                QVERIFY(SameBits(a.cal.magnitudeFactor(r, d, n), b.cal.magnitudeFactor(r, d, n)));
+                QVERIFY(SameBits(a.cal.phaseOffset(r, d, n), b.cal.phaseOffset(r, d, n)));
+            }
+        }
+    }
+}
+
+// A sweep as the instrument sends it, with the given raw parts at every point.
+QByteArray Sweep(int re, int im, int points = 104)
+{
+    QString s = QStringLiteral("S T ") + Nibbles(25 * 128) + QStringLiteral(" E ");
+    for (int n = 0; n < points; ++n)
+        s += PointFields(re + n, im - n);
+    return StreamBytes(s);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class TestBlockDecoding : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    void blockPathMatchesBytePath_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QByteArray>("stream");
+
+        // The fuzz inputs: their first three bytes choose the set-up as the
+        // fuzz target reads them.
+        const QDir root(QStringLiteral(NA_FUZZ_DIR));
+        int files = 0;
+        for (const char *folder : {"corpus", "regressions"}) {
+            const QDir dir(root.filePath(QString::fromLatin1(folder)));
+            for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+                if (name.endsWith(QStringLiteral(".md")))
+                    continue;
+                QFile f(dir.filePath(name));
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const QByteArray data = f.readAll();
+                if (data.size() < 3)
+                    continue;
+                Setup s;
+                s.calibrating = data[0] & 1;
+                s.range = (data[0] >> 1) & 3;
+                s.drive = data[1] & 7;
+                QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QLatin1String(folder), name))) << s << data.mid(3);
+                ++files;
+            }
+        }
+        QVERIFY2(files >= 10, "the fuzz corpus was not found");
+
+        QTest::newRow("measurement sweep") << Setup{} << Sweep(3000, -400);
+        QTest::newRow("calibration sweep then its tail as a measurement")
+            << Setup{true, 2, 5, -1} << Sweep(3000, -400, 110);
+        QTest::newRow("negative parts") << Setup{} << Sweep(-3000, -400);
+        QTest::newRow("points beyond the store raise IndexError") << Setup{} << Sweep(100, 100, 115);
+        QTest::newRow("a slot that does not exist raises IndexError") << Setup{false, 7, 3, -1} << Sweep(100, 100, 3);
+        QTest::newRow("host restarts the decoder inside a block") << Setup{false, 1, 0, 5} << Sweep(700, 90, 12);
+        // A field folded negative and opened again grows past 2^48, where
+        // the integer fold hands over to doubles, and on to infinity.
+        QString huge = QStringLiteral("S R 0F 0F 0F 0F E R");
+        for (int i = 0; i < 140; ++i)
+            huge += QStringLiteral(" 0D");
+        huge += QStringLiteral(" E I 00 00 00 05 E R 01 E I 02 E T");
+        for (int i = 0; i < 12; ++i)
+            huge += QStringLiteral(" 0F");
+        huge += QStringLiteral(" E T 00 01 E");
+        QTest::newRow("fields past 2^48 and 2^31") << Setup{} << StreamBytes(huge);
+        QTest::newRow("both parts open at once") << Setup{} << StreamBytes("S R I 01 02 03 E 04 E R I E E");
+    }
+    void blockPathMatchesBytePath()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QByteArray, stream);
+        Run bytes(setup);
+        ByteByByte(bytes, stream);
+        for (qsizetype blockSize : {qsizetype(1), qsizetype(7), qsizetype(20), stream.size() + 1}) {
+            Run blocks(setup);
+            InBlocks(blocks, stream, blockSize);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(blocks.host.log, bytes.host.log);
+            CompareRecords(bytes, blocks);
+            if (QTest::currentTestFailed()) {
+                qWarning("block size %lld", static_cast<long long>(blockSize));
+                return;
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBlockDecoding)
+#include "tst_blockdecoding.moc"
