@@ -1,8 +1,10 @@
 // What a sweep costs the host, against what the wire allows: 57600 baud
 // brings 5760 bytes a second, so one sweep of about 1280 bytes takes about
 // 0.22 s on the line.
-//  - BM_DecodeSweep: ProcessDeviceByte over a whole sweep stream with a host
-//    that does nothing (no drawing, no window);
+//  - BM_DecodeSweep: a whole sweep stream with a host that does nothing (no
+//    drawing, no window): byte by byte (ProcessDeviceByte, block:1), in the
+//    port's 20-byte blocks as the session feeds it (ProcessDeviceBytes,
+//    block:20) and in one call (block:0);
 //  - BM_SweepHostWork: one measurement sweep as the main window runs it,
 //    offscreen: StartSweep, then the 20-byte blocks through the data port's
 //    receive notification (live segments, EndSweep, the cursor refresh);
@@ -105,6 +107,9 @@ struct NullHost : engine::DecoderHost {
 void BM_DecodeSweep(benchmark::State &state)
 {
     const bool temperatures = state.range(0) != 0;
+    // 1: ProcessDeviceByte on each byte; else ProcessDeviceBytes on blocks
+    // of that many bytes, 0 for the whole stream in one call.
+    const qsizetype block = state.range(1);
     auto calibration = std::make_unique<engine::Calibration>();
     auto trace = std::make_unique<engine::SweepTrace>();
     Calibrate(*calibration);
@@ -115,9 +120,17 @@ void BM_DecodeSweep(benchmark::State &state)
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(stream.constData());
     const qsizetype size = stream.size();
 
+    const qsizetype step = block == 0 ? size : block;
     for (auto _ : state) {
-        for (qsizetype i = 0; i < size; ++i)
-            decoder.ProcessDeviceByte(bytes[i]);
+        if (block == 1) {
+            for (qsizetype i = 0; i < size; ++i)
+                decoder.ProcessDeviceByte(bytes[i]);
+        } else {
+            for (qsizetype at = 0; at < size; at += step) {
+                std::size_t done = 0;
+                decoder.ProcessDeviceBytes(bytes + at, std::size_t(std::min(step, size - at)), done);
+            }
+        }
         benchmark::DoNotOptimize(trace.get());
         benchmark::ClobberMemory();
     }
@@ -129,7 +142,7 @@ void BM_DecodeSweep(benchmark::State &state)
                                                       / kWireBytesPerSecond,
                                                   benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DecodeSweep)->ArgName("temperatures")->Arg(1)->Arg(0);
+BENCHMARK(BM_DecodeSweep)->ArgNames({"temperatures", "block"})->ArgsProduct({{1, 0}, {1, protocol::kBlockSize, 0}});
 
 // The main window on fake serial controls, loaded and shown offscreen, with
 // the instrument found on COM1 and the sweep's slot calibrated.
@@ -316,11 +329,19 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n");
-    if (const auto *r = reporter.find("BM_DecodeSweep/temperatures:1")) {
+    const auto *byteRun = reporter.find("BM_DecodeSweep/temperatures:1/block:1");
+    const double byteMbps = byteRun ? counter(*byteRun, "bytes_per_second") / 1e6 : NAN;
+    if (const auto *r = reporter.find("BM_DecodeSweep/temperatures:1/block:20")) {
         const double mbps = counter(*r, "bytes_per_second") / 1e6;
-        summary("decoding a sweep, no drawing",
-                format("%.0f MB/s (%.0fx the wire)", mbps, counter(*r, "x_wire")),
-                ">= 100 MB/s", mbps >= 100);
+        summary("decoding a sweep in the port's 20-byte blocks, no drawing",
+                format("%.0f MB/s (%.2fx the byte path's", mbps, mbps / byteMbps)
+                    + format(" %.0f MB/s in this run; %.0fx the wire)", byteMbps, counter(*r, "x_wire")),
+                ">= 300 MB/s", mbps >= 300);
+    }
+    if (const auto *r = reporter.find("BM_DecodeSweep/temperatures:1/block:0")) {
+        const double mbps = counter(*r, "bytes_per_second") / 1e6;
+        summary("same, the whole stream in one call",
+                format("%.0f MB/s (%.2fx the byte path)", mbps, mbps / byteMbps), "-", true);
     }
     if (const auto *r = reporter.find("BM_SweepHostWork/repaint:0")) {
         const double ms = r->GetAdjustedRealTime();

@@ -63,16 +63,6 @@ double Calibration::phase(int range, int drive, int n, double rawPhaseDeg) const
     return CorrectedPhase(rawPhaseDeg, slot(range, drive).offset[SweepTrace::check(n)]);
 }
 
-double Calibration::CorrectedPhase(double rawPhaseDeg, double offset)
-{
-    double phase = rawPhaseDeg - offset;
-    if (phase < -180.0)
-        phase += 360.0;
-    if (phase > 180.0)
-        phase -= 360.0;
-    return phase;
-}
-
 double Calibration::magnitudeFactor(int range, int drive, int n) const
 {
     return slot(range, drive).factor[SweepTrace::check(n)];

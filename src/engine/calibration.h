@@ -56,7 +56,12 @@ public:
     const double *phaseOffsets(int range, int drive) const { return slot(range, drive).offset.data(); }
     // The raw phase less an offset, one turn added or taken to bring it
     // within -180..180 (the correction phase() applies).
-    static double CorrectedPhase(double rawPhaseDeg, double offset);
+    static double CorrectedPhase(double rawPhaseDeg, double offset)
+    {
+        double phase = rawPhaseDeg - offset;
+        phase = phase < -180.0 ? phase + 360.0 : phase;
+        return phase > 180.0 ? phase - 360.0 : phase;
+    }
 
     double magnitudeFactor(int range, int drive, int n) const;
     double phaseOffset(int range, int drive, int n) const;

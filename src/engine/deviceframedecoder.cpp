@@ -23,20 +23,38 @@ static double Fold(double acc, double b)
 
 namespace {
 
+// ToSigned16 without an exception: false where it raises.
+[[gnu::noinline]] bool Signed16Checked(double v, double &out)
+{
+    try {
+        out = DeviceFrameDecoder::ToSigned16(v);
+        return true;
+    } catch (const numeric::OverflowError &) {
+        return false;
+    }
+}
+
 // A field's value while a block is decoded: an exact integer as long as the
 // next fold stays where a double holds every integer (below 2^53), so that
 // the fold is an integer multiply-add; past that, the double that Fold gives.
-// Either way value() is bit for bit the double the byte path holds.
+// Either way value() is bit for bit the double the byte path holds. The
+// steps return false where the byte path raises, leaving the value as it was.
 class FieldValue {
 public:
     explicit FieldValue(double v) { set(v); }
     void set(double v)
     {
-        m_exact = v == std::trunc(v) && std::fabs(v) < kExactLimit && !(v == 0.0 && std::signbit(v));
-        if (m_exact)
-            m_int = std::int64_t(v);
-        else
-            m_double = v;
+        // NaN, infinities, -0 and values too large stay doubles.
+        if (v > -kLimit && v < kLimit) {
+            const auto i = std::int64_t(v);
+            if (double(i) == v && !(i == 0 && std::signbit(v))) {
+                m_int = i;
+                m_exact = true;
+                return;
+            }
+        }
+        m_double = v;
+        m_exact = false;
     }
     void clear()
     {
@@ -44,59 +62,88 @@ public:
         m_exact = true;
     }
     double value() const { return m_exact ? double(m_int) : m_double; }
-    void fold(unsigned b)
+    bool isZero() const { return m_exact && m_int == 0; }
+    void setExact(std::int64_t v)
+    {
+        m_int = v;
+        m_exact = true;
+    }
+    // Fold(value(), b).
+    bool fold(unsigned b)
     {
         if (m_exact) {
-            if (m_int < kExactLimit && m_int > -kExactLimit) {
+            if (m_int < kLimit && m_int > -kLimit) [[likely]] {
                 m_int = 16 * m_int + b;
-                return;
+                return true;
             }
             m_double = double(m_int);
             m_exact = false;
         }
-        m_double = Fold(m_double, double(b));
+        const double v = 16.0 * m_double + double(b);
+        if (!std::isfinite(v))
+            return false;
+        m_double = v;
+        return true;
     }
+    // DeviceFrameDecoder::ToSigned16(value()), in integers where it can.
+    bool signed16(double &out) const
+    {
+        if (!m_exact)
+            return Signed16Checked(m_double, out);
+        if (m_int <= 32767) {
+            out = double(m_int);
+            return true;
+        }
+        if (m_int > 2147483647)
+            return false;
+        out = double((m_int & 32767) - 32768);
+        return true;
+    }
+    // ToSigned16 of a whole value below 2^31 (the fold rule, in integers).
+    static std::int64_t Signed16(std::int64_t v) { return v <= 32767 ? v : (v & 32767) - 32768; }
 
 private:
     // |16 v + 255| < 2^53 for |v| < 2^48.
-    static constexpr std::int64_t kExactLimit = std::int64_t(1) << 48;
+    static constexpr std::int64_t kLimit = std::int64_t(1) << 48;
     std::int64_t m_int = 0;
     double m_double = 0.0;
     bool m_exact = true;
 };
 
-// The decoder's fields in locals for the length of a block.
-struct BlockState {
-    explicit BlockState(const DecoderFields &f)
-        : real(f.realAccumulator), imag(f.imagAccumulator), temp(f.tempAccumulator)
-    {
-        load(f);
-    }
-    void load(const DecoderFields &f)
-    {
-        receivingReal = f.receivingReal;
-        receivingImag = f.receivingImag;
-        receivingTemp = f.receivingTemp;
-        real.set(f.realAccumulator);
-        imag.set(f.imagAccumulator);
-        temp.set(f.tempAccumulator);
-        pointIndex = f.pointIndex;
-    }
-    void store(DecoderFields &f) const
-    {
-        f.receivingReal = receivingReal;
-        f.receivingImag = receivingImag;
-        f.receivingTemp = receivingTemp;
-        f.realAccumulator = real.value();
-        f.imagAccumulator = imag.value();
-        f.tempAccumulator = temp.value();
-        f.pointIndex = pointIndex;
-    }
+bool IsMark(std::uint8_t b)
+{
+    using namespace protocol;
+    return b == kMarkEnd || b == kMarkImag || b == kMarkReal || b == kMarkStart || b == kMarkTemp;
+}
 
-    bool receivingReal, receivingImag, receivingTemp;
-    FieldValue real, imag, temp;
-    int pointIndex;
-};
+// The usual field: four bytes that are no markers, then "E". Sets the value
+// that folding them into a zero accumulator gives (below 2^31).
+bool FourByteField(const std::uint8_t *p, std::int64_t &value)
+{
+    using protocol::kMarkEnd;
+    if (!((p[0] < kMarkEnd) & (p[1] < kMarkEnd) & (p[2] < kMarkEnd) & (p[3] < kMarkEnd) & (p[4] == kMarkEnd)))
+        return false;
+    value = ((std::int64_t(p[0]) * 16 + p[1]) * 16 + p[2]) * 16 + p[3];
+    return true;
+}
+
+// |Z| and phase of a raw point; false for a point whose square no longer
+// fits a double (an overflow: nothing infinite is stored).
+bool PointValues(double R, double I, double &m, double &phase)
+{
+    const double squares = I * I + R * R;
+    if (!std::isfinite(squares))
+        return false;
+    // Selects rather than branches: the next point's bytes are read while
+    // these results are still being computed.
+    const double root = std::sqrt(squares);
+    m = root == 0.0 ? 0.1 : root;
+
+    const double turn = std::atan(I / (R == 0.0 ? 0.1 : R)) * 180.0 / numeric::kInstrumentPi;
+    const double down = R < 0 && I < 0 ? turn - 180.0 : turn;
+    phase = R < 0 && I > 0 ? down + 180.0 : down;
+    return true;
+}
 
 }  // namespace
 
@@ -119,7 +166,11 @@ void DeviceFrameDecoder::setTarget(int range, int drive, bool calibrating)
     }
 }
 
-void DeviceFrameDecoder::reset() { m_f = DecoderFields{}; }
+void DeviceFrameDecoder::reset()
+{
+    m_f = DecoderFields{};
+    ++m_generation;
+}
 
 double DeviceFrameDecoder::ToSigned16(double v)
 {
@@ -131,6 +182,7 @@ double DeviceFrameDecoder::ToSigned16(double v)
 
 void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
 {
+    ++m_generation;
     // Markers count wherever they stand, also inside an open field.
     switch (b) {
     case kMarkReal:
@@ -179,70 +231,178 @@ void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
 
 void DeviceFrameDecoder::ProcessDeviceBytes(const std::uint8_t *data, std::size_t n, std::size_t &done)
 {
-    BlockState s(m_f);
-    std::size_t i = 0;
-    // While a member handles a field's end, m_f holds the state, not s.
-    bool inMember = false;
-    const auto member = [&](void (DeviceFrameDecoder::*step)()) {
-        s.store(m_f);
-        inMember = true;
-        (this->*step)();
-        inMember = false;
-        // The host may have changed anything, even restarted the decoder.
-        s.load(m_f);
+    ++m_generation;
+    // The fields in locals for the length of the block; m_f is written back
+    // before the host is told anything and at the end.
+    bool receivingReal = m_f.receivingReal;
+    bool receivingImag = m_f.receivingImag;
+    bool receivingTemp = m_f.receivingTemp;
+    FieldValue real(m_f.realAccumulator);
+    FieldValue imag(m_f.imagAccumulator);
+    FieldValue temp(m_f.tempAccumulator);
+    int pointIndex = m_f.pointIndex;
+    const auto store = [&] {
+        m_f.receivingReal = receivingReal;
+        m_f.receivingImag = receivingImag;
+        m_f.receivingTemp = receivingTemp;
+        m_f.realAccumulator = real.value();
+        m_f.imagAccumulator = imag.value();
+        m_f.tempAccumulator = temp.value();
+        m_f.pointIndex = pointIndex;
     };
-    try {
-        for (; i < n; ++i) {
-            const std::uint8_t b = data[i];
-            switch (b) {
-            case kMarkReal:
-                s.receivingReal = true;
+    const auto load = [&] {
+        receivingReal = m_f.receivingReal;
+        receivingImag = m_f.receivingImag;
+        receivingTemp = m_f.receivingTemp;
+        real.set(m_f.realAccumulator);
+        imag.set(m_f.imagAccumulator);
+        temp.set(m_f.tempAccumulator);
+        pointIndex = m_f.pointIndex;
+    };
+    // A host call sees the fields as they stand; if it changed them (a
+    // reset, a nested call), the block goes on from its changes.
+    const auto tellHost = [&](auto call) {
+        store();
+        const unsigned generation = m_generation;
+        call();
+        if (m_generation != generation)
+            load();
+    };
+
+    enum class Failure { None, Overflow, Index };
+    // The rest of CompletePoint once the imaginary part is folded and closed.
+    const auto completePoint = [&]() -> Failure {
+        const int point = pointIndex;
+        double m, phase;
+        if (!PointValues(real.value(), imag.value(), m, phase))
+            return Failure::Overflow;
+        if (point < 0 || point >= kPoints || !m_factors)
+            return Failure::Index;  // storePoint would raise
+        storePoint(point, m, phase);
+        real.clear();
+        imag.clear();
+        if (!m_calibrating)
+            tellHost([&] { m_host.pointStored(point); });
+        if (point > 0 && point >= kSweepPoints - 1)
+            tellHost([&] { m_host.sweepEnded(); });
+        pointIndex = point + 1;
+        return Failure::None;
+    };
+    Failure failure = Failure::None;
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const std::uint8_t b = data[i];
+        // Below "E" no byte is a marker: the nibbles of a field.
+        if (b < kMarkEnd || !IsMark(b)) {
+            if (receivingTemp) {
+                if (!temp.fold(b & 0x0Fu)) {
+                    failure = Failure::Overflow;
+                    break;
+                }
                 continue;
-            case kMarkImag:
-                s.receivingImag = true;
-                continue;
-            case kMarkTemp:
-                s.receivingTemp = true;
-                continue;
-            case kMarkStart:
-                s.temp.clear();
-                s.real.clear();
-                s.imag.clear();
-                s.pointIndex = 0;
-                continue;
-            default:
+            }
+            if (receivingReal && !real.fold(b)) {
+                failure = Failure::Overflow;
                 break;
             }
-            if (s.receivingTemp) {
-                if (b == kMarkEnd)
-                    member(&DeviceFrameDecoder::finishTemperature);
-                else
-                    s.temp.fold(b & 0x0Fu);
-                continue;
+            if (receivingImag && !imag.fold(b)) {
+                failure = Failure::Overflow;
+                break;
             }
-            if (s.receivingReal) {
-                if (b == kMarkEnd) {
-                    s.real.set(ToSigned16(s.real.value()));
-                    s.receivingReal = false;
-                    continue;
-                }
-                s.real.fold(b);
-            }
-            if (s.receivingImag) {
-                if (b == kMarkEnd)
-                    member(&DeviceFrameDecoder::CompletePoint);
-                else
-                    s.imag.fold(b);
-            }
+            continue;  // a byte with no field open is ignored
         }
-    } catch (...) {
-        if (!inMember)
-            s.store(m_f);
-        done = i;
-        throw;
+        // Markers count wherever they stand, also inside an open field. The
+        // usual field (a marker, four bytes and "E" into an empty
+        // accumulator, no other field open) is taken at once.
+        std::int64_t v;
+        switch (b) {
+        case kMarkReal:
+            receivingReal = true;
+            if (!receivingTemp && !receivingImag && real.isZero() && i + 5 < n && FourByteField(data + i + 1, v)) {
+                real.setExact(FieldValue::Signed16(v));
+                receivingReal = false;
+                i += 5;
+            }
+            continue;
+        case kMarkImag:
+            receivingImag = true;
+            if (!receivingTemp && !receivingReal && imag.isZero() && i + 5 < n && FourByteField(data + i + 1, v)) {
+                i += 5;
+                imag.setExact(FieldValue::Signed16(v));
+                receivingImag = false;
+                failure = completePoint();
+                if (failure != Failure::None)
+                    goto stopped;
+            }
+            continue;
+        case kMarkTemp:
+            receivingTemp = true;
+            if (temp.isZero() && i + 5 < n) {
+                const std::uint8_t nibbles[5] = {std::uint8_t(data[i + 1] & 0x0F), std::uint8_t(data[i + 2] & 0x0F),
+                                                 std::uint8_t(data[i + 3] & 0x0F), std::uint8_t(data[i + 4] & 0x0F),
+                                                 data[i + 5]};
+                const bool dataBytes = !IsMark(data[i + 1]) && !IsMark(data[i + 2]) && !IsMark(data[i + 3])
+                                       && !IsMark(data[i + 4]);
+                if (dataBytes && FourByteField(nibbles, v)) {
+                    i += 5;
+                    const double t = double(FieldValue::Signed16(v)) / 128.0;
+                    receivingTemp = false;
+                    tellHost([&] { m_host.temperatureMeasured(t); });
+                }
+            }
+            continue;
+        case kMarkStart:
+            temp.clear();
+            real.clear();
+            imag.clear();
+            pointIndex = 0;
+            continue;
+        default:
+            break;
+        }
+        // "E" closes the open field, as ProcessDeviceByte does.
+        if (receivingTemp) {
+            double t16;
+            if (!temp.signed16(t16)) {
+                failure = Failure::Overflow;
+                break;
+            }
+            const double t = t16 / 128.0;
+            temp.clear();
+            receivingTemp = false;
+            tellHost([&] { m_host.temperatureMeasured(t); });
+            continue;
+        }
+        if (receivingReal) {
+            double r16;
+            if (!real.signed16(r16)) {
+                failure = Failure::Overflow;
+                break;
+            }
+            real.set(r16);
+            receivingReal = false;
+            continue;
+        }
+        if (!receivingImag)
+            continue;
+        double I;
+        if (!imag.signed16(I)) {
+            failure = Failure::Overflow;
+            break;
+        }
+        imag.set(I);
+        receivingImag = false;
+        failure = completePoint();
+        if (failure != Failure::None)
+            break;
     }
-    s.store(m_f);
-    done = n;
+stopped:
+    store();
+    done = i;
+    if (failure == Failure::Overflow)
+        throw numeric::OverflowError();
+    if (failure == Failure::Index)
+        throw IndexError();
 }
 
 void DeviceFrameDecoder::finishTemperature()
@@ -254,34 +414,10 @@ void DeviceFrameDecoder::finishTemperature()
     m_host.temperatureMeasured(t);
 }
 
-void DeviceFrameDecoder::CompletePoint()
+void DeviceFrameDecoder::storePoint(int n, double m, double phase)
 {
-    const int n = m_f.pointIndex;
-    const int r = m_range;
-    const int d = m_drive;
-
-    m_f.imagAccumulator = ToSigned16(m_f.imagAccumulator);
-    m_f.receivingImag = false;
-    const double R = m_f.realAccumulator;
-    const double I = m_f.imagAccumulator;
-
-    // A point whose square no longer fits a double is an overflow too:
-    // nothing infinite is stored.
-    const double squares = I * I + R * R;
-    if (!std::isfinite(squares))
-        throw numeric::OverflowError();
-    double m = std::sqrt(squares);
-    if (m == 0.0)
-        m = 0.1;
-
-    double phase = std::atan(I / (R == 0.0 ? 0.1 : R)) * 180.0 / numeric::kInstrumentPi;
-    if (R < 0 && I < 0)
-        phase -= 180.0;
-    if (R < 0 && I > 0)
-        phase += 180.0;
-
     if (m_calibrating) {
-        m_cal.record(r, d, n, m, phase);
+        m_cal.record(m_range, m_drive, n, m, phase);
         m_trace.setPhase(n, phase);
     } else if (m_factors) {
         const std::size_t i = SweepTrace::check(n);
@@ -289,9 +425,20 @@ void DeviceFrameDecoder::CompletePoint()
         m_trace.setPhase(n, Calibration::CorrectedPhase(phase, m_offsets[i]));
     } else {
         // A slot that does not exist: IndexError, nothing stored.
-        m_trace.setMagnitude(n, m_cal.magnitude(r, d, n, m));
-        m_trace.setPhase(n, m_cal.phase(r, d, n, phase));
+        m_trace.setMagnitude(n, m_cal.magnitude(m_range, m_drive, n, m));
+        m_trace.setPhase(n, m_cal.phase(m_range, m_drive, n, phase));
     }
+}
+
+void DeviceFrameDecoder::CompletePoint()
+{
+    const int n = m_f.pointIndex;
+    m_f.imagAccumulator = ToSigned16(m_f.imagAccumulator);
+    m_f.receivingImag = false;
+    double m, phase;
+    if (!PointValues(m_f.realAccumulator, m_f.imagAccumulator, m, phase))
+        throw numeric::OverflowError();
+    storePoint(n, m, phase);
 
     m_f.realAccumulator = 0;
     m_f.imagAccumulator = 0;

@@ -70,12 +70,17 @@ public:
 private:
     void CompletePoint();
     void finishTemperature();
+    // Point n into the trace (a measurement) or the slot (a calibration).
+    void storePoint(int n, double m, double phase);
 
     DecoderFields m_f;
     // The slot's factors and offsets, looked up when the target is set; null
     // for a slot that does not exist (the store then raises IndexError).
     const double *m_factors = nullptr;
     const double *m_offsets = nullptr;
+    // Counts the changes of the fields from outside a block being decoded
+    // (a reset, another call), so that the block knows to read them again.
+    unsigned m_generation = 0;
     int m_range = 0;
     int m_drive = 0;
     bool m_calibrating = false;
