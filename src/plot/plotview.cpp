@@ -7,8 +7,11 @@
 #include <QPen>
 #include <QtMath>
 
+#include <QPaintEvent>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace na::plot {
 
@@ -56,6 +59,7 @@ QSize PlotView::sizeHint() const { return logicalSize(); }
 
 void PlotView::recreateImage()
 {
+    m_cursorOnPicture.reset();
     const qreal dpr = devicePixelRatioF();
     const QSize logical = logicalSize();
     m_image = QImage(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr), QImage::Format_RGB32);
@@ -72,6 +76,7 @@ void PlotView::ensureImage()
 void PlotView::beginTwips(QPainter &p)
 {
     ensureImage();
+    m_cursorOnPicture.reset();
     p.begin(&m_image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
@@ -107,11 +112,22 @@ void PlotView::drawSegment(QPainter &p, double x0, double y0, double x1, double 
 void PlotView::Clear()
 {
     ensureImage();
+    m_cursorOnPicture.reset();
     m_image.fill(ToQColor(m_background));
     update();
 }
 
 void PlotView::DrawGrid()
+{
+    QPainter p;
+    drawGridInto(p);
+    p.end();
+    update();
+}
+
+// Background := Back_Color, the image filled and the grid drawn; p is left
+// open on the image in twips.
+void PlotView::drawGridInto(QPainter &p)
 {
     m_background = m_colours.Back_Color;
     ensureImage();
@@ -119,7 +135,6 @@ void PlotView::DrawGrid()
 
     const double W = m_twipsWidth;
     const double H = m_twipsHeight;
-    QPainter p;
     beginTwips(p);
     p.setPen(LinePen(m_colours.Grid_Color));
     for (int y : HorizontalGridLines(H))
@@ -130,8 +145,6 @@ void PlotView::DrawGrid()
     drawSegment(p, 0, PhaseZeroY(H), W, PhaseZeroY(H));
     p.setPen(LinePen(m_colours.Mid_Line_Color));
     drawSegment(p, 0, MagnitudeZeroY(H), W, MagnitudeZeroY(H));
-    p.end();
-    update();
 }
 
 void PlotView::drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase, int n)
@@ -159,7 +172,11 @@ void PlotView::DrawTraceSegment(int n)
     beginTwips(p);
     drawTraceSegment(p, wave, phase, n);
     p.end();
-    update();
+    // The strip between the two points, with the pen's width and a pixel
+    // to spare each side.
+    const double left = (PointX(n - 1) - kTwipsPerPixel) / kTwipsPerPixel;
+    const double right = (PointX(n) + 2 * kTwipsPerPixel) / kTwipsPerPixel;
+    update(QRect(int(std::floor(left)) - 1, 0, int(std::ceil(right - left)) + 2, height()));
 }
 
 void PlotView::RedrawTrace()
@@ -174,21 +191,136 @@ void PlotView::RedrawTrace()
     update();
 }
 
+void PlotView::drawCursorInto(QPainter &p, int n)
+{
+    p.setPen(LinePen(m_colours.Point_Color));
+    drawSegment(p, PointX(n), 0, PointX(n), m_twipsHeight);
+}
+
 void PlotView::DrawCursorLine(int n)
 {
     QPainter p;
     beginTwips(p);
-    p.setPen(LinePen(m_colours.Point_Color));
-    drawSegment(p, PointX(n), 0, PointX(n), m_twipsHeight);
+    drawCursorInto(p, n);
     p.end();
+    const QRect columns = cursorColumns(n);
+    if (!columns.isEmpty())
+        update(logicalRect(columns));
+}
+
+QRect PlotView::cursorColumns(int n) const
+{
+    // The line is a band one pixel wide from x = 50 n (see beginTwips).
+    const qreal dpr = m_image.devicePixelRatio();
+    const double left = PointX(n) / kTwipsPerPixel * dpr;
+    const double right = (PointX(n) + kPenWidth) / kTwipsPerPixel * dpr;
+    if (!std::isfinite(left) || !std::isfinite(right) || right < -2.0 || left > m_image.width() + 2.0)
+        return {};
+    const int x0 = std::max(0, int(std::floor(left)) - 1);
+    const int x1 = std::min(m_image.width(), int(std::ceil(right)) + 1);
+    return x1 > x0 ? QRect(x0, 0, x1 - x0, m_image.height()) : QRect();
+}
+
+QRect PlotView::logicalRect(const QRect &r) const
+{
+    const qreal dpr = m_image.devicePixelRatio();
+    const int x0 = int(std::floor(r.left() / dpr));
+    const int y0 = int(std::floor(r.top() / dpr));
+    const int x1 = int(std::ceil((r.right() + 1) / dpr));
+    const int y1 = int(std::ceil((r.bottom() + 1) / dpr));
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool PlotView::PictureKey::sameAs(const PictureKey &o) const
+{
+    // Bit for bit, so that a NaN point matches itself.
+    return std::memcmp(magnitude.data(), o.magnitude.data(), sizeof magnitude) == 0
+           && std::memcmp(phase.data(), o.phase.data(), sizeof phase) == 0
+           && std::memcmp(&ohmsPerDivision, &o.ohmsPerDivision, sizeof ohmsPerDivision) == 0
+           && colours == o.colours && twipsWidth == o.twipsWidth && twipsHeight == o.twipsHeight
+           && ratio == o.ratio;
+}
+
+PlotView::PictureKey PlotView::pictureKey() const
+{
+    PictureKey k;
+    for (int n = 0; n < kKeyPoints; ++n) {
+        k.magnitude[std::size_t(n)] = m_trace.magnitude(n);
+        k.phase[std::size_t(n)] = m_trace.phase(n);
+    }
+    k.ohmsPerDivision = m_ohmsPerDivision;
+    k.colours = {m_colours.Back_Color, m_colours.Grid_Color, m_colours.Phase_Zero_Color,
+                 m_colours.Mid_Line_Color, m_colours.Wave_Color, m_colours.Phase_Color};
+    k.twipsWidth = m_twipsWidth;
+    k.twipsHeight = m_twipsHeight;
+    k.ratio = devicePixelRatioF();
+    return k;
+}
+
+void PlotView::DrawTraceWithCursor(int n)
+{
+    ensureImage();
+    const PictureKey key = pictureKey();
+    if (m_pictureValid && m_cursorOnPicture && key.sameAs(m_pictureKey)) {
+        // The image is the kept picture with the old cursor: put the old
+        // cursor's columns back from the picture, then draw the new one.
+        m_background = m_colours.Back_Color;
+        const QRect old = cursorColumns(*m_cursorOnPicture);
+        if (!old.isEmpty()) {
+            const qsizetype bytes = qsizetype(old.width()) * qsizetype(sizeof(QRgb));
+            for (int y = old.top(); y <= old.bottom(); ++y) {
+                std::memcpy(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + old.left(),
+                            reinterpret_cast<const QRgb *>(m_picture.constScanLine(y)) + old.left(), std::size_t(bytes));
+            }
+            update(logicalRect(old));
+        }
+        QPainter p;
+        beginTwips(p);
+        drawCursorInto(p, n);
+        p.end();
+        m_cursorOnPicture = n;
+        const QRect now = cursorColumns(n);
+        if (!now.isEmpty())
+            update(logicalRect(now));
+        return;
+    }
+    if (!m_pictureValid || !key.sameAs(m_pictureKey)) {
+        QPainter p;
+        drawGridInto(p);
+        const QPen wave = LinePen(m_colours.Wave_Color);
+        const QPen phase = LinePen(m_colours.Phase_Color);
+        for (int i = 1; i <= kLastDrawnPoint; ++i)
+            drawTraceSegment(p, wave, phase, i);
+        p.end();
+        m_picture = m_image.copy();
+        m_pictureKey = key;
+        m_pictureValid = true;
+    } else {
+        m_background = m_colours.Back_Color;
+        m_image = m_picture.copy();
+    }
+    QPainter p;
+    beginTwips(p);
+    drawCursorInto(p, n);
+    p.end();
+    m_cursorOnPicture = n;
     update();
 }
 
-void PlotView::paintEvent(QPaintEvent *)
+void PlotView::paintEvent(QPaintEvent *event)
 {
     ensureImage();
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), m_image);
+    // Only the part that changed (a cursor move repaints two columns), where
+    // the part's edges fall on whole device pixels.
+    const QRect r = event->rect() & rect();
+    const qreal dpr = m_image.devicePixelRatio();
+    if (dpr != std::round(dpr)) {
+        p.drawImage(QPoint(0, 0), m_image);
+        return;
+    }
+    const int k = int(dpr);
+    p.drawImage(r.topLeft(), m_image, QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k));
 }
 
 }  // namespace na::plot

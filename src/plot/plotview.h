@@ -3,10 +3,12 @@
 // the lower half, both against the frequency point index.
 //
 // Everything is drawn in twips into a persistent off-screen image kept at the
-// widget's device pixel ratio; paintEvent only copies that image. Lines are
-// solid, one logical pixel wide, not antialiased, and a later line overwrites
-// an earlier one. The trace, the scale and the
-// colours are read live at every drawing operation.
+// widget's device pixel ratio; paintEvent only copies the part of that image
+// that changed. Lines are solid, one logical pixel wide, not antialiased, and
+// a later line overwrites an earlier one. The trace, the scale and the
+// colours are read live at every drawing operation. The grid with the trace
+// is kept as a second picture, so that a cursor move on an unchanged trace
+// costs the two cursor columns only.
 
 #include "engine/sweeptrace.h"
 #include "plot/colourscheme.h"
@@ -14,7 +16,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 class QPainter;
 class QPen;
@@ -23,6 +27,8 @@ namespace na::plot {
 
 class PlotView : public QWidget {
     Q_OBJECT
+    static constexpr int kKeyPoints = 101;  // the points the redraw reads
+
 public:
     PlotView(const engine::SweepTrace &trace, const ColourScheme &colours, QWidget *parent = nullptr);
 
@@ -50,6 +56,12 @@ public:
     void RedrawTrace();
     // The cursor: (50 n, 0) to (50 n, H) in Point_Color.
     void DrawCursorLine(int n);
+    // The same pixels as DrawGrid(), RedrawTrace(), DrawCursorLine(n). The
+    // grid and trace are drawn again only when the trace (points 0..100), the
+    // scale, the colours, the size or the pixel ratio changed since the last
+    // call; otherwise the kept picture is reused and only the columns of the
+    // old and the new cursor are redrawn and repainted.
+    void DrawTraceWithCursor(int n);
 
     // A copy of the persistent image (shared until either side is drawn on).
     QImage image() const { return m_image; }
@@ -70,6 +82,25 @@ private:
     void drawSegment(QPainter &p, double x0, double y0, double x1, double y1);
     void drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase, int n);
     QSize logicalSize() const;
+    // Everything the grid and the trace are drawn from.
+    struct PictureKey {
+        std::array<double, kKeyPoints> magnitude{};
+        std::array<double, kKeyPoints> phase{};
+        double ohmsPerDivision = 0;
+        std::array<std::uint32_t, 6> colours{};
+        int twipsWidth = 0;
+        int twipsHeight = 0;
+        qreal ratio = 0;
+        bool sameAs(const PictureKey &o) const;
+    };
+    PictureKey pictureKey() const;
+    void drawGridInto(QPainter &p);
+    // Device pixel columns that the cursor at n may cover (wider by a
+    // pixel each side), clipped to the image; empty when it lies outside.
+    QRect cursorColumns(int n) const;
+    // The logical rectangle of the widget covering device rectangle r.
+    QRect logicalRect(const QRect &deviceRect) const;
+    void drawCursorInto(QPainter &p, int n);
 
     const engine::SweepTrace &m_trace;
     const ColourScheme &m_colours;
@@ -78,6 +109,13 @@ private:
     int m_twipsHeight = 0;
     std::uint32_t m_background = 0x00404040;
     QImage m_image;
+    // The grid and trace as m_pictureKey draws them, and the cursor that
+    // m_image shows on top of exactly that picture (none when m_image was
+    // drawn on in any other way since).
+    QImage m_picture;
+    PictureKey m_pictureKey;
+    bool m_pictureValid = false;
+    std::optional<int> m_cursorOnPicture;
 };
 
 }  // namespace na::plot

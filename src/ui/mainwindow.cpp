@@ -466,12 +466,11 @@ void MainWindow::onClockTick()
 void MainWindow::UpdateCursorReadout()
 {
     const engine::SweepTrace &trace = m_state.trace;
-    // DrawGrid erases the whole box to the background first, so no separate
-    // clear is needed on this path, which runs for every slider step.
-    plotView->DrawGrid();
-    plotView->RedrawTrace();
+    // The grid, the trace and the cursor; on an unchanged trace only the
+    // cursor's columns are drawn again, on this path that runs for every
+    // slider step.
     const int n = cursorSlider->value();
-    plotView->DrawCursorLine(n);
+    plotView->DrawTraceWithCursor(n);
     const analysis::CursorReadoutTexts t =
         analysis::ComputeCursorReadout(trace.magnitude(n), trace.phase(n), startFrequencyEdit->text(), stepEdit->text(), n);
     cursorFrequencyEdit->setText(t.frequency);

@@ -3,6 +3,8 @@
 #include "plot/plotview.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QtTest>
 
 #include <cmath>
@@ -41,8 +43,15 @@ class RatioDisplay : public plot::PlotView {
 public:
     using plot::PlotView::PlotView;
     void setRatio(int ratio) { m_ratio = ratio; }
+    // What the paint events were asked to repaint since the last clear.
+    QRegion painted;
 
 protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        painted += e->region();
+        plot::PlotView::paintEvent(e);
+    }
     int metric(PaintDeviceMetric m) const override
     {
         if (m_ratio > 0 && m == PdmDevicePixelRatio)
@@ -576,6 +585,191 @@ private slots:
         QCOMPARE(down[7].start, qRound(2950.0 / 15));
         // 0..3000; the line at x = W lies just beyond the last column.
         QCOMPARE(RowRuns(img, Dev(300, 1), kBackRgb).size(), 6);
+    }
+
+    // DrawTraceWithCursor keeps a picture of the grid and trace; through a
+    // history of cursor moves, scale, colour, size and trace changes, live
+    // segments and a new sweep, its image must stay exactly what the full
+    // redraw draws, and only what changed may be repainted. "screen" rows
+    // run at the widget's real ratio (2 in the QT_SCALE_FACTOR=2 run) and
+    // also compare what reached the window with the image.
+    void traceWithCursorMatchesTheFullRedraw_data()
+    {
+        QTest::addColumn<int>("ratio");
+        QTest::newRow("screen ratio") << 0;
+        QTest::newRow("dpr 1") << 1;
+        QTest::newRow("dpr 2") << 2;
+    }
+    void traceWithCursorMatchesTheFullRedraw()
+    {
+        QFETCH(int, ratio);
+        RatioDisplay fast(m_trace, m_colours);
+        RatioDisplay full(m_trace, m_colours);
+        for (RatioDisplay *d : {&fast, &full}) {
+            d->setRatio(ratio);
+            d->setOhmsPerDivision(m_scale);
+        }
+        // A resonance: the |Z| curve leaves the scale and comes back.
+        const auto sweep = [this](double peak, double width) {
+            for (int n = 0; n < 111; ++n) {
+                const double x = (n - 47) / width;
+                m_trace.setMagnitude(n, 40 + peak / (1 + x * x));
+                m_trace.setPhase(n, 80 * x / (1 + std::fabs(x)));
+            }
+        };
+        sweep(900, 6);
+        fast.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fast));
+        QCoreApplication::processEvents();
+        fast.painted = QRegion();
+
+        QString step;
+        QImage before = fast.image();
+        // The full redraw as it was drawn before the kept picture, then the
+        // checks: same pixels, repainted where they changed, and on the
+        // screen what the image holds.
+        const auto check = [&](int n, bool cursorOnly) {
+            full.DrawGrid();
+            full.RedrawTrace();
+            full.DrawCursorLine(n);
+            const QImage now = fast.image();
+            QVERIFY2(now == full.image(), qPrintable(step));
+            QTRY_VERIFY2(!fast.painted.isEmpty(), qPrintable(step));
+            const qreal r = now.devicePixelRatio();
+            if (before.size() == now.size()) {
+                for (int y = 0; y < now.height(); ++y)
+                    for (int x = 0; x < now.width(); ++x)
+                        if (now.pixel(x, y) != before.pixel(x, y))
+                            QVERIFY2(fast.painted.contains(QPoint(int(x / r), int(y / r))),
+                                     qPrintable(QStringLiteral("%1: %2,%3 not repainted").arg(step).arg(x).arg(y)));
+            }
+            if (cursorOnly) {
+                // The old and the new column, a few pixels each.
+                int width = 0;
+                for (const QRect &rect : fast.painted) {
+                    QVERIFY2(rect.height() == fast.height(), qPrintable(step));
+                    width += rect.width();
+                }
+                QVERIFY2(width <= 8, qPrintable(QStringLiteral("%1: %2 columns repainted").arg(step).arg(width)));
+            }
+            // What reached the window, where the platform's grab comes in the
+            // image's pixels (not with QT_SCALE_FACTOR).
+            const QImage shown = fast.screen()->grabWindow(fast.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            QImage expected = now.convertToFormat(QImage::Format_RGB32);
+            expected.setDevicePixelRatio(1);
+            if (ratio == 0 && shown.size() == expected.size())
+                QVERIFY2(shown == expected, qPrintable(step + QStringLiteral(": the window differs from the image")));
+            fast.painted = QRegion();
+            before = now;
+        };
+
+        const int positions[] = {0, 50, 51, 100, 99, 3, 3, 47, 1, 72};
+        for (int i = 0; i < int(std::size(positions)); ++i) {
+            const int n = positions[i];
+            step = QStringLiteral("cursor at %1").arg(n);
+            fast.DrawTraceWithCursor(n);
+            check(n, i > 0);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        step = QStringLiteral("scale change");
+        m_scale = 250;
+        fast.setOhmsPerDivision(m_scale);
+        full.setOhmsPerDivision(m_scale);
+        fast.DrawTraceWithCursor(72);
+        check(72, false);
+
+        step = QStringLiteral("curve colour change");
+        m_colours.Wave_Color = 0x0000FFFF;
+        fast.DrawTraceWithCursor(20);
+        check(20, false);
+        step = QStringLiteral("cursor colour change");
+        m_colours.Point_Color = 0x00FFFFFF;
+        fast.DrawTraceWithCursor(21);
+        check(21, true);
+        step = QStringLiteral("background colour change");
+        m_colours.Back_Color = 0x00101010;
+        fast.DrawTraceWithCursor(21);
+        check(21, false);
+        QCOMPARE(fast.backgroundColour(), 0x00101010u);
+
+        step = QStringLiteral("a point beyond the redraw changes");
+        m_trace.setMagnitude(103, 1e6);
+        fast.DrawTraceWithCursor(22);
+        check(22, true);
+        step = QStringLiteral("one point of the redraw changes");
+        m_trace.setPhase(100, -170);
+        fast.DrawTraceWithCursor(23);
+        check(23, false);
+        step = QStringLiteral("a point becomes NaN");
+        m_trace.setMagnitude(60, kNaN);
+        fast.DrawTraceWithCursor(60);
+        check(60, false);
+        step = QStringLiteral("NaN again");
+        fast.DrawTraceWithCursor(61);
+        check(61, true);
+
+        // A new sweep: cleared, the grid, live segments over the old cursor,
+        // then the cursor view of the new trace.
+        step = QStringLiteral("new sweep");
+        sweep(300, 2);
+        fast.Clear();
+        fast.DrawGrid();
+        for (int n = 1; n <= 103; ++n)
+            fast.DrawTraceSegment(n);
+        fast.DrawTraceWithCursor(61);
+        check(61, false);
+        step = QStringLiteral("cursor after the new sweep");
+        fast.DrawTraceWithCursor(10);
+        check(10, true);
+        // The tail of a stream after the end: a live segment over the
+        // cursor view, then the cursor moves on the same trace.
+        step = QStringLiteral("live segment over the cursor view");
+        m_trace.setMagnitude(102, 5000);
+        fast.DrawTraceSegment(102);
+        full.DrawGrid();
+        full.RedrawTrace();
+        full.DrawCursorLine(10);
+        full.DrawTraceSegment(102);
+        QVERIFY(fast.image() == full.image());
+        fast.DrawTraceWithCursor(11);
+        check(11, false);
+        step = QStringLiteral("an explicit cursor line, then the view");
+        fast.DrawCursorLine(90);
+        fast.DrawTraceWithCursor(12);
+        check(12, false);
+
+        step = QStringLiteral("size change");
+        fast.setTwipsSize(3000, 4000);
+        full.setTwipsSize(3000, 4000);
+        before = QImage();
+        fast.DrawTraceWithCursor(12);
+        check(12, false);
+        step = QStringLiteral("cursor beyond the smaller box");
+        fast.DrawTraceWithCursor(70);
+        check(70, true);
+        step = QStringLiteral("cursor back inside");
+        fast.DrawTraceWithCursor(5);
+        check(5, true);
+    }
+
+    // What the capture button keeps is the image with the cursor in it.
+    void snapshotOfTheCursorViewIsTheFullRedraw()
+    {
+        RatioDisplay fast(m_trace, m_colours), full(m_trace, m_colours);
+        for (int n = 0; n < 111; ++n)
+            m_trace.setMagnitude(n, 100 + 3 * n);
+        for (RatioDisplay *d : {&fast, &full})
+            d->setOhmsPerDivision(m_scale);
+        fast.DrawTraceWithCursor(30);
+        const QImage snapshot = fast.image();
+        fast.DrawTraceWithCursor(31);  // a later move leaves the snapshot alone
+        full.DrawGrid();
+        full.RedrawTrace();
+        full.DrawCursorLine(30);
+        QCOMPARE(snapshot, full.image());
+        QCOMPARE(CountColour(snapshot, kPointRgb), snapshot.height() * int(snapshot.devicePixelRatio()));
     }
 };
 
