@@ -62,9 +62,15 @@ public:
 
     // Handlers.
     void onClockTick();
+    // The plot with the cursor at the slider's thumb and the six readout
+    // texts for that point (a text is set only when it changed).
     void UpdateCursorReadout();
+    // The slider's value was set (by the program, a click, a key, the end of
+    // a drag): the readout at once.
     void onCursorChanged();
-    void onCursorScrolled();
+    // The thumb is dragged to `position`: the readout follows, once per pass
+    // of the event loop however many steps arrived in it.
+    void onCursorScrolled(int position);
     void searchMaxPeak();
     void searchMinPeak();
     void capturePlot();
@@ -224,6 +230,7 @@ private:
     QPointer<QWidget> m_supportWindow;
     bool m_unloaded = false;
     bool m_screenWatch = false;
+    QTimer m_scrollRefresh;  // the readout of the drag steps of one pass
 };
 
 }  // namespace na::ui
