@@ -4,30 +4,16 @@
 //  - BM_DecodeSweep: a whole sweep stream with a host that does nothing (no
 //    drawing, no window): byte by byte (ProcessDeviceByte, block:1), in the
 //    port's 20-byte blocks as the session feeds it (ProcessDeviceBytes,
-//    block:20) and in one call (block:0);
-//  - BM_SweepHostWork: one measurement sweep as the main window runs it,
-//    offscreen: StartSweep, then the 20-byte blocks through the data port's
-//    receive notification (live segments, EndSweep, the cursor refresh);
-//    the /repaint variant also lets the event loop paint after every block;
-//  - BM_UpdateCursorReadout: the cursor refresh alone (full redraw and all
-//    readouts), the slider moving across the points; the median of single calls.
+//    block:20) and in one call (block:0).
+// The main window's figures (sweeps with painting, cursor steps) are in
+// bench/ui/bench_mainwindow.cpp.
 // A summary with the targets follows the usual table.
 
 #include "engine/deviceframedecoder.h"
 #include "engine/calibration.h"
-#include "ui/preferences.h"
-#include "engine/sweepsession.h"
-#include "support/fakeserialcontrol.h"
-#include "support/fakeserialfactory.h"
-#include "support/memorysettingsstore.h"
-#include "support/recordingwindoworder.h"
-#include "support/scriptedboxservice.h"
-#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QSignalBlocker>
-#include <QSlider>
 
 #include <benchmark/benchmark.h>
 
@@ -144,130 +130,6 @@ void BM_DecodeSweep(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeSweep)->ArgNames({"temperatures", "block"})->ArgsProduct({{1, 0}, {1, protocol::kBlockSize, 0}});
 
-// The main window on fake serial controls, loaded and shown offscreen, with
-// the instrument found on COM1 and the sweep's slot calibrated.
-struct MainWindow {
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    platform::MemorySettingsStore settings;
-    platform::RecordingWindowOrder order;
-    platform::Services services;
-    ui::ProgramState state;
-    std::unique_ptr<ui::MainWindow> form;
-    QByteArray stream = SweepStream();
-
-    MainWindow()
-    {
-        services.boxes = &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [] { return QTime(12, 0, 0); };
-        state.link.DiscoveredPort = 1;
-        form = std::make_unique<ui::MainWindow>(state, services);
-        form->load();
-        Calibrate(state.calibration);
-        form->show();
-        QCoreApplication::processEvents();
-    }
-
-    platform::FakeSerialControl &port() { return static_cast<platform::FakeSerialControl &>(form->dataPort()); }
-
-    // One sweep; `paint` lets the event loop run after each block, as it
-    // does between the line's notifications.
-    void sweep(bool paint)
-    {
-        form->StartSweep();
-        platform::FakeSerialControl &p = port();
-        for (qsizetype at = 0; at < stream.size(); at += protocol::kBlockSize) {
-            p.inject(stream.mid(at, protocol::kBlockSize));
-            if (paint)
-                QCoreApplication::processEvents();
-        }
-    }
-
-    // Empty when the sweep went as it should.
-    std::string problem() const
-    {
-        if (!boxes.boxes().isEmpty())
-            return "a box came up: " + boxes.boxes().first().box.text.toStdString();
-        if (!form->sweep().traceComplete() || form->sweep().isRunning())
-            return "the sweep did not end";
-        return {};
-    }
-};
-
-// Made on first use, gone before the application object.
-std::unique_ptr<MainWindow> g_window;
-
-MainWindow &Window()
-{
-    if (!g_window)
-        g_window = std::make_unique<MainWindow>();
-    return *g_window;
-}
-
-void BM_SweepHostWork(benchmark::State &state)
-{
-    const bool paint = state.range(0) != 0;
-    MainWindow &w = Window();
-    for (auto _ : state) {
-        w.sweep(paint);
-        state.PauseTiming();
-        const std::string problem = w.problem();
-        if (!problem.empty()) {
-            state.SkipWithError(problem.c_str());
-            break;
-        }
-        w.serial.clearLog();  // the fake's call log would grow without end
-        if (!paint)
-            QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    const double wireSeconds = double(w.stream.size()) / kWireBytesPerSecond;
-    // Host time per sweep over the sweep's time on the wire.
-    state.counters["wire_share"] = benchmark::Counter(double(state.iterations()) * wireSeconds,
-                                                      benchmark::Counter::kIsRate
-                                                          | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_SweepHostWork)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_UpdateCursorReadout(benchmark::State &state)
-{
-    MainWindow &w = Window();
-    w.sweep(false);
-    if (const std::string problem = w.problem(); !problem.empty()) {
-        state.SkipWithError(problem.c_str());
-        return;
-    }
-    ui::MainWindow &f = *w.form;
-    std::vector<double> ms;
-    ms.reserve(1 << 16);
-    int n = 0;
-    for (auto _ : state) {
-        {
-            const QSignalBlocker block(f.cursorSlider);
-            f.cursorSlider->setValue(n);
-        }
-        n = (n + 7) % (f.cursorSlider->maximum() + 1);
-        const auto t0 = std::chrono::steady_clock::now();
-        f.UpdateCursorReadout();
-        const auto t1 = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        state.SetIterationTime(seconds);
-        if (ms.size() < ms.capacity())
-            ms.push_back(seconds * 1e3);
-        if ((state.iterations() & 255) == 0)
-            QCoreApplication::processEvents();  // as the event loop would between moves
-    }
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-}
-BENCHMARK(BM_UpdateCursorReadout)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
 // Keeps the runs for the summary and prints them as usual.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -343,26 +205,7 @@ int main(int argc, char **argv)
         summary("same, the whole stream in one call",
                 format("%.0f MB/s (%.2fx the byte path)", mbps, mbps / byteMbps), "-", true);
     }
-    if (const auto *r = reporter.find("BM_SweepHostWork/repaint:0")) {
-        const double ms = r->GetAdjustedRealTime();
-        summary("host work of a sweep, Form1 offscreen",
-                format("%.3f ms (%.2f%% of the wire time)", ms, 100 * counter(*r, "wire_share")),
-                "<= 2 ms", ms <= 2.0);
-    }
-    if (const auto *r = reporter.find("BM_SweepHostWork/repaint:1")) {
-        const double ms = r->GetAdjustedRealTime();
-        summary("same, painting after every block",
-                format("%.3f ms (%.2f%% of the wire time)", ms, 100 * counter(*r, "wire_share")),
-                "-", true);
-    }
-    if (const auto *r = reporter.find("BM_UpdateCursorReadout/manual_time")) {
-        const double median = counter(*r, "median_ms");
-        summary("UpdateCursorReadout, median of single calls",
-                format("%.3f ms (p95 %.3f ms)", median, counter(*r, "p95_ms")), "<= 0.3 ms",
-                median <= 0.3);
-    }
     std::fflush(stdout);
-    g_window.reset();
     benchmark::Shutdown();
     return 0;
 }

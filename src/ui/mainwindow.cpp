@@ -14,6 +14,7 @@
 #include "ui/appicon.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
+#include "ui/readoutbox.h"
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
 #include "ui/settings.h"
@@ -71,6 +72,17 @@ QLineEdit *textBox(QWidget *parent, const char *name, const QString &text, int l
     return t;
 }
 
+// A readout box: looks as a line edit, paints as a label.
+QLineEdit *readoutBox(QWidget *parent, const char *name, const QString &text, int left, int top,
+                      int width, int height, const QString &tip)
+{
+    auto *t = new ReadoutBox(text, parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setToolTip(tip);
+    place(t, left, top, width, height);
+    return t;
+}
+
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int left, int width,
                     const QString &tip)
 {
@@ -90,6 +102,51 @@ QComboBox *selector(QWidget *parent, const char *name, int top, bool editable, c
     c->setToolTip(tip);
     place(c, 5760, top, 975, 300);
     return c;
+}
+
+// A label that reaches over a neighbour (its place in twips rounds a pixel
+// too far, or is wider than its text) is trimmed at its bottom or right
+// edge where that cuts none of its text, so that painting one no longer
+// repaints the other; its text stays where it was. The labels in `keepRoom`
+// (texts that change with the entries and are centred) keep their places.
+void trimOverlaps(QWidget *client, const QList<QWidget *> &keepRoom)
+{
+    QList<QWidget *> widgets;
+    for (QObject *o : client->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isHidden() || w->isWindow())
+            continue;
+        widgets << w;
+        if (qobject_cast<QGroupBox *>(w)) {
+            for (QObject *c : w->children()) {
+                if (auto *inner = qobject_cast<QWidget *>(c); inner && !inner->isHidden())
+                    widgets << inner;
+            }
+        }
+    }
+    const auto inClient = [client](QWidget *w) { return QRect(w->mapTo(client, QPoint()), w->size()); };
+    for (QWidget *w : widgets) {
+        auto *label = qobject_cast<QLabel *>(w);
+        if (!label || keepRoom.contains(label) || !(label->alignment() & Qt::AlignLeft)
+            || !(label->alignment() & Qt::AlignTop))
+            continue;
+        for (QWidget *other : widgets) {
+            if (other == label || other->isAncestorOf(label))
+                continue;
+            const QRect mine = inClient(label);
+            const QRect theirs = inClient(other);
+            if (!mine.intersects(theirs))
+                continue;
+            // The text's line and the pixels its glyphs cover, from the
+            // label's top left corner.
+            const int lineHeight = label->sizeHint().height();
+            const QRect ink = label->fontMetrics().boundingRect(label->text());
+            if (theirs.top() > mine.top() && theirs.top() - mine.top() >= lineHeight)
+                label->resize(label->width(), theirs.top() - mine.top());
+            else if (theirs.left() > mine.left() && theirs.left() - mine.left() > ink.right())
+                label->resize(theirs.left() - mine.left(), label->height());
+        }
+    }
 }
 
 // The system's time format with hours, minutes and seconds, without a zone.
@@ -243,11 +300,11 @@ void MainWindow::buildControls()
     reactanceCaption->setObjectName(QStringLiteral("Label28"));
     reactanceCaption->setMinimumWidth(Twips(735));
     reactanceCaption->adjustSize();
-    cursorReactanceEdit = textBox(cursorFrame, "Text7", QString(16, QLatin1Char('-')), 120, 2280, 1455, 270,
+    cursorReactanceEdit = readoutBox(cursorFrame, "Text7", QString(16, QLatin1Char('-')), 120, 2280, 1455, 270,
                     QStringLiteral("显示当前指针所指的阻抗的容性值或感性值。在测量纯电容或纯电感时，可直接读出电容或电感值（结果不是太准，用谐振法会比较准）。"));
-    cursorFrequencyEdit = textBox(client, "Text4", QString(15, QLatin1Char('-')), 5880, 3840, 1455, 270, QStringLiteral("显示当前指针所指的频率值。单位为Hz。"));
-    cursorMagnitudeEdit = textBox(client, "Text5", QString(15, QLatin1Char('-')), 5880, 4440, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的模值。单位为Ω。"));
-    cursorPhaseEdit = textBox(client, "Text6", QString(15, QLatin1Char('-')), 5880, 5040, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的相位值。单位为角度。"));
+    cursorFrequencyEdit = readoutBox(client, "Text4", QString(15, QLatin1Char('-')), 5880, 3840, 1455, 270, QStringLiteral("显示当前指针所指的频率值。单位为Hz。"));
+    cursorMagnitudeEdit = readoutBox(client, "Text5", QString(15, QLatin1Char('-')), 5880, 4440, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的模值。单位为Ω。"));
+    cursorPhaseEdit = readoutBox(client, "Text6", QString(15, QLatin1Char('-')), 5880, 5040, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的相位值。单位为角度。"));
     for (QLineEdit *t : {cursorFrequencyEdit, cursorMagnitudeEdit, cursorPhaseEdit})
         t->setReadOnly(true);
     complexImpedanceLabel = staticLabel(client, QString(), 3600, 5880, 2055);
@@ -286,6 +343,7 @@ void MainWindow::buildControls()
     setStatusBar(statusPanels);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    trimOverlaps(client, {startFrequencyLabel, endFrequencyLabel});
 }
 
 void MainWindow::buildMenus()

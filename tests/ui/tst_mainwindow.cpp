@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +170,76 @@ private slots:
         QCOMPARE(f.statusPanels->panel("status")->width(), 267);
         QCOMPARE(f.statusPanels->panel("temperature")->width(), 173);
         QCOMPARE(f.statusPanels->panel("time")->width(), 67);
+    }
+
+    // Painting one widget repaints the widgets it overlaps (and, under one
+    // that does not paint all its pixels, the widgets beneath). No two
+    // widgets of the window overlap, except the readout boxes standing in
+    // the cursor frame, which paint every pixel of their own.
+    void noWidgetOverlapsAnother()
+    {
+        Window w;
+        ui::MainWindow &f = w.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w.completeSweep(20000.0);  // every readout text at its longest kind
+        QWidget *client = f.centralWidget();
+        QList<QWidget *> widgets;
+        const auto collect = [&](QWidget *parent, auto &self) -> void {
+            for (QObject *o : parent->children()) {
+                auto *child = qobject_cast<QWidget *>(o);
+                if (!child || !child->isVisible() || child->isWindow())
+                    continue;
+                widgets << child;
+                if (child == f.cursorFrame)
+                    self(child, self);
+            }
+        };
+        collect(client, collect);
+        QVERIFY(widgets.size() > 40);
+        const QList<QWidget *> readouts = {f.cursorFrequencyEdit, f.cursorMagnitudeEdit, f.cursorPhaseEdit};
+        QStringList overlaps;
+        for (int i = 0; i < widgets.size(); ++i) {
+            for (int j = i + 1; j < widgets.size(); ++j) {
+                QWidget *a = widgets[i], *b = widgets[j];
+                if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                    continue;
+                const QRect ra(a->mapTo(client, QPoint()), a->size());
+                const QRect rb(b->mapTo(client, QPoint()), b->size());
+                if (!ra.intersects(rb))
+                    continue;
+                const auto pair = [a, b](QWidget *x, QWidget *y) { return (a == x && b == y) || (a == y && b == x); };
+                const bool readoutInFrame = (a == f.cursorFrame && readouts.contains(b)) || (b == f.cursorFrame && readouts.contains(a));
+                // The slider's groove reaches into the frame's border (its
+                // pixels depend on its length); the start and end frequency
+                // labels keep room for longer frequencies, centred, beside
+                // boxes that do not change with the cursor.
+                const bool kept = pair(f.cursorSlider, f.cursorFrame)
+                                  || pair(f.startFrequencyLabel, f.repeatIntervalEdit)
+                                  || pair(f.endFrequencyLabel, f.cursorFrame)
+                                  || pair(f.endFrequencyLabel, f.cursorReactanceEdit);
+                // A label whose text itself reaches into its neighbour
+                // (depends on the font) keeps its width.
+                const auto inkReaches = [&](QWidget *x, const QRect &rx, const QRect &ry) {
+                    auto *l = qobject_cast<QLabel *>(x);
+                    return l && ry.left() > rx.left() && ry.top() <= rx.top()
+                           && l->fontMetrics().boundingRect(l->text()).right() >= ry.left() - rx.left();
+                };
+                if (readoutInFrame || kept || inkReaches(a, ra, rb) || inkReaches(b, rb, ra))
+                    continue;
+                const auto name = [](QWidget *x) {
+                    if (auto *l = qobject_cast<QLabel *>(x))
+                        return QStringLiteral("label \"%1\"").arg(l->text());
+                    return QStringLiteral("%1 %2").arg(QLatin1String(x->metaObject()->className()), x->objectName());
+                };
+                overlaps << QStringLiteral("%1 %2 over %3 %4").arg(name(a)).arg(QDebug::toString(ra), name(b), QDebug::toString(rb));
+            }
+        }
+        for (const QString &o : overlaps)
+            qWarning("%s", qPrintable(o));
+        QVERIFY2(overlaps.isEmpty(), qPrintable(QStringLiteral("%1 overlaps").arg(overlaps.size())));
+        for (QWidget *box : readouts + QList<QWidget *>{f.cursorReactanceEdit})
+            QTRY_VERIFY(box->testAttribute(Qt::WA_OpaquePaintEvent));  // once painted
     }
 
     void onTopFollowsTheSetting()

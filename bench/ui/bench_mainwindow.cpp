@@ -1,0 +1,436 @@
+// What the main window costs the host, as a user sees it, on fake serial
+// controls with the instrument found on COM1 and the sweep's slot calibrated.
+// Offscreen by default; under an X server with QT_QPA_PLATFORM=xcb (for
+// example `env QT_QPA_PLATFORM=xcb xvfb-run -a bench_mainwindow`).
+//  - BM_SliderStepUntilPainted: one cursor step, then the event loop until the
+//    window has painted it; /drag:0 sets the slider's value (a click or a
+//    key), /drag:1 moves the held thumb with a mouse event. Median of steps.
+//  - BM_SweepHostWork: one measurement sweep as the main window runs it:
+//    StartSweep, then the 20-byte blocks through the data port's receive
+//    notification (live segments, EndSweep, the cursor refresh); /repaint:1
+//    lets the event loop paint after every block, as between the line's
+//    notifications.
+//  - BM_UpdateCursorReadout: the cursor refresh alone (plot and readouts,
+//    without the repaint that follows), the slider moving across the
+//    points; the median of single calls.
+// A summary with the targets follows the usual table.
+
+#include "engine/calibration.h"
+#include "engine/sweepsession.h"
+#include "plot/plotview.h"
+#include "support/fakeserialcontrol.h"
+#include "support/fakeserialfactory.h"
+#include "support/memorysettingsstore.h"
+#include "support/recordingwindoworder.h"
+#include "support/scriptedboxservice.h"
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace na;
+
+namespace {
+
+constexpr double kWireBytesPerSecond = 5760.0;
+using Clock = std::chrono::steady_clock;
+
+void appendField(QByteArray &out, char marker, int value)
+{
+    const unsigned v = unsigned(value) & 0xFFFF;
+    out.append(marker);
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out.append(char((v >> shift) & 0x0F));
+    out.append('E');
+}
+
+// The raw point the instrument reports for 4.7 kohm in series with 10 nF on
+// the 10 kohm range at 2 Vp-p, X5: K / conj(Z), K = 3000 * 10 kohm.
+std::complex<double> rawPoint(int n)
+{
+    const double w = 2 * M_PI * (5000.0 + 100.0 * n);
+    const std::complex<double> z(4700.0, -1.0 / (w * 10e-9));
+    return 3.0e7 / std::conj(z);
+}
+
+// A sweep as the instrument streams it: "S", a temperature field before
+// points 0, 26, 52 and 78, an R and an I field per point, and padding that
+// fills the last block of 20 bytes.
+QByteArray SweepStream()
+{
+    QByteArray out;
+    out.append('S');
+    for (int n = 0; n < protocol::kSweepPoints; ++n) {
+        if (n % 26 == 0)
+            appendField(out, 'T', 25 * 128);
+        const std::complex<double> raw = rawPoint(n);
+        appendField(out, 'R', int(std::lround(std::clamp(raw.real(), -32768.0, 32767.0))));
+        appendField(out, 'I', int(std::lround(std::clamp(raw.imag(), -32768.0, 32767.0))));
+    }
+    while (out.size() % protocol::kBlockSize)
+        out.append('\0');
+    return out;
+}
+
+// The slot (10 kohm range, drive code 0) as a calibration on the standard
+// resistor leaves it: raw 3000 at phase -2 degrees.
+void Calibrate(engine::Calibration &cal)
+{
+    for (int n = 0; n < engine::kPoints; ++n) {
+        cal.setMagnitudeFactor(1, 0, n, 3000.0 * 1e4);
+        cal.setPhaseOffset(1, 0, n, -2.0);
+    }
+    cal.markDone(1, 0, std::nullopt, {});
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct Window {
+    platform::FakeSerialFactory serial;
+    platform::ScriptedBoxService boxes;
+    platform::MemorySettingsStore settings;
+    platform::RecordingWindowOrder order;
+    platform::Services services;
+    ui::ProgramState state;
+    std::unique_ptr<ui::MainWindow> form;
+    QByteArray stream = SweepStream();
+    PaintCounter plotPaints;
+
+    Window()
+    {
+        services.boxes = &boxes;
+        services.settings = &settings;
+        services.windowOrder = &order;
+        services.serial = &serial;
+        services.clock = [] { return QTime(12, 0, 0); };
+        state.link.DiscoveredPort = 1;
+        form = std::make_unique<ui::MainWindow>(state, services);
+        form->load();
+        Calibrate(state.calibration);
+        form->show();
+        const auto t0 = Clock::now();
+        while (!(form->windowHandle() && form->windowHandle()->isExposed())
+               && Clock::now() - t0 < std::chrono::seconds(10))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+        form->plotView->installEventFilter(&plotPaints);
+    }
+
+    platform::FakeSerialControl &port() { return static_cast<platform::FakeSerialControl &>(form->dataPort()); }
+
+    // One sweep; `paint` lets the event loop run after each block, as it
+    // does between the line's notifications.
+    void sweep(bool paint)
+    {
+        form->StartSweep();
+        platform::FakeSerialControl &p = port();
+        for (qsizetype at = 0; at < stream.size(); at += protocol::kBlockSize) {
+            p.inject(stream.mid(at, protocol::kBlockSize));
+            if (paint)
+                QCoreApplication::processEvents();
+        }
+    }
+
+    // Empty when the sweep went as it should.
+    std::string problem() const
+    {
+        if (!boxes.boxes().isEmpty())
+            return "a box came up: " + boxes.boxes().first().box.text.toStdString();
+        if (!form->sweep().traceComplete() || form->sweep().isRunning())
+            return "the sweep did not end";
+        return {};
+    }
+
+    // The event loop until the plot has painted again; false when it did
+    // not within a second.
+    bool untilPainted(int paintsBefore)
+    {
+        const auto t0 = Clock::now();
+        while (plotPaints.paints == paintsBefore) {
+            QCoreApplication::processEvents();
+            if (Clock::now() - t0 > std::chrono::seconds(1))
+                return false;
+        }
+        return true;
+    }
+};
+
+// Made on first use, gone before the application object.
+std::unique_ptr<Window> g_window;
+
+Window &TheWindow()
+{
+    if (!g_window)
+        g_window = std::make_unique<Window>();
+    return *g_window;
+}
+
+void setMedian(benchmark::State &state, std::vector<double> &ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+}
+
+QRect HandleRect(QSlider *slider)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(slider);
+    opt.orientation = slider->orientation();
+    opt.minimum = slider->minimum();
+    opt.maximum = slider->maximum();
+    opt.sliderPosition = slider->sliderPosition();
+    opt.sliderValue = slider->value();
+    opt.singleStep = slider->singleStep();
+    opt.pageStep = slider->pageStep();
+    opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+}
+
+void sendMouse(QSlider *slider, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(slider->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(slider, &e);
+}
+
+void BM_SliderStepUntilPainted(benchmark::State &state)
+{
+    const bool drag = state.range(0) != 0;
+    Window &w = TheWindow();
+    w.sweep(true);
+    if (const std::string problem = w.problem(); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    QCoreApplication::processEvents();
+    ui::MainWindow &f = *w.form;
+    QSlider *slider = f.cursorSlider;
+    slider->setValue(40);
+    QCoreApplication::processEvents();
+    QPoint grip;
+    if (drag) {
+        grip = HandleRect(slider).center();
+        sendMouse(slider, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+        if (!slider->isSliderDown()) {
+            state.SkipWithError("the press missed the slider's handle");
+            return;
+        }
+    }
+    std::vector<double> ms;
+    ms.reserve(1 << 16);
+    int n = 40;
+    int step = 0;
+    for (auto _ : state) {
+        const int paints = w.plotPaints.paints;
+        const auto t0 = Clock::now();
+        if (drag) {
+            // Back and forth by some points: every step is a new position.
+            sendMouse(slider, QEvent::MouseMove, grip + QPoint((step++ % 2) ? 0 : 23, 0), Qt::NoButton, Qt::LeftButton);
+        } else {
+            n = (n + 7) % (slider->maximum() + 1);
+            slider->setValue(n);
+        }
+        const bool painted = w.untilPainted(paints);
+        const auto t1 = Clock::now();
+        if (!painted) {
+            state.SkipWithError("the step was not painted");
+            break;
+        }
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        if (ms.size() < ms.capacity())
+            ms.push_back(seconds * 1e3);
+    }
+    if (drag)
+        sendMouse(slider, QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    setMedian(state, ms);
+}
+BENCHMARK(BM_SliderStepUntilPainted)->ArgName("drag")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SweepHostWork(benchmark::State &state)
+{
+    const bool paint = state.range(0) != 0;
+    Window &w = TheWindow();
+    for (auto _ : state) {
+        w.sweep(paint);
+        state.PauseTiming();
+        const std::string problem = w.problem();
+        if (!problem.empty()) {
+            state.SkipWithError(problem.c_str());
+            break;
+        }
+        w.serial.clearLog();  // the fake's call log would grow without end
+        if (!paint)
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const double wireSeconds = double(w.stream.size()) / kWireBytesPerSecond;
+    // Host time per sweep over the sweep's time on the wire.
+    state.counters["wire_share"] = benchmark::Counter(double(state.iterations()) * wireSeconds,
+                                                      benchmark::Counter::kIsRate
+                                                          | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SweepHostWork)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateCursorReadout(benchmark::State &state)
+{
+    Window &w = TheWindow();
+    w.sweep(false);
+    if (const std::string problem = w.problem(); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    ui::MainWindow &f = *w.form;
+    std::vector<double> ms;
+    ms.reserve(1 << 16);
+    int n = 0;
+    long calls = 0;
+    for (auto _ : state) {
+        {
+            const QSignalBlocker block(f.cursorSlider);
+            f.cursorSlider->setValue(n);
+        }
+        n = (n + 7) % (f.cursorSlider->maximum() + 1);
+        const auto t0 = Clock::now();
+        f.UpdateCursorReadout();
+        const auto t1 = Clock::now();
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        if (ms.size() < ms.capacity())
+            ms.push_back(seconds * 1e3);
+        // The event loop now and then, as it runs between moves, so that
+        // updates do not pile up; outside the timed call.
+        if ((++calls & 255) == 0)
+            QCoreApplication::processEvents();
+    }
+    setMedian(state, ms);
+}
+BENCHMARK(BM_UpdateCursorReadout)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Keeps the runs for the summary and prints them as usual.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours only on a terminal, so the figures can be read from a log.
+    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run> &reports) override
+    {
+        for (const Run &r : reports)
+            m_runs[r.benchmark_name()] = r;
+        ConsoleReporter::ReportRuns(reports);
+    }
+    // The run of a benchmark, or the median of its repetitions when it was
+    // repeated (--benchmark_repetitions=N).
+    const Run *find(const std::string &name) const
+    {
+        auto it = m_runs.find(name + "_median");
+        if (it == m_runs.end())
+            it = m_runs.find(name);
+        return it == m_runs.end() || it->second.error_occurred ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, Run> m_runs;
+};
+
+double counter(const benchmark::BenchmarkReporter::Run &r, const char *name)
+{
+    const auto it = r.counters.find(name);
+    return it == r.counters.end() ? NAN : double(it->second);
+}
+
+// One line of the summary that tools/bench.sh gathers, the platform added.
+void summary(const std::string &what, const std::string &figure, const char *target, bool met)
+{
+    const char *verdict = std::strcmp(target, "-") == 0 ? "-" : met ? "met" : "MISSED";
+    const QString platform = QGuiApplication::platformName();
+    std::printf("summary: %s (%s)|%s|%s|%s\n", what.c_str(), qPrintable(platform), figure.c_str(), target, verdict);
+}
+
+std::string format(const char *fmt, double a, double b = 0)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, fmt, a, b);
+    return buf;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n");
+    for (const char *name : {"BM_SliderStepUntilPainted/drag:0/manual_time", "BM_SliderStepUntilPainted/drag:1/manual_time"}) {
+        if (const auto *r = reporter.find(name)) {
+            const double median = counter(*r, "median_ms");
+            summary(std::strstr(name, "drag:1") ? "slider drag step until painted, median"
+                                                : "slider setValue step until painted, median",
+                    format("%.3f ms (p95 %.3f ms)", median, counter(*r, "p95_ms")), "<= 0.15 ms", median <= 0.15);
+        }
+    }
+    if (const auto *r = reporter.find("BM_SweepHostWork/repaint:0")) {
+        const double ms = r->GetAdjustedRealTime();
+        summary("host work of a sweep in the main window",
+                format("%.3f ms (%.2f%% of the wire time)", ms, 100 * counter(*r, "wire_share")), "<= 2 ms",
+                ms <= 2.0);
+    }
+    if (const auto *r = reporter.find("BM_SweepHostWork/repaint:1")) {
+        const double ms = r->GetAdjustedRealTime();
+        summary("same, painting after every block",
+                format("%.3f ms (%.2f%% of the wire time)", ms, 100 * counter(*r, "wire_share")), "<= 1.5 ms",
+                ms <= 1.5);
+    }
+    if (const auto *r = reporter.find("BM_UpdateCursorReadout/manual_time")) {
+        const double median = counter(*r, "median_ms");
+        summary("UpdateCursorReadout, median of single calls",
+                format("%.3f ms (p95 %.3f ms)", median, counter(*r, "p95_ms")), "<= 0.06 ms", median <= 0.06);
+    }
+    std::fflush(stdout);
+    g_window.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,150 @@
+// ReadoutBox against QLineEdit: side by side, each in a group box as the
+// cursor readouts stand in theirs, both must show the same pixels for every
+// text and state, on the window and in a grab.
+
+#include "ui/readoutbox.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QtTest>
+
+using namespace na;
+
+namespace {
+
+struct SideBySide {
+    QWidget window;
+    QGroupBox *plainFrame = new QGroupBox(QStringLiteral("光标处"), &window);
+    QGroupBox *readoutFrame = new QGroupBox(QStringLiteral("光标处"), &window);
+    QLineEdit *plain = new QLineEdit(plainFrame);
+    ui::ReadoutBox *readout = new ui::ReadoutBox(QString(), readoutFrame);
+
+    SideBySide()
+    {
+        window.setFocusPolicy(Qt::StrongFocus);  // takes the focus from the boxes
+        window.resize(260, 60);
+        plainFrame->setGeometry(0, 0, 121, 60);
+        readoutFrame->setGeometry(130, 0, 121, 60);
+        plain->setGeometry(8, 24, 97, 18);
+        readout->setGeometry(8, 24, 97, 18);
+    }
+    template <typename F>
+    void both(F f)
+    {
+        f(plain);
+        f(static_cast<QLineEdit *>(readout));
+    }
+    QImage onScreen(QGroupBox *frame)
+    {
+        const QPixmap shot = window.screen()->grabWindow(window.winId());
+        // Offscreen with QT_SCALE_FACTOR the grab is not in device pixels:
+        // no picture then, and the grabs of the widgets are compared alone.
+        const qreal r = window.devicePixelRatioF();
+        if (shot.size() != window.size() * r)
+            return {};
+        return shot.toImage()
+            .copy(QRect(frame->geometry().topLeft() * r, frame->size() * r))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+}  // namespace
+
+class TestReadoutBox : public QObject {
+    Q_OBJECT
+private slots:
+    void looksAsALineEdit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("state");
+        const QString dashes(15, QLatin1Char('-'));
+        for (const char *state : {"read-only", "editable", "disabled", "focus", "selection"}) {
+            const QString s = QString::fromLatin1(state);
+            QTest::newRow(qPrintable(s + QStringLiteral(" dashes"))) << dashes << s;
+            QTest::newRow(qPrintable(s + QStringLiteral(" number"))) << QStringLiteral("20,000.000") << s;
+            QTest::newRow(qPrintable(s + QStringLiteral(" sign and unit"))) << QStringLiteral("-89.427Ω") << s;
+            QTest::newRow(qPrintable(s + QStringLiteral(" longer than the box")))
+                << QStringLiteral("123,456,789,012,345.678") << s;
+            QTest::newRow(qPrintable(s + QStringLiteral(" empty"))) << QString() << s;
+        }
+    }
+    void looksAsALineEdit()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, state);
+        SideBySide w;
+        w.both([](QLineEdit *e) { e->setText(QStringLiteral("6700")); });
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        // Opaque once it has a picture of what lies beneath it.
+        QTRY_VERIFY(w.readout->testAttribute(Qt::WA_OpaquePaintEvent));
+
+        w.both([&](QLineEdit *e) {
+            e->setText(text);
+            e->setReadOnly(state == QLatin1String("read-only"));
+            e->setEnabled(state != QLatin1String("disabled"));
+        });
+        if (state == QLatin1String("focus") || state == QLatin1String("selection")) {
+            // One box has the focus at a time: each in a window of its own,
+            // through the same steps, taken right after the focus came (the
+            // cursor is on at first).
+            QImage shots[2];
+            for (int i = 0; i < 2; ++i) {
+                SideBySide one;
+                QLineEdit *e = i == 0 ? one.plain : static_cast<QLineEdit *>(one.readout);
+                (i == 0 ? one.readoutFrame : one.plainFrame)->hide();
+                e->setText(QStringLiteral("6700"));
+                one.window.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&one.window));
+                one.window.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&one.window));
+                one.window.setFocus();
+                QTRY_VERIFY(i == 0 || one.readout->testAttribute(Qt::WA_OpaquePaintEvent));
+                e->setText(text);
+                QCoreApplication::processEvents();
+                e->setFocus();
+                QTRY_VERIFY(e->hasFocus());
+                if (state == QLatin1String("selection"))
+                    e->setSelection(1, 3);
+                QCoreApplication::processEvents();
+                auto *frame = qobject_cast<QGroupBox *>(e->parentWidget());
+                const QImage screen = one.onScreen(frame);
+                shots[i] = screen.isNull() ? frame->grab().toImage() : screen;
+            }
+            QCOMPARE(shots[1], shots[0]);
+            return;
+        }
+        // Neither box has the focus.
+        w.window.setFocus();
+        QTRY_VERIFY(!w.plain->hasFocus() && !w.readout->hasFocus());
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(w.onScreen(w.readoutFrame), w.onScreen(w.plainFrame));
+        QCOMPARE(w.readoutFrame->grab().toImage(), w.plainFrame->grab().toImage());
+    }
+
+    // The pictures follow a new size and a new palette.
+    void followsSizeAndPalette()
+    {
+        SideBySide w;
+        w.both([](QLineEdit *e) { e->setText(QStringLiteral("8300")); });
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.window.setFocus();
+        QTRY_VERIFY(w.readout->testAttribute(Qt::WA_OpaquePaintEvent));
+        QTRY_COMPARE(w.onScreen(w.readoutFrame), w.onScreen(w.plainFrame));
+        w.both([](QLineEdit *e) { e->resize(80, 22); });
+        QTRY_COMPARE(w.onScreen(w.readoutFrame), w.onScreen(w.plainFrame));
+        QPalette p = w.window.palette();
+        p.setColor(QPalette::Window, QColor(0x20, 0x60, 0x30));
+        p.setColor(QPalette::Base, QColor(0xF0, 0xE0, 0x80));
+        w.window.setPalette(p);
+        QTRY_COMPARE(w.onScreen(w.readoutFrame), w.onScreen(w.plainFrame));
+        QTRY_VERIFY(w.readout->testAttribute(Qt::WA_OpaquePaintEvent));
+        QCOMPARE(w.onScreen(w.readoutFrame), w.onScreen(w.plainFrame));
+    }
+};
+
+QTEST_MAIN(TestReadoutBox)
+#include "tst_readoutbox.moc"
