@@ -311,16 +311,13 @@ void PlotView::paintEvent(QPaintEvent *event)
 {
     ensureImage();
     QPainter p(this);
-    // Only the part that changed (a cursor move repaints two columns), where
-    // the part's edges fall on whole device pixels.
-    const QRect r = event->rect() & rect();
-    const qreal dpr = m_image.devicePixelRatio();
-    if (dpr != std::round(dpr)) {
+    // Only the parts that changed (a cursor move repaints two columns), one
+    // rectangle at a time: an image drawn within one clipping rectangle is
+    // copied, within several it goes through the painter's general path.
+    for (const QRect &r : event->region()) {
+        p.setClipRect(r);
         p.drawImage(QPoint(0, 0), m_image);
-        return;
     }
-    const int k = int(dpr);
-    p.drawImage(r.topLeft(), m_image, QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k));
 }
 
 }  // namespace na::plot
