@@ -1,7 +1,13 @@
 // Starts the program on its simulated instrument again and again and
 // reports how long it takes and how much memory it holds at its peak.
 //
-//   bench_startup [--program PATH] [--runs N] [--memory-runs N] [--stay MS]
+//   bench_startup [--program PATH] [--baseline PATH] [--runs N] [--memory-runs N] [--stay MS]
+//
+// The baseline: bare_window (a bare Qt Widgets window of the main window's
+// size, built with the same flags), started N times in the same run,
+// alternating with the program; it writes the same "shown" line. The
+// start-up figure is then also the ratio of the two medians, which holds
+// better than absolute times from one run to the next.
 //
 // Start-up: `network-analyser --simulate --quit-after 0`, N times. The
 // program is asked (NA_REPORT_SHOWN=1) to write a line "shown ..." to its
@@ -72,6 +78,7 @@ std::vector<std::string> childEnvironment(const std::string &configDir)
     return env;
 }
 
+// quitAfterMs < 0: the program alone, without arguments (the baseline).
 RunResult runOnce(const std::string &program, int quitAfterMs, const std::string &configDir,
                   double timeoutMs = 30000)
 {
@@ -90,6 +97,8 @@ RunResult runOnce(const std::string &program, int quitAfterMs, const std::string
 
     const std::string quit = std::to_string(quitAfterMs);
     std::vector<std::string> args = {program, "--simulate", "--quit-after", quit};
+    if (quitAfterMs < 0)
+        args = {program};
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
@@ -177,6 +186,7 @@ void summary(const std::string &what, const std::string &figure, const char *tar
 int main(int argc, char **argv)
 {
     std::string program = NA_PROGRAM_PATH;
+    std::string baseline = NA_BASELINE_PATH;
     int runs = 15;
     int memoryRuns = 3;
     int stayMs = 1000;
@@ -185,6 +195,8 @@ int main(int argc, char **argv)
         const bool hasValue = i + 1 < argc;
         if (a == "--program" && hasValue)
             program = argv[++i];
+        else if (a == "--baseline" && hasValue)
+            baseline = argv[++i];
         else if (a == "--runs" && hasValue)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--memory-runs" && hasValue)
@@ -192,7 +204,7 @@ int main(int argc, char **argv)
         else if (a == "--stay" && hasValue)
             stayMs = std::max(0, std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: %s [--program PATH] [--runs N] [--memory-runs N] [--stay MS]\n",
+            std::fprintf(stderr, "usage: %s [--program PATH] [--baseline PATH] [--runs N] [--memory-runs N] [--stay MS]\n",
                          argv[0]);
             return 2;
         }
@@ -214,8 +226,21 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> shown, exits;
+    const RunResult warmBaseline = runOnce(baseline, -1, configDir);
+    if (!warmBaseline.ok || !warmBaseline.shownMs) {
+        std::fprintf(stderr, "bench_startup: baseline %s: %s\n", baseline.c_str(),
+                     warmBaseline.ok ? "no \"shown\" line" : warmBaseline.error.c_str());
+        return 1;
+    }
+
+    std::vector<double> shown, exits, baselineShown;
     for (int i = 0; i < runs; ++i) {
+        const RunResult b = runOnce(baseline, -1, configDir);
+        if (!b.ok || !b.shownMs) {
+            std::fprintf(stderr, "bench_startup: baseline run %d: %s\n", i + 1, b.error.c_str());
+            return 1;
+        }
+        baselineShown.push_back(*b.shownMs);
         const RunResult r = runOnce(program, 0, configDir);
         if (!r.ok) {
             std::fprintf(stderr, "bench_startup: run %d: %s\n", i + 1, r.error.c_str());
@@ -225,8 +250,8 @@ int main(int argc, char **argv)
         if (r.shownMs)
             shown.push_back(*r.shownMs);
         if (r.shownMs)
-            std::printf("start-up run %2d: shown after %.1f ms, exit after %.1f ms\n", i + 1,
-                        *r.shownMs, r.exitMs);
+            std::printf("start-up run %2d: shown after %.1f ms, exit after %.1f ms; bare window shown after %.1f ms\n",
+                        i + 1, *r.shownMs, r.exitMs, *b.shownMs);
         else
             std::printf("start-up run %2d: exit after %.1f ms\n", i + 1, r.exitMs);
     }
@@ -255,6 +280,11 @@ int main(int argc, char **argv)
                       *std::min_element(shown.begin(), shown.end()),
                       *std::max_element(shown.begin(), shown.end()), runs);
         summary("start-up to main window shown, median", buf, "<= 200 ms", m <= 200);
+        const double bare = median(baselineShown);
+        std::snprintf(buf, sizeof buf, "%.2fx (%.1f ms against %.1f ms, medians of %d runs each)", m / bare, m,
+                      bare, runs);
+        summary("start-up to main window shown, against a bare Qt window of its size", buf, "<= 2x",
+                m / bare <= 2.0);
     } else {
         const double m = median(exits);
         std::snprintf(buf, sizeof buf, "%.1f ms (min %.1f, max %.1f, %d runs)", m,
