@@ -290,7 +290,7 @@ void MainWindow::buildControls()
     place(repeatCheck, 1920, 5680, 1455, 420);
 
     // The cursor readouts.
-    cursorFrame = new QGroupBox(QStringLiteral("光标处"), client);
+    cursorFrame = new ReadoutFrame(QStringLiteral("光标处"), client);
     cursorFrame->setObjectName(QStringLiteral("Frame1"));
     place(cursorFrame, 5760, 3360, 1815, 2655);
     staticLabel(cursorFrame, QStringLiteral("频率(Hz)"), 120, 240, 1215);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 
@@ -63,6 +64,7 @@ void ReadoutBox::changeEvent(QEvent *event)
         forgetPictures();
         m_layoutText.clear();
         m_layout.clearLayout();
+        m_heightByCharacters.clear();
         break;
     default:
         break;
@@ -118,7 +120,16 @@ void ReadoutBox::paintEvent(QPaintEvent *event)
         m_layout.beginLayout();
         m_layout.createLine();
         m_layout.endLayout();
-        m_textHeight = std::max(fm.boundingRect(text).height(), fm.height());
+        QString characters = text;
+        std::sort(characters.begin(), characters.end());
+        characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+        auto height = m_heightByCharacters.constFind(characters);
+        if (height == m_heightByCharacters.constEnd()) {
+            if (m_heightByCharacters.size() > 256)
+                m_heightByCharacters.clear();
+            height = m_heightByCharacters.insert(characters, std::max(fm.boundingRect(text).height(), fm.height()));
+        }
+        m_textHeight = *height;
     }
     const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
     const int vscroll = r.y() + (r.height() - m_textHeight + 1) / 2;
@@ -160,6 +171,71 @@ void ReadoutBox::paintEvent(QPaintEvent *event)
     const QPoint topLeft = lineRect.topLeft() - QPoint(0, qRound(line.ascent()) - fm.ascent());
     p.setPen(palette().text().color());
     m_layout.draw(&p, topLeft, {}, r);
+}
+
+ReadoutFrame::ReadoutFrame(const QString &title, QWidget *parent) : QGroupBox(title, parent) {}
+
+void ReadoutFrame::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    m_picture = QPixmap();
+}
+
+void ReadoutFrame::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    m_picture = QPixmap();
+}
+
+void ReadoutFrame::paintEvent(QPaintEvent *event)
+{
+    // The kept picture stands for the window's background and the frame on
+    // it: only where no other widget lies beneath the part to paint.
+    QWidget *parent = parentWidget();
+    bool alone = parent && !parent->autoFillBackground() && parent->parentWidget() == window()
+                 && !window()->testAttribute(Qt::WA_TranslucentBackground);
+    if (alone) {
+        const QRect area = event->region().boundingRect().translated(pos());
+        for (QObject *o : parent->children()) {
+            if (o == this)
+                break;  // the rest lie above
+            auto *w = qobject_cast<QWidget *>(o);
+            if (w && w->isVisible() && !w->isWindow() && w->geometry().intersects(area)) {
+                alone = false;
+                break;
+            }
+        }
+    }
+    if (!alone) {
+        QGroupBox::paintEvent(event);
+        return;
+    }
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const qreal dpr = devicePixelRatioF();
+    const QBrush background = window()->palette().brush(window()->backgroundRole());
+    const qint64 key = (qint64(option.state) << 32) ^ palette().cacheKey() ^ window()->palette().cacheKey()
+                       ^ (qint64(palette().currentColorGroup()) << 56) ^ qint64(option.activeSubControls);
+    if (m_picture.isNull() || m_key != key || m_picture.devicePixelRatio() != dpr) {
+        // The window's background, then the frame as QGroupBox draws it,
+        // with the pen, background and font a painter on the box starts with.
+        QPixmap picture(size() * dpr);
+        picture.setDevicePixelRatio(dpr);
+        QPainter pp(&picture);
+        pp.fillRect(QRect(QPoint(), size()), background);
+        pp.setPen(QPen(palette().brush(QPalette::WindowText), 1));
+        pp.setBackground(palette().brush(QPalette::Window));
+        pp.setFont(font());
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &pp, this);
+        pp.end();
+        m_picture = picture;
+        m_key = key;
+    }
+    QPainter p(this);
+    for (const QRect &r : event->region()) {
+        p.setClipRect(r);
+        p.drawPixmap(0, 0, m_picture);
+    }
 }
 
 }  // namespace na::ui

@@ -5,6 +5,8 @@
 // included, from a picture of what lies beneath), so that the widgets
 // beneath it are not repainted with it.
 
+#include <QGroupBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTextLayout>
@@ -38,9 +40,30 @@ private:
     QTextLayout m_layout;
     QString m_layoutText;
     int m_textHeight = 0;  // fm.boundingRect(text).height() with fm.height() at least
+    // That height by the characters of a text (its glyphs stand on one
+    // baseline, so their bounding box is that of their set).
+    QHash<QString, int> m_heightByCharacters;
     bool m_renderingUnderlay = false;
     bool m_underlayPending = false;
     bool m_lineEditPainted = false;  // the last paint was QLineEdit's
+};
+
+// The frame around the cursor readouts: a QGroupBox that paints its frame
+// and title from a kept picture, as QGroupBox draws them, so that the strip
+// the slider repaints over its border costs a copy.
+class ReadoutFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit ReadoutFrame(const QString &title, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPixmap m_picture;  // transparent but for the frame and the title
+    qint64 m_key = 0;
 };
 
 }  // namespace na::ui

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -431,6 +432,32 @@ private slots:
         QCOMPARE(f.cursorFrequencyEdit->text(), QString::number(5000 + 100 * position));
         QCOMPARE(f.cursorMagnitudeEdit->text(), QString("20,000.000"));
         QVERIFY(cursorAt(position));
+    }
+
+    // What reaches the window after cursor steps (the plot's two columns,
+    // the readout boxes from their kept pictures, the frame's strip under
+    // the slider) is what a fresh paint of the whole window shows.
+    void windowAfterCursorStepsIsAFreshPaint()
+    {
+        Window w;
+        ui::MainWindow &f = w.f();
+        w.completeSweep(20000.0);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        QTRY_VERIFY(static_cast<QWidget *>(f.cursorPhaseEdit)->testAttribute(Qt::WA_OpaquePaintEvent));
+        for (int n : {3, 4, 50, 99, 100, 0, 57}) {
+            f.cursorSlider->setValue(n);
+            QCoreApplication::processEvents();
+        }
+        f.cursorReactanceEdit->setText(QStringLiteral("a text longer than the box has room for"));
+        QCoreApplication::processEvents();
+        f.cursorSlider->setValue(58);
+        QCoreApplication::processEvents();
+        const QImage shown = f.screen()->grabWindow(f.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QImage fresh = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != fresh.size())
+            QSKIP("the platform's grab of a window is not in device pixels here (QT_SCALE_FACTOR)");
+        QCOMPARE(shown, fresh);
     }
 
     void scaleChangeRedrawsACompleteSweepOnly()
