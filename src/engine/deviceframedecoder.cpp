@@ -42,6 +42,15 @@ namespace {
 class FieldValue {
 public:
     explicit FieldValue(double v) { set(v); }
+    // A value known to be this whole number, without reading a double.
+    static FieldValue Exact(std::int64_t v)
+    {
+        FieldValue f(0.0);
+        f.setExact(v);
+        return f;
+    }
+    bool isExact() const { return m_exact; }
+    std::int64_t exactValue() const { return m_int; }
     void set(double v)
     {
         // NaN, infinities, -0 and values too large stay doubles.
@@ -83,6 +92,24 @@ public:
         if (!std::isfinite(v))
             return false;
         m_double = v;
+        return true;
+    }
+    // The value := DeviceFrameDecoder::ToSigned16(value()); false (and the
+    // value as it was) where that raises.
+    bool foldToSigned16()
+    {
+        if (m_exact) {
+            if (m_int <= 32767)
+                return true;
+            if (m_int > 2147483647)
+                return false;
+            m_int = (m_int & 32767) - 32768;
+            return true;
+        }
+        double out;
+        if (!Signed16Checked(m_double, out))
+            return false;
+        set(out);
         return true;
     }
     // DeviceFrameDecoder::ToSigned16(value()), in integers where it can.
@@ -231,15 +258,16 @@ void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
 
 void DeviceFrameDecoder::ProcessDeviceBytes(const std::uint8_t *data, std::size_t n, std::size_t &done)
 {
-    ++m_generation;
     // The fields in locals for the length of the block; m_f is written back
-    // before the host is told anything and at the end.
+    // before the host is told anything and at the end. When nothing changed
+    // them since the last block, its whole numbers are taken as they are.
+    const bool shadow = m_shadowValid && m_shadowGeneration == m_generation;
     bool receivingReal = m_f.receivingReal;
     bool receivingImag = m_f.receivingImag;
     bool receivingTemp = m_f.receivingTemp;
-    FieldValue real(m_f.realAccumulator);
-    FieldValue imag(m_f.imagAccumulator);
-    FieldValue temp(m_f.tempAccumulator);
+    FieldValue real = shadow ? FieldValue::Exact(m_shadow[0]) : FieldValue(m_f.realAccumulator);
+    FieldValue imag = shadow ? FieldValue::Exact(m_shadow[1]) : FieldValue(m_f.imagAccumulator);
+    FieldValue temp = shadow ? FieldValue::Exact(m_shadow[2]) : FieldValue(m_f.tempAccumulator);
     int pointIndex = m_f.pointIndex;
     const auto store = [&] {
         m_f.receivingReal = receivingReal;
@@ -374,23 +402,19 @@ void DeviceFrameDecoder::ProcessDeviceBytes(const std::uint8_t *data, std::size_
             continue;
         }
         if (receivingReal) {
-            double r16;
-            if (!real.signed16(r16)) {
+            if (!real.foldToSigned16()) {
                 failure = Failure::Overflow;
                 break;
             }
-            real.set(r16);
             receivingReal = false;
             continue;
         }
         if (!receivingImag)
             continue;
-        double I;
-        if (!imag.signed16(I)) {
+        if (!imag.foldToSigned16()) {
             failure = Failure::Overflow;
             break;
         }
-        imag.set(I);
         receivingImag = false;
         failure = completePoint();
         if (failure != Failure::None)
@@ -399,6 +423,15 @@ void DeviceFrameDecoder::ProcessDeviceBytes(const std::uint8_t *data, std::size_
 stopped:
     store();
     done = i;
+    // From here on the fields are as this block left them.
+    ++m_generation;
+    m_shadowValid = real.isExact() && imag.isExact() && temp.isExact();
+    if (m_shadowValid) {
+        m_shadow[0] = real.exactValue();
+        m_shadow[1] = imag.exactValue();
+        m_shadow[2] = temp.exactValue();
+        m_shadowGeneration = m_generation;
+    }
     if (failure == Failure::Overflow)
         throw numeric::OverflowError();
     if (failure == Failure::Index)

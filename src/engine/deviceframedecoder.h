@@ -81,6 +81,11 @@ private:
     // Counts the changes of the fields from outside a block being decoded
     // (a reset, another call), so that the block knows to read them again.
     unsigned m_generation = 0;
+    // The accumulators as whole numbers, as the last block left them, while
+    // m_generation is still m_shadowGeneration.
+    std::int64_t m_shadow[3] = {0, 0, 0};
+    unsigned m_shadowGeneration = 0;
+    bool m_shadowValid = false;
     int m_range = 0;
     int m_drive = 0;
     bool m_calibrating = false;
