@@ -111,6 +111,8 @@ QString CommandRun::CalibrateCommand(const CommandOptions &o, const QString &cal
 
 void CommandRun::start()
 {
+    if (m_finished)
+        return;  // interrupted before it began
     if (!prepareCalibration() || !prepareOutput())
         return;
     locateInstrument();
