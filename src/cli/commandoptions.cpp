@@ -22,7 +22,7 @@ constexpr int kMostCycles = 255;
 constexpr int kFewestCycles = 1;
 constexpr int kIntMax = std::numeric_limits<int>::max();
 
-struct OptionSpec {
+struct OptionEntry {
     const char *name;        // without "--"
     const char16_t *value;   // value name for the help; null: a flag
     const char16_t *help;
@@ -30,7 +30,7 @@ struct OptionSpec {
 };
 
 // In the order the help lists them; a null name starts a group whose title is `help`.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {nullptr, nullptr, u"仪器（不给时依次探测 COM1 和 COM2）：", false},
     {"device", u"设备", u"仪器所在的串口设备，如 /dev/ttyUSB0 或 COM3", false},
     {"port", u"COM1|COM2", u"程序的串口槽，与窗口的对应相同", false},
@@ -56,11 +56,11 @@ constexpr OptionSpec kOptions[] = {
     {"help", nullptr, u"显示本帮助", false},
 };
 
-const OptionSpec *findOption(const QString &name, Command command)
+const OptionEntry *findOption(const QString &name, Command command)
 {
-    for (const OptionSpec &spec : kOptions) {
-        if (spec.name && name == QLatin1String(spec.name) && (!spec.measureOnly || command == Command::Measure))
-            return &spec;
+    for (const OptionEntry &entry : kOptions) {
+        if (entry.name && name == QLatin1String(entry.name) && (!entry.measureOnly || command == Command::Measure))
+            return &entry;
     }
     return nullptr;
 }
@@ -275,10 +275,10 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                 value = name.mid(eq + 1);
                 name.truncate(eq);
             }
-            const OptionSpec *spec = findOption(name, *command);
-            if (!spec || name == QLatin1String("help"))
+            const OptionEntry *entry = findOption(name, *command);
+            if (!entry || name == QLatin1String("help"))
                 refuse(QStringLiteral("%1 没有选项 --%2。%3").arg(CommandName(*command), name, commandHint(*command)));
-            if (!spec->value) {
+            if (!entry->value) {
                 if (value)
                     refuse(QStringLiteral("--%1 不带值。").arg(name));
                 if (name == QLatin1String("quiet"))
@@ -287,7 +287,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
             }
             if (!value) {
                 if (i + 1 >= arguments.size())
-                    refuse(QStringLiteral("--%1 后面缺少%2。").arg(name, QString::fromUtf16(spec->value)));
+                    refuse(QStringLiteral("--%1 后面缺少%2。").arg(name, QString::fromUtf16(entry->value)));
                 value = arguments.at(++i);
             }
             formatGiven = formatGiven || name == QLatin1String("format");
@@ -325,20 +325,20 @@ QString CommandHelp(Command command)
     };
     std::vector<Row> rows;
     int width = 0;
-    for (const OptionSpec &spec : kOptions) {
-        if (!spec.name) {
-            rows.push_back({QString::fromUtf16(spec.help), {}, true});
+    for (const OptionEntry &entry : kOptions) {
+        if (!entry.name) {
+            rows.push_back({QString::fromUtf16(entry.help), {}, true});
             continue;
         }
-        if (spec.measureOnly && command != Command::Measure)
+        if (entry.measureOnly && command != Command::Measure)
             continue;
-        QString left = QStringLiteral("  --") + QLatin1String(spec.name);
-        if (spec.value)
-            left += QLatin1Char(' ') + QString::fromUtf16(spec.value);
-        if (QLatin1String(spec.name) == QLatin1String("help"))
+        QString left = QStringLiteral("  --") + QLatin1String(entry.name);
+        if (entry.value)
+            left += QLatin1Char(' ') + QString::fromUtf16(entry.value);
+        if (QLatin1String(entry.name) == QLatin1String("help"))
             left = QStringLiteral("  -h, --help");
         width = std::max(width, DisplayWidth(left));
-        rows.push_back({left, QString::fromUtf16(spec.help), false});
+        rows.push_back({left, QString::fromUtf16(entry.help), false});
     }
     for (const Row &row : rows) {
         if (row.title)
