@@ -385,6 +385,13 @@ void MainWindow::load()
 
     if (m_state.preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
+
+    // A window larger than the screen cannot be shown whole: say so.
+    if (const QScreen *s = screen()) {
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        if (frame.width() > s->availableGeometry().width() || frame.height() > s->availableGeometry().height())
+            setStatusText(QStringLiteral("status"), ScreenTooSmallText());
+    }
 }
 
 void MainWindow::placeOnScreen()
@@ -616,6 +623,8 @@ QString MainWindow::ParameterErrorText()
 {
     return QStringLiteral("扫描参数超出范围，无法发送给设备。");
 }
+QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
+
 QString MainWindow::TemperatureText(double celsius)
 {
     return QStringLiteral("芯片温度: ") + numeric::FixedText(celsius, 2) + QStringLiteral("℃");

@@ -130,6 +130,18 @@ private slots:
         QVERIFY(!w.f().sweep().traceComplete());
     }
 
+    void aScreenTooSmallForTheWindowIsNamed()
+    {
+        // Run at a scale of 1 (the window fits the offscreen screen) and 2
+        // (it does not).
+        Window w;
+        const QRect avail = w.f().screen()->availableGeometry();
+        const QSize frame = w.f().frameGeometry().size().expandedTo(w.f().size());
+        const bool tooSmall = frame.width() > avail.width() || frame.height() > avail.height();
+        QCOMPARE(w.status("status") == ui::MainWindow::ScreenTooSmallText(), tooSmall);
+        QCOMPARE(tooSmall, qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"));
+    }
+
     void initialControlStates()
     {
         Window w;
