@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -13,13 +14,21 @@
 #include <unistd.h>
 #endif
 
+#include <optional>
 #include <tuple>
 
 namespace na::platform {
 
+namespace {
+// What tells one file at a path from another: inode, size, modification time.
+using FileStamp = std::tuple<qint64, qint64, qint64, qint64>;
+}  // namespace
+
 struct QSettingsStore::Opened {
     std::unique_ptr<QSettings> settings;
     SettingsStoreState state;
+    FileStamp read;       // the file as `settings` read it
+    bool stale = false;   // the file was written past `settings`: read it again before use
 };
 
 namespace {
@@ -37,20 +46,17 @@ bool mayWrite(const QString &path, bool folder)
 #endif
 }
 
-// What tells one file at a path from another: QSettings saves a new file
-// and renames it over the old one.
-auto fileStamp(const QString &path)
+// A save makes a new file and renames it over the old one: the stamp changes.
+FileStamp fileStamp(const QString &path)
 {
 #ifdef Q_OS_UNIX
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::tuple<qint64, qint64, qint64, qint64>(-1, 0, 0, 0);
-    return std::tuple<qint64, qint64, qint64, qint64>(qint64(st.st_ino), qint64(st.st_size),
-                                                      qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec));
+        return {-1, 0, 0, 0};
+    return {qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
 #else
     const QFileInfo info(path);
-    return std::tuple<qint64, qint64, qint64, qint64>(info.exists() ? 0 : -1, info.size(),
-                                                      info.lastModified().toMSecsSinceEpoch(), 0);
+    return {info.exists() ? 0 : -1, info.size(), info.lastModified().toMSecsSinceEpoch(), 0};
 #endif
 }
 
@@ -175,6 +181,122 @@ QByteArray readAll(const QString &path, bool *ok)
     return bytes;
 }
 
+// From this size on the values are saved by editing their lines in place:
+// QSettings writes an INI file at about 30 ns a byte (2 s for 50 MB).
+constexpr qint64 kLargeStore = 4 * 1024 * 1024;
+
+// A group or key name QSettings writes as it is, with no escape.
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty() || name.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 128 || !(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+
+// The key lines QSettings writes for `values` under `section`, by key (its
+// own escaping of the texts); empty when it wrote no line for one of them.
+QMap<QString, QByteArray> linesFor(const QString &section, const SettingsStore::Values &values)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return {};
+    const QString path = dir.filePath(QStringLiteral("lines.conf"));
+    {
+        QSettings lines(path, QSettings::IniFormat);
+        lines.beginGroup(section);
+        for (const auto &[key, text] : values)
+            lines.setValue(key, text);
+        lines.endGroup();
+        lines.sync();
+        if (lines.status() != QSettings::NoError)
+            return {};
+    }
+    bool ok = false;
+    const QByteArray bytes = readAll(path, &ok);
+    QMap<QString, QByteArray> byKey;
+    forEachLine(bytes, [&](QByteArrayView line) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0 && classify(line) == LineKind::Key)
+            byKey.insert(QString::fromLatin1(line.first(eq)), line.toByteArray());
+    });
+    for (const auto &[key, text] : values) {
+        if (!byKey.contains(key))
+            return {};
+    }
+    return byKey;
+}
+
+// `bytes` with the key lines of `section` given in `lines` put in place of
+// the old ones, and those it lacked added after the last key of its first
+// block (or in a new block at the end); every other byte stays. nullopt when
+// a section name or a key of that section is escaped: only QSettings reads
+// those right.
+std::optional<QByteArray> spliced(QByteArray bytes, const QString &section, const QStringList &order,
+                                  const QMap<QString, QByteArray> &lines)
+{
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        bytes.append('\n');
+    const QByteArray header = '[' + section.toLatin1() + ']';
+    QByteArray out;
+    out.reserve(bytes.size() + 1024);
+    QStringList missing = order;
+    bool inSection = false;
+    bool inFirstBlock = false;
+    qsizetype insertAt = -1;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end + 1;
+        if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
+            ++next;
+        const QByteArrayView line = QByteArrayView(bytes).sliced(pos, end - pos);
+        const QByteArrayView ending = QByteArrayView(bytes).sliced(end, next - end);
+        const QByteArrayView text = line.trimmed();
+        pos = next;
+        if (text.startsWith('[')) {
+            if (text.contains('%') || text.contains('\\'))
+                return std::nullopt;
+            inSection = text == header;
+            inFirstBlock = inSection && insertAt < 0;
+            out.append(line).append(ending);
+            if (inFirstBlock)
+                insertAt = out.size();
+            continue;
+        }
+        const qsizetype eq = text.indexOf('=');
+        if (!inSection || eq < 0 || text.startsWith(';')) {
+            out.append(line).append(ending);
+            continue;
+        }
+        const QByteArrayView key = text.first(eq).trimmed();
+        if (key.contains('%') || key.contains('\\'))
+            return std::nullopt;
+        const QString name = QString::fromUtf8(key);
+        if (lines.contains(name) && missing.removeAll(name) > 0)
+            out.append(lines.value(name)).append(ending);
+        else
+            out.append(line).append(ending);
+        if (inFirstBlock)
+            insertAt = out.size();
+    }
+    QByteArray added;
+    for (const QString &key : std::as_const(missing))
+        added.append(lines.value(key)).append('\n');
+    if (added.isEmpty())
+        return out;
+    if (insertAt >= 0)
+        out.insert(insertAt, added);
+    else
+        out.append(out.isEmpty() ? QByteArray() : QByteArray("\n")).append(header).append('\n').append(added);
+    return out;
+}
+
 }  // namespace
 
 QString QSettingsStore::organisationName()
@@ -206,6 +328,7 @@ QSettingsStore::Opened &QSettingsStore::open(const QString &app)
     const QString path = fileName(app);
     opened->state.location = path;
     // The bytes are taken before QSettings exists: what it reads is what is judged and kept.
+    opened->read = fileStamp(path);
     const bool exists = QFileInfo::exists(path);
     bool readable = true;
     const QByteArray original = exists ? readAll(path, &readable) : QByteArray();
@@ -219,14 +342,53 @@ QSettingsStore::Opened &QSettingsStore::open(const QString &app)
         // Once the original is safe, the file keeps every line that can be
         // read and QSettings reads it again.
         const QByteArray kept = salvage(original);
-        if (keepOriginal(*opened, original) && kept != original && replaceFile(path, kept)) {
-            opened->settings.reset();
-            opened->settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-        }
+        if (keepOriginal(*opened, original) && kept != original && replaceFile(path, kept))
+            opened->stale = true;
     }
     if (opened->state.writable)
         opened->state.writable = canWrite(path);
     return *m_opened.emplace(app, std::move(opened)).first->second;
+}
+
+QSettings &QSettingsStore::settingsOf(Opened &opened)
+{
+    if (opened.stale) {
+        opened.settings.reset();
+        opened.read = fileStamp(opened.state.location);
+        opened.settings = std::make_unique<QSettings>(opened.state.location, QSettings::IniFormat);
+        opened.stale = false;
+    }
+    return *opened.settings;
+}
+
+std::optional<bool> QSettingsStore::saveInPlace(Opened &opened, const QString &section, const Values &values)
+{
+    const QString path = opened.state.location;
+    // Only a clean file that nobody wrote since it was read.
+    if (opened.state.damaged || fileStamp(path) != opened.read || QFileInfo(path).size() < kLargeStore)
+        return std::nullopt;
+    if (!isPlainName(section))
+        return std::nullopt;
+    QStringList order;
+    for (const auto &[key, text] : values) {
+        if (!isPlainName(key))
+            return std::nullopt;
+        order << key;
+    }
+    bool ok = false;
+    const QByteArray bytes = readAll(path, &ok);
+    const QMap<QString, QByteArray> lines = ok ? linesFor(section, values) : QMap<QString, QByteArray>();
+    if (lines.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> edited = spliced(bytes, section, order, lines);
+    if (!edited)
+        return std::nullopt;
+    if (!replaceFile(path, *edited)) {
+        opened.state.writable = false;
+        return false;
+    }
+    opened.stale = true;
+    return true;
 }
 
 bool QSettingsStore::keepOriginal(Opened &opened, const QByteArray &original)
@@ -285,7 +447,7 @@ QString QSettingsStore::getSetting(const QString &app, const QString &section, c
                                    const QString &defaultText)
 {
     Opened &opened = open(app);
-    QSettings &settings = *opened.settings;
+    QSettings &settings = settingsOf(opened);
     settings.beginGroup(section);
     const bool present = settings.contains(key);
     const QVariant value = present ? settings.value(key) : QVariant();
@@ -308,7 +470,7 @@ bool QSettingsStore::saveSetting(const QString &app, const QString &section, con
 bool QSettingsStore::saveSettings(const QString &app, const QString &section, const Values &values)
 {
     Opened &opened = open(app);
-    QSettings &settings = *opened.settings;
+    QSettings &settings = settingsOf(opened);
     settings.beginGroup(section);
     // A damaged file is rewritten even when our values stand: the next start
     // then finds it clean and makes no new copy.
@@ -326,15 +488,16 @@ bool QSettingsStore::saveSettings(const QString &app, const QString &section, co
             changed = true;
         }
     }
-    if (!changed) {
-        settings.endGroup();
+    settings.endGroup();
+    if (!changed)
         return true;
-    }
     if (opened.state.damaged && opened.state.backup.isEmpty()) {
         // The original is not safe in a copy: it stays as it is.
-        settings.endGroup();
         return false;
     }
+    if (const std::optional<bool> written = saveInPlace(opened, section, values))
+        return *written;
+    settings.beginGroup(section);
     for (const auto &[key, text] : values)
         settings.setValue(key, text);
     settings.endGroup();

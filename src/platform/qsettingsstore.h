@@ -4,7 +4,10 @@
 // as a group, every value as text.
 //
 // The file is opened once per application and kept open, so a save writes it
-// once. When it is first opened and cannot be read cleanly (an error from
+// once, and not at all when every value is stored already. A large clean file
+// (4 MB and more) has the lines of the saved values edited in place, in the
+// text QSettings writes for them, so its save costs a copy of the file and
+// not a rewrite by QSettings (about 2 s for 50 MB). When it is first opened and cannot be read cleanly (an error from
 // QSettings, bytes QSettings would silently drop: a stray double quote,
 // control bytes, text that is not UTF-8, a line that is no key, a key given
 // twice; or, once read or about to be written, a value that is not text) the
@@ -17,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class QByteArray;
 class QSettings;
@@ -48,6 +52,12 @@ public:
 private:
     struct Opened;
     Opened &open(const QString &app);
+    // The QSettings of `opened`, made again when the file was written past it.
+    QSettings &settingsOf(Opened &opened);
+    // A large clean store: the values' lines are edited in place (QSettings's
+    // own text for them), every other byte stays; nullopt when that does not
+    // apply and QSettings must write the file.
+    std::optional<bool> saveInPlace(Opened &opened, const QString &section, const Values &values);
     // Copies `original` beside the file once; false when no copy could be made.
     bool keepOriginal(Opened &opened, const QByteArray &original);
     // A value of ours that is not text: the file is damaged.

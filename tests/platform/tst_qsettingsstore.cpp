@@ -44,6 +44,16 @@ QByteArray storeWithFault(const QByteArray &fault)
     return "[settings]\nGrid_Color=255\n" + fault + "Phase_Color=65280\n[other]\nKeep_Me=yes\n";
 }
 
+// Over 4 MB of other keys, in a group of their own.
+QByteArray largeBulk()
+{
+    QByteArray bulk = "[bulk]\n";
+    const QByteArray value(100, 'x');
+    for (int i = 0; bulk.size() < 4 * 1024 * 1024 + 4096; ++i)
+        bulk += "Key_" + QByteArray::number(i) + '=' + value + '\n';
+    return bulk;
+}
+
 }  // namespace
 
 class TestSettingsStore : public QObject {
@@ -134,6 +144,69 @@ private slots:
         QCOMPARE(QSettingsStore(dir.folder).getSetting(kApp, kSection, "Back_Color", "0"), QStringLiteral("2"));
         QVERIFY(!readFile(dir.file).contains("kept by hand"));
         QVERIFY(dir.backups().isEmpty());
+    }
+
+    // A large store (over 4 MB) has its lines of ours edited in place, with
+    // the text QSettings itself writes for them; every other byte stays.
+    void largeStoreIsEditedInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("bulkFirst");   // the bulk of other keys before our lines
+        QTest::newRow("lines replaced where they stand")
+            << QByteArray("[settings]\nBack_Color=1\nPort_Address=COM1\nAlways_Top=True\n")
+            << QByteArray("[settings]\nBack_Color=2\nPort_Address=\"a, b\"\nAlways_Top=True\n") << false;
+        QTest::newRow("missing key after the last key of the first block")
+            << QByteArray("[settings]\nBack_Color=1\n\n; note\n[other]\nx=1\n[settings]\nWave_Color=3\n")
+            << QByteArray("[settings]\nBack_Color=2\nPort_Address=\"a, b\"\n\n; note\n[other]\nx=1\n"
+                          "[settings]\nWave_Color=3\n")
+            << false;
+        QTest::newRow("no group yet: a new block at the end")
+            << QByteArray() << QByteArray("\n[settings]\nBack_Color=2\nPort_Address=\"a, b\"\n") << true;
+        QTest::newRow("CRLF line ends stay")
+            << QByteArray("[settings]\r\nBack_Color=1\r\nPort_Address=COM1\r\n")
+            << QByteArray("[settings]\r\nBack_Color=2\r\nPort_Address=\"a, b\"\r\n") << false;
+        QTest::newRow("blanks around the key")
+            << QByteArray("[settings]\nBack_Color = 1\n  Port_Address=COM1\n")
+            << QByteArray("[settings]\nBack_Color=2\nPort_Address=\"a, b\"\n") << false;
+        QTest::newRow("the same key in another group is not ours")
+            << QByteArray("[other]\nBack_Color=9\n[settings]\nBack_Color=1\nPort_Address=COM1\n")
+            << QByteArray("[other]\nBack_Color=9\n[settings]\nBack_Color=2\nPort_Address=\"a, b\"\n") << false;
+        QTest::newRow("last line without its end")
+            << QByteArray("[settings]\nBack_Color=1\nPort_Address=COM1")
+            << QByteArray("[settings]\nBack_Color=2\nPort_Address=\"a, b\"\n") << true;
+    }
+    void largeStoreIsEditedInPlace()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, bulkFirst);
+        const QByteArray bulk = largeBulk();
+        StoreFolder dir;
+        dir.write(bulkFirst ? bulk + before : before + bulk);
+        QSettingsStore store(dir.folder);
+        QVERIFY(!store.state(kApp).damaged);
+        QVERIFY(store.saveSettings(kApp, kSection, {{"Back_Color", "2"}, {"Port_Address", "a, b"}}));
+        QCOMPARE(readFile(dir.file), bulkFirst ? bulk + after : after + bulk);
+        QCOMPARE(store.getSetting(kApp, kSection, "Port_Address", "none"), QStringLiteral("a, b"));
+        QSettingsStore next(dir.folder);
+        QVERIFY(!next.state(kApp).damaged);
+        QCOMPARE(next.getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("2"));
+        QCOMPARE(next.getSetting(kApp, "bulk", "Key_7", "none"), QString(100, QLatin1Char('x')));
+    }
+
+    // An escaped group name may be ours in disguise: QSettings writes that
+    // file, and the next start finds our key once.
+    void largeStoreWithAnEscapedGroupName()
+    {
+        StoreFolder dir;
+        dir.write("[%73ettings]\nBack_Color=1\n" + largeBulk());
+        QSettingsStore store(dir.folder);
+        QCOMPARE(store.getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("1"));
+        QVERIFY(store.saveSettings(kApp, kSection, {{"Back_Color", "2"}}));
+        QSettingsStore next(dir.folder);
+        QVERIFY(!next.state(kApp).damaged);
+        QCOMPARE(next.getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("2"));
     }
 
     // What QSettings reads whole is not damage: no copy, no note.
