@@ -432,7 +432,7 @@ bool QSettingsStore::keepOriginal(Opened &opened, const QByteArray &original)
 void QSettingsStore::noteNotText(Opened &opened)
 {
     opened.state.damaged = true;
-    if (!opened.state.backup.isEmpty() || !opened.state.writable)
+    if (!opened.state.backup.isEmpty())
         return;
     bool ok = false;
     const QByteArray original = readAll(opened.state.location, &ok);

@@ -41,8 +41,8 @@ public:
     // Stores every value under `section` with one write of the store; false
     // when the store could not be written (then none of them may be saved).
     virtual bool saveSettings(const QString &app, const QString &section, const Values &values) = 0;
-    // The store's condition for `app`, as found when it was first opened in
-    // this run (opens it when it was not yet).
+    // The store's condition for `app` (opens it when it was not yet): as found
+    // when it was opened, and since (a value that is not text, a failed save).
     virtual SettingsStoreState state(const QString &app) = 0;
 };
 
