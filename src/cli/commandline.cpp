@@ -22,8 +22,7 @@ bool IsCommand(int argc, char **argv)
 bool AsksForHelp(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0
-            || std::strcmp(argv[i], "--help-all") == 0)
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
             return true;
     }
     return false;

@@ -10,8 +10,8 @@ bool IsCommand(int argc, char **argv);
 // Runs that command; returns its exit status (see ExitStatus).
 int RunCommand(int argc, char **argv);
 
-// True when the arguments ask for the program's help ("-h", "--help",
-// "--help-all") without a command.
+// True when the arguments ask for the program's help ("-h", "--help")
+// without a command.
 bool AsksForHelp(int argc, char **argv);
 // Writes the list of commands to standard output, to stand before the
 // window's options in the program's help.

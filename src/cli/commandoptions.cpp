@@ -1,8 +1,8 @@
 #include "cli/commandoptions.h"
 
-#include "cli/displaywidth.h"
 #include "engine/sweepsession.h"
 #include "numeric/numtext.h"
+#include "numeric/textcolumns.h"
 #include "sim/simulationsettings.h"
 
 #include <QRegularExpression>
@@ -208,7 +208,7 @@ void checkTogether(const CommandOptions &o, bool formatGiven, bool paceGiven)
         refuse(QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
                    .arg(numeric::PlainNumberText(r.stepHz)));
     if (o.calibrationPath.isEmpty())
-        refuse(QStringLiteral("缺少 --calibration 文件。"));
+        refuse(QStringLiteral("缺少 --calibration <文件>。"));
     if (!o.device.isEmpty() && o.port)
         refuse(QStringLiteral("--device 与 --port 只能给一个。"));
     if (o.simulate && (!o.device.isEmpty() || o.port))
@@ -309,15 +309,16 @@ QString CommandHelp(Command command)
 {
     QString out;
     if (command == Command::Calibrate) {
-        out += QStringLiteral("用法：network-analyser calibrate [选项] --calibration 文件\n\n");
+        out += QStringLiteral("用法：network-analyser calibrate [选项] --calibration <文件>\n\n");
         out += QStringLiteral("接上所选量程的标准电阻，做一次校准扫描，把该校准槽（量程 × 电压 × 增益）\n"
                               "写入校准文件：文件不存在时新建；已有的文件须为同样的起始频率、步进频率\n"
                               "和建立周期所做，其中同一校准槽被替换，其它的保留。\n");
     } else {
-        out += QStringLiteral("用法：network-analyser measure [选项] --calibration 文件\n\n");
+        out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n\n");
         out += QStringLiteral("测量一次扫描的 104 个点，写到标准输出或 --output 文件。校准文件须有所选\n"
                               "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做。\n");
     }
+    // One column for the descriptions of every group.
     struct Row {
         QString left;
         QString right;
@@ -334,17 +335,18 @@ QString CommandHelp(Command command)
             continue;
         QString left = QStringLiteral("  --") + QLatin1String(entry.name);
         if (entry.value)
-            left += QLatin1Char(' ') + QString::fromUtf16(entry.value);
+            left += QStringLiteral(" <") + QString::fromUtf16(entry.value) + QLatin1Char('>');
         if (QLatin1String(entry.name) == QLatin1String("help"))
             left = QStringLiteral("  -h, --help");
-        width = std::max(width, DisplayWidth(left));
+        width = std::max(width, numeric::DisplayWidth(left));
         rows.push_back({left, QString::fromUtf16(entry.help), false});
     }
     for (const Row &row : rows) {
         if (row.title)
             out += QLatin1Char('\n') + row.left + QLatin1Char('\n');
         else
-            out += PadToWidth(row.left, width + 2) + row.right + QLatin1Char('\n');
+            out += row.left + QString(width + 2 - numeric::DisplayWidth(row.left), QLatin1Char(' ')) + row.right
+                   + QLatin1Char('\n');
     }
     out += QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法错误；3 未校准；130 被中断。\n");
     return out;
@@ -352,21 +354,15 @@ QString CommandHelp(Command command)
 
 QString CommandListText()
 {
-    const QList<std::pair<QString, QString>> rows = {
-        {QStringLiteral("network-analyser calibrate [选项] --calibration 文件"),
+    const std::vector<std::pair<QString, QString>> rows = {
+        {QStringLiteral("network-analyser calibrate [选项] --calibration <文件>"),
          QStringLiteral("在标准电阻上校准一个量程，写入校准文件")},
-        {QStringLiteral("network-analyser measure [选项] --calibration 文件"),
+        {QStringLiteral("network-analyser measure [选项] --calibration <文件>"),
          QStringLiteral("测量一次扫描，写出 CSV、s1p 或 JSON")},
         {QStringLiteral("network-analyser 命令 --help"), QStringLiteral("列出该命令的选项")},
     };
-    int width = 0;
-    for (const auto &row : rows)
-        width = std::max(width, DisplayWidth(row.first));
-    QString out = QStringLiteral("不开窗口的命令：\n");
-    for (const auto &row : rows)
-        out += QStringLiteral("  ") + PadToWidth(row.first, width + 2) + row.second + QLatin1Char('\n');
-    out += QStringLiteral("\n不给命令时打开窗口：\n");
-    return out;
+    return QStringLiteral("不开窗口的命令：\n") + numeric::AlignedColumns(rows)
+           + QStringLiteral("\n不给命令时打开窗口：\n");
 }
 
 QString RangeOptionText(engine::Range range)

@@ -4,7 +4,7 @@
 
 #include "cli/commandoptions.h"
 #include "cli/commandrun.h"
-#include "cli/displaywidth.h"
+#include "numeric/textcolumns.h"
 
 #include <QtTest>
 
@@ -197,26 +197,6 @@ private slots:
         QVERIFY(parse("measure --help").help);
     }
 
-    void displayWidthCountsChineseAsTwo_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("width");
-        QTest::newRow("ASCII") << "--range" << 7;
-        QTest::newRow("ideographs") << "设备" << 4;
-        QTest::newRow("ohm sign is narrow") << "1KΩ" << 3;
-        QTest::newRow("full-width punctuation") << "，（）、" << 8;
-        QTest::newRow("mixed") << "--cycles 周期数" << 15;
-        QTest::newRow("combining mark takes none") << QString::fromUtf8("e\xCC\x81") << 1;
-        QTest::newRow("ideograph beyond the BMP") << QString::fromUtf8("\xF0\xA0\x80\x80") << 2;
-    }
-    void displayWidthCountsChineseAsTwo()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, width);
-        QCOMPARE(DisplayWidth(text), width);
-        QCOMPARE(DisplayWidth(PadToWidth(text, 20)), std::max(20, width));
-    }
-
     void helpDescriptionsStartInOneColumn()
     {
         for (Command command : {Command::Calibrate, Command::Measure}) {
@@ -231,7 +211,7 @@ private slots:
                 qsizetype start = gap + 1;
                 while (line.at(start) == ' ')
                     ++start;
-                const int c = DisplayWidth(line.left(start));
+                const int c = numeric::DisplayWidth(line.left(start));
                 if (column < 0)
                     column = c;
                 QVERIFY2(c == column, qPrintable(line));

@@ -603,8 +603,8 @@ private slots:
     {
         Result r = run({"--help"});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
-        QVERIFY(r.out.contains("network-analyser calibrate [选项] --calibration 文件"));
-        QVERIFY(r.out.contains("network-analyser measure [选项] --calibration 文件"));
+        QVERIFY(r.out.contains("network-analyser calibrate [选项] --calibration <文件>"));
+        QVERIFY(r.out.contains("network-analyser measure [选项] --calibration <文件>"));
         QVERIFY(r.out.contains("--com1"));  // and the window's own options after them
         QVERIFY(r.out.indexOf("measure") < r.out.indexOf("--com1"));
 
