@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "engine/sweepsession.h"
+#include "formats/atomicfile.h"
 #include "link/connectiontest.h"
 #include "link/portselection.h"
 #include "numeric/numtext.h"
@@ -18,6 +19,7 @@
 #include "ui/secondarywindows.h"
 #include "ui/settings.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -161,6 +163,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
     connect(cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
     connect(&clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
+    wireFileItems();
 }
 
 MainWindow::~MainWindow() = default;
@@ -296,6 +299,8 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("File"));
     openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
     openAction->setEnabled(false);
+    buildFileItems(file);
+    file->addSeparator();
     exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
@@ -385,6 +390,8 @@ void MainWindow::load()
 
     if (m_state.preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
+
+    loadFileChoices();
 }
 
 void MainWindow::placeOnScreen()
@@ -407,6 +414,7 @@ void MainWindow::unload()
         return;
     m_unloaded = true;
     SaveSettings(*m_services.settings, m_state.preferences);
+    rememberCalibrationAtExit();
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog}) {
         if (*w)
             (*w)->close();
@@ -515,15 +523,22 @@ QString MainWindow::SnapshotFolder()
 
 void MainWindow::saveImage()
 {
+    const QString bmp = QStringLiteral("位图(*.bmp)");
+    const QString png = QStringLiteral("PNG 图像(*.png)");
     const QString defaultName = QDir(SnapshotFolder()).filePath(QStringLiteral("波形图"));
-    const platform::SaveFileResult r =
-        m_services.boxes->saveFile(defaultName, QStringLiteral("位图(*.bmp)"));
+    const platform::SaveFileResult r = m_services.boxes->saveFile(platform::FileBox{defaultName, {bmp, png}});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
     // The name is used as returned, without an added extension, so the
-    // format is named explicitly.
-    if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()
-        || !capturedImage.save(r.fileName, "BMP")) {
+    // format follows the filter. The picture is encoded first and the file
+    // written whole, so a full disk leaves an earlier file as it was.
+    QByteArray bytes;
+    bool encoded = false;
+    if (r.outcome == platform::SaveOutcome::Accepted && !r.fileName.isEmpty()) {
+        QBuffer buffer(&bytes);
+        encoded = buffer.open(QIODevice::WriteOnly) && capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
+    }
+    if (!encoded || !formats::WriteFileAtomically(r.fileName, bytes, nullptr)) {
         platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
@@ -624,20 +639,22 @@ QString MainWindow::TemperatureText(double celsius)
 namespace {
 
 // One row of the control states: 1 enables, 0 disables, -1 leaves a control as it is.
+// The export offers the measurement the plot shows, so only a completed
+// measurement opens it; the calibration files wait for the end of any sweep.
 struct ControlRow {
     MainWindow::ControlState state;
-    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate;
+    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate, exportData, calibrationFiles;
     const char16_t *calibrateCaption;  // null: unchanged
 };
 
 constexpr ControlRow kControlRows[] = {
-    //                                  selectors start cancel slider ports peaks calibrate
-    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, nullptr},
-    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, nullptr},
-    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, u"正在校准..."},
-    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, u"开始校准"},
-    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, nullptr},
-    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, u"开始校准"},
+    //                                  selectors start cancel slider ports peaks calibrate export calfiles
+    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, 0, 0, nullptr},
+    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, -1, -1, nullptr},
+    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, u"正在校准..."},
+    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, u"开始校准"},
+    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, 1, 1, nullptr},
+    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, u"开始校准"},
 };
 
 }  // namespace
@@ -664,6 +681,11 @@ void MainWindow::applyControlState(ControlState state)
         set(row.ports, {com1Action, com2Action, connectionTestAction});
         set(row.peakSearch, {maxPeakAction, minPeakAction});
         set(row.calibrate, {calibrateButton});
+        set(row.exportData, {exportAction});
+        if (row.calibrationFiles >= 0) {
+            m_calibrationFilesAllowed = row.calibrationFiles != 0;
+            updateCalibrationItems();
+        }
         if (row.calibrateCaption)
             calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
         return;
