@@ -108,8 +108,9 @@ public:
     // The file the remembered calibration lives in, in the user's
     // application data folder.
     static QString RememberedCalibrationPath();
-    // The folder a save dialog of the export (or the calibration files)
-    // starts in: the one used last, else the user's documents folder.
+    // The folder the export's dialog (or the calibration files') starts in:
+    // the one used last while it exists, else the user's documents folder,
+    // else home.
     QString exportFolder() const;
     QString calibrationFolder() const;
     // What an export writes besides the sweep: the same as the command line.

@@ -37,10 +37,16 @@ const QString kRememberKey = QStringLiteral("Remember");
 
 QString calibrationFilter() { return QStringLiteral("校准文件 (*.json)"); }
 
-QString documentsFolder()
+// The folder stored under `section`, when it is still there; else the
+// user's documents folder, or home when there is none (a dialog told to start
+// in a missing folder would start in the program's working folder instead).
+QString startFolder(platform::SettingsStore &store, const QString &section)
 {
+    const QString stored = store.getSetting(SettingsApplication(), section, kFolderKey, QString());
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 // The name as the dialog gave it, with the filter's extension when it has none.
@@ -98,15 +104,9 @@ QString MainWindow::RememberedCalibrationPath()
         .filePath(QStringLiteral("calibration.json"));
 }
 
-QString MainWindow::exportFolder() const
-{
-    return m_services.settings->getSetting(SettingsApplication(), kExportSection, kFolderKey, documentsFolder());
-}
+QString MainWindow::exportFolder() const { return startFolder(*m_services.settings, kExportSection); }
 
-QString MainWindow::calibrationFolder() const
-{
-    return m_services.settings->getSetting(SettingsApplication(), kCalibrationSection, kFolderKey, documentsFolder());
-}
+QString MainWindow::calibrationFolder() const { return startFolder(*m_services.settings, kCalibrationSection); }
 
 void MainWindow::buildFileItems(QMenu *file)
 {

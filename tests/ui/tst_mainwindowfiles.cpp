@@ -207,6 +207,29 @@ private slots:
         // The folders come from the environment main() set up.
         QVERIFY(documents().startsWith(QDir::homePath()));
         QVERIFY(QDir::homePath() != QStringLiteral("/root"));
+        QVERIFY(QDir().mkpath(documents()));
+    }
+
+    // A dialog told to start in a folder that is gone would start in the
+    // working folder: the export's start falls back to documents, then home.
+    void exportStartsInAFolderThatExists()
+    {
+        Program p;
+        QVERIFY(p.calibrate());
+        QVERIFY(p.measure("4.7k"));
+        QString gone;
+        {
+            QTemporaryDir used;
+            gone = used.path();
+        }
+        p.memory.seed(kApp, "export", "Folder", gone);
+        p.f().exportAction->trigger();
+        QCOMPARE(p.boxes.boxes().last().fileName, QDir(documents()).filePath("测量数据"));
+        QVERIFY(QDir(documents()).removeRecursively());
+        p.f().exportAction->trigger();
+        QCOMPARE(p.boxes.boxes().last().fileName, QDir::home().filePath("测量数据"));
+        QVERIFY(QDir().mkpath(documents()));
+        QCOMPARE(p.boxes.boxes().size(), 3);  // the calibration question and the two dialogs
     }
 
     void fileMenuItemsBetweenOpenAndExit()
