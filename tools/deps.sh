@@ -4,7 +4,8 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n libgl-dev
+  desktop-file-utils appstream man-db dpkg-dev file
   fonts-wqy-microhei
   libbenchmark-dev libeigen3-dev
   xvfb xauth imagemagick

@@ -1,20 +1,16 @@
 #pragma once
-// Wiring of the program: command line, services, the start-up window and the
-// main window, and the built-in simulated instrument.
+// The window front end: its command line, the application object, and the
+// program object that wires everything.
 
 #include <QString>
 
 namespace na::app {
 
-struct Options {
-    QString com1;          // device behind COM1 ("" for the default)
-    QString com2;
-    bool simulate = false;
-    QString screenshot;    // save a picture of the main window there, then quit
-    int quitAfterMs = -1;  // quit this long after the main window is shown
-};
-
-// Runs the program; returns its exit code.
+// Runs the windows; returns the exit code. --help and --version are answered
+// before any window system is touched.
 int Run(int &argc, char **argv);
+
+// The window front end's usage, options aligned by display width.
+QString WindowUsageText();
 
 }  // namespace na::app

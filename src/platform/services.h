@@ -14,6 +14,7 @@ class BoxService;
 class SettingsStore;
 class WindowOrder;
 class SerialControl;
+class DeviceCatalogue;
 
 // Makes the serial controls of a window (real ones over QSerialPort, or fakes).
 class SerialFactory {
@@ -27,6 +28,7 @@ struct Services {
     SettingsStore *settings = nullptr;
     WindowOrder *windowOrder = nullptr;
     SerialFactory *serial = nullptr;
+    DeviceCatalogue *devices = nullptr;   // the serial devices present
     std::function<QTime()> clock;   // current time of day
 };
 

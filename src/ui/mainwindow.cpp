@@ -7,6 +7,7 @@
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
 #include "platform/serialcontrol.h"
+#include "platform/settingsstore.h"
 #include "platform/windoworder.h"
 #include "analysis/cursorreadout.h"
 #include "plot/plotview.h"
@@ -40,6 +41,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace na::ui {
 
@@ -391,6 +393,18 @@ void MainWindow::load()
     if (m_state.preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
 
+    // A damaged or read-only settings store is named once, after the port's status.
+    const QString storeNote = platform::startupNote(m_services.settings->state(SettingsApplication()));
+    if (!storeNote.isEmpty())
+        setStatusText(QStringLiteral("status"), storeNote);
+
+    // A window larger than the screen cannot be shown whole: say so.
+    if (const QScreen *s = screen()) {
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        if (frame.width() > s->availableGeometry().width() || frame.height() > s->availableGeometry().height())
+            setStatusText(QStringLiteral("status"), ScreenTooSmallText());
+    }
+
     loadFileChoices();
 }
 
@@ -413,7 +427,9 @@ void MainWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    SaveSettings(*m_services.settings, m_state.preferences);
+    if (!SaveSettings(*m_services.settings, m_state.preferences))
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
     rememberCalibrationAtExit();
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog}) {
         if (*w)
@@ -631,6 +647,8 @@ QString MainWindow::ParameterErrorText()
 {
     return QStringLiteral("扫描参数超出范围，无法发送给设备。");
 }
+QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
+
 QString MainWindow::TemperatureText(double celsius)
 {
     return QStringLiteral("芯片温度: ") + numeric::FixedText(celsius, 2) + QStringLiteral("℃");

@@ -151,6 +151,8 @@ public:
     static QString ParameterErrorText();
     // The temperature panel text for t degrees: "芯片温度: 25.00℃".
     static QString TemperatureText(double celsius);
+    // The status note on a screen too small for the whole window.
+    static QString ScreenTooSmallText();
 
     // link::PortMenuView
     bool com1Checked() const override;

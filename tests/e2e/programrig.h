@@ -1,9 +1,12 @@
 #pragma once
-// The whole program on pseudo-terminals: the simulated instrument on COM1
-// (and optionally a second one on COM2), real QSerialPort controls, the
-// start-up window handing over to the main window. Only the boxes, the
-// settings store and the window order are stand-ins.
+// The whole program on pseudo-terminals: the program object's own wiring,
+// the simulated instrument on COM1 (and optionally a second one on COM2), real
+// QSerialPort controls, the start-up window handing over to the main window.
+// Only the boxes, the settings store, the window order and the device list
+// are stand-ins.
 
+#include "app/program.h"
+#include "support/fakedevicecatalogue.h"
 #include "ui/discoverywindow.h"
 #include "support/memorysettingsstore.h"
 #include "platform/portmap.h"
@@ -23,51 +26,46 @@
 struct ProgramRig {
     na::sim::PtyInstrument com1;
     std::unique_ptr<na::sim::PtyInstrument> com2;
-    na::platform::PortMap ports;
-    std::unique_ptr<na::platform::QtSerialFactory> serial;
     na::platform::ScriptedBoxService boxes;
     na::platform::MemorySettingsStore settings;
     na::platform::RecordingWindowOrder order;
-    na::platform::Services services;
-    na::ui::ProgramState state;
-    std::unique_ptr<na::ui::MainWindow> form1;
-    std::unique_ptr<na::ui::DiscoveryWindow> form3;
+    na::platform::FakeDeviceCatalogue devices;
+    std::unique_ptr<na::app::Program> program;
 
     explicit ProgramRig(bool secondInstrument = false)
     {
         com1.setTimeScale(0);
         com1.start();
-        ports.setDevice(1, com1.devicePath());
+        na::app::ProgramOptions options;
+        options.com1 = com1.devicePath();
         if (secondInstrument) {
             com2 = std::make_unique<na::sim::PtyInstrument>();
             com2->setTimeScale(0);
             com2->start();
-            ports.setDevice(2, com2->devicePath());
+            options.com2 = com2->devicePath();
         } else {
-            ports.setDevice(2, QStringLiteral("/nonexistent/ttyNA2"));
+            options.com2 = QStringLiteral("/nonexistent/ttyNA2");
         }
-        serial = std::make_unique<na::platform::QtSerialFactory>(ports);
+        na::app::ProgramServices services;
         services.boxes = &boxes;
         services.settings = &settings;
         services.windowOrder = &order;
-        services.serial = serial.get();
+        services.devices = &devices;
         services.clock = [] { return QTime(12, 0, 0); };
+        program = std::make_unique<na::app::Program>(options, services);
     }
+
+    na::ui::ProgramState &state() { return program->state(); }
 
     // Start-up: discovery, then the main window. True when it opened.
     bool start()
     {
-        form3 = std::make_unique<na::ui::DiscoveryWindow>(state.link, *serial, boxes, [this] {
-            form1 = std::make_unique<na::ui::MainWindow>(state, services);
-            form1->setStartupWindow(form3.get());
-            form1->load();
-            form1->show();
-        });
-        form3->load();
-        return QTest::qWaitFor([this] { return form1 != nullptr; }, 3000);
+        if (!program->start())
+            return false;
+        return QTest::qWaitFor([this] { return program->mainWindow() != nullptr; }, 3000);
     }
 
-    na::ui::MainWindow &f() { return *form1; }
+    na::ui::MainWindow &f() { return *program->mainWindow(); }
 
     bool waitSweepEnd(int ms = 10000)
     {

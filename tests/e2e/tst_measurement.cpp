@@ -37,10 +37,10 @@ private slots:
     {
         ProgramRig rig;
         QVERIFY(rig.start());
-        QCOMPARE(int(rig.state.link.DiscoveredPort), 1);
+        QCOMPARE(int(rig.state().link.DiscoveredPort), 1);
         QCOMPARE(rig.f().statusPanels->panelText("status"), QStringLiteral("设备已连接在COM1口"));
         QVERIFY(rig.f().startButton->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.form3->isLoaded(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.program->discoveryWindow()->isLoaded(), 2000);
         QVERIFY(rig.boxes.boxes().isEmpty());
     }
 
@@ -59,7 +59,7 @@ private slots:
         f.calibrateButton->click();
         QCOMPARE(f.calibrateButton->text(), QStringLiteral("正在校准..."));
         QVERIFY(rig.waitSweepEnd());
-        QVERIFY(rig.state.calibration.isCalibrated(0, 0));
+        QVERIFY(rig.state().calibration.isCalibrated(0, 0));
         QCOMPARE(f.calibrateButton->text(), QStringLiteral("开始校准"));
         QVERIFY(!f.cursorSlider->isEnabled());
         QCOMPARE(rig.boxes.messages().size(), 1);
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(rig.f().sweep().traceComplete());
 
         // Every point within 2 % and 1 degree of the load.
-        const engine::SweepTrace &t = rig.state.trace;
+        const engine::SweepTrace &t = rig.state().trace;
         for (int n = 0; n <= 103; ++n) {
             const std::complex<double> z = seriesRlc(5000.0 + 100.0 * n);
             QVERIFY2(std::abs(t.magnitude(n) / std::abs(z) - 1) < 0.02, qPrintable(QString::number(n)));
@@ -110,7 +110,7 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.state.calibration.markDone(1, 0, std::nullopt, {});
+        rig.state().calibration.markDone(1, 0, std::nullopt, {});
         rig.com1.setTimeScale(1.0);  // a real-time sweep takes more than a second
         f.cyclesEdit->setText("200");     // and longer settling gives the cancel a wide margin
         QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
@@ -133,7 +133,7 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.state.calibration.markDone(1, 0, std::nullopt, {});
+        rig.state().calibration.markDone(1, 0, std::nullopt, {});
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
         f.repeatIntervalEdit->setText("100");
         f.cyclesEdit->setText("200");  // long settling: a real-time sweep lasts seconds
@@ -160,7 +160,7 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.state.calibration.markDone(1, 0, std::nullopt, {});
+        rig.state().calibration.markDone(1, 0, std::nullopt, {});
         sim::Misbehaviour m;
         m.hangUpAfter = 50;
         rig.com1.setMisbehaviour(m);
@@ -190,7 +190,7 @@ private slots:
         ProgramRig rig(true);
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.state.calibration.markDone(1, 0, std::nullopt, {});
+        rig.state().calibration.markDone(1, 0, std::nullopt, {});
         QSignalSpy on1(&rig.com1, &sim::PtyInstrument::requestReceived);
         QSignalSpy on2(rig.com2.get(), &sim::PtyInstrument::requestReceived);
 

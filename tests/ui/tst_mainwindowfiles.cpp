@@ -696,8 +696,9 @@ private slots:
         }
         QVERIFY(QFile::exists(remembered));
         {
-            QSettings store(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
-            QCOMPARE(store.fileName(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/网络分析仪/网络分析仪.conf");
+            const QString file = platform::QSettingsStore().fileName(kApp);
+            QCOMPARE(file, qEnvironmentVariable("XDG_CONFIG_HOME") + "/网络分析仪/网络分析仪.conf");
+            QSettings store(file, QSettings::IniFormat);
             store.beginGroup("settings");
             QCOMPARE(store.childKeys().size(), 9);
             store.endGroup();

@@ -1,0 +1,35 @@
+# The Debian package: `cmake --build BUILD --target package` writes
+# network-analyser_<version>_<arch>.deb into BUILD. It holds only the files the
+# install rules name (no maintainer scripts: it adds no user to a group and
+# touches nothing outside its files); its dependencies come from the binaries.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME network-analyser)
+if(PROJECT_VERSION_PATCH STREQUAL "")
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0)
+else()
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+endif()
+set(CPACK_PACKAGE_VENDOR "The 网络分析仪 developers")
+set(CPACK_PACKAGE_CONTACT "网络分析仪 developers <network-analyser@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front end for a serial impedance analyser (网络分析仪)")
+set(CPACK_PACKAGE_DESCRIPTION
+"A desktop program for a small impedance analyser on a serial port. The
+instrument sweeps 104 frequency points; the program calibrates against a
+standard resistor, plots the magnitude and phase of the impedance live, reads
+values at a cursor, searches the largest and smallest magnitude and computes an
+inductance or a capacitance by the resonance method. Its user interface is
+Chinese. The package also holds network-analyser-sim, a simulated instrument on
+a pseudo-terminal.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://example.org/network-analyser/)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The texts need a Chinese font, and Qt's own dialogs their translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
+
+include(CPack)

@@ -1,0 +1,141 @@
+#include "program.h"
+
+#include "app/simulatorwindow.h"
+#include "platform/devicecatalogue.h"
+#include "platform/deviceresolver.h"
+#include "platform/portmap.h"
+#include "platform/qsettingsstore.h"
+#include "platform/qtboxservice.h"
+#include "platform/qtserialfactory.h"
+#include "platform/qtwindoworder.h"
+#include "sim/ptyinstrument.h"
+#include "ui/discoverywindow.h"
+#include "ui/mainwindow.h"
+#include "ui/settings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace na::app {
+
+Program::Program(const ProgramOptions &options, const ProgramServices &services, QObject *parent)
+    : QObject(parent), m_options(options), m_clock(services.clock)
+{
+    m_boxes = services.boxes;
+    if (!m_boxes) {
+        m_ownBoxes = std::make_unique<platform::QtBoxService>();
+        m_boxes = m_ownBoxes.get();
+    }
+    m_settings = services.settings;
+    if (!m_settings) {
+        m_ownSettings = std::make_unique<platform::QSettingsStore>();
+        m_settings = m_ownSettings.get();
+    }
+    m_order = services.windowOrder;
+    if (!m_order) {
+        m_ownOrder = std::make_unique<platform::QtWindowOrder>();
+        m_order = m_ownOrder.get();
+    }
+    m_devices = services.devices;
+    if (!m_devices) {
+        m_ownDevices = std::make_unique<platform::QtDeviceCatalogue>();
+        m_devices = m_ownDevices.get();
+    }
+    if (!m_clock)
+        m_clock = [] { return QTime::currentTime(); };
+
+    // Which device a slot stands for: the command line, else the stored
+    // choice, else the USB adapters present; asked afresh at every open.
+    m_ports = std::make_unique<platform::PortMap>();
+    m_ports->setResolver(std::make_shared<platform::DeviceResolver>(*m_devices, *m_settings, ui::SettingsApplication()));
+    if (!m_options.com1.isEmpty())
+        m_ports->setDevice(1, m_options.com1);
+    if (!m_options.com2.isEmpty())
+        m_ports->setDevice(2, m_options.com2);
+}
+
+Program::~Program() = default;
+
+bool Program::start()
+{
+    if (m_options.simulate) {
+        m_instrument = std::make_unique<sim::PtyInstrument>();
+        if (!m_instrument->start()) {
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("网络分析仪：无法为模拟仪器打开伪终端。")));
+            return false;
+        }
+        m_ports->setDevice(1, m_instrument->devicePath());
+    }
+    // The factory keeps its own copy of the map.
+    m_serial = std::make_unique<platform::QtSerialFactory>(*m_ports);
+
+    m_discovery = std::make_unique<ui::DiscoveryWindow>(m_state.link, *m_serial, *m_boxes, [this] { openMainWindow(); });
+    m_boxes->setParentWidget(m_discovery.get());
+    connect(m_discovery.get(), &ui::DiscoveryWindow::unloaded, this, [this] {
+        // Closed before it handed over: nothing is left open.
+        if (!m_main && !m_finished) {
+            m_finished = true;
+            QTimer::singleShot(0, this, &Program::finished);
+        }
+    });
+    m_discovery->load();
+    return true;
+}
+
+void Program::openMainWindow()
+{
+    platform::Services services;
+    services.boxes = m_boxes;
+    services.settings = m_settings;
+    services.windowOrder = m_order;
+    services.serial = m_serial.get();
+    services.devices = m_devices;
+    services.clock = m_clock;
+    m_main = std::make_unique<ui::MainWindow>(m_state, services);
+    m_main->setStartupWindow(m_discovery.get());
+    m_boxes->setParentWidget(m_main.get());
+    connect(m_main.get(), &ui::MainWindow::unloaded, this, [this] {
+        if (m_simWindow)
+            m_simWindow->close();
+        if (!m_finished) {
+            m_finished = true;
+            QTimer::singleShot(0, this, &Program::finished);
+        }
+    });
+    m_main->load();
+    m_main->show();
+    if (m_instrument) {
+        m_simWindow = std::make_unique<SimulatorWindow>(*m_instrument);
+        m_simWindow->followRange(m_main->rangeCombo->currentIndex());
+        connect(m_main->rangeCombo, &QComboBox::currentIndexChanged, m_simWindow.get(),
+                &SimulatorWindow::followRange);
+        m_simWindow->placeBeside(m_main.get());
+        m_simWindow->show();
+        // Closed, it comes back from the tools menu (only with the simulator).
+        if (auto *tools = m_main->findChild<QMenu *>(QStringLiteral("Tools"))) {
+            tools->addSeparator();
+            QAction *show = tools->addAction(QStringLiteral("模拟仪器(&M)"));
+            show->setObjectName(QStringLiteral("Show_Simulator"));
+            connect(show, &QAction::triggered, m_simWindow.get(), [this] {
+                m_simWindow->show();
+                m_simWindow->raise();
+                m_simWindow->activateWindow();
+            });
+        }
+    }
+    emit mainWindowShown();
+}
+
+void Program::quit()
+{
+    if (m_main)
+        m_main->close();
+    else if (m_discovery)
+        m_discovery->unload();
+}
+
+}  // namespace na::app

@@ -1,0 +1,104 @@
+#pragma once
+// The program as one object: the port map and the serial factory, the real
+// services (or a test's stand-ins), the built-in simulated instrument and its
+// window, the discovery window and the hand-over to the main window. main(),
+// the end-to-end tests and the benchmarks all run this wiring.
+
+#include "ui/programstate.h"
+
+#include <QObject>
+#include <QString>
+#include <QTime>
+
+#include <functional>
+#include <memory>
+
+namespace na::platform {
+class BoxService;
+class DeviceCatalogue;
+class PortMap;
+class QtSerialFactory;
+class SettingsStore;
+class WindowOrder;
+}
+namespace na::sim {
+class PtyInstrument;
+}
+namespace na::ui {
+class DiscoveryWindow;
+class MainWindow;
+}
+
+namespace na::app {
+
+class SimulatorWindow;
+
+struct ProgramOptions {
+    QString com1;          // device behind COM1 (empty: the stored or automatic choice)
+    QString com2;
+    bool simulate = false; // the built-in simulated instrument on COM1
+};
+
+// What a test hands in instead of the real thing; a null member is made real.
+struct ProgramServices {
+    platform::BoxService *boxes = nullptr;
+    platform::SettingsStore *settings = nullptr;
+    platform::WindowOrder *windowOrder = nullptr;
+    platform::DeviceCatalogue *devices = nullptr;
+    std::function<QTime()> clock;
+};
+
+class Program : public QObject {
+    Q_OBJECT
+public:
+    explicit Program(const ProgramOptions &options, const ProgramServices &services = {},
+                     QObject *parent = nullptr);
+    ~Program() override;
+
+    // Starts the simulated instrument when asked and loads the discovery
+    // window, which hands over to the main window. False (with a message on
+    // stderr) when the simulator's pseudo-terminal could not be opened.
+    bool start();
+
+    ui::ProgramState &state() { return m_state; }
+    platform::PortMap &ports() { return *m_ports; }
+    ui::DiscoveryWindow *discoveryWindow() const { return m_discovery.get(); }
+    ui::MainWindow *mainWindow() const { return m_main.get(); }
+    SimulatorWindow *simulatorWindow() const { return m_simWindow.get(); }
+    sim::PtyInstrument *instrument() const { return m_instrument.get(); }
+
+    // Closes the main window as 退出 does (settings saved, ports closed), or
+    // the discovery window when the main window is not open yet.
+    void quit();
+
+signals:
+    // The main window is loaded and shown.
+    void mainWindowShown();
+    // The program has nothing left open: the event loop may end.
+    void finished();
+
+private:
+    void openMainWindow();
+
+    ProgramOptions m_options;
+    ui::ProgramState m_state;
+    std::unique_ptr<platform::BoxService> m_ownBoxes;
+    std::unique_ptr<platform::SettingsStore> m_ownSettings;
+    std::unique_ptr<platform::WindowOrder> m_ownOrder;
+    std::unique_ptr<platform::DeviceCatalogue> m_ownDevices;
+    platform::BoxService *m_boxes = nullptr;
+    platform::SettingsStore *m_settings = nullptr;
+    platform::WindowOrder *m_order = nullptr;
+    platform::DeviceCatalogue *m_devices = nullptr;
+    std::function<QTime()> m_clock;
+    std::unique_ptr<platform::PortMap> m_ports;
+    std::unique_ptr<platform::QtSerialFactory> m_serial;
+    std::unique_ptr<sim::PtyInstrument> m_instrument;
+    // Declared before the windows that use them, so they go after them.
+    std::unique_ptr<ui::MainWindow> m_main;
+    std::unique_ptr<ui::DiscoveryWindow> m_discovery;
+    std::unique_ptr<SimulatorWindow> m_simWindow;
+    bool m_finished = false;
+};
+
+}  // namespace na::app

@@ -1,0 +1,149 @@
+// The program object's wiring: when it ends, the simulator window following
+// the range, and the real executable started on the simulator.
+
+#include "programrig.h"
+
+#include "app/simulatorwindow.h"
+#include "sim/misbehaviour.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    void endsWhenTheDiscoveryWindowClosesBeforeTheMainWindowOpens()
+    {
+        ProgramRig rig;
+        na::sim::Misbehaviour silent;
+        silent.noAnswer = true;
+        rig.com1.setMisbehaviour(silent);
+        QSignalSpy finished(rig.program.get(), &na::app::Program::finished);
+        QVERIFY(rig.program->start());
+        QVERIFY(rig.program->discoveryWindow()->isLoaded());
+        rig.program->discoveryWindow()->close();
+        QVERIFY(finished.wait(2000));
+        QVERIFY(rig.program->mainWindow() == nullptr);
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void noSimulatorItemWithoutTheSimulator()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(!rig.f().findChild<QAction *>(QStringLiteral("Show_Simulator")));
+    }
+
+    void endsOnceWhenTheMainWindowUnloads()
+    {
+        ProgramRig rig;
+        QSignalSpy finished(rig.program.get(), &na::app::Program::finished);
+        QSignalSpy shown(rig.program.get(), &na::app::Program::mainWindowShown);
+        QVERIFY(rig.start());
+        QCOMPARE(shown.count(), 1);
+        // The discovery window unloads after the hand-over: that ends nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.program->discoveryWindow()->isLoaded(), 2000);
+        QCOMPARE(finished.count(), 0);
+        rig.f().exitAction->trigger();
+        QVERIFY(finished.wait(2000));
+        QVERIFY(!rig.f().dataPort().isOpen());
+        // The unload saved the preferences.
+        QVERIFY(rig.settings.value(QStringLiteral("网络分析仪"), QStringLiteral("settings"), QStringLiteral("Always_Top")).has_value());
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void simulatorWindowFollowsTheRangeSelector()
+    {
+        na::app::ProgramOptions options;
+        options.simulate = true;
+        na::platform::ScriptedBoxService boxes;
+        na::platform::MemorySettingsStore settings;
+        na::platform::RecordingWindowOrder order;
+        na::platform::FakeDeviceCatalogue devices;
+        na::app::ProgramServices services{&boxes, &settings, &order, &devices, {}};
+        na::app::Program program(options, services);
+        QVERIFY(program.start());
+        QTRY_VERIFY_WITH_TIMEOUT(program.mainWindow() != nullptr, 3000);
+        QVERIFY(program.simulatorWindow() && program.simulatorWindow()->isVisible());
+        QCOMPARE(program.instrument()->range(), 1);  // 10KΩ at load
+        program.mainWindow()->rangeCombo->setCurrentIndex(3);
+        QCOMPARE(program.instrument()->range(), 3);
+        program.mainWindow()->rangeCombo->setCurrentIndex(0);
+        QCOMPARE(program.instrument()->range(), 0);
+        // Closed, it opens again from the tools menu.
+        program.simulatorWindow()->close();
+        QVERIFY(!program.simulatorWindow()->isVisible());
+        auto *show = program.mainWindow()->findChild<QAction *>(QStringLiteral("Show_Simulator"));
+        QVERIFY(show);
+        show->trigger();
+        QVERIFY(program.simulatorWindow()->isVisible());
+        program.quit();
+        QVERIFY(!program.simulatorWindow()->isVisible());
+    }
+
+    void theProgramStartsOnTheSimulatorAndQuits()
+    {
+        QTemporaryDir config;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NA_PROGRAM_PATH), {QStringLiteral("--simulate"), QStringLiteral("--quit-after"), QStringLiteral("300")});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        // It found the instrument on COM1 and saved its settings at the end.
+        QVERIFY(QFile::exists(config.path() + QStringLiteral("/网络分析仪/网络分析仪.conf")));
+        QVERIFY2(!p.readAllStandardError().contains("QStandardPaths"), "the runtime folder warning is quiet");
+    }
+
+    void helpAndVersionNeedNoDisplay()
+    {
+        for (const char *option : {"--help", "--version"}) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("DISPLAY"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(NA_PROGRAM_PATH), {QString::fromLatin1(option)});
+            QVERIFY(p.waitForFinished(10000));
+            QCOMPARE(p.exitCode(), 0);
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            QVERIFY2(out.contains(option == QByteArray("--help") ? QStringLiteral("--simulate") : QStringLiteral("1.1")), qPrintable(out));
+        }
+    }
+
+    void sigtermEndsTheProgramAsExitDoes()
+    {
+        QTemporaryDir config;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("NA_REPORT_SHOWN"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NA_PROGRAM_PATH), {QStringLiteral("--simulate")});
+        QVERIFY(p.waitForStarted());
+        // Wait until the main window is shown, then end it as a desktop does.
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("shown") || p.state() != QProcess::Running, 20000);
+        QCOMPARE(p.state(), QProcess::Running);
+        p.terminate();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QFile::exists(config.path() + QStringLiteral("/网络分析仪/网络分析仪.conf")));
+    }
+};
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"

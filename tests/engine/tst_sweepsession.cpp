@@ -1,0 +1,507 @@
+#include "decoderfixture.h"
+
+#include "engine/sweepsession.h"
+#include "support/fakeserialcontrol.h"
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using namespace na::engine;
+using namespace na::platform;
+
+namespace {
+
+// A complete sweep as the instrument streams it, padded to whole blocks:
+// a temperature field of 25.00 degrees, then 104 points.
+QByteArray SweepStream(int points = 104, int re = 300, int im = -400)
+{
+    QString s = "S T 00 0C 08 00 E ";
+    for (int n = 0; n < points; ++n)
+        s += PointFields(re, im);
+    QByteArray b = StreamBytes(s);
+    while (b.size() % 20)
+        b.append('\0');
+    return b;
+}
+
+QByteArray Padded(const QString &notation)
+{
+    QByteArray b = StreamBytes(notation);
+    while (b.size() % 20)
+        b.append('\0');
+    return b;
+}
+
+const QDateTime kClock(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC);
+
+struct Rig {
+    std::shared_ptr<FakeSerialBus> bus = std::make_shared<FakeSerialBus>();
+    FakeSerialControl port{bus};
+    SweepTrace trace;
+    Calibration cal;
+    SweepSession session{port, cal, trace};
+    QSignalSpy phases{&session, &SweepSession::phaseChanged};
+    QSignalSpy failures{&session, &SweepSession::failed};
+    QSignalSpy points{&session, &SweepSession::pointStored};
+    QSignalSpy temperatures{&session, &SweepSession::temperatureMeasured};
+    QSignalSpy streamErrors{&session, &SweepSession::streamError};
+    QSignalSpy calibrations{&session, &SweepSession::calibrationDone};
+
+    Rig() { session.setClock([] { return kClock; }); }
+
+    // The wire delivers a sweep slowly: a few bytes at a time, never more
+    // than the 512-byte receive buffer holds.
+    void stream(const QByteArray &bytes)
+    {
+        for (int i = 0; i < bytes.size(); i += 7)
+            port.inject(bytes.mid(i, 7));
+    }
+    // Slot (range, drive) calibrated with a factor that reads a raw 500 as `ohms`.
+    void calibrateSlot(int range = 1, int drive = 0, double ohms = 10000)
+    {
+        for (int n = 0; n < kPoints; ++n)
+            cal.setMagnitudeFactor(range, drive, n, 500.0 * ohms);
+        cal.markDone(range, drive, std::nullopt, QDateTime());
+    }
+    QList<SweepPhase> phaseList() const
+    {
+        QList<SweepPhase> out;
+        for (const QList<QVariant> &args : phases)
+            out << args.at(0).value<SweepPhase>();
+        return out;
+    }
+    QList<int> storedPoints() const
+    {
+        QList<int> out;
+        for (const QList<QVariant> &args : points)
+            out << args.at(0).toInt();
+        return out;
+    }
+    QList<double> temperatureList() const
+    {
+        QList<double> out;
+        for (const QList<QVariant> &args : temperatures)
+            out << args.at(0).toDouble();
+        return out;
+    }
+    int pointIndex() { return session.decoder().fields().pointIndex; }
+    QByteArray lastWrite() const { return port.writes().isEmpty() ? QByteArray() : port.writes().last(); }
+};
+
+QList<int> Indices(int from, int to)
+{
+    QList<int> out;
+    for (int n = from; n <= to; ++n)
+        out << n;
+    return out;
+}
+
+using Phases = QList<SweepPhase>;
+
+}  // namespace
+
+class TestSweepSession : public QObject {
+    Q_OBJECT
+private slots:
+    void measurementSweepRunsThroughItsPhases()
+    {
+        Rig r;
+        r.calibrateSlot();
+        QCOMPARE(r.session.phase(), SweepPhase::Idle);
+        QVERIFY(!r.session.lastMeasurement());
+        SweepRequest request;  // 5000 Hz in steps of 100 Hz, 30 cycles, 10KΩ, 2Vp-p, X5
+        r.session.start(request, SweepKind::Measurement, 1);
+        QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running}));
+        QVERIFY(r.session.isRunning());
+        QVERIFY(!r.session.traceComplete());
+        QCOMPARE(r.session.request(), request);
+
+        r.stream(SweepStream());
+        QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running, SweepPhase::Finished}));
+        QCOMPARE(r.session.phase(), SweepPhase::Finished);
+        QCOMPARE(r.session.kind(), SweepKind::Measurement);
+        QVERIFY(!r.session.isRunning());
+        QVERIFY(r.session.traceComplete());
+        QCOMPARE(r.storedPoints(), Indices(0, 103));
+        QCOMPARE(r.temperatureList(), QList<double>{25.0});
+        QCOMPARE(r.streamErrors.count(), 0);
+        QCOMPARE(r.failures.count(), 0);
+        QCOMPARE(r.calibrations.count(), 0);
+        QCOMPARE(r.pointIndex(), 104);
+
+        // The sweep as a value: the request, the 104 corrected points, the
+        // temperature and the time it completed.
+        const std::optional<MeasuredSweep> &m = r.session.lastMeasurement();
+        QVERIFY(m);
+        QCOMPARE(m->request, request);
+        QCOMPARE(m->temperatureC, std::optional<double>(25.0));
+        QCOMPARE(m->time, kClock);
+        for (int n = 0; n < kSweepPointCount; ++n) {
+            QCOMPARE(m->magnitudeOhm[std::size_t(n)], 10000.0);
+            QCOMPARE(m->phaseDeg[std::size_t(n)], -53.13011340756221);
+        }
+        QCOMPARE(m->point(0).frequencyHz, 5000.0);
+        QCOMPARE(m->point(103).frequencyHz, 15300.0);
+        QCOMPARE(r.trace.magnitude(103), 10000.0);
+    }
+
+    void calibrationMarksItsSlotWithTheSweepsTemperature_data()
+    {
+        QTest::addColumn<QString>("earlier");  // a sweep before the calibration
+        QTest::addColumn<QString>("fields");   // the calibration's temperature fields
+        QTest::addColumn<std::optional<double>>("temperature");
+        QTest::newRow("one field") << QString() << "T 00 0C 08 00 E" << std::optional<double>(25.0);
+        QTest::newRow("mean of two fields, not the last")
+            << QString() << "T 00 0C 08 00 E T 00 0D 04 00 E" << std::optional<double>(25.75);
+        QTest::newRow("no field: no temperature") << QString() << QString() << std::optional<double>();
+        QTest::newRow("an earlier sweep's fields do not count")
+            << "T 00 0F 00 00 E" << "T 00 0C 08 00 E" << std::optional<double>(25.0);
+    }
+    void calibrationMarksItsSlotWithTheSweepsTemperature()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(QString, fields);
+        QFETCH(std::optional<double>, temperature);
+        Rig r;
+        SweepRequest request;
+        request.range = Range::R1M;
+        if (!earlier.isEmpty()) {
+            // 30 degrees in a measurement sweep that is cancelled half way.
+            r.session.start(request, SweepKind::Measurement, 1);
+            r.stream(Padded("S " + earlier + " " + PointFields(300, -400)));
+            r.session.cancel();
+        }
+        r.phases.clear();
+        r.session.start(request, SweepKind::Calibration, 1);
+        QVERIFY(r.session.decoder().calibrating());
+        QString s = "S " + fields + " ";
+        for (int n = 0; n < 104; ++n)
+            s += PointFields(300, -400);
+        r.stream(Padded(s));
+
+        QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running, SweepPhase::Finished}));
+        QCOMPARE(r.calibrations.count(), 1);
+        const SlotKey done = r.calibrations.first().at(0).value<SlotKey>();
+        QCOMPARE(done, (SlotKey{Range::R1M, Voltage::V2, Gain::X5}));
+        QVERIFY(r.cal.isCalibrated(3, 0));
+        QVERIFY(!r.cal.isCalibrated(3, 6));
+        QVERIFY(!r.cal.isCalibrated(1, 0));
+        QCOMPARE(r.cal.slotTemperature(3, 0), temperature);
+        QCOMPARE(r.cal.slotTime(3, 0), kClock);
+        QCOMPARE(r.cal.slotStandard(3, 0), 1000000.0);
+        QCOMPARE(r.cal.magnitudeFactor(3, 0, 50), 500.0 * 1000000.0);
+        // A calibration draws nothing and is no measurement.
+        QCOMPARE(r.points.count(), earlier.isEmpty() ? 0 : 1);
+        QVERIFY(!r.session.lastMeasurement());
+        QCOMPARE(r.session.kind(), SweepKind::Calibration);
+        QVERIFY(!r.session.decoder().calibrating());
+        QVERIFY(r.session.traceComplete());
+
+        // Measuring the standard on the slot now reads the standard itself.
+        r.session.start(request, SweepKind::Measurement, 1);
+        r.stream(SweepStream());
+        QVERIFY(r.session.lastMeasurement());
+        QCOMPARE(r.session.lastMeasurement()->magnitudeOhm[77], 1000000.0);
+        QCOMPARE(r.session.lastMeasurement()->phaseDeg[77], 0.0);
+        QCOMPARE(r.calibrations.count(), 1);
+    }
+
+    void cancelWritesTheCancelByteAndTheTailEndsAsAMeasurement()
+    {
+        Rig r;
+        SweepRequest request;
+        r.session.start(request, SweepKind::Calibration, 1);
+        const QByteArray sweep = SweepStream();
+        r.stream(sweep.left(200));
+        const int before = r.pointIndex();
+        QVERIFY(before > 3);
+        const double keptPhase = r.trace.phase(2);
+        QVERIFY(keptPhase != 0.0);
+
+        r.session.cancel();
+        QCOMPARE(r.lastWrite(), QByteArray("C"));
+        QCOMPARE(r.port.writes().size(), 2);
+        QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running, SweepPhase::Cancelled}));
+        QVERIFY(!r.session.isRunning());
+        QCOMPARE(r.session.kind(), SweepKind::Measurement);
+        QVERIFY(!r.session.decoder().calibrating());
+        QVERIFY(r.port.isOpen());
+        // The points received are kept.
+        QCOMPARE(r.pointIndex(), before);
+        QCOMPARE(r.trace.phase(2), keptPhase);
+
+        // Bytes still arriving are decoded, as a measurement, and a sweep that
+        // reaches its end still ends.
+        r.stream(sweep.mid(200));
+        QVERIFY(r.pointIndex() > before);
+        QVERIFY(r.session.traceComplete());
+        QCOMPARE(r.phaseList().last(), SweepPhase::Finished);
+        QCOMPARE(r.storedPoints(), Indices(before, 103));
+        QCOMPARE(r.calibrations.count(), 0);
+        QVERIFY(!r.cal.isCalibrated(1, 0));
+        QVERIFY(r.session.lastMeasurement());
+        QCOMPARE(r.failures.count(), 0);
+    }
+
+    void requestGoesOutOnTheGivenPortFreshlyConfigured_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("openBefore");
+        QTest::addColumn<int>("voltage");
+        QTest::addColumn<int>("gain");
+        QTest::addColumn<double>("cycles");
+        QTest::addColumn<QStringList>("calls");
+        const QString req = "write %1 AA 55 03 B4 26 00 12 F7 00 1E 00 00 55";
+        const QStringList configure{"inputlen 20", "inbuffersize 512", "inputmode binary",
+                                    "settings 57600,n,8,1", "threshold 20"};
+        QTest::newRow("port 1, closed")
+            << 1 << false << int(Voltage::V2) << int(Gain::X5) << 30.0
+            << QStringList{"port 1"} + configure + QStringList{"open 1", "clear 1", req.arg(1)};
+        QTest::newRow("port 2, open before: closed first")
+            << 2 << true << int(Voltage::V2) << int(Gain::X5) << 30.0
+            << QStringList{"close 1", "port 2"} + configure + QStringList{"open 2", "clear 2", req.arg(2)};
+        QTest::newRow("drive code 1Vp-p X1, cycles 2.5 halve to even")
+            << 1 << false << int(Voltage::V1) << int(Gain::X1) << 2.5
+            << QStringList{"port 1"} + configure
+                   + QStringList{"open 1", "clear 1", "write 1 AA 55 03 B4 26 00 12 F7 07 02 00 00 55"};
+    }
+    void requestGoesOutOnTheGivenPortFreshlyConfigured()
+    {
+        QFETCH(int, port);
+        QFETCH(bool, openBefore);
+        QFETCH(int, voltage);
+        QFETCH(int, gain);
+        QFETCH(double, cycles);
+        QFETCH(QStringList, calls);
+        Rig r;
+        if (openBefore) {
+            r.port.setCommPort(1);
+            r.port.open();
+        }
+        r.bus->calls.clear();
+        SweepRequest request;
+        request.voltage = Voltage(voltage);
+        request.gain = Gain(gain);
+        request.cycles = cycles;
+        r.session.start(request, SweepKind::Measurement, port);
+        QCOMPARE(r.bus->log(), calls);
+        QCOMPARE(r.port.openPort(), port);
+        QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running}));
+    }
+
+    void requestThatDoesNotFitIsRefused_data()
+    {
+        QTest::addColumn<double>("startHz");
+        QTest::addColumn<double>("stepHz");
+        QTest::addColumn<double>("cycles");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("step -1e300") << 5000.0 << -1e300 << 30.0 << false;
+        QTest::newRow("start whose word passes 32 bits") << 400000000.0 << 100.0 << 30.0 << false;
+        QTest::newRow("256 cycles") << 5000.0 << 100.0 << 256.0 << false;
+        QTest::newRow("-1 cycle") << 5000.0 << 100.0 << -1.0 << false;
+        QTest::newRow("255 cycles fit") << 5000.0 << 100.0 << 255.0 << true;
+    }
+    void requestThatDoesNotFitIsRefused()
+    {
+        QFETCH(double, startHz);
+        QFETCH(double, stepHz);
+        QFETCH(double, cycles);
+        QFETCH(bool, fits);
+        SweepRequest request;
+        request.startHz = startHz;
+        request.stepHz = stepHz;
+        request.cycles = cycles;
+        QCOMPARE(SweepSession::Fits(request), fits);
+        Rig r;
+        r.session.start(request, SweepKind::Calibration, 1);
+        if (fits) {
+            QCOMPARE(r.port.writes().size(), 1);
+            return;
+        }
+        QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Failed}));
+        QCOMPARE(r.failures.count(), 1);
+        QCOMPARE(r.failures.first().at(0).value<SweepFailure>(), SweepFailure::RequestOverflow);
+        // The port is not touched.
+        QVERIFY(r.bus->calls.isEmpty());
+        QVERIFY(!r.session.isRunning());
+        QCOMPARE(r.session.kind(), SweepKind::Measurement);
+        QVERIFY(!r.session.decoder().calibrating());
+    }
+
+    void portThatCannotBeOpenedFailsTheSweep_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("how");  // 0 held by another program, 1 missing
+        QTest::newRow("port 1 in use") << 1 << 0;
+        QTest::newRow("port 2 missing") << 2 << 1;
+    }
+    void portThatCannotBeOpenedFailsTheSweep()
+    {
+        QFETCH(int, port);
+        QFETCH(int, how);
+        Rig r;
+        if (how == 0)
+            r.bus->openErrors.insert(port, kErrPortInUse);
+        else
+            r.bus->missingPorts.insert(port);
+        // failed() comes right after phaseChanged(Failed).
+        QStringList order;
+        connect(&r.session, &SweepSession::phaseChanged, &r.session,
+                [&](SweepPhase p) { order << QString("phase %1").arg(int(p)); });
+        connect(&r.session, &SweepSession::failed, &r.session,
+                [&](SweepFailure f) { order << QString("failed %1").arg(int(f)); });
+        r.session.start(SweepRequest{}, SweepKind::Calibration, port);
+        QCOMPARE(order, (QStringList{QString("phase %1").arg(int(SweepPhase::Requested)),
+                                     QString("phase %1").arg(int(SweepPhase::Failed)),
+                                     QString("failed %1").arg(int(SweepFailure::PortOpen))}));
+        QCOMPARE(r.failures.count(), 1);
+        QVERIFY(r.port.writes().isEmpty());
+        QVERIFY(!r.session.isRunning());
+        QCOMPARE(r.session.kind(), SweepKind::Measurement);
+        QVERIFY(!r.session.decoder().calibrating());
+    }
+
+    void vanishingPortStopsTheSweepOnceAndKeepsThePoints()
+    {
+        Rig r;
+        r.calibrateSlot();
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.stream(SweepStream().left(400));
+        const int received = r.pointIndex();
+        QVERIFY(received > 5);
+        const double kept = r.trace.magnitude(5);
+        QCOMPARE(kept, 10000.0);
+        r.port.vanish();
+        QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running, SweepPhase::Failed}));
+        QCOMPARE(r.failures.count(), 1);
+        QCOMPARE(r.failures.first().at(0).value<SweepFailure>(), SweepFailure::PortLost);
+        QVERIFY(!r.session.isRunning());
+        QCOMPARE(r.pointIndex(), received);
+        QCOMPARE(r.trace.magnitude(5), kept);
+        // The cancel byte on a port that is gone does not fail.
+        r.session.cancel();
+        QCOMPARE(r.session.phase(), SweepPhase::Cancelled);
+        QCOMPARE(r.port.writes().size(), 1);  // the request only
+        QCOMPARE(r.failures.count(), 1);
+        r.port.vanish();
+        QCOMPARE(r.failures.count(), 1);
+    }
+
+    void portLostWithNothingRunningIsNoFailure()
+    {
+        Rig r;
+        r.calibrateSlot();
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.stream(SweepStream());
+        QCOMPARE(r.session.phase(), SweepPhase::Finished);
+        r.port.vanish();
+        QCOMPARE(r.failures.count(), 0);
+        QCOMPARE(r.session.phase(), SweepPhase::Finished);
+        // The next start reports the port that cannot be opened.
+        r.bus->missingPorts.insert(1);
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        QCOMPARE(r.failures.count(), 1);
+        QCOMPARE(r.failures.first().at(0).value<SweepFailure>(), SweepFailure::PortOpen);
+    }
+
+    void shortBlockReportsEachMissingByte()
+    {
+        Rig r;
+        r.calibrateSlot();
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        // A block read after the threshold was lowered by hand: 5 bytes only.
+        r.port.setRThreshold(5);
+        r.port.inject(StreamBytes("S R 01 02 E"));
+        QCOMPARE(r.streamErrors.count(), 15);
+        QCOMPARE(r.session.decoder().fields().realAccumulator, 18.0);
+        QCOMPARE(r.session.phase(), SweepPhase::Running);
+    }
+
+    void decodingErrorGoesOnWithTheNextByte_data()
+    {
+        QTest::addColumn<QString>("stream");
+        QTest::addColumn<int>("pointIndex");
+        QTest::addColumn<int>("points");  // pointStored signals
+        QString beyond = "S ";
+        for (int n = 0; n < 112; ++n)
+            beyond += PointFields(3, 4);
+        beyond += "T 00 0C 08 00 E";
+        // 111 points fill the store, the 112th is refused; the temperature after it still comes.
+        QTest::newRow("point beyond the store") << beyond << 111 << 111;
+        QTest::newRow("field of eight nibbles")
+            << "S R 08 00 00 00 00 00 00 00 E T 00 0C 08 00 E" << 0 << 0;
+    }
+    void decodingErrorGoesOnWithTheNextByte()
+    {
+        QFETCH(QString, stream);
+        QFETCH(int, pointIndex);
+        QFETCH(int, points);
+        Rig r;
+        r.calibrateSlot();
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.stream(Padded(stream));
+        QCOMPARE(r.streamErrors.count(), 1);
+        QCOMPARE(r.temperatureList(), QList<double>{25.0});
+        QCOMPARE(r.pointIndex(), pointIndex);
+        QCOMPARE(r.points.count(), points);
+        QCOMPARE(r.failures.count(), 0);
+    }
+
+    // A slot on streamError may show a modal box: blocks arriving inside it
+    // wait and are taken after it, in order.
+    void receiveIsNeverReentered_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("slot injects the next blocks") << 0;
+        QTest::newRow("slot injects and calls ReceiveBlock again") << 1;
+        QTest::newRow("slot runs an event loop that delivers them") << 2;
+    }
+    void receiveIsNeverReentered()
+    {
+        QFETCH(int, how);
+        Rig r;
+        r.calibrateSlot();
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        const QByteArray sweep = SweepStream();
+        const QByteArray inside = sweep.left(400);  // less than the 512-byte buffer holds
+        bool seenInside = false;
+        int depth = 0;
+        connect(&r.session, &SweepSession::streamError, &r.session, [&] {
+            if (seenInside)
+                return;
+            seenInside = true;
+            ++depth;
+            if (how == 2) {
+                QEventLoop loop;
+                QTimer::singleShot(0, &r.port, [&] { r.stream(inside); });
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+                loop.exec();
+            } else {
+                r.stream(inside);
+                if (how == 1)
+                    r.session.ReceiveBlock();
+            }
+            QCOMPARE(r.port.inBufferCount(), 400);
+            // Nothing of the later blocks is decoded while the slot runs.
+            QCOMPARE(r.pointIndex(), 0);
+            QCOMPARE(r.points.count(), 0);
+            QCOMPARE(r.streamErrors.count(), 1);
+            --depth;
+        });
+        r.stream(Padded("R 08 00 00 00 00 00 00 00 E"));
+        QVERIFY(seenInside);
+        QCOMPARE(depth, 0);
+        // The blocks that waited were decoded once the slot returned.
+        QVERIFY(r.pointIndex() > 20);
+        QCOMPARE(r.port.inBufferCount(), 0);
+        r.stream(sweep.mid(400));
+        QCOMPARE(r.streamErrors.count(), 1);
+        QCOMPARE(r.storedPoints(), Indices(0, 103));
+        QCOMPARE(r.session.phase(), SweepPhase::Finished);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSweepSession)
+#include "tst_sweepsession.moc"

@@ -1,0 +1,73 @@
+// The window icon is the drawing in the program's SVG resource, rendered in
+// every size a desktop asks for, also with no display (offscreen).
+
+#include "ui/appicon.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QtTest>
+
+#include <cstdlib>
+
+using na::ui::AppIcon;
+
+class TestAppIcon : public QObject {
+    Q_OBJECT
+private slots:
+    void hasEverySize();
+    void rendersTheDrawing_data();
+    void rendersTheDrawing();
+};
+
+void TestAppIcon::hasEverySize()
+{
+    const QIcon icon = AppIcon();
+    QVERIFY(!icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int size : {16, 24, 32, 48, 64, 256})
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    // A size the icon has is given as drawn, not scaled from another one.
+    QCOMPARE(icon.pixmap(48).size(), QSize(48, 48));
+    QCOMPARE(icon.pixmap(256).size(), QSize(256, 256));
+}
+
+void TestAppIcon::rendersTheDrawing_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("expected");
+    // The drawing's own colours at places well inside each shape; the old
+    // icon painted at run time (white face, blue curve) or a drawing scaled
+    // wrongly misses them.
+    QTest::newRow("48: corner outside the rounded case is transparent") << 48 << QPoint(0, 0) << QColor(0, 0, 0, 0);
+    QTest::newRow("48: case below the screen") << 48 << QPoint(24, 41) << QColor(0x37, 0x47, 0x4f);
+    QTest::newRow("48: screen background") << 48 << QPoint(11, 34) << QColor(0x0d, 0x1b, 0x2a);
+    QTest::newRow("48: magnitude curve at its resonance dip") << 48 << QPoint(24, 33) << QColor(0xff, 0xc1, 0x07);
+    QTest::newRow("48: phase curve right of the resonance") << 48 << QPoint(31, 12) << QColor(0x29, 0xb6, 0xf6);
+    QTest::newRow("256: corner outside the rounded case is transparent") << 256 << QPoint(3, 3) << QColor(0, 0, 0, 0);
+    QTest::newRow("256: case below the screen") << 256 << QPoint(130, 219) << QColor(0x37, 0x47, 0x4f);
+    QTest::newRow("256: screen background") << 256 << QPoint(60, 184) << QColor(0x0d, 0x1b, 0x2a);
+    QTest::newRow("256: magnitude curve at its resonance dip") << 256 << QPoint(128, 176) << QColor(0xff, 0xc1, 0x07);
+    QTest::newRow("256: phase curve right of the resonance") << 256 << QPoint(166, 67) << QColor(0x29, 0xb6, 0xf6);
+    QTest::newRow("256: test terminal") << 256 << QPoint(176, 211) << QColor(0xcf, 0xd8, 0xdc);
+}
+
+void TestAppIcon::rendersTheDrawing()
+{
+    QFETCH(int, size);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, expected);
+    const QImage image = AppIcon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(size, size));
+    const QColor seen = image.pixelColor(at);
+    const auto close = [](int a, int b) { return std::abs(a - b) <= 2; };
+    QVERIFY2(close(seen.alpha(), expected.alpha())
+                 && (expected.alpha() == 0
+                     || (close(seen.red(), expected.red()) && close(seen.green(), expected.green())
+                         && close(seen.blue(), expected.blue()))),
+             qPrintable(QStringLiteral("seen %1, expected %2")
+                            .arg(seen.name(QColor::HexArgb), expected.name(QColor::HexArgb))));
+}
+
+QTEST_MAIN(TestAppIcon)
+#include "tst_appicon.moc"

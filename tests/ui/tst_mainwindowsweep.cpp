@@ -1,0 +1,722 @@
+#include "../engine/decoderfixture.h"
+
+#include "engine/sweepsession.h"
+#include "support/fakeserialcontrol.h"
+#include "support/fakeserialfactory.h"
+#include "support/memorysettingsstore.h"
+#include "support/recordingwindoworder.h"
+#include "support/scriptedboxservice.h"
+#include "plot/colour.h"
+#include "plot/plotview.h"
+#include "ui/mainwindow.h"
+#include "ui/keyedstatusbar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QtTest>
+
+using namespace na;
+using platform::BoxButton;
+using platform::BoxButtons;
+using platform::BoxIcon;
+using platform::BoxRecord;
+
+namespace {
+
+// A complete sweep as the instrument streams it, padded to whole blocks:
+// a temperature field of 25.00 degrees, then 104 points of raw magnitude 500.
+QByteArray SweepStream(int points = 104, int re = 300, int im = -400)
+{
+    QString s = "S T 00 0C 08 00 E ";
+    for (int n = 0; n < points; ++n)
+        s += PointFields(re, im);
+    QByteArray b = StreamBytes(s);
+    while (b.size() % 20)
+        b.append('\0');
+    return b;
+}
+
+QByteArray Padded(const QString &notation)
+{
+    QByteArray b = StreamBytes(notation);
+    while (b.size() % 20)
+        b.append('\0');
+    return b;
+}
+
+// The main window after its load steps, with an instrument found on COM1 or
+// COM2, fake ports, scripted boxes and settings in memory.
+struct Window {
+    ui::ProgramState state;
+    platform::FakeSerialFactory serial;
+    platform::ScriptedBoxService boxes;
+    platform::MemorySettingsStore settings;
+    platform::RecordingWindowOrder order;
+    platform::Services services;
+    std::unique_ptr<ui::MainWindow> form;
+
+    explicit Window(int discovered = 1)
+    {
+        state.link.DiscoveredPort = std::uint8_t(discovered);
+        services.boxes = &boxes;
+        services.settings = &settings;
+        services.windowOrder = &order;
+        services.serial = &serial;
+        services.clock = [] { return QTime(14, 5, 9); };
+        form = std::make_unique<ui::MainWindow>(state, services);
+        form->load();
+    }
+    ui::MainWindow &f() { return *form; }
+    engine::SweepSession &sweep() { return f().sweep(); }
+    platform::FakeSerialControl &dataPort() { return static_cast<platform::FakeSerialControl &>(f().dataPort()); }
+
+    // The wire delivers a sweep slowly: a few bytes at a time, never more
+    // than the 512-byte receive buffer holds.
+    void stream(const QByteArray &bytes)
+    {
+        for (int i = 0; i < bytes.size(); i += 7)
+            dataPort().inject(bytes.mid(i, 7));
+    }
+    // Slot (range, drive) calibrated so that a raw 500 reads `ohms`.
+    void calibrateSlot(int range = 1, int drive = 0, double ohms = 10000)
+    {
+        for (int n = 0; n < engine::kPoints; ++n)
+            state.calibration.setMagnitudeFactor(range, drive, n, 500.0 * ohms);
+        state.calibration.markDone(range, drive, std::nullopt, QDateTime());
+    }
+    void select(QComboBox *combo, const QString &item) { combo->setCurrentIndex(combo->findText(item)); }
+
+    // Start, cancel, selectors, slider, peak search, port items, calibrate, as 1/0.
+    QString row() const
+    {
+        QString s;
+        for (bool on : {form->startButton->isEnabled(), form->cancelButton->isEnabled(), form->scaleCombo->isEnabled(),
+                        form->cursorSlider->isEnabled(), form->maxPeakAction->isEnabled(), form->com1Action->isEnabled(),
+                        form->calibrateButton->isEnabled()})
+            s += on ? '1' : '0';
+        return s;
+    }
+    // The controls that move together do: the four selectors, the two peak
+    // searches, the port items and the connection test.
+    bool groupsAgree() const
+    {
+        const ui::MainWindow &w = *form;
+        const bool selectors = w.scaleCombo->isEnabled();
+        const bool ports = w.com1Action->isEnabled();
+        return w.rangeCombo->isEnabled() == selectors && w.voltageCombo->isEnabled() == selectors
+               && w.gainCombo->isEnabled() == selectors && w.com2Action->isEnabled() == ports
+               && w.connectionTestAction->isEnabled() == ports
+               && w.minPeakAction->isEnabled() == w.maxPeakAction->isEnabled();
+    }
+    // Pixels of the |Z| curve's colour on the plot.
+    int curvePixels()
+    {
+        const QImage img = f().plotView->image();
+        const QColor wave = plot::ToQColor(state.preferences.colours.Wave_Color);
+        int count = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                count += img.pixelColor(x, y) == wave;
+        return count;
+    }
+    // A trace of 20000 ohms drawn by hand, with the cursor at point 50.
+    void drawHandTrace()
+    {
+        for (int n = 0; n < engine::kPoints; ++n)
+            state.trace.setMagnitude(n, 20000.0);
+        f().cursorSlider->setValue(50);
+    }
+    QString temperaturePanel() { return f().statusPanels->panelText(QStringLiteral("temperature")); }
+};
+
+QList<int> Stored(const QSignalSpy &spy)
+{
+    QList<int> out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toInt();
+    return out;
+}
+
+QList<int> Indices(int from, int to)
+{
+    QList<int> out;
+    for (int n = from; n <= to; ++n)
+        out << n;
+    return out;
+}
+
+const QString kIdleCaption = QStringLiteral("开始校准");
+const QString kCalibratingCaption = QStringLiteral("正在校准...");
+
+}  // namespace
+
+class TestMainWindowSweep : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    void measurementSweepWalksTheControlStates()
+    {
+        Window w;
+        w.calibrateSlot();
+        QCOMPARE(w.row(), QString("1010011"));  // idle after load
+        QVERIFY(w.groupsAgree());
+        w.drawHandTrace();
+        QVERIFY(w.curvePixels() > 0);
+        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+
+        w.f().startButton->click();
+        QVERIFY(w.boxes.boxes().isEmpty());
+        QCOMPARE(w.row(), QString("0000001"));  // requested
+        QVERIFY(w.groupsAgree());
+        QVERIFY(!w.f().gainCombo->isEnabled() && !w.f().connectionTestAction->isEnabled());
+        QVERIFY(w.f().cancelEnableTimer.isActive());
+        QCOMPARE(w.f().cancelEnableTimer.interval(), 1000);
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QCOMPARE(w.curvePixels(), 0);  // the plot starts afresh from its grid
+        QVERIFY(!w.sweep().traceComplete());
+        QVERIFY(w.sweep().isRunning());
+
+        w.f().onCancelEnableTick();  // a second later
+        QCOMPARE(w.row(), QString("0100001"));  // cancel enabled
+        QVERIFY(!w.f().cancelEnableTimer.isActive());
+
+        // The plot draws each point as it is stored.
+        const QByteArray sweep = SweepStream();
+        w.stream(sweep.left(200));
+        QVERIFY(points.count() > 3);
+        QVERIFY(w.curvePixels() > 0);
+        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("20,000.000"));  // the readout waits for the end
+
+        w.stream(sweep.mid(200));
+        QVERIFY2(w.boxes.boxes().isEmpty(), qPrintable(w.boxes.messageTexts().join('|')));
+        QCOMPARE(w.row(), QString("1011111"));  // after a measurement
+        QVERIFY(w.groupsAgree());
+        QVERIFY(w.f().minPeakAction->isEnabled());
+        QVERIFY(w.sweep().traceComplete());
+        QCOMPARE(Stored(points), Indices(0, 103));
+        // The cursor readout follows the sweep: point 50 at 10000 Hz.
+        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("10000"));
+        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("10,000.000"));
+        QCOMPARE(w.temperaturePanel(), QStringLiteral("芯片温度: 25.00℃"));
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(!w.sweep().isRunning());
+    }
+
+    void requestGoesToTheCheckedPort_data()
+    {
+        QTest::addColumn<int>("discovered");
+        QTest::newRow("COM1") << 1;
+        QTest::newRow("COM2") << 2;
+    }
+    void requestGoesToTheCheckedPort()
+    {
+        QFETCH(int, discovered);
+        Window w(discovered);
+        w.calibrateSlot();
+        w.f().StartSweep();
+        const QString n = QString::number(discovered);
+        QCOMPARE(w.dataPort().log(),
+                 (QStringList{"port " + n, "inputlen 20", "inbuffersize 512", "inputmode binary",
+                              "settings 57600,n,8,1", "threshold 20", "open " + n, "clear " + n,
+                              "write " + n + " AA 55 03 B4 26 00 12 F7 00 1E 00 00 55"}));
+        QCOMPARE(w.dataPort().openPort(), discovered);
+    }
+
+    void entriesAndSelectorsReachTheRequest()
+    {
+        Window w;
+        w.select(w.f().voltageCombo, "1Vp-p");
+        w.f().gainCombo->setEditText("X1");
+        w.f().cyclesEdit->setText("2.5");  // halves to even: 2
+        QCOMPARE(w.f().cyclesEdit->text(), QString("2"));
+        w.calibrateSlot(1, 7);
+        w.f().StartSweep();
+        QVERIFY(w.boxes.boxes().isEmpty());
+        QCOMPARE(w.dataPort().writes().last().toHex(' ').toUpper(),
+                 QByteArray("AA 55 03 B4 26 00 12 F7 07 02 00 00 55"));
+        const engine::SweepRequest &r = w.sweep().request();
+        QCOMPARE(r.startHz, 5000.0);
+        QCOMPARE(r.stepHz, 100.0);
+        QCOMPARE(r.cycles, 2.0);
+        QCOMPARE(r.range, engine::Range::R10K);
+        QCOMPARE(r.voltage, engine::Voltage::V1);
+        QCOMPARE(r.gain, engine::Gain::X1);
+        QCOMPARE(r.ohmsPerDivision, 10000.0);
+    }
+
+    void unknownGainTextKeepsTheLastGain()
+    {
+        Window w;
+        w.f().gainCombo->setEditText("X1");
+        w.calibrateSlot(1, 1);
+        w.f().StartSweep();
+        w.f().CancelSweep();
+        w.f().gainCombo->setEditText("x5 typed");
+        w.f().StartSweep();
+        QCOMPARE(w.sweep().request().gain, engine::Gain::X1);
+        QCOMPARE(w.dataPort().writes().last().toHex(' ').toUpper(),
+                 QByteArray("AA 55 03 B4 26 00 12 F7 01 1E 00 00 55"));
+        QVERIFY(w.boxes.boxes().isEmpty());  // slot (1, 1) is calibrated
+    }
+
+    void uncalibratedSlotAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");       // to the uncalibrated box
+        QTest::addColumn<int>("calAnswer");    // to the calibration prompt, if shown
+        QTest::addColumn<bool>("requestSent");
+        QTest::addColumn<bool>("calibrating");
+        QTest::addColumn<int>("boxCount");
+        QTest::newRow("Cancel measures with the stored values") << int(BoxButton::Cancel) << -1 << true << false << 1;
+        QTest::newRow("OK then OK calibrates") << int(BoxButton::Ok) << int(BoxButton::Ok) << true << true << 2;
+        QTest::newRow("OK then Cancel does nothing") << int(BoxButton::Ok) << int(BoxButton::Cancel) << false << false << 2;
+    }
+    void uncalibratedSlotAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, calAnswer);
+        QFETCH(bool, requestSent);
+        QFETCH(bool, calibrating);
+        QFETCH(int, boxCount);
+        Window w;
+        w.boxes.answerMessage(BoxButton(answer));
+        if (calAnswer >= 0)
+            w.boxes.answerMessage(BoxButton(calAnswer));
+        w.f().StartSweep();
+        const auto boxes = w.boxes.messages();
+        QCOMPARE(boxes.size(), boxCount);
+        QCOMPARE(boxes[0].box.title, QStringLiteral("网络分析仪——量程未校准"));
+        QCOMPARE(boxes[0].box.text, QStringLiteral("该量程还未校准，是否进行校准？\r\n要校准请按“确定”，继续分析请按“取消”。"));
+        QCOMPARE(boxes[0].box.icon, BoxIcon::Exclamation);
+        QCOMPARE(boxes[0].box.buttons, BoxButtons::OkCancel);
+        if (boxCount > 1) {
+            QCOMPARE(boxes[1].box.title, QStringLiteral("网络分析仪——确认标准电阻是否连接"));
+            QCOMPARE(boxes[1].box.text, QStringLiteral("请接上10KΩ标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。"));
+            QCOMPARE(boxes[1].box.icon, BoxIcon::Exclamation);
+            QCOMPARE(boxes[1].box.buttons, BoxButtons::OkCancel);
+        }
+        QVERIFY(w.boxes.problems().isEmpty());
+        QCOMPARE(w.dataPort().writes().size(), requestSent ? 1 : 0);
+        QCOMPARE(w.sweep().isRunning(), requestSent);
+        if (requestSent)
+            QCOMPARE(w.sweep().kind(), calibrating ? engine::SweepKind::Calibration : engine::SweepKind::Measurement);
+        QCOMPARE(w.f().calibrateButton->text(), calibrating ? kCalibratingCaption : kIdleCaption);
+        QCOMPARE(w.f().calibrateButton->isEnabled(), !calibrating);
+    }
+
+    void calibrationSweepMarksTheSlotAndLeavesTheSliderAlone()
+    {
+        Window w;
+        w.select(w.f().rangeCombo, QStringLiteral("1MΩ"));
+        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        w.boxes.answerMessage(BoxButton::Ok);
+        w.f().calibrateButton->click();
+        QCOMPARE(w.boxes.messages().size(), 1);  // no uncalibrated question while calibrating
+        QCOMPARE(w.boxes.messages()[0].box.text,
+                 QStringLiteral("请接上1MΩ标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。"));
+        QVERIFY(!w.f().calibrateButton->isEnabled());
+        QCOMPARE(w.f().calibrateButton->text(), kCalibratingCaption);
+        QCOMPARE(w.row(), QString("0000000"));
+
+        w.stream(SweepStream());
+        QCOMPARE(w.row(), QString("1010011"));  // after a calibration
+        QVERIFY(w.groupsAgree());
+        QCOMPARE(w.f().calibrateButton->text(), kIdleCaption);
+        QVERIFY(w.state.calibration.isCalibrated(3, 0));
+        QVERIFY(!w.state.calibration.isCalibrated(3, 6));
+        // Nothing drawn, no readout.
+        QCOMPARE(points.count(), 0);
+        QCOMPARE(w.curvePixels(), 0);
+        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString(15, '-'));
+        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString(15, '-'));
+        QVERIFY(!w.f().cancelEnableTimer.isActive());
+
+        // Measuring on the slot now needs no question ...
+        w.f().StartSweep();
+        QCOMPARE(w.boxes.messages().size(), 1);
+        QCOMPARE(w.sweep().kind(), engine::SweepKind::Measurement);
+        w.f().CancelSweep();
+        // ... and the calibration is over: another slot asks again.
+        w.select(w.f().voltageCombo, "1Vp-p");
+        w.boxes.answerMessage(BoxButton::Cancel);
+        w.f().StartSweep();
+        QCOMPARE(w.boxes.messages().size(), 2);
+        QCOMPARE(w.boxes.messages()[1].box.title, QStringLiteral("网络分析仪——量程未校准"));
+    }
+
+    void cancelReturnsEveryControl()
+    {
+        Window w;
+        w.calibrateSlot();
+        w.boxes.answerMessage(BoxButton::Ok);
+        w.f().StartCalibration();
+        w.f().onCancelEnableTick();
+        const QByteArray sweep = SweepStream();
+        w.stream(sweep.left(200));
+        // Automatic analysis ticked while the sweep runs: the cancel disarms it.
+        w.f().repeatCheck->click();
+        QVERIFY(w.f().repeatTimer.isActive());
+        w.f().cancelButton->click();
+        QCOMPARE(w.dataPort().writes().last(), QByteArray("C"));
+        QCOMPARE(w.row(), QString("1011011"));  // after a cancel
+        QVERIFY(w.groupsAgree());
+        QCOMPARE(w.f().calibrateButton->text(), kIdleCaption);
+        QCOMPARE(w.sweep().kind(), engine::SweepKind::Measurement);
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(w.dataPort().isOpen());
+        QVERIFY(!w.sweep().isRunning());
+        // Bytes still arriving are decoded, and a sweep that reaches its end
+        // still ends, as a measurement.
+        const int before = w.sweep().decoder().fields().pointIndex;
+        w.stream(sweep.mid(200));
+        QVERIFY(w.sweep().decoder().fields().pointIndex > before);
+        QVERIFY(w.sweep().traceComplete());
+        QCOMPARE(w.row(), QString("1011111"));
+        QCOMPARE(w.boxes.messages().size(), 1);
+        // The calibration is over: a slot not calibrated asks again.
+        w.f().repeatCheck->click();
+        w.select(w.f().voltageCombo, "1Vp-p");
+        w.boxes.answerMessage(BoxButton::Cancel);
+        w.f().StartSweep();
+        QCOMPARE(w.boxes.messages().size(), 2);
+        QCOMPARE(w.boxes.messages()[1].box.title, QStringLiteral("网络分析仪——量程未校准"));
+        QCOMPARE(w.sweep().kind(), engine::SweepKind::Measurement);
+    }
+
+    void sweepEndingWithinOneSecondNeverEnablesCancel()
+    {
+        Window w;
+        w.calibrateSlot();
+        w.f().StartSweep();
+        w.stream(SweepStream());
+        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(!w.f().cancelButton->isEnabled());
+    }
+
+    void automaticAnalysisRepeats()
+    {
+        Window w;
+        w.calibrateSlot();
+        w.f().repeatIntervalEdit->setText("0100");
+        w.f().repeatCheck->click();
+        QCOMPARE(w.f().repeatIntervalEdit->text(), QString("100"));
+        QVERIFY(w.f().repeatIntervalEdit->isEnabled());
+        QVERIFY(w.f().repeatTimer.isActive());
+        QCOMPARE(w.f().repeatTimer.interval(), 200);
+
+        w.f().onRepeatTick();  // first automatic sweep
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(w.sweep().isRunning());
+        w.stream(SweepStream());
+        QVERIFY(w.f().repeatTimer.isActive());
+        QCOMPARE(w.f().repeatTimer.interval(), 102);
+
+        // A cancel stops the repetition until a sweep started by hand ends.
+        w.f().onRepeatTick();
+        w.f().CancelSweep();
+        QVERIFY(!w.f().repeatTimer.isActive());
+        w.f().StartSweep();
+        QVERIFY(!w.f().repeatTimer.isActive());
+        w.stream(SweepStream());
+        QVERIFY(w.f().repeatTimer.isActive());
+
+        // A calibration sweep does not re-arm it.
+        w.boxes.answerMessage(BoxButton::Ok);
+        w.f().StartCalibration();
+        QVERIFY(!w.f().repeatTimer.isActive());
+        w.stream(SweepStream());
+        QVERIFY(!w.f().repeatTimer.isActive());
+
+        // Unticked, a sweep by hand does not re-arm it either.
+        w.f().repeatCheck->click();
+        QVERIFY(!w.f().repeatCheck->isChecked());
+        QVERIFY(!w.f().repeatIntervalEdit->isEnabled());
+        w.f().StartSweep();
+        w.stream(SweepStream());
+        QVERIFY(w.sweep().traceComplete());
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(w.boxes.problems().isEmpty());
+    }
+
+    void repeatIntervalIsReadWhenTicked_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("leading zero dropped") << "0100" << "100" << 200;
+        QTest::newRow("empty reads zero") << "" << "0" << 100;
+        QTest::newRow("long interval used as it is") << "100000" << "100000" << 100100;
+    }
+    void repeatIntervalIsReadWhenTicked()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, shown);
+        QFETCH(int, interval);
+        Window w;
+        w.f().repeatIntervalEdit->setText(entry);
+        w.f().repeatCheck->click();
+        QCOMPARE(w.f().repeatIntervalEdit->text(), shown);
+        QVERIFY(w.f().repeatTimer.isActive());
+        QCOMPARE(w.f().repeatTimer.interval(), interval);
+        QVERIFY(w.boxes.boxes().isEmpty());
+    }
+
+    void repeatIntervalTooLarge()
+    {
+        Window w;
+        w.calibrateSlot();
+        // When ticked.
+        w.f().repeatIntervalEdit->setText("3000000000");
+        w.f().repeatCheck->click();
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QCOMPARE(w.boxes.messageTexts(), QStringList{QStringLiteral("数值太大。")});
+        QCOMPARE(w.boxes.messages()[0].box.title, QStringLiteral("网络分析仪"));
+        QCOMPARE(w.boxes.messages()[0].box.buttons, BoxButtons::Ok);
+        // Typed after the box was ticked: the sweep ends, without a repeat.
+        w.f().repeatCheck->click();
+        w.f().repeatIntervalEdit->setText("100");
+        w.f().repeatCheck->click();
+        w.f().onRepeatTick();
+        w.f().repeatIntervalEdit->setText("3000000000");
+        w.stream(SweepStream());
+        QVERIFY(w.sweep().traceComplete());
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QCOMPARE(w.boxes.messageTexts(), (QStringList{QStringLiteral("数值太大。"), QStringLiteral("串口通信错误   ")}));
+        QCOMPARE(w.boxes.messages()[1].box.icon, BoxIcon::Exclamation);
+        QCOMPARE(w.row(), QString("1011111"));
+    }
+
+    void failureShowsItsBoxAndReturnsEveryControl_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("entries that do not fit the request")
+            << 0 << QStringLiteral("扫描参数超出范围，无法发送给设备。") << QStringLiteral("网络分析仪")
+            << int(BoxIcon::Exclamation) << false;
+        QTest::newRow("port that cannot be opened")
+            << 1 << QStringLiteral("打开串口遇到一个错误。") << QStringLiteral("串口错误") << int(BoxIcon::Critical)
+            << false;
+        QTest::newRow("port that cannot be opened for a calibration")
+            << 2 << QStringLiteral("打开串口遇到一个错误。") << QStringLiteral("串口错误") << int(BoxIcon::Critical)
+            << false;
+        QTest::newRow("port that vanishes during the sweep")
+            << 3 << QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。") << QStringLiteral("串口错误")
+            << int(BoxIcon::Critical) << true;
+        QTest::newRow("port that vanishes before cancel is enabled")
+            << 4 << QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。") << QStringLiteral("串口错误")
+            << int(BoxIcon::Critical) << true;
+    }
+    void failureShowsItsBoxAndReturnsEveryControl()
+    {
+        QFETCH(int, how);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        QFETCH(bool, written);
+        Window w;
+        if (how == 0)
+            w.f().stepEdit->setText("-1e300");
+        if (how == 1 || how == 2)
+            w.serial.setOpenError(1, platform::kErrPortInUse);
+        w.calibrateSlot();
+        // Automatic analysis runs, so a repeat that was left armed would show.
+        w.f().repeatCheck->click();
+        if (how == 2) {
+            w.boxes.answerMessage(BoxButton::Ok);
+            w.f().StartCalibration();
+        } else {
+            w.f().onRepeatTick();
+        }
+        if (how == 3 || how == 4) {
+            if (how == 3)
+                w.f().onCancelEnableTick();
+            QCOMPARE(w.f().cancelEnableTimer.isActive(), how == 4);
+            w.stream(SweepStream().left(400));
+            // Ticked again while the sweep runs, the repeat is armed at once.
+            w.f().repeatCheck->click();
+            w.f().repeatCheck->click();
+            QVERIFY(w.f().repeatTimer.isActive());
+            w.dataPort().vanish();
+        }
+        const int before = how == 2 ? 1 : 0;
+        const auto boxes = w.boxes.messages();
+        QCOMPARE(boxes.size(), before + 1);
+        QCOMPARE(boxes.last().box.text, text);
+        QCOMPARE(boxes.last().box.title, title);
+        QCOMPARE(int(boxes.last().box.icon), icon);
+        QCOMPARE(boxes.last().box.buttons, BoxButtons::Ok);
+        QCOMPARE(w.dataPort().writes().size(), written ? 1 : 0);
+        QCOMPARE(w.row(), QString("1011011"));
+        QVERIFY(w.groupsAgree());
+        QCOMPARE(w.f().calibrateButton->text(), kIdleCaption);
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(!w.sweep().isRunning());
+        // The cancel button's handler after it shows nothing more.
+        w.f().CancelSweep();
+        QCOMPARE(w.boxes.messages().size(), before + 1);
+        QCOMPARE(w.row(), QString("1011011"));
+        // No calibration is left pending: a slot not calibrated asks first.
+        w.serial.setOpenError(1, 0);
+        w.select(w.f().voltageCombo, "1Vp-p");
+        w.boxes.answerMessage(BoxButton::Cancel);
+        w.f().StartSweep();
+        QCOMPARE(w.boxes.messages().at(before + 1).box.title, QStringLiteral("网络分析仪——量程未校准"));
+    }
+
+    void streamErrorShowsTheCommBoxEachTime_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<int>("boxes");
+        // A block read after the threshold was lowered by hand: 5 bytes, 15 missing.
+        QTest::newRow("short block: each missing byte") << StreamBytes("S R 01 02 E") << 5 << 15;
+        QString beyond = "S ";
+        for (int n = 0; n < 112; ++n)
+            beyond += PointFields(3, 4);
+        beyond += "T 00 0C 08 00 E";
+        QTest::newRow("point beyond the store, then the temperature") << Padded(beyond) << 20 << 1;
+    }
+    void streamErrorShowsTheCommBoxEachTime()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, threshold);
+        QFETCH(int, boxes);
+        Window w;
+        w.calibrateSlot();
+        w.f().StartSweep();
+        w.dataPort().setRThreshold(threshold);
+        w.stream(bytes);
+        QCOMPARE(w.boxes.messages().size(), boxes);
+        for (const BoxRecord &b : w.boxes.messages()) {
+            QCOMPARE(b.box.text, QStringLiteral("串口通信错误   "));
+            QCOMPARE(b.box.title, QStringLiteral("网络分析仪"));
+            QCOMPARE(b.box.icon, BoxIcon::Exclamation);
+            QCOMPARE(b.box.buttons, BoxButtons::Ok);
+        }
+        if (boxes == 1) {
+            QCOMPARE(w.temperaturePanel(), QStringLiteral("芯片温度: 25.00℃"));
+            QCOMPARE(w.sweep().decoder().fields().pointIndex, 111);
+        }
+    }
+
+    void blocksArrivingInsideABoxAreTakenAfterItInOrder()
+    {
+        Window w;
+        w.calibrateSlot();
+        w.f().StartSweep();
+        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        // An eight-nibble field makes a box; while it is open part of the sweep
+        // arrives (less than the 512-byte buffer holds), the rest after it.
+        const QByteArray sweep = SweepStream();
+        const QByteArray inside = sweep.left(400);
+        bool seenInside = false;
+        w.boxes.answerMessage(BoxButton::Ok, [&](const BoxRecord &) {
+            w.stream(inside);
+            seenInside = true;
+            // Nothing of the later blocks is decoded or drawn while the box is open.
+            QCOMPARE(w.sweep().decoder().fields().pointIndex, 0);
+            QCOMPARE(points.count(), 0);
+            QCOMPARE(w.curvePixels(), 0);
+        });
+        w.stream(Padded("R 08 00 00 00 00 00 00 00 E"));
+        QVERIFY(seenInside);
+        // The blocks that waited were decoded once the box closed.
+        QVERIFY(w.sweep().decoder().fields().pointIndex > 20);
+        QVERIFY(w.curvePixels() > 0);
+        w.stream(sweep.mid(400));
+        QCOMPARE(w.boxes.messages().size(), 1);
+        QVERIFY(w.sweep().traceComplete());
+        QCOMPARE(Stored(points), Indices(0, 103));
+    }
+
+    void rangeSelectionMovesTheScale_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("ohms");
+        QTest::newRow("1K") << QStringLiteral("1KΩ") << "1K" << 0 << 1000.0;
+        QTest::newRow("10K") << QStringLiteral("10KΩ") << "10K" << 1 << 10000.0;
+        QTest::newRow("100K") << QStringLiteral("100KΩ") << "100K" << 2 << 100000.0;
+        QTest::newRow("1M selects 100K, not 1M") << QStringLiteral("1MΩ") << "100K" << 3 << 100000.0;
+    }
+    void rangeSelectionMovesTheScale()
+    {
+        QFETCH(QString, range);
+        QFETCH(QString, scale);
+        QFETCH(int, index);
+        QFETCH(double, ohms);
+        Window w;
+        {
+            // Start from a scale no range selects and no range chosen.
+            const QSignalBlocker b1(w.f().scaleCombo);
+            const QSignalBlocker b2(w.f().rangeCombo);
+            w.select(w.f().scaleCombo, "500");
+            w.f().rangeCombo->setCurrentIndex(-1);
+        }
+        QSignalSpy scaleChanges(w.f().scaleCombo, &QComboBox::currentIndexChanged);
+        w.select(w.f().rangeCombo, range);
+        QCOMPARE(scaleChanges.count(), 1);
+        QCOMPARE(w.f().scaleCombo->currentText(), scale);
+        QCOMPARE(w.f().plotView->ohmsPerDivision(), ohms);
+        const engine::SweepRequest r = w.f().currentRequest();
+        QCOMPARE(int(r.range), index);
+        QCOMPARE(r.ohmsPerDivision, ohms);
+    }
+
+    void scaleChangeRedrawsOnlyACompleteSweep()
+    {
+        Window w;
+        w.drawHandTrace();
+        QImage before = w.f().plotView->image();
+        w.f().cursorMagnitudeEdit->setText("x");  // marks a readout that was not refreshed
+        w.select(w.f().scaleCombo, "500");
+        QCOMPARE(w.f().plotView->ohmsPerDivision(), 500.0);
+        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("x"));
+        QCOMPARE(w.f().plotView->image(), before);
+
+        w.calibrateSlot(1, 0, 20000);
+        w.f().StartSweep();
+        w.stream(SweepStream());
+        QVERIFY(w.sweep().traceComplete());
+        QCOMPARE(w.f().plotView->ohmsPerDivision(), 500.0);
+        before = w.f().plotView->image();
+        w.f().cursorMagnitudeEdit->setText("x");
+        w.select(w.f().scaleCombo, "2M");
+        QCOMPARE(w.f().plotView->ohmsPerDivision(), 2000000.0);
+        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("20,000.000"));
+        QVERIFY(w.f().plotView->image() != before);
+    }
+
+    void temperatureFollowsTheLocale()
+    {
+        Window w;
+        QStringList shown;
+        emit w.sweep().temperatureMeasured(25.0);
+        shown << w.temperaturePanel();
+        emit w.sweep().temperatureMeasured(25.0);
+        shown << w.temperaturePanel();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        emit w.sweep().temperatureMeasured(25.0);
+        shown << w.temperaturePanel();
+        emit w.sweep().temperatureMeasured(25.5);
+        shown << w.temperaturePanel();
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        QCOMPARE(shown, (QStringList{QStringLiteral("芯片温度: 25.00℃"), QStringLiteral("芯片温度: 25.00℃"),
+                                     QStringLiteral("芯片温度: 25,00℃"), QStringLiteral("芯片温度: 25,50℃")}));
+    }
+};
+
+QTEST_MAIN(TestMainWindowSweep)
+#include "tst_mainwindowsweep.moc"
