@@ -3,6 +3,8 @@
 # a word that starts with ./, build/, tools/, fuzz/, bench/, sim/, src/, tests/
 # or docs/ must be a file or folder of the tree (a command's path an executable
 # one), and the first word of a command line must be a command found on PATH.
+# Only shell blocks are read (no language, or sh, bash, shell); a block of
+# another language (```python) holds no commands.
 # Run it after the build (./test.sh does).
 #
 #   tools/check-readme.sh [BUILD]   BUILD: the folder the README's build/test/ stands for
@@ -18,14 +20,20 @@ complain() {
 }
 
 in_block=0
+shell_block=0
 number=0
 while IFS= read -r line || [ -n "$line" ]; do
   number=$((number + 1))
-  if [[ $line =~ ^[[:space:]]*\`\`\` ]]; then
+  if [[ $line =~ ^[[:space:]]*\`\`\`[[:space:]]*([A-Za-z0-9_+-]*) ]]; then
     in_block=$((1 - in_block))
+    language=${BASH_REMATCH[1]}
+    shell_block=0
+    if [ "$in_block" = 1 ]; then
+      case "$language" in "" | sh | bash | shell) shell_block=1 ;; esac
+    fi
     continue
   fi
-  [ "$in_block" = 1 ] || continue
+  [ "$in_block" = 1 ] && [ "$shell_block" = 1 ] || continue
   line=${line%%#*}   # a comment
   read -ra words <<<"$line"
   command_word=1
