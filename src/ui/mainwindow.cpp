@@ -5,6 +5,7 @@
 #include "link/portselection.h"
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "platform/windoworder.h"
 #include "analysis/cursorreadout.h"
@@ -784,7 +785,10 @@ void MainWindow::onFailure(engine::SweepFailure reason)
                               platform::BoxIcon::Exclamation);
         return;
     case engine::SweepFailure::PortOpen:
-        platform::ShowMessage(*m_services.boxes, OpenErrorText(), QStringLiteral("串口错误"),
+        platform::ShowMessage(*m_services.boxes,
+                              platform::withOpenErrorHint(OpenErrorText(), m_sweep->openErrorNumber(),
+                                                          m_dataPort->deviceName()),
+                              QStringLiteral("串口错误"),
                               platform::BoxIcon::Critical);
         return;
     case engine::SweepFailure::PortLost:
