@@ -1,5 +1,6 @@
-// The main window and the serial devices: the extra line of the sweep's
-// open-error box.
+// The main window and the serial devices: the item 选择设备 and its dialog,
+// the choice counting from the next open of a port, the status panel after
+// the port was lost, and the extra line of the sweep's open-error box.
 
 #include "../engine/decoderfixture.h"
 
@@ -104,12 +105,171 @@ struct Window {
     }
 };
 
+// Runs `act` on the device dialog once it is up (from the modal loop that
+// shows it); `seen` tells whether it came.
+void onDeviceDialog(const std::function<void(ui::DeviceDialog &)> &act, bool &seen)
+{
+    seen = false;
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, &seen] {
+        auto *dialog = qobject_cast<ui::DeviceDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen = true;
+        act(*dialog);
+    });
+    poll->start();
+    // Whatever happens, no dialog is left waiting.
+    QTimer::singleShot(5000, poll, [poll] {
+        if (auto *w = QApplication::activeModalWidget())
+            w->close();
+        poll->deleteLater();
+    });
+}
+
 }  // namespace
 
 class TestMainWindowDevices : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    // 设置 → 串口: COM1, COM2, a separator, then the device item; it goes
+    // with the port items while a sweep or a connection test runs.
+    void deviceItemFollowsThePortItems()
+    {
+        Window w;
+        auto *port = w.f().findChild<QMenu *>(QStringLiteral("s_port"));
+        QVERIFY(port);
+        const QList<QAction *> items = port->actions();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items[0], w.f().com1Action);
+        QCOMPARE(items[1], w.f().com2Action);
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3], w.f().selectDeviceAction);
+        QCOMPARE(items[3]->objectName(), QStringLiteral("Select_Device"));
+        QCOMPARE(items[3]->text(), QStringLiteral("选择设备(&D)..."));
+        QVERIFY(!items[3]->isCheckable());
+        QVERIFY(items[3]->isEnabled());
+
+        w.f().startButton->click();
+        QVERIFY(w.f().sweep().isRunning());
+        QVERIFY(!w.f().selectDeviceAction->isEnabled());
+        w.stream(SweepStream());
+        QVERIFY(w.f().selectDeviceAction->isEnabled());
+
+        w.f().connectionTestAction->trigger();
+        QVERIFY(!w.f().selectDeviceAction->isEnabled());
+        w.f().connectionTest().onTimeOut();
+        QVERIFY(w.f().selectDeviceAction->isEnabled());
+    }
+
+    // The item opens the dialog over the window; what 确定 stores is the
+    // device the next sweep, connection test or port choice opens; 取消
+    // leaves the automatic choice.
+    void choiceCountsFromTheNextOpen_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("确定, then a sweep") << "sweep" << true << "/dev/ttyUSB1";
+        QTest::newRow("确定, then a connection test") << "test" << true << "/dev/ttyUSB1";
+        QTest::newRow("确定, then the COM1 item") << "com1" << true << "/dev/ttyUSB1";
+        QTest::newRow("取消, then a sweep: still automatic") << "sweep" << false << "/dev/ttyUSB0";
+    }
+    void choiceCountsFromTheNextOpen()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, ok);
+        QFETCH(QString, opened);
+        Window w;
+        // Automatic at first: the first adapter for COM1.
+        QVERIFY(w.sweepOnce());
+        QCOMPARE(w.serial.openedDevices(), QStringList{"/dev/ttyUSB0"});
+        QVERIFY(w.dataPort().isOpen());
+
+        bool seen = false;
+        QWidget *parent = nullptr;
+        onDeviceDialog(
+            [&](ui::DeviceDialog &d) {
+                parent = d.parentWidget();
+                QCOMPARE(d.chooser(1)->currentText(), QStringLiteral("自动"));
+                d.chooser(1)->setCurrentIndex(d.chooser(1)->findText(QStringLiteral("/dev/ttyUSB1")));
+                (ok ? d.okButton() : d.cancelButton())->click();
+            },
+            seen);
+        w.f().selectDeviceAction->trigger();
+        QVERIFY(seen);
+        QCOMPARE(parent, &w.f());
+        QCOMPARE(w.settings.value(kApp, "devices", "COM1"), ok ? std::optional<QString>("/dev/ttyUSB1") : std::nullopt);
+        QCOMPARE(w.settings.value(kApp, "devices", "COM1_usb"), ok ? std::optional<QString>("1a86:7523:") : std::nullopt);
+        // Nothing opens until something asks for the port.
+        QCOMPARE(w.serial.openedDevices().size(), 1);
+
+        if (opener == "sweep") {
+            QVERIFY(w.sweepOnce());
+        } else if (opener == "test") {
+            w.f().connectionTestAction->trigger();
+            QCOMPARE(w.f().testPort().commPort(), 1);
+        } else {
+            w.f().com1Action->trigger();
+        }
+        QCOMPARE(w.serial.openedDevices().last(), opened);
+        QVERIFY(w.boxes.messages().isEmpty());
+    }
+
+    // The port lost mid-sweep: the box as before, and the status panel says
+    // so until a sweep or a connection test gets through again.
+    void lostPortShowsInTheStatusUntilItWorksAgain_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a sweep that finishes") << "sweep" << "设备已连接在COM1口";
+        QTest::newRow("a connection test that finds it") << "test" << "设备已连接在COM1口";
+        QTest::newRow("a sweep that cannot open the port") << "missing" << "设备已断开";
+        QTest::newRow("a sweep cancelled") << "cancel" << "设备已断开";
+        QTest::newRow("a connection test that finds nothing") << "silent" << "在COM1口未发现设备";
+    }
+    void lostPortShowsInTheStatusUntilItWorksAgain()
+    {
+        QFETCH(QString, next);
+        QFETCH(QString, status);
+        Window w;
+        QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
+        w.f().startButton->click();
+        w.stream(SweepStream().left(300));
+        QString statusDuringBox;
+        w.boxes.answerMessage(BoxButton::Ok, [&](const platform::BoxRecord &) { statusDuringBox = w.status(); });
+        w.dataPort().vanish();
+        QCOMPARE(w.boxes.messageTexts(), QStringList{ui::MainWindow::PortLostText()});
+        QCOMPARE(statusDuringBox, QStringLiteral("设备已断开"));
+        QCOMPARE(w.status(), QStringLiteral("设备已断开"));
+        QVERIFY(w.f().startButton->isEnabled());
+
+        if (next == "sweep") {
+            QVERIFY(w.sweepOnce());
+        } else if (next == "missing") {
+            w.serial.setPortExists(1, false);
+            w.f().startButton->click();
+            QCOMPARE(w.boxes.messages().size(), 2);
+        } else if (next == "cancel") {
+            w.f().startButton->click();
+            w.stream(SweepStream().left(300));
+            w.f().CancelSweep();
+        } else {
+            if (next == "test")
+                w.serial.answer(1, "T", "A");
+            w.f().connectionTestAction->trigger();
+            if (next == "test")
+                QTRY_COMPARE(w.boxes.messages().size(), 2);
+            else
+                w.f().connectionTest().onTimeOut();
+        }
+        QCOMPARE(w.status(), status);
+    }
 
     // The sweep's open-error box gets one more line when the device exists
     // but may not be opened by this user, or another program holds it.
