@@ -4,6 +4,7 @@
 #include "cli/commandrun.h"
 #include "cli/console.h"
 #include "cli/signalwatcher.h"
+#include "engine/version.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -38,8 +39,8 @@ void PrintCommandList()
 int RunCommand(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("network-analyser"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(NA_VERSION));
+    QCoreApplication::setApplicationName(QString::fromLatin1(engine::kProgramName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(engine::kProgramVersion));
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -4,6 +4,7 @@
 #include "engine/messages.h"
 #include "engine/sweepsession.h"
 #include "engine/sweepwatchdog.h"
+#include "engine/version.h"
 #include "formats/atomicfile.h"
 #include "formats/calibrationfile.h"
 #include "link/portprober.h"
@@ -17,10 +18,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-#ifndef NA_VERSION
-#define NA_VERSION "0"
-#endif
 
 namespace na::cli {
 
@@ -194,10 +191,10 @@ bool CommandRun::prepareOutput()
         finish(kExitUsage, QStringLiteral("输出文件%1所在的文件夹不存在。").arg(quoted(m_options.outputPath)));
         return false;
     }
+    // As the window's export writes it, so a sweep gives the same bytes in both.
     formats::TouchstoneHeader header;
-    header.programName = QStringLiteral("network-analyser");
-    header.programVersion = QStringLiteral(NA_VERSION);
-    header.comments << QStringLiteral("calibration: ") + QFileInfo(m_options.calibrationPath).fileName();
+    header.programName = QString::fromLatin1(engine::kProgramName);
+    header.programVersion = QString::fromLatin1(engine::kProgramVersion);
     m_output = std::make_unique<SweepOutput>(m_options.outputPath, m_options.format, header);
     return true;
 }

@@ -229,7 +229,7 @@ private slots:
         const QList<QByteArray> lines = readAll(path("rlc.dat")).split('\n');
         QVERIFY(lines.contains("# Hz S RI R 50"));
         QVERIFY(lines.contains("! range: 1K ohm"));
-        QVERIFY(lines.contains("! calibration: standard.json"));
+        QCOMPARE(lines.first(), QByteArray("! network-analyser 1.1"));
         const qsizetype option = lines.indexOf("# Hz S RI R 50");
         QCOMPARE(lines.size() - option - 2, 104);  // one line per point and the final line end
         // At resonance (10730 Hz, point 57) S11 = (100 - 50) / (100 + 50) with X near 0.
