@@ -42,6 +42,26 @@ double DeviceFrameDecoder::ToSigned16(double v)
     return double(whole & 32767) - 32768.0;
 }
 
+RawPolar DeviceFrameDecoder::Polar(double R, double I)
+{
+    // A point whose square no longer fits a double is an overflow too:
+    // nothing infinite is stored.
+    const double squares = I * I + R * R;
+    if (!std::isfinite(squares))
+        throw numeric::OverflowError();
+    RawPolar p;
+    p.magnitude = std::sqrt(squares);
+    if (p.magnitude == 0.0)
+        p.magnitude = 0.1;
+
+    p.phaseDeg = std::atan(I / (R == 0.0 ? 0.1 : R)) * 180.0 / numeric::kInstrumentPi;
+    if (R < 0 && I < 0)
+        p.phaseDeg -= 180.0;
+    if (R < 0 && I > 0)
+        p.phaseDeg += 180.0;
+    return p;
+}
+
 void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
 {
     // Markers count wherever they stand, also inside an open field.
@@ -109,21 +129,10 @@ void DeviceFrameDecoder::CompletePoint()
     m_f.receivingImag = false;
     const double R = m_f.realAccumulator;
     const double I = m_f.imagAccumulator;
-
-    // A point whose square no longer fits a double is an overflow too:
-    // nothing infinite is stored.
-    const double squares = I * I + R * R;
-    if (!std::isfinite(squares))
-        throw numeric::OverflowError();
-    double m = std::sqrt(squares);
-    if (m == 0.0)
-        m = 0.1;
-
-    double phase = std::atan(I / (R == 0.0 ? 0.1 : R)) * 180.0 / numeric::kInstrumentPi;
-    if (R < 0 && I < 0)
-        phase -= 180.0;
-    if (R < 0 && I > 0)
-        phase += 180.0;
+    const RawPolar polar = Polar(R, I);
+    const double m = polar.magnitude;
+    const double phase = polar.phaseDeg;
+    m_host.rawPointReceived(n, R, I);
 
     if (m_calibrating) {
         m_cal.record(r, d, n, m, phase);

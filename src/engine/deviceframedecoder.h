@@ -19,6 +19,15 @@ public:
     virtual void pointStored(int n) = 0;
     // The sweep reached its last point.
     virtual void sweepEnded() = 0;
+    // Point n's raw parts as received (16-bit values), before anything is
+    // recorded or stored for it; for every sweep. Ignored unless overridden.
+    virtual void rawPointReceived(int /*n*/, double /*re*/, double /*im*/) {}
+};
+
+// A raw point as magnitude and phase, the way calibration and correction take it.
+struct RawPolar {
+    double magnitude = 0;  // |R + jI|, 0.1 for a point of 0
+    double phaseDeg = 0;   // arctan(I/R) in degrees, moved into the quadrant of R < 0
 };
 
 // The decoder's own fields, open flags and accumulators (readable for tests
@@ -58,6 +67,11 @@ public:
     // v when v <= 32767, else (v rounded, AND 32767) - 32768: the 16-bit
     // two's-complement reading. Throws numeric::OverflowError from 2^31 on.
     static double ToSigned16(double v);
+    // The magnitude and phase of raw parts R and I, as every point is
+    // decoded. Throws numeric::OverflowError when R² + I² is not finite.
+    static RawPolar Polar(double re, double im);
+    // A raw part at the 16-bit limits (-32768 or 32767): the point saturated.
+    static bool AtLimit(double part) { return part <= -32768.0 || part >= 32767.0; }
 
 private:
     void CompletePoint();

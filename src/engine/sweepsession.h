@@ -1,9 +1,16 @@
 #pragma once
-// One measurement or calibration sweep at a time on the data port: the
+// One measurement, calibration or open at a time on the data port: the
 // request goes out, the stream comes in block by block, the decoder stores
 // points, and the session says what happened through its signals. It knows
 // no window: a front end hands it a SweepRequest and maps its phases to
 // controls, texts and boxes.
+//
+// Each measured point is corrected with its slot's open when the
+// calibration compensates the slot. With more than one sweep per run
+// (setAverages) the request goes out again after each sweep until N sweeps
+// are done, and each point's result is the complex mean of its N values: of
+// the corrected impedances for a measurement, of the raw values for a
+// calibration or an open. The trace holds the running mean throughout.
 
 #include "engine/calibration.h"
 #include "engine/deviceframedecoder.h"
@@ -13,6 +20,8 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <array>
+#include <complex>
 #include <functional>
 #include <optional>
 
@@ -22,7 +31,11 @@ class SerialControl;
 
 namespace na::engine {
 
-enum class SweepKind { Measurement, Calibration };
+enum class SweepKind {
+    Measurement,
+    Calibration,
+    Open,  // the fixture with no part: its calibrated impedance becomes the slot's open
+};
 
 enum class SweepPhase {
     Idle,       // nothing asked yet
@@ -54,7 +67,10 @@ public:
     void start(const SweepRequest &request, SweepKind kind, int portNumber);
     // Sends the cancel byte (a port that is gone cannot hear it) and enters
     // Cancelled; the points received are kept. Bytes still arriving for the
-    // sweep are decoded as a measurement.
+    // sweep are decoded as a measurement. An averaged measurement with
+    // sweeps completed keeps their mean instead: the trace holds it, it
+    // becomes the last measurement (averages = the sweeps completed), and
+    // the stream's tail no longer changes it.
     void cancel();
     // The data port's receive notification. Never re-entered: a notification
     // that arrives while a block is handled (inside a modal box shown by a
@@ -68,6 +84,16 @@ public:
     // A sweep reached its end since the last start.
     bool traceComplete() const { return m_traceComplete; }
     const SweepRequest &request() const { return m_request; }
+
+    // Sweeps per run from the next start on, 1..64 (clamped).
+    void setAverages(int sweeps);
+    int averages() const { return m_averages; }
+    // The sweeps of the current (or last) run completed so far.
+    int sweepsCompleted() const { return m_completed; }
+    // The last cancel kept the mean of an averaged measurement.
+    bool meanKept() const { return m_meanKept; }
+    // The current (or last) measurement is corrected with its slot's open.
+    bool compensating() const { return m_compensating; }
     // The serial error number (platform::SerialErrorNumber) that failed the
     // last start with PortOpen; 0 when the last start did not fail so.
     int openErrorNumber() const { return m_openError; }
@@ -92,6 +118,12 @@ signals:
     // beyond the store); the stream goes on with the next byte.
     void streamError();
     void calibrationDone(na::engine::SlotKey slot);
+    // An open completed and is stored for the slot; `leftOut` of its points
+    // saturated (or never came) and are not corrected.
+    void openDone(na::engine::SlotKey slot, int leftOut);
+    // A run of more than one sweep begins sweep `sweep` of `total` (from 1).
+    // From the second on, the trace holds the mean of the sweeps before it.
+    void averagingSweep(int sweep, int total);
 
 private:
     // The decoder's host: forwards to the session's handlers.
@@ -99,8 +131,9 @@ private:
     public:
         explicit DecoderLink(SweepSession &s) : m_s(s) {}
         void temperatureMeasured(double celsius) override { m_s.onTemperature(celsius); }
-        void pointStored(int n) override { emit m_s.pointStored(n); }
+        void pointStored(int n) override { m_s.onPointStored(n); }
         void sweepEnded() override { m_s.onSweepEnded(); }
+        void rawPointReceived(int n, double re, double im) override { m_s.onRawPoint(n, re, im); }
 
     private:
         SweepSession &m_s;
@@ -108,6 +141,19 @@ private:
 
     void onTemperature(double celsius);
     void onSweepEnded();
+    void onRawPoint(int n, double re, double im);
+    void onPointStored(int n);
+    void finishRun(std::optional<double> temperature, const QDateTime &now);
+    // The sweep just ended joins the run's sums.
+    void commitSweep();
+    // Point n of the run as the trace shows it: the mean of the completed
+    // sweeps, with the current sweep's value when it has one.
+    std::optional<std::complex<double>> runningValue(int n) const;
+    // The calibrated impedance of a raw value of point n on the run's slot.
+    std::complex<double> calibratedFromRaw(int n, std::complex<double> raw) const;
+    void writeTrace(int n, std::complex<double> z);
+    void writeMean();
+    MeasuredSweep traceAsSweep(int averages, const QDateTime &time) const;
     void receiveOneBlock();
     void enter(SweepPhase phase);
     void fail(SweepFailure reason);
@@ -127,6 +173,25 @@ private:
     int m_temperatureCount = 0;
     std::optional<MeasuredSweep> m_lastMeasurement;
     std::function<QDateTime()> m_clock;
+
+    // The run: its sweeps, and per point the current sweep's value and the
+    // sums of the completed sweeps. Values are the corrected impedance for
+    // a measurement and the raw value for a calibration or an open.
+    QByteArray m_requestBytes;
+    int m_averages = 1;
+    int m_runAverages = 1;
+    int m_completed = 0;
+    bool m_cancelled = false;
+    bool m_meanKept = false;
+    bool m_compensating = false;
+    struct RunPoint {
+        std::complex<double> value;  // this sweep's
+        bool have = false;           // this sweep sent the point
+        std::complex<double> sum;    // over the completed sweeps
+        int count = 0;
+        bool saturated = false;      // in any sweep of the run
+    };
+    std::array<RunPoint, kSweepPointCount> m_run{};
 };
 
 }  // namespace na::engine
