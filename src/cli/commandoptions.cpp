@@ -1,5 +1,6 @@
 #include "cli/commandoptions.h"
 
+#include "engine/accuracysettings.h"
 #include "engine/sweepsession.h"
 #include "numeric/numtext.h"
 #include "numeric/textcolumns.h"
@@ -22,44 +23,57 @@ constexpr int kMostCycles = 255;
 constexpr int kFewestCycles = 1;
 constexpr int kIntMax = std::numeric_limits<int>::max();
 
+// The commands an option belongs to.
+enum CommandMask : unsigned {
+    kCalibrate = 1u << unsigned(Command::Calibrate),
+    kMeasure = 1u << unsigned(Command::Measure),
+    kCompensate = 1u << unsigned(Command::Compensate),
+    kEvery = kCalibrate | kMeasure | kCompensate,
+};
+
+bool belongsTo(unsigned commands, Command command) { return (commands & (1u << unsigned(command))) != 0; }
+
 struct OptionEntry {
     const char *name;        // without "--"
     const char16_t *value;   // value name for the help; null: a flag
     const char16_t *help;
-    bool measureOnly;
+    unsigned commands;       // CommandMask
 };
 
 // In the order the help lists them; a null name starts a group whose title is `help`.
 constexpr OptionEntry kOptions[] = {
-    {nullptr, nullptr, u"仪器（不给时依次探测 COM1 和 COM2）：", false},
-    {"device", u"设备", u"仪器所在的串口设备，如 /dev/ttyUSB0 或 COM3", false},
-    {"port", u"COM1|COM2", u"程序的串口槽，与窗口的对应相同", false},
-    {"com1", u"设备", u"COM1 对应的串口设备", false},
-    {"com2", u"设备", u"COM2 对应的串口设备", false},
-    {"simulate", u"负载", u"用内置的模拟仪器，如 1k、R=100,L=10m,C=22n、open", false},
-    {"simulate-pace", u"比例", u"模拟仪器的时间比例：1 与仪器一样快（默认），0 最快", false},
-    {nullptr, nullptr, u"扫描：", false},
-    {"range", u"量程", u"1K、10K、100K 或 1M（默认 10K）", false},
-    {"voltage", u"电压", u"输出电压 2、1、0.4 或 0.2 Vp-p（默认 2）", false},
-    {"gain", u"增益", u"输入增益 1 或 5（默认 5）", false},
-    {"start", u"赫兹", u"起始频率，只用数字（默认 5000）", false},
-    {"step", u"赫兹", u"步进频率（默认 100）；起始频率 + 100 × 步进 ≤ 400000", false},
-    {"cycles", u"周期数", u"建立周期，1 到 255（默认 30）", false},
-    {nullptr, nullptr, u"文件：", false},
-    {"calibration", u"文件", u"校准文件（必须给出）", false},
-    {"output", u"文件", u"写入该文件（默认标准输出）", true},
-    {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）", true},
-    {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", true},
-    {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", true},
-    {nullptr, nullptr, u"其它：", false},
-    {"quiet", nullptr, u"只输出错误", false},
-    {"help", nullptr, u"显示本帮助", false},
+    {nullptr, nullptr, u"仪器（不给时依次探测 COM1 和 COM2）：", kEvery},
+    {"device", u"设备", u"仪器所在的串口设备，如 /dev/ttyUSB0 或 COM3", kEvery},
+    {"port", u"COM1|COM2", u"程序的串口槽，与窗口的对应相同", kEvery},
+    {"com1", u"设备", u"COM1 对应的串口设备", kEvery},
+    {"com2", u"设备", u"COM2 对应的串口设备", kEvery},
+    {"simulate", u"负载", u"用内置的模拟仪器，如 1k、R=100,L=10m,C=22n、open", kEvery},
+    {"simulate-pace", u"比例", u"模拟仪器的时间比例：1 与仪器一样快（默认），0 最快", kEvery},
+    {nullptr, nullptr, u"扫描：", kEvery},
+    {"range", u"量程", u"1K、10K、100K 或 1M（默认 10K）", kEvery},
+    {"voltage", u"电压", u"输出电压 2、1、0.4 或 0.2 Vp-p（默认 2）", kEvery},
+    {"gain", u"增益", u"输入增益 1 或 5（默认 5）", kEvery},
+    {"start", u"赫兹", u"起始频率，只用数字（默认 5000）", kEvery},
+    {"step", u"赫兹", u"步进频率（默认 100）；起始频率 + 100 × 步进 ≤ 400000", kEvery},
+    {"cycles", u"周期数", u"建立周期，1 到 255（默认 30）", kEvery},
+    {"average", u"次数", u"每个结果平均的扫描次数，1 到 64（默认 1）", kEvery},
+    {"standard", u"欧姆", u"标准电阻的实际值（默认为窗口中设定的值，否则为标称值）", kCalibrate},
+    {"no-compensation", nullptr, u"不使用校准文件中的开路补偿", kMeasure},
+    {nullptr, nullptr, u"文件：", kEvery},
+    {"calibration", u"文件", u"校准文件（必须给出）", kEvery},
+    {"output", u"文件", u"写入该文件（默认标准输出）", kMeasure},
+    {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）", kMeasure},
+    {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", kMeasure},
+    {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", kMeasure},
+    {nullptr, nullptr, u"其它：", kEvery},
+    {"quiet", nullptr, u"只输出错误", kEvery},
+    {"help", nullptr, u"显示本帮助", kEvery},
 };
 
 const OptionEntry *findOption(const QString &name, Command command)
 {
     for (const OptionEntry &entry : kOptions) {
-        if (entry.name && name == QLatin1String(entry.name) && (!entry.measureOnly || command == Command::Measure))
+        if (entry.name && name == QLatin1String(entry.name) && belongsTo(entry.commands, command))
             return &entry;
     }
     return nullptr;
@@ -115,7 +129,14 @@ QString commandHint(Command command)
     return QStringLiteral("（network-analyser %1 --help 列出全部选项）").arg(CommandName(command));
 }
 
-void readValue(CommandOptions &o, const QString &name, const QString &value)
+// What the command line read besides the options' values.
+struct LineState {
+    bool formatGiven = false;
+    bool paceGiven = false;
+    std::optional<QString> standardText;  // --standard, read once the range is known
+};
+
+void readValue(CommandOptions &o, LineState &line, const QString &name, const QString &value)
 {
     if (name == QLatin1String("range")) {
         const auto range = engine::RangeFromText(value);
@@ -188,6 +209,13 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
         if (!n)
             refuse(QStringLiteral("--repeat 应为 0 到 %1 之间的整数（0 为直到中断），却是%2。").arg(kIntMax).arg(quoted(value)));
         o.repeat = *n;
+    } else if (name == QLatin1String("average")) {
+        const auto n = integerIn(value, 1, engine::kMostAverages);
+        if (!n)
+            refuse(QStringLiteral("--average 应为 1 到 %1 之间的整数，却是%2。").arg(engine::kMostAverages).arg(quoted(value)));
+        o.averages = *n;
+    } else if (name == QLatin1String("standard")) {
+        line.standardText = value;
     } else if (name == QLatin1String("interval")) {
         const auto ms = integerIn(value, 0, kIntMax);
         if (!ms)
@@ -196,8 +224,16 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
     }
 }
 
-void checkTogether(const CommandOptions &o, bool formatGiven, bool paceGiven)
+void checkTogether(CommandOptions &o, const LineState &line)
 {
+    const bool formatGiven = line.formatGiven;
+    const bool paceGiven = line.paceGiven;
+    if (line.standardText) {
+        QString error;
+        o.standardOhm = engine::ReadStandardText(o.request.range, *line.standardText, &error);
+        if (!o.standardOhm)
+            refuse(QStringLiteral("--standard：") + error);
+    }
     const engine::SweepRequest &r = o.request;
     const double end = r.startHz + kEndSteps * r.stepHz;
     if (!(end <= kHighestEndHz))
@@ -232,12 +268,19 @@ std::optional<Command> CommandFromName(const QString &name)
         return Command::Calibrate;
     if (name == QLatin1String("measure"))
         return Command::Measure;
+    if (name == QLatin1String("compensate"))
+        return Command::Compensate;
     return std::nullopt;
 }
 
 QString CommandName(Command command)
 {
-    return command == Command::Calibrate ? QStringLiteral("calibrate") : QStringLiteral("measure");
+    switch (command) {
+    case Command::Calibrate: return QStringLiteral("calibrate");
+    case Command::Measure: return QStringLiteral("measure");
+    case Command::Compensate: return QStringLiteral("compensate open");
+    }
+    return {};
 }
 
 ParsedCommandLine ParseCommandLine(const QStringList &arguments)
@@ -245,11 +288,13 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     ParsedCommandLine parsed;
     const std::optional<Command> command = arguments.isEmpty() ? std::nullopt : CommandFromName(arguments.first());
     if (!command) {
-        parsed.message = QStringLiteral("未知的命令%1：应为 calibrate 或 measure。")
+        parsed.message = QStringLiteral("未知的命令%1：应为 compensate open、calibrate 或 measure。")
                              .arg(quoted(arguments.value(0)));
         return parsed;
     }
     parsed.command = *command;
+    // The words that name the command: "compensate open".
+    const qsizetype firstOption = *command == Command::Compensate ? 2 : 1;
     for (const QString &a : arguments.mid(1)) {
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             parsed.help = true;
@@ -261,10 +306,11 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
 
     CommandOptions o;
     o.command = *command;
-    bool formatGiven = false;
-    bool paceGiven = false;
+    LineState line;
     try {
-        for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (*command == Command::Compensate && arguments.value(1) != QLatin1String("open"))
+            refuse(QStringLiteral("compensate 后面应为 open（开路补偿），却是%1。").arg(quoted(arguments.value(1))));
+        for (qsizetype i = firstOption; i < arguments.size(); ++i) {
             const QString a = arguments.at(i);
             if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--"))
                 refuse(QStringLiteral("多余的参数%1。%2").arg(quoted(a), commandHint(*command)));
@@ -283,6 +329,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                     refuse(QStringLiteral("--%1 不带值。").arg(name));
                 if (name == QLatin1String("quiet"))
                     o.quiet = true;
+                if (name == QLatin1String("no-compensation"))
+                    o.noCompensation = true;
                 continue;
             }
             if (!value) {
@@ -290,16 +338,16 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                     refuse(QStringLiteral("--%1 后面缺少%2。").arg(name, QString::fromUtf16(entry->value)));
                 value = arguments.at(++i);
             }
-            formatGiven = formatGiven || name == QLatin1String("format");
-            paceGiven = paceGiven || name == QLatin1String("simulate-pace");
-            readValue(o, name, *value);
+            line.formatGiven = line.formatGiven || name == QLatin1String("format");
+            line.paceGiven = line.paceGiven || name == QLatin1String("simulate-pace");
+            readValue(o, line, name, *value);
         }
-        checkTogether(o, formatGiven, paceGiven);
+        checkTogether(o, line);
     } catch (const Refusal &refusal) {
         parsed.message = refusal.message();
         return parsed;
     }
-    if (o.command == Command::Measure && !formatGiven && !o.outputPath.isEmpty())
+    if (o.command == Command::Measure && !line.formatGiven && !o.outputPath.isEmpty())
         o.format = formats::DataFormatFromPath(o.outputPath).value_or(formats::DataFormat::Csv);
     parsed.options = o;
     return parsed;
@@ -313,6 +361,11 @@ QString CommandHelp(Command command)
         out += QStringLiteral("接上所选量程的标准电阻，做一次校准扫描，把该校准槽（量程 × 电压 × 增益）\n"
                               "写入校准文件：文件不存在时新建；已有的文件须为同样的起始频率、步进频率\n"
                               "和建立周期所做，其中同一校准槽被替换，其它的保留。\n");
+    } else if (command == Command::Compensate) {
+        out += QStringLiteral("用法：network-analyser compensate open [选项] --calibration <文件>\n\n");
+        out += QStringLiteral("让夹具开路、不接元件，测量一次，把结果作为该校准槽的开路补偿写入校准文件。\n"
+                              "该校准槽须已在文件中校准，且为同样的起始频率和步进频率所做；此后 measure\n"
+                              "用它去掉夹具的杂散电容（--no-compensation 不用）。\n");
     } else {
         out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n\n");
         out += QStringLiteral("测量一次扫描的 104 个点，写到标准输出或 --output 文件。校准文件须有所选\n"
@@ -331,7 +384,7 @@ QString CommandHelp(Command command)
             rows.push_back({QString::fromUtf16(entry.help), {}, true});
             continue;
         }
-        if (entry.measureOnly && command != Command::Measure)
+        if (!belongsTo(entry.commands, command))
             continue;
         QString left = QStringLiteral("  --") + QLatin1String(entry.name);
         if (entry.value)
@@ -357,6 +410,8 @@ QString CommandListText()
     const std::vector<std::pair<QString, QString>> rows = {
         {QStringLiteral("network-analyser calibrate [选项] --calibration <文件>"),
          QStringLiteral("在标准电阻上校准一个量程，写入校准文件")},
+        {QStringLiteral("network-analyser compensate open [选项] --calibration <文件>"),
+         QStringLiteral("测量开路的夹具，作为该量程的开路补偿写入校准文件")},
         {QStringLiteral("network-analyser measure [选项] --calibration <文件>"),
          QStringLiteral("测量一次扫描，写出 CSV、s1p 或 JSON")},
         {QStringLiteral("network-analyser 命令 --help"), QStringLiteral("列出该命令的选项")},

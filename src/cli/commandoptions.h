@@ -1,7 +1,8 @@
 #pragma once
-// The command line of `network-analyser calibrate` and `network-analyser
-// measure`: the options read into typed values, with the entry boxes' text
-// rules and bounds, and the help texts. Pure: reads no file and no port.
+// The command line of `network-analyser calibrate`, `network-analyser
+// compensate open` and `network-analyser measure`: the options read into
+// typed values, with the entry boxes' text rules and bounds, and the help
+// texts. Pure: reads no file and no port.
 
 #include "engine/measurement.h"
 #include "formats/sweepfile.h"
@@ -13,7 +14,11 @@
 
 namespace na::cli {
 
-enum class Command { Calibrate, Measure };
+enum class Command {
+    Calibrate,   // calibrate a slot on its standard resistor
+    Measure,     // measure a sweep
+    Compensate,  // "compensate open": measure the fixture open for a calibrated slot
+};
 
 // The exit statuses of the commands.
 enum ExitStatus : int {
@@ -24,14 +29,16 @@ enum ExitStatus : int {
     kExitInterrupted = 130,  // SIGINT or SIGTERM
 };
 
-// "calibrate" or "measure"; nullopt for anything else.
+// "calibrate", "compensate" or "measure"; nullopt for anything else.
 std::optional<Command> CommandFromName(const QString &name);
+// "calibrate", "compensate open" or "measure".
 QString CommandName(Command command);
 
 struct CommandOptions {
     Command command = Command::Measure;
     engine::SweepRequest request;  // range, voltage, gain, start, step, cycles
     QString calibrationPath;
+    int averages = 1;               // --average: sweeps per result, 1..64
 
     // Where the instrument is: a device, a port slot, the simulator, or
     // (none of them) discovery on COM1 then COM2.
@@ -42,7 +49,12 @@ struct CommandOptions {
     std::optional<QString> simulate;  // --simulate: the simulation text
     double simulatePace = 1.0;      // --simulate-pace: the simulator's time scale
 
+    // calibrate only: --standard, the standard resistor's true value for
+    // the range (none: the stored value, else the nominal).
+    std::optional<double> standardOhm;
+
     // measure only.
+    bool noCompensation = false;    // --no-compensation: the slot's open is not applied
     QString outputPath;             // empty: standard output
     formats::DataFormat format = formats::DataFormat::Csv;
     std::optional<int> repeat;      // --repeat: 0 until interrupted
@@ -60,11 +72,13 @@ struct ParsedCommandLine {
     QString message;                        // why the line was refused (Chinese)
 };
 
-// Reads the arguments after the program name; the first is the command.
+// Reads the arguments after the program name; the first is the command
+// ("compensate" is followed by "open").
 // A refusal names the option and its bounds ("--cycles 应为 1 到 255 之间的整数，
 // 却是“300”。"). Numbers follow the entry boxes: the start frequency digits
 // only, start + 100 × step at most 400000 Hz, cycles 1 to 255 (rounded to the
-// nearest integer, halves to even); a text that is not wholly a number is
+// nearest integer, halves to even), --average 1 to 64, --standard within 20 %
+// of the range's nominal value; a text that is not wholly a number is
 // refused rather than read as far as it goes.
 ParsedCommandLine ParseCommandLine(const QStringList &arguments);
 

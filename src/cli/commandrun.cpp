@@ -1,6 +1,7 @@
 #include "cli/commandrun.h"
 
 #include "cli/sweepoutput.h"
+#include "engine/accuracysettings.h"
 #include "engine/messages.h"
 #include "engine/sweepsession.h"
 #include "engine/sweepwatchdog.h"
@@ -123,6 +124,9 @@ bool CommandRun::prepareCalibration()
     const bool exists = QFileInfo::exists(path);
 
     if (m_options.command == Command::Calibrate) {
+        const int range = int(request.range);
+        m_calibration.setStandardResistance(
+            range, m_options.standardOhm.value_or(engine::LoadStandards(m_store, kSettingsApplication)[std::size_t(range)]));
         if (!folderExists(path)) {
             finish(kExitUsage, QStringLiteral("校准文件%1所在的文件夹不存在。").arg(quoted(path)));
             return false;
@@ -149,6 +153,7 @@ bool CommandRun::prepareCalibration()
         return true;
     }
 
+    // A measurement or an open: the slot must be calibrated for this sweep.
     const QString standard = QStringLiteral("接上%1标准电阻，").arg(engine::RangeText(request.range));
     if (!exists) {
         finish(kExitNotCalibrated, QStringLiteral("校准文件%1不存在，没有 %2 的校准。%3用下面的命令校准：\n  %4")
@@ -233,6 +238,9 @@ void CommandRun::locateInstrument()
     m_dataPort = m_serial->create(this);
     m_session = std::make_unique<engine::SweepSession>(*m_dataPort, m_calibration, m_trace);
     m_watchdog = std::make_unique<engine::SweepWatchdog>(*m_session);
+    m_session->setAverages(m_options.averages);
+    if (m_options.noCompensation)
+        m_calibration.setCompensationEnabled(false);
     connect(m_session.get(), &engine::SweepSession::phaseChanged, this, &CommandRun::onPhase);
     connect(m_session.get(), &engine::SweepSession::failed, this, &CommandRun::onFailure);
     connect(m_session.get(), &engine::SweepSession::streamError, this, &CommandRun::onStreamError);
@@ -286,10 +294,12 @@ void CommandRun::startSweep()
     if (m_finished)
         return;
     m_points = 0;
-    m_session->start(m_options.request,
-                     m_options.command == Command::Calibrate ? engine::SweepKind::Calibration
-                                                             : engine::SweepKind::Measurement,
-                     m_portNumber);
+    engine::SweepKind kind = engine::SweepKind::Measurement;
+    if (m_options.command == Command::Calibrate)
+        kind = engine::SweepKind::Calibration;
+    else if (m_options.command == Command::Compensate)
+        kind = engine::SweepKind::Open;
+    m_session->start(m_options.request, kind, m_portNumber);
 }
 
 void CommandRun::onPhase(engine::SweepPhase phase)
@@ -302,6 +312,8 @@ void CommandRun::onPhase(engine::SweepPhase phase)
         return;
     if (m_session->kind() == engine::SweepKind::Calibration)
         onCalibrationEnded();
+    else if (m_session->kind() == engine::SweepKind::Open)
+        onOpenEnded();
     else
         onMeasurementEnded();
 }
@@ -371,12 +383,16 @@ void CommandRun::onBlock()
     QString text;
     if (m_options.command == Command::Calibrate) {
         text = QStringLiteral("校准 %1").arg(slotText(m_options.request.slot()));
+    } else if (m_options.command == Command::Compensate) {
+        text = QStringLiteral("开路补偿 %1").arg(slotText(m_options.request.slot()));
     } else if (m_options.repeat) {
         text = *m_options.repeat > 0 ? QStringLiteral("第 %1/%2 次扫描").arg(m_sweepsDone + 1).arg(*m_options.repeat)
                                      : QStringLiteral("第 %1 次扫描").arg(m_sweepsDone + 1);
     } else {
         text = QStringLiteral("扫描");
     }
+    if (m_options.averages > 1)
+        text += QStringLiteral("（平均 %1/%2）").arg(m_session->sweepsCompleted() + 1).arg(m_options.averages);
     text += QStringLiteral("：%1/%2 点").arg(points).arg(engine::kSweepPointCount);
     if (!m_temperature.isEmpty())
         text += QStringLiteral("，") + m_temperature;
@@ -401,11 +417,44 @@ void CommandRun::onCalibrationEnded()
         finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), error));
         return;
     }
-    m_console.result(QStringLiteral("已校准 %1：标准电阻 %2 Ω，%3，时间 %4")
+    QString averaged;
+    if (m_options.averages > 1)
+        averaged = QStringLiteral("，%1 次扫描平均").arg(m_options.averages);
+    m_console.result(QStringLiteral("已校准 %1：标准电阻 %2 Ω，%3，时间 %4%5")
                          .arg(slotText(key), numeric::PlainNumberText(made->standardOhm),
                               made->temperatureC ? engine::TemperatureText(*made->temperatureC)
                                                  : QStringLiteral("芯片温度: 未知"),
-                              formats::UtcTimeText(made->time)));
+                              formats::UtcTimeText(made->time), averaged));
+    finish(kExitDone);
+}
+
+void CommandRun::onOpenEnded()
+{
+    const engine::SlotKey key = m_options.request.slot();
+    std::optional<engine::SlotCalibration> made;
+    for (const engine::SlotCalibration &s : m_calibration.calibratedSlots()) {
+        if (s.slot == key && s.open)
+            made = s;
+    }
+    if (!made) {
+        finish(kExitInstrument, engine::CommErrorText());
+        return;
+    }
+    formats::AddOrReplaceSlot(m_set, *made);
+    QString error;
+    if (!formats::WriteFileAtomically(m_options.calibrationPath, formats::CalibrationFileBytes(m_set), &error)) {
+        finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), error));
+        return;
+    }
+    const int range = int(key.range);
+    const int drive = engine::DriveCode(key.voltage, key.gain);
+    const int leftOut = m_calibration.openPointsLeftOut(range, drive);
+    QString text = QStringLiteral("已存储 %1 的开路补偿").arg(slotText(key));
+    if (m_options.averages > 1)
+        text += QStringLiteral("（%1 次扫描平均）").arg(m_options.averages);
+    if (leftOut > 0)
+        text += QStringLiteral("，%1 个点超出量程，这些点不作补偿").arg(leftOut);
+    m_console.result(text);
     finish(kExitDone);
 }
 

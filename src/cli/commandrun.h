@@ -1,5 +1,5 @@
 #pragma once
-// One run of `calibrate` or `measure` on the event loop: the calibration file
+// One run of `calibrate`, `compensate open` or `measure` on the event loop: the calibration file
 // checked, the instrument found (a device, a port slot, the simulator, or
 // discovery on COM1 then COM2), the sweep or sweeps run on the measurement
 // core with the watchdog, the results written. finished() tells the exit
@@ -79,6 +79,7 @@ private:
     void onBlock();
     void onTemperature(double celsius);
     void onCalibrationEnded();
+    void onOpenEnded();
     void onMeasurementEnded();
     void finish(int status, const QString &error = {});
     QString openFailureText();

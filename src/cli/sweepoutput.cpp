@@ -49,13 +49,17 @@ QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep) const
 {
     formats::SweepFileOptions options;
     options.touchstone = m_header;
+    options.jsonExtra = formats::MeasurementJsonMembers(sweep);
     return formats::SweepFileBytes(m_format, sweep, options);
 }
 
 QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number) const
 {
-    if (m_format == formats::DataFormat::Json)
-        return formats::SweepJsonLine(sweep, QJsonObject{{QStringLiteral("sweep"), number}});
+    if (m_format == formats::DataFormat::Json) {
+        QJsonObject extra = formats::MeasurementJsonMembers(sweep);
+        extra.insert(QStringLiteral("sweep"), number);
+        return formats::SweepJsonLine(sweep, extra);
+    }
     QByteArray bytes;
     if (number == 1)
         bytes += formats::CsvHeader(true);

@@ -3,7 +3,8 @@
 // all: a file through a temporary file renamed at the end, standard output in
 // one write. Repeated sweeps grow the output sweep by sweep, each flushed as
 // it completes: CSV with its header once and the sweep number and time on
-// every row, JSON as one line per sweep with "sweep" added.
+// every row, JSON as one line per sweep with "sweep" added. JSON carries
+// formats::MeasurementJsonMembers ("compensation", "averages") always.
 
 #include "engine/measurement.h"
 #include "formats/sweepfile.h"

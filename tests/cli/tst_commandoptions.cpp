@@ -162,6 +162,84 @@ private slots:
             QVERIFY2(p.message.contains(s), qPrintable(p.message + " lacks " + s));
     }
 
+    // The standard's value, the open and the averaging.
+    void accuracyOptions_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<double>("standard");  // 0: none given
+        QTest::addColumn<int>("averages");
+        QTest::addColumn<bool>("noCompensation");
+        QTest::newRow("none given") << "calibrate --calibration c" << int(Command::Calibrate) << 0.0 << 1 << false;
+        QTest::newRow("true standard of the 1K range")
+            << "calibrate --calibration c --range 1K --standard 1010" << int(Command::Calibrate) << 1010.0 << 1 << false;
+        QTest::newRow("standard before the range it belongs to")
+            << "calibrate --standard 99.8k --range 100K --calibration c" << int(Command::Calibrate) << 99800.0 << 1
+            << false;
+        QTest::newRow("averaged calibration") << "calibrate --calibration c --average 8" << int(Command::Calibrate)
+                                              << 0.0 << 8 << false;
+        QTest::newRow("the open, averaged") << "compensate open --range 1M --calibration c --average 64"
+                                            << int(Command::Compensate) << 0.0 << 64 << false;
+        QTest::newRow("measurement without the open") << "measure --calibration c --no-compensation --average=3"
+                                                      << int(Command::Measure) << 0.0 << 3 << true;
+    }
+    void accuracyOptions()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, command);
+        QFETCH(double, standard);
+        QFETCH(int, averages);
+        QFETCH(bool, noCompensation);
+        const ParsedCommandLine p = parse(line);
+        QVERIFY2(p.options, qPrintable(p.message));
+        QCOMPARE(int(p.options->command), command);
+        QCOMPARE(p.options->standardOhm.value_or(0.0), standard);
+        QCOMPARE(p.options->averages, averages);
+        QCOMPARE(p.options->noCompensation, noCompensation);
+    }
+
+    void accuracyRefusals_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("standard more than 20 % off")
+            << "calibrate --calibration c --range 1K --standard 1300"
+            << QStringList{"--standard", "1KΩ 的标准电阻应为 800 到 1200 Ω 之间的数", "“1300”"};
+        QTest::newRow("standard of another range")
+            << "calibrate --calibration c --standard 1000"
+            << QStringList{"--standard", "10KΩ 的标准电阻应为 8000 到 12000 Ω 之间的数"};
+        QTest::newRow("standard not a number") << "calibrate --calibration c --standard ten"
+                                               << QStringList{"--standard", "“ten”"};
+        QTest::newRow("standard not positive") << "calibrate --calibration c --range 1M --standard -1000000"
+                                               << QStringList{"--standard", "800000 到 1200000 Ω"};
+        QTest::newRow("no averaging at all") << "measure --calibration c --average 0"
+                                             << QStringList{"--average", "1 到 64", "“0”"};
+        QTest::newRow("more than 64 sweeps") << "measure --calibration c --average 65"
+                                             << QStringList{"--average", "1 到 64"};
+        QTest::newRow("half a sweep") << "compensate open --calibration c --average 2.5"
+                                      << QStringList{"--average", "“2.5”"};
+        QTest::newRow("a standard for a measurement") << "measure --calibration c --standard 10000"
+                                                      << QStringList{"measure 没有选项 --standard"};
+        QTest::newRow("no compensation for a calibration") << "calibrate --calibration c --no-compensation"
+                                                           << QStringList{"--no-compensation"};
+        QTest::newRow("compensate without what") << "compensate --calibration c"
+                                                 << QStringList{"compensate 后面应为 open", "“--calibration”"};
+        QTest::newRow("compensate short") << "compensate short --calibration c"
+                                          << QStringList{"compensate 后面应为 open", "“short”"};
+        QTest::newRow("an output for the open") << "compensate open --calibration c --output o.csv"
+                                                << QStringList{"compensate open 没有选项 --output",
+                                                               "network-analyser compensate open --help"};
+    }
+    void accuracyRefusals()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, said);
+        const ParsedCommandLine p = parse(line);
+        QVERIFY(!p.options);
+        for (const QString &s : said)
+            QVERIFY2(p.message.contains(s), qPrintable(p.message + " lacks " + s));
+    }
+
     void formatFromTheOutputsExtension_data()
     {
         QTest::addColumn<QString>("line");
@@ -199,7 +277,7 @@ private slots:
 
     void helpDescriptionsStartInOneColumn()
     {
-        for (Command command : {Command::Calibrate, Command::Measure}) {
+        for (Command command : {Command::Calibrate, Command::Measure, Command::Compensate}) {
             int column = -1;
             int rows = 0;
             for (const QString &line : CommandHelp(command).split('\n')) {
@@ -217,10 +295,19 @@ private slots:
                 QVERIFY2(c == column, qPrintable(line));
                 ++rows;
             }
-            QCOMPARE(rows, command == Command::Measure ? 19 : 15);
+            const int expected[] = {17, 21, 16};  // calibrate, measure, compensate open
+            QCOMPARE(rows, expected[int(command)]);
         }
         QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--output"));
+        QVERIFY(CommandHelp(Command::Calibrate).contains("--standard"));
+        QVERIFY(!CommandHelp(Command::Measure).contains("--standard"));
+        QVERIFY(CommandHelp(Command::Measure).contains("--no-compensation"));
+        QVERIFY(!CommandHelp(Command::Compensate).contains("  --no-compensation"));
+        QVERIFY(CommandHelp(Command::Compensate).startsWith("用法：network-analyser compensate open "));
+        for (Command command : {Command::Calibrate, Command::Measure, Command::Compensate})
+            QVERIFY(CommandHelp(command).contains("--average"));
+        QVERIFY(CommandListText().contains("network-analyser compensate open [选项] --calibration <文件>"));
     }
 
     void shellQuoting_data()
