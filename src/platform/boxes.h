@@ -1,5 +1,5 @@
 #pragma once
-// Modal boxes: message, input, colour picker and save-file dialog.
+// Modal boxes: message, input, colour picker, save-file and open-file dialogs.
 
 #include <QColor>
 #include <QString>
@@ -55,6 +55,9 @@ public:
     virtual std::optional<QColor> pickColour() = 0;
     // Save-file dialog starting on `fileName`, with one filter entry.
     virtual SaveFileResult saveFile(const QString &fileName, const QString &filter) = 0;
+    // Open-file dialog for an existing file, starting in the folder of
+    // `fileName` (or that folder itself), with one filter entry.
+    virtual SaveFileResult openFile(const QString &fileName, const QString &filter) = 0;
 
     // Parent for the boxes (the active window); may be null.
     void setParentWidget(QWidget *parent) { m_parent = parent; }

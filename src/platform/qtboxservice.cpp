@@ -143,4 +143,36 @@ SaveFileResult QtBoxService::saveFile(const QString &fileName, const QString &fi
     return result;
 }
 
+SaveFileResult QtBoxService::openFile(const QString &fileName, const QString &filter)
+{
+    QFileDialog dialog(parentWidget());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setWindowTitle(QStringLiteral("打开"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+    dialog.setLabelText(QFileDialog::Reject, buttonText(BoxButton::Cancel));
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    if (!fileName.isEmpty()) {
+        const QFileInfo info(QDir::fromNativeSeparators(fileName));
+        dialog.setDirectory(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    }
+    SaveFileResult result;
+    if (dialog.exec() != QDialog::Accepted)
+        return result;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) {
+        result.outcome = SaveOutcome::Failed;
+        result.error = QStringLiteral("没有选择文件");
+        return result;
+    }
+    result.outcome = SaveOutcome::Accepted;
+    result.fileName = chosen.first();
+    return result;
+}
+
 }  // namespace na::platform

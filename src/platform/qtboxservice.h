@@ -14,6 +14,7 @@ public:
     // A save dialog that does not ask before replacing a file and adds no
     // extension: the name comes back exactly as the user left it.
     SaveFileResult saveFile(const QString &fileName, const QString &filter) override;
+    SaveFileResult openFile(const QString &fileName, const QString &filter) override;
 };
 
 }  // namespace na::platform

@@ -129,6 +129,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
+    wireProductionTest();
     connect(m_sweep, &engine::SweepSession::streamError, this, [this] {
         platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
                               platform::BoxIcon::Exclamation);
@@ -298,6 +299,8 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("File"));
     openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
     openAction->setEnabled(false);
+    buildSetupItems(file);
+    file->addSeparator();
     exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
@@ -316,6 +319,7 @@ void MainWindow::buildMenus()
     tools->setObjectName(QStringLiteral("Tools"));
     optionsAction = action(tools, "Options", QStringLiteral("选项(&O)..."));
     connectionTestAction = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
+    buildTestResultsItem(tools);
     tools->addSeparator()->setObjectName(QStringLiteral("Part"));
     maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
     minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
@@ -423,7 +427,8 @@ void MainWindow::unload()
     if (!SaveSettings(*m_services.settings, m_state.preferences))
         std::fprintf(stderr, "%s\n",
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
-    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog}) {
+    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
+                               &m_testResultsWindow}) {
         if (*w)
             (*w)->close();
     }

@@ -17,6 +17,8 @@ QString kindName(BoxRecord::Kind kind)
         return QStringLiteral("colour picker");
     case BoxRecord::Kind::SaveFile:
         return QStringLiteral("save dialog");
+    case BoxRecord::Kind::OpenFile:
+        return QStringLiteral("open dialog");
     }
     return QString();
 }
@@ -148,6 +150,25 @@ SaveFileResult ScriptedBoxService::saveFile(const QString &fileName, const QStri
     return result;
 }
 
+SaveFileResult ScriptedBoxService::openFile(const QString &fileName, const QString &filter)
+{
+    BoxRecord record;
+    record.kind = BoxRecord::Kind::OpenFile;
+    record.box.buttons = BoxButtons::OkCancel;
+    record.fileName = fileName;
+    record.filter = filter;
+    std::optional<Scripted> taken;
+    const int index = open(record, taken, [](const Answer &a) { return std::holds_alternative<OpenAnswer>(a); });
+
+    SaveFileResult result;  // Cancelled
+    if (taken)
+        result = std::get<OpenAnswer>(taken->answer).result;
+    m_records[index].save = result;
+    m_records[index].button = result.outcome == SaveOutcome::Accepted ? BoxButton::Ok : BoxButton::Cancel;
+    close(index);
+    return result;
+}
+
 void ScriptedBoxService::answerMessage(BoxButton button, WhileOpen whileOpen)
 {
     m_queue.append({button, std::move(whileOpen)});
@@ -181,6 +202,11 @@ void ScriptedBoxService::answerColourCancel(WhileOpen whileOpen)
 void ScriptedBoxService::answerSave(const SaveFileResult &result, WhileOpen whileOpen)
 {
     m_queue.append({result, std::move(whileOpen)});
+}
+
+void ScriptedBoxService::answerOpen(const SaveFileResult &result, WhileOpen whileOpen)
+{
+    m_queue.append({OpenAnswer{result}, std::move(whileOpen)});
 }
 
 QList<BoxRecord> ScriptedBoxService::messages() const

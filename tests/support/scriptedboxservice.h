@@ -1,7 +1,7 @@
 #pragma once
 // Boxes for tests: every box is recorded, and answered from a queue the test
 // fills. Without a queued answer a message box answers its default button, an
-// input box an empty text, the colour picker and the save dialog Cancel.
+// input box an empty text, the colour picker and the file dialogs Cancel.
 //
 // A test may act while "inside" a box, as a user would wait while the program
 // goes on behind a modal box: a callback runs when the box opens, before it
@@ -18,15 +18,15 @@
 namespace na::platform {
 
 struct BoxRecord {
-    enum class Kind { Message, Input, Colour, SaveFile };
+    enum class Kind { Message, Input, Colour, SaveFile, OpenFile };
     Kind kind = Kind::Message;
 
     // Message: the box as asked for. Input: text is the prompt, title the
     // title as given (empty stays empty here).
     MessageBox box;
     QString defaultText;   // Input
-    QString fileName;      // SaveFile: the name it starts on
-    QString filter;        // SaveFile
+    QString fileName;      // SaveFile, OpenFile: the name it starts on
+    QString filter;        // SaveFile, OpenFile
 
     // The answer given.
     BoxButton button = BoxButton::Ok;
@@ -45,6 +45,7 @@ public:
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QColor> pickColour() override;
     SaveFileResult saveFile(const QString &fileName, const QString &filter) override;
+    SaveFileResult openFile(const QString &fileName, const QString &filter) override;
 
     // Queue the answer of the next box; `whileOpen` runs inside that box.
     void answerMessage(BoxButton button, WhileOpen whileOpen = {});
@@ -55,6 +56,7 @@ public:
     void answerColour(const QColor &colour, WhileOpen whileOpen = {});
     void answerColourCancel(WhileOpen whileOpen = {});
     void answerSave(const SaveFileResult &result, WhileOpen whileOpen = {});
+    void answerOpen(const SaveFileResult &result, WhileOpen whileOpen = {});
     // Runs inside every box, after the answer's own callback.
     void setWhileOpen(WhileOpen whileOpen) { m_everyBox = std::move(whileOpen); }
 
@@ -82,7 +84,10 @@ private:
     struct ColourAnswer {
         std::optional<QColor> colour;
     };
-    using Answer = std::variant<BoxButton, Escape, InputAnswer, ColourAnswer, SaveFileResult>;
+    struct OpenAnswer {
+        SaveFileResult result;
+    };
+    using Answer = std::variant<BoxButton, Escape, InputAnswer, ColourAnswer, SaveFileResult, OpenAnswer>;
     struct Scripted {
         Answer answer;
         WhileOpen whileOpen;
