@@ -10,6 +10,7 @@
 #include "platform/boxes.h"
 #include "platform/settingsstore.h"
 #include "ui/keyedstatusbar.h"
+#include "ui/parameterentry.h"
 #include "ui/productiontest.h"
 #include "ui/settings.h"
 #include "ui/testresultswindow.h"
@@ -26,8 +27,6 @@ namespace na::ui {
 
 namespace {
 
-constexpr double kHighestEndHz = 400000.0;  // what the entries accept for start + 100 steps
-
 QString setupFilter() { return QStringLiteral("配置文件 (*.json)"); }
 
 // Where the setup dialogs start when no setup was opened or saved this run.
@@ -38,9 +37,7 @@ const QString kFolderKey = QStringLiteral("Folder");
 // empty when they can.
 QString geometryProblem(const engine::SweepRequest &request)
 {
-    const bool stepReadsBack = numeric::NumericValue(numeric::PlainNumberText(request.stepHz)) == request.stepHz;
-    if (stepReadsBack && request.startHz + request.stepHz * 100.0 <= kHighestEndHz
-        && engine::SweepSession::Fits(request))
+    if (ParameterEntry::AcceptsGeometry(request.startHz, request.stepHz) && engine::SweepSession::Fits(request))
         return QString();
     return QStringLiteral("起始频率 %1 Hz、步进频率 %2 Hz 无法用于扫描")
         .arg(numeric::PlainNumberText(request.startHz), numeric::PlainNumberText(request.stepHz));
@@ -162,7 +159,7 @@ bool MainWindow::openSetupFile(const QString &path)
         if (stepEdit->text() != text)
             stepEdit->setText(text);
     };
-    if (request.startHz + step * 100.0 > kHighestEndHz) {
+    if (request.startHz + step * 100.0 > ParameterEntry::kHighestEndHz) {
         setStep();
         setStart();
     } else {
@@ -170,15 +167,17 @@ bool MainWindow::openSetupFile(const QString &path)
         setStep();
     }
 
+    // As 载入校准 installs it; the entries already hold its start and step.
+    std::optional<int> slotCount;
     if (calibration) {
-        for (const engine::SlotCalibration &slot : calibration->slotList)
-            m_state.calibration.install(slot);
-        m_calibrationFile = setup.calibrationPath;
+        slotCount = installCalibrationFile(setup.calibrationPath);
+        if (slotCount)
+            m_calibrationFile = setup.calibrationPath;
     }
     m_productionTest->setLimits(setup.limits, setup.bins);
     QString note = QStringLiteral("已打开配置 %1").arg(QFileInfo(path).fileName());
-    if (calibration)
-        note += QStringLiteral("，载入 %1 组校准").arg(calibration->slotList.size());
+    if (slotCount)
+        note += QStringLiteral("，载入 %1 组校准").arg(*slotCount);
     setStatusText(QStringLiteral("status"), note);
     rememberSetupFile(path);
     if (m_productionTest->isActive())
@@ -229,7 +228,7 @@ void MainWindow::openSetup()
 {
     if (m_sweep->isRunning())
         return;
-    const platform::SaveFileResult r = m_services.boxes->openFile(setupFolder(), setupFilter());
+    const platform::SaveFileResult r = m_services.boxes->openFile(platform::FileBox{setupFolder(), {setupFilter()}});
     if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty())
         return;
     openSetupFile(r.fileName);
@@ -238,7 +237,7 @@ void MainWindow::openSetup()
 void MainWindow::saveSetup()
 {
     const QString start = m_setupFile.isEmpty() ? QDir(setupFolder()).filePath(QStringLiteral("配置.json")) : m_setupFile;
-    const platform::SaveFileResult r = m_services.boxes->saveFile(start, setupFilter());
+    const platform::SaveFileResult r = m_services.boxes->saveFile(platform::FileBox{start, {setupFilter()}, true, true});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
     if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()) {
@@ -246,7 +245,8 @@ void MainWindow::saveSetup()
                               platform::BoxIcon::Critical);
         return;
     }
-    // A name typed without an extension gets the filter's.
+    // The dialog adds the extension to a name typed without one; a name
+    // handed back without one still gets it.
     QString path = r.fileName;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".json");

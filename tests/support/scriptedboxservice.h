@@ -26,7 +26,8 @@ struct BoxRecord {
     MessageBox box;
     QString defaultText;   // Input
     QString fileName;      // SaveFile, OpenFile: the name it starts on
-    QString filter;        // SaveFile, OpenFile
+    QString filter;        // SaveFile, OpenFile: the first filter entry
+    FileBox file;          // SaveFile, OpenFile: the dialog as asked for
 
     // The answer given.
     BoxButton button = BoxButton::Ok;
@@ -44,8 +45,9 @@ public:
     BoxButton message(const MessageBox &box) override;
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QColor> pickColour() override;
-    SaveFileResult saveFile(const QString &fileName, const QString &filter) override;
-    SaveFileResult openFile(const QString &fileName, const QString &filter) override;
+    using BoxService::saveFile;
+    SaveFileResult saveFile(const FileBox &box) override;
+    SaveFileResult openFile(const FileBox &box) override;
 
     // Queue the answer of the next box; `whileOpen` runs inside that box.
     void answerMessage(BoxButton button, WhileOpen whileOpen = {});
@@ -55,6 +57,9 @@ public:
     void answerInputCancel(WhileOpen whileOpen = {});
     void answerColour(const QColor &colour, WhileOpen whileOpen = {});
     void answerColourCancel(WhileOpen whileOpen = {});
+    // An accepted answer without a filter takes the dialog's first, as the
+    // real dialog always has one chosen; a filter the dialog does not offer
+    // is a problem.
     void answerSave(const SaveFileResult &result, WhileOpen whileOpen = {});
     void answerOpen(const SaveFileResult &result, WhileOpen whileOpen = {});
     // Runs inside every box, after the answer's own callback.
@@ -97,6 +102,7 @@ private:
     // the queued answer if one of the right kind was first in the queue.
     int open(BoxRecord record, std::optional<Scripted> &taken, bool (*fits)(const Answer &));
     void close(int index);
+    SaveFileResult fileDialog(BoxRecord::Kind kind, const FileBox &box);
 
     QList<BoxRecord> m_records;
     QList<Scripted> m_queue;

@@ -123,12 +123,10 @@ class TestTestResults : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
 
-    void menusHoldTheNewItemsInTheirPlaces()
+    void testResultsIsInTheToolsMenu()
     {
+        // The file menu's order is checked with the other file items.
         Bench b;
-        const QStringList file = actionTexts(b.menu("File"));
-        QCOMPARE(file.mid(file.size() - 4), (QStringList{QStringLiteral("打开配置(&P)..."), QStringLiteral("保存配置(&V)..."),
-                                                          QStringLiteral("-"), QStringLiteral("退出(&X)")}));
         QVERIFY(actionTexts(b.menu("Tools")).contains(QStringLiteral("测试结果(&T)...")));
     }
 
@@ -402,6 +400,36 @@ private slots:
         QCOMPARE(read.setup->limits, b.test().limits());
         QCOMPARE(read.setup->bins, b.test().bins());
         QCOMPARE(b.status(), QStringLiteral("已保存配置 tray.json"));
+    }
+
+    void aSetupNamesTheCalibrationFileLastLoadedOrSaved()
+    {
+        Bench b;
+        engine::CalibrationSet set;
+        engine::SlotCalibration slot;
+        slot.standardOhm = 10000;
+        slot.magnitudeFactor.fill(3e5);
+        set.slotList.push_back(slot);
+        const QString loaded = b.write("loaded.json", formats::CalibrationFileBytes(set));
+        const auto savedCalibration = [&](const char *setupName) {
+            const QString path = QDir(b.dir.path()).filePath(QString::fromLatin1(setupName));
+            if (!b.f().saveSetupFile(path))
+                return QStringLiteral("(not saved)");
+            const formats::SetupReadResult read = formats::ReadSetupFile(path, engine::SweepRequest());
+            return read.setup ? read.setup->calibrationText : QStringLiteral("(refused)");
+        };
+        QCOMPARE(savedCalibration("none.json"), QString());  // none loaded or saved yet
+
+        b.boxes.answerOpen({SaveOutcome::Accepted, loaded, {}});
+        b.f().loadCalibrationAction->trigger();
+        QVERIFY(b.state.calibration.isCalibrated(1, 0));
+        QCOMPARE(savedCalibration("after-load.json"), QStringLiteral("loaded.json"));
+
+        b.boxes.answerSave({SaveOutcome::Accepted, QDir(b.dir.path()).filePath(QStringLiteral("saved.json")), {}});
+        b.f().saveCalibrationAction->trigger();
+        QVERIFY(QFile::exists(QDir(b.dir.path()).filePath(QStringLiteral("saved.json"))));
+        QCOMPARE(savedCalibration("after-save.json"), QStringLiteral("saved.json"));
+        QVERIFY(b.boxes.messages().isEmpty());
     }
 
     void savingLimitsOutsideTheSweepIsRefused()
