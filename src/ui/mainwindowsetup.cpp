@@ -101,7 +101,11 @@ void MainWindow::onProductionPhase(engine::SweepPhase phase)
 
 void MainWindow::showTestResults()
 {
-    showSecondary(m_testResultsWindow, [this] { return new TestResultsWindow(*m_productionTest); });
+    showSecondary(m_testResultsWindow, [this] {
+        auto *window = new TestResultsWindow(*m_productionTest);
+        window->placeBeside(this);
+        return window;
+    });
 }
 
 bool MainWindow::openSetupFile(const QString &path)

@@ -12,6 +12,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <QScreen>
+
+#include <algorithm>
 #include <cmath>
 
 namespace na::ui {
@@ -48,7 +51,7 @@ QString foundText(const Limit &limit, const LimitOutcome &outcome)
         return QStringLiteral("无有效值");
     QString text = analysis::QuantityValueText(limit.quantity, outcome.value);
     if (outcome.worstHz)
-        text += QStringLiteral("（%1）").arg(analysis::FrequencyText(*outcome.worstHz));
+        text += QStringLiteral("（%1 处）").arg(analysis::FrequencyText(*outcome.worstHz));
     return text;
 }
 
@@ -96,6 +99,8 @@ TestResultsWindow::TestResultsWindow(ProductionTest &test, QWidget *parent) : QW
     QFont medium = binLabel->font();
     medium.setPixelSize(20);
     binLabel->setFont(medium);
+    // Holds its line when empty, so the parts below keep their places from part to part.
+    binLabel->setMinimumHeight(binLabel->fontMetrics().height());
     layout->addWidget(binLabel);
 
     failuresLabel = new QLabel(this);
@@ -144,18 +149,64 @@ TestResultsWindow::TestResultsWindow(ProductionTest &test, QWidget *parent) : QW
     limitsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     limitsTable->horizontalHeader()->setStretchLastSection(true);
     limitsTable->setToolTip(QStringLiteral("限值在配置文件中设定。"));
+    // As tall as its rows: a few limits leave no empty box below them.
+    limitsTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    limitsTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     limits->addWidget(limitsTable);
     binsLabel = new QLabel(limitsFrame);
     binsLabel->setObjectName(QStringLiteral("BinsInForce"));
     binsLabel->setWordWrap(true);
     limits->addWidget(binsLabel);
-    layout->addWidget(limitsFrame, 1);
-
-    resize(layout->sizeHint().expandedTo(QSize(480, 420)));
+    layout->addWidget(limitsFrame);
+    layout->addStretch(1);
 
     connect(resetButton, &QPushButton::clicked, &m_test, &ProductionTest::resetTally);
     connect(&m_test, &ProductionTest::changed, this, &TestResultsWindow::refresh);
     refresh();
+    resize(sizeHint().expandedTo(QSize(480, 0)));
+}
+
+QPoint TestResultsWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available, int gap)
+{
+    const int minX = available.left();
+    const int maxX = std::max(minX, available.right() - size.width() + 1);
+    const int minY = available.top();
+    const int maxY = std::max(minY, available.bottom() - size.height() + 1);
+    const int besideY = std::clamp(mainFrame.top(), minY, maxY);
+    const int besideX = std::clamp(mainFrame.left(), minX, maxX);
+    if (mainFrame.left() - gap - size.width() >= minX)
+        return {mainFrame.left() - gap - size.width(), besideY};
+    if (mainFrame.right() + 1 + gap <= maxX)
+        return {mainFrame.right() + 1 + gap, besideY};
+    if (mainFrame.bottom() + 1 + gap <= maxY)
+        return {besideX, mainFrame.bottom() + 1 + gap};
+    if (mainFrame.top() - gap - size.height() >= minY)
+        return {besideX, mainFrame.top() - gap - size.height()};
+    // No room: where it covers least of the main window; the first of equals.
+    const QPoint candidates[] = {{minX, besideY}, {maxX, besideY}, {besideX, maxY}, {besideX, minY},
+                                 {minX, minY},    {maxX, minY},    {minX, maxY},    {maxX, maxY}};
+    QPoint best = candidates[0];
+    qint64 bestArea = -1;
+    for (const QPoint &p : candidates) {
+        const QRect overlap = QRect(p, size).intersected(mainFrame);
+        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        if (bestArea < 0 || area < bestArea) {
+            best = p;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+void TestResultsWindow::placeBeside(const QWidget *mainWindow)
+{
+    if (!mainWindow || !mainWindow->screen())
+        return;
+    // The frame is known once shown; until then it is taken to be as wide as the main window's.
+    QSize frame = frameGeometry().size();
+    if (frame == size())
+        frame += mainWindow->frameGeometry().size() - mainWindow->size();
+    move(Placement(mainWindow->frameGeometry(), frame, mainWindow->screen()->availableGeometry()));
 }
 
 void TestResultsWindow::refresh()
@@ -193,7 +244,6 @@ void TestResultsWindow::showVerdict()
     verdictLabel->setText(big);
     setColour(verdictLabel, colour);
     binLabel->setText(below);
-    binLabel->setVisible(!below.isEmpty());
 
     QStringList failed;
     if (verdict) {

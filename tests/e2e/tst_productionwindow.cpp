@@ -72,7 +72,7 @@ private slots:
             f.startButton->click();
             QVERIFY(rig.waitSweepEnd());
             QCOMPARE(results->verdictLabel->text(), part.verdict);
-            QCOMPARE(results->binLabel->isVisibleTo(results) ? results->binLabel->text() : QString(), part.bin);
+            QCOMPARE(results->binLabel->text(), part.bin);
             QCOMPARE(f.statusPanels->panelText("status"), part.verdict);
         }
         QVERIFY2(results->failuresLabel->text().startsWith(QStringLiteral("10000 Hz 处 C = 24")),

@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(w->verdictLabel->text(), verdict);
         QCOMPARE(textColour(w->verdictLabel),
                  verdict == "合格" ? ui::TestResultsWindow::PassColour() : ui::TestResultsWindow::FailColour());
-        QCOMPARE(w->binLabel->isVisibleTo(w) ? w->binLabel->text() : QString(), bin);
+        QCOMPARE(w->binLabel->text(), bin);
         QCOMPARE(w->failuresLabel->isVisibleTo(w) ? w->failuresLabel->text() : QString(), failures);
         QCOMPARE(b.status(), status);
         // The table shows every value found; a failed one in red.
@@ -444,6 +444,32 @@ private slots:
         QVERIFY2(b.boxes.messages().first().box.text.contains(QStringLiteral("limits[1].to_hz")),
                  qPrintable(b.boxes.messages().first().box.text));
         QVERIFY(!QFile::exists(target));
+    }
+
+    void theWindowGoesBesideTheMainWindow_data()
+    {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("placed");
+        const QRect wide(0, 0, 1600, 1000);
+        QTest::newRow("room on the left") << QRect(600, 100, 500, 450) << wide << QPoint(92, 100);
+        QTest::newRow("left too narrow: right") << QRect(299, 157, 521, 494) << wide << QPoint(828, 157);
+        QTest::newRow("no side has room: below") << QRect(300, 100, 521, 300) << QRect(0, 0, 1024, 1000)
+                                                 << QPoint(300, 408);
+        QTest::newRow("below too low: above") << QRect(300, 500, 521, 300) << QRect(0, 0, 1024, 1000)
+                                              << QPoint(300, 92);
+        QTest::newRow("no room anywhere: least covered, top right")
+            << QRect(299, 157, 521, 494) << QRect(0, 0, 1200, 750) << QPoint(700, 0);
+        QTest::newRow("covered the same everywhere: the left edge") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600)
+                                                                    << QPoint(0, 0);
+        QTest::newRow("beside a main window partly off the top")
+            << QRect(600, -40, 500, 450) << wide << QPoint(92, 0);
+    }
+    void theWindowGoesBesideTheMainWindow()
+    {
+        QFETCH(QRect, main);
+        QFETCH(QRect, available);
+        QTEST(ui::TestResultsWindow::Placement(main, QSize(500, 400), available), "placed");
     }
 
     void closingTheMainWindowClosesTestResults()
