@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "engine/sweepsession.h"
+#include "engine/messages.h"
 #include "formats/atomicfile.h"
 #include "link/connectiontest.h"
 #include "link/portselection.h"
@@ -654,23 +655,13 @@ QString MainWindow::CalibrationText(const QString &range)
     return QStringLiteral("请接上") + range
            + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
 }
-QString MainWindow::CommErrorText() { return QStringLiteral("串口通信错误   "); }
-QString MainWindow::OpenErrorText() { return QStringLiteral("打开串口遇到一个错误。"); }
-QString MainWindow::PortLostText()
-{
-    return QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。");
-}
+QString MainWindow::CommErrorText() { return engine::CommErrorText(); }
+QString MainWindow::OpenErrorText() { return engine::OpenErrorText(); }
+QString MainWindow::PortLostText() { return engine::PortLostText(); }
 QString MainWindow::DisconnectedText() { return QStringLiteral("设备已断开"); }
-QString MainWindow::ParameterErrorText()
-{
-    return QStringLiteral("扫描参数超出范围，无法发送给设备。");
-}
+QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); }
 QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
-
-QString MainWindow::TemperatureText(double celsius)
-{
-    return QStringLiteral("芯片温度: ") + numeric::FixedText(celsius, 2) + QStringLiteral("℃");
-}
+QString MainWindow::TemperatureText(double celsius) { return engine::TemperatureText(celsius); }
 
 namespace {
 
