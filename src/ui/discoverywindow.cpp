@@ -101,7 +101,7 @@ DiscoveryWindow::DiscoveryWindow(link::LinkState &state, platform::SerialFactory
     messageLabel->setObjectName(QStringLiteral("Label1"));
     messageLabel->setGeometry(Twips(720), Twips(240), Twips(3255), Twips(375));
 
-    m_probePort = serial.create(this);
+    m_probePort = serial.create();
     m_probePort->setObjectName(QStringLiteral("MSComm1"));
     connect(m_probePort.get(), &platform::SerialControl::comm, this, &DiscoveryWindow::onProbeAnswer);
 

@@ -115,9 +115,9 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    m_dataPort = m_services.serial->create(this);
+    m_dataPort = m_services.serial->create();
     m_dataPort->setObjectName(QStringLiteral("MSComm1"));
-    m_testPort = m_services.serial->create(this);
+    m_testPort = m_services.serial->create();
     m_testPort->setObjectName(QStringLiteral("MSComm2"));
 
     buildControls();

@@ -96,8 +96,8 @@ struct PtyBench {
             sims[n - 1] = std::move(sim);
         }
         factory = std::make_unique<QtSerialFactory>(map);
-        data = factory->create(nullptr);
-        test = factory->create(nullptr);
+        data = factory->create();
+        test = factory->create();
         comms = std::make_unique<QSignalSpy>(test.get(), &SerialControl::comm);
         connection = std::make_unique<ConnectionTest>(view, *data, *test, boxes);
     }
@@ -261,8 +261,8 @@ private slots:
         QFETCH(QStringList, texts);
 
         FakeSerialFactory factory;
-        auto data = factory.create(nullptr);
-        auto test = factory.create(nullptr);
+        auto data = factory.create();
+        auto test = factory.create();
         PortMenuRecorder view;
         ScriptedBoxService boxes;
         ConnectionTest t(view, *data, *test, boxes);

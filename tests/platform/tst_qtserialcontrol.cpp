@@ -118,7 +118,7 @@ private slots:
         Line line;
         QVERIFY(line.pty.isValid());
         QtSerialFactory factory(line.ports);
-        auto c = factory.create(nullptr);
+        auto c = factory.create();
         c->setSettings(QStringLiteral("57600,n,8,1"));
         QVERIFY(!c->isOpen());
         c->open();

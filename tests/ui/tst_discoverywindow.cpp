@@ -166,9 +166,9 @@ public:
     private:
         int m_opens = 0;
     };
-    std::unique_ptr<SerialControl> create(QObject *parent) override
+    std::unique_ptr<SerialControl> create() override
     {
-        auto c = std::make_unique<Control>(bus, parent);
+        auto c = std::make_unique<Control>(bus);
         made = c.get();
         return c;
     }
