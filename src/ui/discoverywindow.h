@@ -4,6 +4,7 @@
 // over to the main window.
 
 #include "link/linkstate.h"
+#include "platform/serialsteps.h"
 
 #include <QString>
 #include <QTimer>
@@ -82,6 +83,10 @@ protected:
 private:
     // Loads and shows the main window.
     void handOver();
+    // Opens and closes the probe port on `number` (is the port free?).
+    platform::SerialSteps openAndClose(int number);
+    // Gives the probe port its profile on `number`, opens it and writes the probe.
+    platform::SerialSteps probeSteps(int number);
 
     link::LinkState &m_state;
     platform::BoxService &m_boxes;
