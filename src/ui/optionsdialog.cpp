@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStackedWidget>
 #include <QTabBar>
 
 namespace na::ui {
@@ -27,12 +29,6 @@ QLabel *makeLabel(const QString &text, const QRect &rect, QWidget *parent)
     label->setGeometry(rect);
     return label;
 }
-
-constexpr int kPageTop = 480;
-constexpr int kPageWidth = 5685;
-constexpr int kPageHeight = 3780;
-constexpr int kShownLeft = 210;
-constexpr int kHiddenLeft = -20000;
 
 }  // namespace
 
@@ -83,12 +79,15 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
     const int row = tabs->sizeHint().height();
     panel->setGeometry(strip.adjusted(0, row - 1, 0, 0));
 
-    // Pages 0 to 2 start at left 240 and page 3 out of sight; the tab
-    // handling at load moves them.
+    // The pages, one over the other inside the tab strip's panel; only the
+    // selected tab's page is shown.
+    pageStack = new QStackedWidget(this);
+    pageStack->setObjectName(QStringLiteral("pages"));
+    pageStack->setGeometry(TwipsRect(210, 480, 5685, 3780));
     for (int i = 0; i < int(pages.size()); ++i) {
-        QWidget *page = new QWidget(this);
+        QWidget *page = new QWidget;
         page->setObjectName(QStringLiteral("picOptions%1").arg(i));
-        page->setGeometry(TwipsRect(i < 3 ? 240 : kHiddenLeft, kPageTop, kPageWidth, kPageHeight));
+        pageStack->addWidget(page);
         pages[std::size_t(i)] = page;
     }
 
@@ -167,9 +166,10 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
     connect(okButton, &QPushButton::clicked, this, &OptionsDialog::acceptChanges);
     connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::rejectChanges);
 
-    installEventFilter(this);
-    for (QWidget *child : findChildren<QWidget *>())
-        child->installEventFilter(this);
+    // Wherever the focus is in the dialog, and once for each press.
+    auto *nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    nextTab->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(nextTab, &QShortcut::activated, this, &OptionsDialog::showNextTab);
 
     load();
 }
@@ -198,10 +198,8 @@ void OptionsDialog::load()
     showSelectedPage();
 }
 
-void OptionsDialog::previewKey(int keyCode, Qt::KeyboardModifiers shift)
+void OptionsDialog::showNextTab()
 {
-    if (keyCode != Qt::Key_Tab || (shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return;
     const int count = tabs->count();
     if (count > 0)
         tabs->setCurrentIndex((tabs->currentIndex() + 1) % count);
@@ -209,15 +207,7 @@ void OptionsDialog::previewKey(int keyCode, Qt::KeyboardModifiers shift)
 
 void OptionsDialog::showSelectedPage()
 {
-    const int selected = tabs->currentIndex();
-    for (int i = 0; i < int(pages.size()); ++i) {
-        QWidget *page = pages[std::size_t(i)];
-        const bool shown = (i == selected);
-        page->move(Twips(shown ? kShownLeft : kHiddenLeft), Twips(kPageTop));
-        page->setEnabled(shown);
-        if (shown)
-            page->raise();
-    }
+    pageStack->setCurrentIndex(tabs->currentIndex());
 }
 
 void OptionsDialog::applyTopmostCheck()
@@ -258,26 +248,6 @@ void OptionsDialog::acceptChanges()
 void OptionsDialog::rejectChanges()
 {
     reject();
-}
-
-bool OptionsDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyRelease) {
-        m_previewedEvent = nullptr;
-    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        // The same press handed on to a parent of the control that first
-        // had it: already previewed.
-        const bool passedUp = event == m_previewedEvent && m_previewedAt && widget != m_previewedAt
-                              && widget->isAncestorOf(m_previewedAt);
-        if (!passedUp) {
-            m_previewedEvent = event;
-            m_previewedAt = widget;
-            const auto *key = static_cast<const QKeyEvent *>(event);
-            previewKey(key->key(), key->modifiers());
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace na::ui

@@ -431,14 +431,14 @@ private slots:
         QCOMPARE(f.prefs.Port_Address, afterApply);
     }
 
-    // Only the selected tab's page stands at left 210 and is enabled; the
-    // others are at -20000 and disabled. Ctrl+Tab walks the four tabs and
-    // wraps from the fourth to the first.
+    // Only the selected tab's page is shown, at 210, 480 twips in the
+    // dialog. Ctrl+Tab walks the four tabs and wraps from the fourth to the
+    // first.
     void ctrlTabWalksThePages()
     {
         Fixture f;
         ui::OptionsDialog *d = f.openOptions();
-        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(QTest::qWaitForWindowActive(d));
         QCOMPARE(d->tabs->count(), 4);
         const QStringList keys = {"Group1", "Group2", "Group3", "Group4"};
         for (int tab : {0, 1, 2, 3, 0}) {
@@ -447,16 +447,18 @@ private slots:
             for (int i = 0; i < 4; ++i) {
                 QWidget *page = d->pages[std::size_t(i)];
                 const bool selected = i == tab;
-                QCOMPARE(page->x(), platform::Twips(selected ? 210 : -20000));
-                QCOMPARE(page->y(), platform::Twips(480));
-                QCOMPARE(page->isEnabled(), selected);
+                QCOMPARE(page->isVisible(), selected);
+                if (selected) {
+                    QCOMPARE(page->mapTo(d, QPoint(0, 0)), QPoint(platform::Twips(210), platform::Twips(480)));
+                    QCOMPARE(page->size(), QSize(platform::Twips(5685), platform::Twips(3780)));
+                }
             }
             QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);
         }
     }
 
-    // The dialog sees each key press first, wherever the focus is, and acts
-    // on exactly Ctrl+Tab, once per press.
+    // Ctrl+Tab moves to the next tab wherever the focus is in the dialog,
+    // once per press; no other key does.
     void keyPreview_data()
     {
         QTest::addColumn<int>("start");
@@ -472,7 +474,10 @@ private slots:
         QTest::newRow("Ctrl+Tab on the port list") << 1 << "Port_select1" << int(Qt::Key_Tab) << ctrl << 2;
         QTest::newRow("Ctrl+Tab passed up from a button moves one tab, not two")
             << 2 << "cmdApply" << int(Qt::Key_Tab) << ctrl << 3;
-        QTest::newRow("Ctrl+Tab on a swatch's page") << 0 << "Picture3" << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+Tab on a swatch") << 0 << "Picture3" << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+Tab on the on-top check box") << 2 << "Check1" << int(Qt::Key_Tab) << ctrl << 3;
+        QTest::newRow("Ctrl+Tab of the keypad")
+            << 1 << "dialog" << int(Qt::Key_Tab) << int(Qt::ControlModifier | Qt::KeypadModifier) << 2;
         QTest::newRow("Shift+Ctrl+Tab does not go back")
             << 2 << "dialog" << int(Qt::Key_Tab) << int(Qt::ShiftModifier | Qt::ControlModifier) << 2;
         QTest::newRow("Shift+Ctrl+Backtab does not go back")
@@ -491,14 +496,15 @@ private slots:
         QFETCH(int, expected);
         Fixture f;
         ui::OptionsDialog *d = f.openOptions();
-        QVERIFY(QTest::qWaitForWindowExposed(d));
+        // Keys reach the dialog when it is the active window.
+        QVERIFY(QTest::qWaitForWindowActive(d));
         d->tabs->setCurrentIndex(start);
         QWidget *to = target == "dialog" ? static_cast<QWidget *>(d) : d->findChild<QWidget *>(target);
         QVERIFY(to);
         QVERIFY(to->isEnabled());
         QTest::keyClick(to, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(d->tabs->currentIndex(), expected);
-        QVERIFY(d->pages[std::size_t(expected)]->isEnabled());
+        QVERIFY(d->pages[std::size_t(expected)]->isVisible());
     }
 
     // Every one of the four windows makes itself topmost when it loads,
