@@ -91,31 +91,30 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
         pages[std::size_t(i)] = page;
     }
 
-    // Page 0, colours.
+    // Page 0, colours, in the order of SwatchMembers().
     const struct {
-        ColourSwatch *&swatch;
         int left, top;
         const char *caption;
         int labelLeft, labelTop, labelWidth;
-    } colours[] = {
-        {swatch1, 1440, 240, "背景", 960, 360, 495},
-        {swatch2, 1440, 720, "方格线", 720, 840, 735},
-        {swatch3, 1440, 1200, "阻抗零点线", 360, 1320, 975},
-        {swatch4, 1440, 1680, "阻抗波形线", 360, 1800, 975},
-        {swatch5, 3120, 240, "指针线", 2520, 360, 615},
-        {swatch6, 3120, 1200, "相位零点线", 2160, 1320, 975},
-        {swatch7, 3120, 1680, "相位波形线", 2160, 1800, 975},
+    } colours[kSwatchCount] = {
+        {1440, 240, "背景", 960, 360, 495},
+        {1440, 720, "方格线", 720, 840, 735},
+        {1440, 1200, "阻抗零点线", 360, 1320, 975},
+        {1440, 1680, "阻抗波形线", 360, 1800, 975},
+        {3120, 240, "指针线", 2520, 360, 615},
+        {3120, 1200, "相位零点线", 2160, 1320, 975},
+        {3120, 1680, "相位波形线", 2160, 1800, 975},
     };
-    std::size_t n = 0;
-    for (const auto &c : colours) {
+    for (int i = 0; i < kSwatchCount; ++i) {
+        const auto &c = colours[i];
         QLabel *label = makeLabel(QString::fromUtf8(c.caption), TwipsRect(c.labelLeft, c.labelTop, c.labelWidth, 255),
                                   pages[0]);
-        label->setObjectName(QStringLiteral("colourLabel%1").arg(n + 1));
-        colourLabels[n] = label;
-        c.swatch = new ColourSwatch(boxes, pages[0]);
-        c.swatch->setObjectName(QStringLiteral("Picture%1").arg(n + 1));
-        c.swatch->setGeometry(TwipsRect(c.left, c.top, 375, 375));
-        ++n;
+        label->setObjectName(QStringLiteral("colourLabel%1").arg(i + 1));
+        swatchLabels[std::size_t(i)] = label;
+        ColourSwatch *swatch = new ColourSwatch(boxes, pages[0]);
+        swatch->setObjectName(QStringLiteral("Picture%1").arg(i + 1));
+        swatch->setGeometry(TwipsRect(c.left, c.top, 375, 375));
+        swatches[std::size_t(i)] = swatch;
     }
 
     // Page 1, port.
@@ -184,10 +183,7 @@ void OptionsDialog::load()
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
 
-    const auto members = SwatchMembers();
-    const auto pictures = swatches();
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        pictures[i]->setColour(m_prefs.colours.*members[i]);
+    ShowScheme(swatches, m_prefs.colours);
 
     portCombo->addItem(QStringLiteral("COM1"));
     portCombo->addItem(QStringLiteral("COM2"));
@@ -226,10 +222,7 @@ void OptionsDialog::applyTopmostCheck()
 
 void OptionsDialog::apply()
 {
-    const auto members = SwatchMembers();
-    const auto pictures = swatches();
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        m_prefs.colours.*members[i] = pictures[i]->colour();
+    TakeScheme(swatches, m_prefs.colours);
     if (m_drawGrid)
         m_drawGrid();
     const QString port = portCombo->currentText();

@@ -7,6 +7,7 @@
 // Ctrl+Tab anywhere in the dialog shows the next page, from the last back to
 // the first.
 
+#include "ui/colourswatch.h"
 #include "ui/preferences.h"
 
 #include <QDialog>
@@ -27,8 +28,6 @@ class WindowOrder;
 }
 
 namespace na::ui {
-
-class ColourSwatch;
 
 class OptionsDialog : public QDialog {
     Q_OBJECT
@@ -53,14 +52,8 @@ public:
     QTabBar *tabs = nullptr;
     QStackedWidget *pageStack = nullptr;  // holds the pages; shows the selected tab's
     std::array<QWidget *, 4> pages{};
-    ColourSwatch *swatch1 = nullptr;
-    ColourSwatch *swatch2 = nullptr;
-    ColourSwatch *swatch3 = nullptr;
-    ColourSwatch *swatch4 = nullptr;
-    ColourSwatch *swatch5 = nullptr;
-    ColourSwatch *swatch6 = nullptr;
-    ColourSwatch *swatch7 = nullptr;
-    std::array<QLabel *, 7> colourLabels{};
+    Swatches swatches{};
+    std::array<QLabel *, kSwatchCount> swatchLabels{};  // the caption beside each swatch
     QLabel *portLabel = nullptr;
     QComboBox *portCombo = nullptr;
     QCheckBox *topmostCheck = nullptr;
@@ -70,12 +63,6 @@ public:
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
     QPushButton *applyButton = nullptr;
-
-    // The seven swatches in order.
-    std::array<ColourSwatch *, 7> swatches() const
-    {
-        return {swatch1, swatch2, swatch3, swatch4, swatch5, swatch6, swatch7};
-    }
 
 private:
     Preferences &m_prefs;

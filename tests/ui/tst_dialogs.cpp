@@ -120,7 +120,7 @@ struct Fixture {
     QWidget *open(Kind kind) { return kind == Kind::Colour ? static_cast<QWidget *>(openColour()) : openOptions(); }
     std::array<ui::ColourSwatch *, 7> swatches(Kind kind) const
     {
-        return kind == Kind::Colour ? colour->swatches() : options->swatches();
+        return kind == Kind::Colour ? colour->swatches : options->swatches;
     }
     // The window-order calls made for the main window.
     QList<bool> mainTopmostCalls() const
@@ -216,6 +216,76 @@ private slots:
         QCOMPARE(schemeText(f.gridDrawnWith.first()), schemeText(expected));
     }
 
+    // A swatch is a button: a click and Space on the focused swatch open the
+    // picker; a press let go outside the swatch or a right click do not.
+    void swatchIsAButton_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("picks");
+        for (Kind kind : {Kind::Colour, Kind::Options}) {
+            const QString k = kind == Kind::Colour ? "colour dialog: " : "options: ";
+            QTest::addRow("%s", qPrintable(k + "click")) << kind << "click" << true;
+            QTest::addRow("%s", qPrintable(k + "Space with the focus")) << kind << "space" << true;
+            QTest::addRow("%s", qPrintable(k + "press let go outside")) << kind << "outside" << false;
+            QTest::addRow("%s", qPrintable(k + "right click")) << kind << "right" << false;
+        }
+    }
+    void swatchIsAButton()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, how);
+        QFETCH(bool, picks);
+        Fixture f;
+        QWidget *d = f.open(kind);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        ui::ColourSwatch *grid = f.swatches(kind)[1];
+        const std::uint32_t before = grid->colour();
+        f.boxes.answerColour(QColor(0x21, 0x43, 0x65));
+        if (how == "click") {
+            click(grid);
+            // A click also gives it the focus.
+            QVERIFY(grid->hasFocus());
+        } else if (how == "space") {
+            grid->setFocus(Qt::TabFocusReason);
+            QVERIFY(grid->hasFocus());
+            QTest::keyClick(grid, Qt::Key_Space);
+        } else if (how == "outside") {
+            QTest::mousePress(grid, Qt::LeftButton, {}, grid->rect().center());
+            QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->rect().bottomRight() + QPoint(20, 20));
+        } else {
+            QTest::mouseClick(grid, Qt::RightButton, {}, grid->rect().center());
+        }
+        QCOMPARE(f.boxes.boxes().size(), picks ? 1 : 0);
+        QCOMPARE(grid->colour(), picks ? bgr(0x21, 0x43, 0x65) : before);
+    }
+
+    // Tab reaches each of the seven swatches; the colour dialog's focus starts
+    // on OK all the same.
+    void tabReachesEverySwatch_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("colour dialog") << Kind::Colour;
+        QTest::newRow("options") << Kind::Options;
+    }
+    void tabReachesEverySwatch()
+    {
+        QFETCH(Kind, kind);
+        Fixture f;
+        QWidget *d = f.open(kind);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        if (kind == Kind::Colour)
+            QCOMPARE(QApplication::focusWidget(), f.colour->okButton);
+        QSet<QString> reached;
+        for (int i = 0; i < 20 && QApplication::focusWidget(); ++i) {
+            if (qobject_cast<ui::ColourSwatch *>(QApplication::focusWidget()))
+                reached.insert(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(reached.size(), 7);
+        QVERIFY(f.boxes.boxes().isEmpty());
+    }
+
     void cancelledPickerKeepsTheSwatch_data()
     {
         QTest::addColumn<Kind>("kind");
@@ -267,7 +337,7 @@ private slots:
         ui::ColourDialog *d = f.openColour();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         f.boxes.answerColour(QColor(9, 8, 7));
-        click(d->swatch2);
+        click(d->swatches[1]);
         QPointer<QWidget> watch(d);
 
         if (action == "ok")
@@ -320,7 +390,7 @@ private slots:
         ui::OptionsDialog *d = f.openOptions();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         f.boxes.answerColour(QColor(9, 8, 7));
-        click(d->swatch1);
+        click(d->swatches[0]);
         d->tabs->setCurrentIndex(1);
         d->portCombo->setCurrentIndex(1);
         if (clearCheck1) {
@@ -650,7 +720,7 @@ private slots:
         QVERIFY(d->isWindow());
         QVERIFY(!d->parentWidget());
         boxes.answerColour(QColor(0x12, 0x34, 0x56));
-        click(d->swatch1);
+        click(d->swatches[0]);
         d->tabs->setCurrentIndex(2);
         d->topmostCheck->setChecked(false);
         d->acceptChanges();
@@ -662,9 +732,9 @@ private slots:
         auto *c = qobject_cast<ui::ColourDialog *>(colour.get());
         QVERIFY(c);
         QVERIFY(!c->parentWidget());
-        QCOMPARE(c->swatch1->colour(), bgr(0x12, 0x34, 0x56));
+        QCOMPARE(c->swatches[0]->colour(), bgr(0x12, 0x34, 0x56));
         boxes.answerColour(QColor(0x65, 0x43, 0x21));
-        click(c->swatch1);
+        click(c->swatches[0]);
         c->applyColours();
         QCOMPARE(main.plotView->backgroundColour(), bgr(0x65, 0x43, 0x21));
 
