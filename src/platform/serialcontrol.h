@@ -90,7 +90,7 @@ public:
     virtual CommEvent commEvent() const = 0;
 
 signals:
-    // The OnComm event: a receive notification (at least rThreshold bytes
+    // A notification of the port: data received (at least rThreshold bytes
     // wait) or, once, the loss of the open port.
     void comm();
 };

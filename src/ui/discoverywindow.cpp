@@ -97,7 +97,7 @@ DiscoveryWindow::DiscoveryWindow(link::LinkState &state, platform::SerialFactory
     m_probePort->setObjectName(QStringLiteral("MSComm1"));
     connect(m_probePort.get(), &platform::SerialControl::comm, this, &DiscoveryWindow::onProbeAnswer);
 
-    // Interval 0 and stopped until the load steps give each its interval.
+    // Interval 0 and stopped until the search gives each its interval.
     for (QTimer *t : {&timeOutTimer, &switchTimer, &unloadTimer}) {
         t->setInterval(0);
         t->setSingleShot(false);

@@ -366,7 +366,7 @@ void MainWindow::load()
         startButton->setEnabled(true);
     }
 
-    // Filling selects nothing; the selections below raise the Click handling.
+    // Filling selects nothing; the selections below run onScaleChanged and onRangeChanged.
     const std::pair<QComboBox *, QStringList> lists[] = {
         {scaleCombo, ScaleItems()}, {rangeCombo, RangeItems()},
         {voltageCombo, VoltageItems()}, {gainCombo, GainItems()}};

@@ -276,7 +276,7 @@ private slots:
             QCOMPARE(r.box.icon, BoxIcon::Critical);
             QCOMPARE(r.box.buttons, BoxButtons::Ok);
         }
-        // The steps after the failures still ran.
+        // What comes after the failures still ran.
         QVERIFY(t.timeOutTimer.isActive());
         QCOMPARE(t.timeOutTimer.interval(), 100);
         QVERIFY(!view.portItemsEnabled);

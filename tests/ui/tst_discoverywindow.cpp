@@ -508,7 +508,7 @@ private slots:
         QCOMPARE(r.box.icon, BoxIcon::Critical);
         QCOMPARE(r.box.buttons, BoxButtons::Ok);
         QCOMPARE(int(state.BusyPorts), 0);
-        // The steps after the failure did not run.
+        // Nothing after the failure ran: no probe, no timers.
         QVERIFY(!factory.bus->log().join('|').contains("write"));
         QVERIFY(!f.timeOutTimer.isActive());
         QVERIFY(!f.switchTimer.isActive());
@@ -553,7 +553,7 @@ private slots:
         QVERIFY(!f.windowIcon().isNull());
         QCOMPARE(f.messageLabel->text(), QStringLiteral("正在连接网络分析仪设备，请稍候……"));
         QCOMPARE(f.messageLabel->geometry(), QRect(48, 16, 217, 25));
-        // Nothing runs before the load steps.
+        // Nothing runs before the window is loaded.
         QVERIFY(!f.isLoaded());
         for (QTimer *t : {&f.timeOutTimer, &f.switchTimer, &f.unloadTimer})
             QVERIFY(!t->isActive());

@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(w.f().com2Action->isChecked(), com2);
         QCOMPARE(w.status("status"), status);
         QCOMPARE(w.f().startButton->isEnabled(), start);
-        // The load steps do not open the data port.
+        // The load does not open the data port.
         QVERIFY(w.serial.holder(1) == nullptr && w.serial.holder(2) == nullptr);
     }
 
