@@ -5,8 +5,9 @@
 #   protocol, numeric, platform (the core: serial ports, settings, port map,
 #   pseudo-terminals), platform widgets (boxes, window order), engine,
 #   analysis, formats, link, plot, ui, cli, app.
-# Besides: the measurement core (engine, analysis, formats) uses no platform
-# widget; the simulator (sim) uses protocol, numeric and the platform core,
+# Besides: the measurement core (engine, analysis, formats) and the layers
+# below it use no platform widget and include no QtGui or QtWidgets header
+# (the plain <QWidget> form does not compile there anyway); the simulator (sim) uses protocol, numeric and the platform core,
 # and only app includes it; the test doubles (tests/support) use the platform
 # and nothing in src/ or sim/ includes them.
 # Usage: tools/check-layers.sh [ROOT]   (default: the source tree of this script)
@@ -70,6 +71,11 @@ while IFS= read -r file; do
       bad=1
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  if [[ $from =~ ^(protocol|numeric|platform|engine|analysis|formats)$ ]] \
+     && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Qt(Gui|Widgets)/' "$file"; then
+    echo "check-layers: $file ($from) includes a QtGui or QtWidgets header" >&2
+    bad=1
+  fi
 done < <(find src sim tests/support -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 
 if ((bad)); then
