@@ -7,9 +7,10 @@
 #   analysis, formats, link, plot, ui, cli, app.
 # Besides: the measurement core (engine, analysis, formats) and the layers
 # below it use no platform widget and include no QtGui or QtWidgets header
-# (the plain <QWidget> form does not compile there anyway); the simulator (sim) uses protocol, numeric and the platform core,
-# and only app includes it; the test doubles (tests/support) use the platform
-# and nothing in src/ or sim/ includes them.
+# (the plain <QWidget> form does not compile there anyway); the simulator
+# (sim) uses protocol, numeric and the platform core, and only the front ends
+# that start a built-in instrument (cli, app) include it; the test doubles
+# (tests/support) use the platform and nothing in src/ or sim/ includes them.
 # Usage: tools/check-layers.sh [ROOT]   (default: the source tree of this script)
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -39,7 +40,7 @@ allowed() {
     support) [[ $to =~ ^(protocol|numeric|platform|platform_widgets)$ ]]; return ;;
   esac
   case "$to" in
-    sim) [ "$from" = app ]; return ;;
+    sim) [[ $from =~ ^(cli|app)$ ]]; return ;;
     support) return 1 ;;
   esac
   [ -n "${RANK[$to]:-}" ] || return 1

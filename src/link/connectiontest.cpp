@@ -2,6 +2,7 @@
 
 #include "link/portmenuview.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "platform/serialsteps.h"
 #include "protocol/portprofile.h"
@@ -94,7 +95,9 @@ void ConnectionTest::start()
             timeOutTimer.setInterval(100);
             timeOutTimer.start();
         })
-        .run(OnSerialError::ReportEach, [&](const SerialError &) { showError(startErrorText()); });
+        .run(OnSerialError::ReportEach, [&](const SerialError &e) {
+            showError(platform::withOpenErrorHint(startErrorText(), e.number(), m_test.deviceName()));
+        });
 }
 
 void ConnectionTest::onTestAnswer()
@@ -127,7 +130,9 @@ void ConnectionTest::onTimeOut()
         .then([&] { platform::ShowMessage(m_boxes, notFoundText(port), notFoundTitle(), BoxIcon::Exclamation); })
         .then([&] { m_view.setPortItemsEnabled(true); })
         .then([&] { reopenDataPort(); })
-        .run(OnSerialError::ReportEach, [&](const SerialError &) { showError(timeOutErrorText()); });
+        .run(OnSerialError::ReportEach, [&](const SerialError &e) {
+            showError(platform::withOpenErrorHint(timeOutErrorText(), e.number(), m_data.deviceName()));
+        });
 }
 
 }  // namespace na::link

@@ -2,6 +2,7 @@
 
 #include "link/portmenuview.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "protocol/portprofile.h"
 
@@ -43,7 +44,9 @@ void PortSelection::selectCom1()
         return;
     }
     // Every step that fails is reported, and the next one still runs.
-    reopenSteps(1).run(OnSerialError::ReportEach, [&](const SerialError &) { showError(com1ErrorText()); });
+    reopenSteps(1).run(OnSerialError::ReportEach, [&](const SerialError &e) {
+        showError(platform::withOpenErrorHint(com1ErrorText(), e.number(), m_port.deviceName()));
+    });
 }
 
 void PortSelection::selectCom2()
@@ -56,7 +59,9 @@ void PortSelection::selectCom2()
         return;
     }
     // The first step that fails is reported and ends the selection.
-    reopenSteps(2).run(OnSerialError::StopAtFirst, [&](const SerialError &) { showError(com2ErrorText()); });
+    reopenSteps(2).run(OnSerialError::StopAtFirst, [&](const SerialError &e) {
+        showError(platform::withOpenErrorHint(com2ErrorText(), e.number(), m_port.deviceName()));
+    });
 }
 
 SerialSteps PortSelection::reopenSteps(int number)

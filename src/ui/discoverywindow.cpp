@@ -1,6 +1,7 @@
 #include "ui/discoverywindow.h"
 
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "platform/serialsteps.h"
 #include "platform/services.h"
@@ -147,6 +148,7 @@ void DiscoveryWindow::checkCom1Free()
     openAndClose(1).run(OnSerialError::StopAtFirst, [&](const SerialError &e) {
         MessageBox box;
         box.text = e.number() == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(e.number());
+        box.text = platform::withOpenErrorHint(box.text, e.number(), m_probePort->deviceName());
         box.title = QStringLiteral("串口错误");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;
@@ -201,9 +203,11 @@ void DiscoveryWindow::startDiscovery()
     // With COM1 busy there is nothing to probe there: COM2 is probed at the
     // switch and the time-out follows as usual. A probe that cannot go out
     // ends the search.
-    if (m_state.BusyPorts != 1 && !probeSteps(1).run(OnSerialError::StopAtFirst)) {
+    int probeError = 0;
+    if (m_state.BusyPorts != 1
+        && !probeSteps(1).run(OnSerialError::StopAtFirst, [&](const SerialError &e) { probeError = e.number(); })) {
         MessageBox box;
-        box.text = openErrorText();
+        box.text = platform::withOpenErrorHint(openErrorText(), probeError, m_probePort->deviceName());
         box.title = QStringLiteral("串口状态");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;
