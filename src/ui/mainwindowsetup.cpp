@@ -95,8 +95,13 @@ void MainWindow::onProductionPhase(engine::SweepPhase phase)
     if (m_sweep->kind() != engine::SweepKind::Measurement || !m_sweep->lastMeasurement())
         return;
     const std::optional<analysis::Verdict> verdict = m_productionTest->judge(*m_sweep->lastMeasurement());
-    if (verdict)
-        setStatusText(QStringLiteral("status"), verdict->pass ? PassNoteText() : FailNoteText());
+    if (!verdict)
+        return;
+    // The notes that apply to this sweep; a note of higher priority (a
+    // reading out of range, a drift) keeps the panel.
+    const std::vector<SweepNote> notes{{SweepNoteKind::Verdict, verdict->pass ? PassNoteText() : FailNoteText()}};
+    if (const std::optional<SweepNote> shown = ChooseSweepNote(notes); shown && shown->kind == SweepNoteKind::Verdict)
+        setStatusText(QStringLiteral("status"), shown->text);
 }
 
 void MainWindow::showTestResults()
