@@ -363,6 +363,15 @@ private slots:
         QCOMPARE(b.f().calibrateButton->text(), QStringLiteral("开始校准"));
         QCOMPARE(w->testedLabel->text(), QStringLiteral("已测 1"));
         QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::NoVerdictText());
+
+        // A sweep whose port cannot be opened gives none either.
+        b.measure(1005);
+        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::PassText());
+        b.serial.setOpenError(1, platform::kErrPortInUse);
+        b.f().startButton->click();
+        QCOMPARE(b.f().sweep().phase(), engine::SweepPhase::Failed);
+        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::NoVerdictText());
+        QCOMPARE(w->testedLabel->text(), QStringLiteral("已测 2"));
     }
 
     void savingWritesWhatIsInForce()
