@@ -60,11 +60,14 @@ constexpr OptionEntry kOptions[] = {
     {"standard", u"欧姆", u"标准电阻的实际值（默认为窗口中设定的值，否则为标称值）", kCalibrate},
     {"no-compensation", nullptr, u"不使用校准文件中的开路补偿", kMeasure},
     {nullptr, nullptr, u"文件：", kEvery},
-    {"calibration", u"文件", u"校准文件（必须给出）", kEvery},
+    {"calibration", u"文件", u"校准文件（必须给出，或由 --setup 给出）", kEvery},
+    {"setup", u"文件", u"配置文件：扫描、校准文件、限值和分档；命令行的选项优先", kEvery},
     {"output", u"文件", u"写入该文件（默认标准输出）", kMeasure},
     {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）", kMeasure},
     {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", kMeasure},
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", kMeasure},
+    {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", kMeasure},
+    {"serial", u"文本", u"记录中该零件的编号（需 --log）", kMeasure},
     {nullptr, nullptr, u"其它：", kEvery},
     {"quiet", nullptr, u"只输出错误", kEvery},
     {"help", nullptr, u"显示本帮助", kEvery},
@@ -129,48 +132,57 @@ QString commandHint(Command command)
     return QStringLiteral("（network-analyser %1 --help 列出全部选项）").arg(CommandName(command));
 }
 
-// What the command line read besides the options' values.
-struct LineState {
-    bool formatGiven = false;
-    bool paceGiven = false;
-    std::optional<QString> standardText;  // --standard, read once the range is known
-};
-
-void readValue(CommandOptions &o, LineState &line, const QString &name, const QString &value)
+void readValue(CommandOptions &o, const QString &name, const QString &value)
 {
     if (name == QLatin1String("range")) {
         const auto range = engine::RangeFromText(value);
         if (!range)
             refuse(QStringLiteral("--range 应为 1K、10K、100K 或 1M（也可写 1KΩ、1k、1000），却是%1。").arg(quoted(value)));
         o.request.range = *range;
+        o.sweepGiven.range = *range;
     } else if (name == QLatin1String("voltage")) {
         const auto voltage = engine::VoltageFromText(value);
         if (!voltage)
             refuse(QStringLiteral("--voltage 应为 2、1、0.4 或 0.2（也可写 2Vp-p），却是%1。").arg(quoted(value)));
         o.request.voltage = *voltage;
+        o.sweepGiven.voltage = *voltage;
     } else if (name == QLatin1String("gain")) {
         const auto gain = engine::GainFromText(value);
         if (!gain)
             refuse(QStringLiteral("--gain 应为 1 或 5（也可写 X5），却是%1。").arg(quoted(value)));
         o.request.gain = *gain;
+        o.sweepGiven.gain = *gain;
     } else if (name == QLatin1String("start")) {
         if (!isDigits(value))
             refuse(QStringLiteral("--start 应为只由数字组成的整数（赫兹），却是%1。").arg(quoted(value)));
         o.request.startHz = numeric::NumericValue(value);
+        o.sweepGiven.startHz = o.request.startHz;
     } else if (name == QLatin1String("step")) {
         if (!isNumberText(value))
             refuse(QStringLiteral("--step 应为一个数（赫兹），却是%1。").arg(quoted(value)));
         o.request.stepHz = numeric::NumericValue(value);
+        o.sweepGiven.stepHz = o.request.stepHz;
     } else if (name == QLatin1String("cycles")) {
         const double n = isNumberText(value) ? std::nearbyint(numeric::NumericValue(value)) : std::nan("");
         if (!(n >= kFewestCycles && n <= kMostCycles))
             refuse(QStringLiteral("--cycles 应为 %1 到 %2 之间的整数，却是%3。")
                        .arg(kFewestCycles).arg(kMostCycles).arg(quoted(value)));
         o.request.cycles = n;
+        o.sweepGiven.cycles = int(n);
     } else if (name == QLatin1String("calibration")) {
         if (value.isEmpty())
             refuse(QStringLiteral("--calibration 需要一个文件名。"));
         o.calibrationPath = value;
+    } else if (name == QLatin1String("setup")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--setup 需要一个文件名。"));
+        o.setupPath = value;
+    } else if (name == QLatin1String("log")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--log 需要一个文件名。"));
+        o.logPath = value;
+    } else if (name == QLatin1String("serial")) {
+        o.serial = value;
     } else if (name == QLatin1String("device")) {
         if (value.isEmpty())
             refuse(QStringLiteral("--device 需要一个设备名。"));
@@ -215,7 +227,7 @@ void readValue(CommandOptions &o, LineState &line, const QString &name, const QS
             refuse(QStringLiteral("--average 应为 1 到 %1 之间的整数，却是%2。").arg(engine::kMostAverages).arg(quoted(value)));
         o.averages = *n;
     } else if (name == QLatin1String("standard")) {
-        line.standardText = value;
+        o.standardText = value;
     } else if (name == QLatin1String("interval")) {
         const auto ms = integerIn(value, 0, kIntMax);
         if (!ms)
@@ -224,27 +236,23 @@ void readValue(CommandOptions &o, LineState &line, const QString &name, const QS
     }
 }
 
-void checkTogether(CommandOptions &o, const LineState &line)
+void checkTogether(CommandOptions &o, bool formatGiven, bool paceGiven, bool serialGiven)
 {
-    const bool formatGiven = line.formatGiven;
-    const bool paceGiven = line.paceGiven;
-    if (line.standardText) {
-        QString error;
-        o.standardOhm = engine::ReadStandardText(o.request.range, *line.standardText, &error);
-        if (!o.standardOhm)
-            refuse(QStringLiteral("--standard：") + error);
+    // A setup's sweep is known once its file is read; the run checks it then.
+    if (o.setupPath.isEmpty()) {
+        if (const QString problem = SweepProblem(o.request); !problem.isEmpty())
+            refuse(problem);
+        if (const QString problem = StandardProblem(o); !problem.isEmpty())
+            refuse(problem);
+        if (o.calibrationPath.isEmpty())
+            refuse(QStringLiteral("缺少 --calibration <文件>（或 --setup <文件>）。"));
     }
-    const engine::SweepRequest &r = o.request;
-    const double end = r.startHz + kEndSteps * r.stepHz;
-    if (!(end <= kHighestEndHz))
-        refuse(QStringLiteral("--start 与 --step 超出范围：起始频率 + %1 × 步进频率不得超过 %2 Hz，现为 %3 Hz。")
-                   .arg(kEndSteps)
-                   .arg(numeric::PlainNumberText(kHighestEndHz), numeric::PlainNumberText(end)));
-    if (!engine::SweepSession::Fits(r))
-        refuse(QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
-                   .arg(numeric::PlainNumberText(r.stepHz)));
-    if (o.calibrationPath.isEmpty())
-        refuse(QStringLiteral("缺少 --calibration <文件>。"));
+    if (!o.logPath.isEmpty() && o.setupPath.isEmpty())
+        refuse(QStringLiteral("--log 只能与 --setup 同用：记录的是按配置文件的限值判定的结果。"));
+    if (serialGiven && o.logPath.isEmpty())
+        refuse(QStringLiteral("--serial 只能与 --log 同用。"));
+    if (o.repeat && !o.setupPath.isEmpty())
+        refuse(QStringLiteral("--repeat 不能与 --setup 同用：每次测量判定一个零件。"));
     if (!o.device.isEmpty() && o.port)
         refuse(QStringLiteral("--device 与 --port 只能给一个。"));
     if (o.simulate && (!o.device.isEmpty() || o.port))
@@ -306,7 +314,9 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
 
     CommandOptions o;
     o.command = *command;
-    LineState line;
+    bool formatGiven = false;
+    bool paceGiven = false;
+    bool serialGiven = false;
     try {
         if (*command == Command::Compensate && arguments.value(1) != QLatin1String("open"))
             refuse(QStringLiteral("compensate 后面应为 open（开路补偿），却是%1。").arg(quoted(arguments.value(1))));
@@ -338,38 +348,66 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                     refuse(QStringLiteral("--%1 后面缺少%2。").arg(name, QString::fromUtf16(entry->value)));
                 value = arguments.at(++i);
             }
-            line.formatGiven = line.formatGiven || name == QLatin1String("format");
-            line.paceGiven = line.paceGiven || name == QLatin1String("simulate-pace");
-            readValue(o, line, name, *value);
+            formatGiven = formatGiven || name == QLatin1String("format");
+            paceGiven = paceGiven || name == QLatin1String("simulate-pace");
+            serialGiven = serialGiven || name == QLatin1String("serial");
+            readValue(o, name, *value);
         }
-        checkTogether(o, line);
+        checkTogether(o, formatGiven, paceGiven, serialGiven);
     } catch (const Refusal &refusal) {
         parsed.message = refusal.message();
         return parsed;
     }
-    if (o.command == Command::Measure && !line.formatGiven && !o.outputPath.isEmpty())
+    if (o.command == Command::Measure && !formatGiven && !o.outputPath.isEmpty())
         o.format = formats::DataFormatFromPath(o.outputPath).value_or(formats::DataFormat::Csv);
     parsed.options = o;
     return parsed;
+}
+
+QString StandardProblem(CommandOptions &options)
+{
+    if (!options.standardText)
+        return QString();
+    QString error;
+    options.standardOhm = engine::ReadStandardText(options.request.range, *options.standardText, &error);
+    return options.standardOhm ? QString() : QStringLiteral("--standard：") + error;
+}
+
+QString SweepProblem(const engine::SweepRequest &r)
+{
+    const double end = r.startHz + kEndSteps * r.stepHz;
+    if (!(end <= kHighestEndHz))
+        return QStringLiteral("--start 与 --step 超出范围：起始频率 + %1 × 步进频率不得超过 %2 Hz，现为 %3 Hz。")
+            .arg(kEndSteps)
+            .arg(numeric::PlainNumberText(kHighestEndHz), numeric::PlainNumberText(end));
+    if (!engine::SweepSession::Fits(r))
+        return QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
+            .arg(numeric::PlainNumberText(r.stepHz));
+    return QString();
 }
 
 QString CommandHelp(Command command)
 {
     QString out;
     if (command == Command::Calibrate) {
-        out += QStringLiteral("用法：network-analyser calibrate [选项] --calibration <文件>\n\n");
+        out += QStringLiteral("用法：network-analyser calibrate [选项] --calibration <文件>\n"
+                              "      network-analyser calibrate [选项] --setup <文件>\n\n");
         out += QStringLiteral("接上所选量程的标准电阻，做一次校准扫描，把该校准槽（量程 × 电压 × 增益）\n"
                               "写入校准文件：文件不存在时新建；已有的文件须为同样的起始频率、步进频率\n"
                               "和建立周期所做，其中同一校准槽被替换，其它的保留。\n");
     } else if (command == Command::Compensate) {
-        out += QStringLiteral("用法：network-analyser compensate open [选项] --calibration <文件>\n\n");
+        out += QStringLiteral("用法：network-analyser compensate open [选项] --calibration <文件>\n"
+                              "      network-analyser compensate open [选项] --setup <文件>\n\n");
         out += QStringLiteral("让夹具开路、不接元件，测量一次，把结果作为该校准槽的开路补偿写入校准文件。\n"
                               "该校准槽须已在文件中校准，且为同样的起始频率和步进频率所做；此后 measure\n"
                               "用它去掉夹具的杂散电容（--no-compensation 不用）。\n");
     } else {
-        out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n\n");
+        out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n"
+                              "      network-analyser measure [选项] --setup <文件> [--log <文件>] [--serial <文本>]\n\n");
         out += QStringLiteral("测量一次扫描的 104 个点，写到标准输出或 --output 文件。校准文件须有所选\n"
-                              "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做。\n");
+                              "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做。\n"
+                              "有 --setup 时按配置文件的限值和分档判定零件：标准错误上一行“合格，第 2 档”\n"
+                              "或“不合格：…”，JSON 输出多一个 result 成员。\n");
     }
     // One column for the descriptions of every group.
     struct Row {
@@ -401,7 +439,12 @@ QString CommandHelp(Command command)
             out += row.left + QString(width + 2 - numeric::DisplayWidth(row.left), QLatin1Char(' ')) + row.right
                    + QLatin1Char('\n');
     }
-    out += QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法错误；3 未校准；130 被中断。\n");
+    out += command == Command::Measure
+               ? QStringLiteral("\n退出状态：0 完成（有 --setup 时零件合格）；1 仪器或串口出错；2 用法或配置文件错误；\n"
+                                "3 未校准；5 零件不合格（输出照常写出）；130 被中断。\n")
+               : command == Command::Compensate
+                     ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；3 未校准；130 被中断。\n")
+                     : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；130 被中断。\n");
     return out;
 }
 
@@ -414,6 +457,8 @@ QString CommandListText()
          QStringLiteral("测量开路的夹具，作为该量程的开路补偿写入校准文件")},
         {QStringLiteral("network-analyser measure [选项] --calibration <文件>"),
          QStringLiteral("测量一次扫描，写出 CSV、s1p 或 JSON")},
+        {QStringLiteral("network-analyser measure [选项] --setup <文件>"),
+         QStringLiteral("按配置文件测量，判定零件合格与否和档位")},
         {QStringLiteral("network-analyser 命令 --help"), QStringLiteral("列出该命令的选项")},
     };
     return QStringLiteral("不开窗口的命令：\n") + numeric::AlignedColumns(rows)

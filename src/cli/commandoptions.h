@@ -5,6 +5,7 @@
 // texts. Pure: reads no file and no port.
 
 #include "engine/measurement.h"
+#include "formats/setupfile.h"
 #include "formats/sweepfile.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ enum ExitStatus : int {
     kExitInstrument = 1,     // no instrument, the port or the stream failed, an output not written
     kExitUsage = 2,          // an option, or a calibration file that cannot be used
     kExitNotCalibrated = 3,  // the calibration file lacks what the measurement needs
+    kExitPartFailed = 5,     // measure --setup: the part failed a limit (its output is written)
     kExitInterrupted = 130,  // SIGINT or SIGTERM
 };
 
@@ -38,6 +40,12 @@ struct CommandOptions {
     Command command = Command::Measure;
     engine::SweepRequest request;  // range, voltage, gain, start, step, cycles
     QString calibrationPath;
+    // The sweep options given on the line, which win over a setup file's.
+    formats::SweepSettings sweepGiven;
+    // --setup: the sweep, the calibration file, the limits and the bins. With
+    // one, the sweep's bounds and the calibration file are checked once the
+    // file is read (see SweepProblem).
+    QString setupPath;
     int averages = 1;               // --average: sweeps per result, 1..64
 
     // Where the instrument is: a device, a port slot, the simulator, or
@@ -49,8 +57,11 @@ struct CommandOptions {
     std::optional<QString> simulate;  // --simulate: the simulation text
     double simulatePace = 1.0;      // --simulate-pace: the simulator's time scale
 
-    // calibrate only: --standard, the standard resistor's true value for
-    // the range (none: the stored value, else the nominal).
+    // calibrate only: --standard as typed, and the standard resistor's true
+    // value for the range it gives (none: the stored value, else the
+    // nominal). With a setup it is read once the setup gives the range
+    // (see StandardProblem).
+    std::optional<QString> standardText;
     std::optional<double> standardOhm;
 
     // measure only.
@@ -59,6 +70,8 @@ struct CommandOptions {
     formats::DataFormat format = formats::DataFormat::Csv;
     std::optional<int> repeat;      // --repeat: 0 until interrupted
     int intervalMs = 0;             // --interval
+    QString logPath;                // --log: the part log (needs --setup)
+    QString serial;                 // --serial: the part's serial in the log (needs --log)
 
     bool quiet = false;
 
@@ -81,6 +94,16 @@ struct ParsedCommandLine {
 // of the range's nominal value; a text that is not wholly a number is
 // refused rather than read as far as it goes.
 ParsedCommandLine ParseCommandLine(const QStringList &arguments);
+
+// Why a request cannot be swept as the entry boxes would refuse it (start +
+// 100 × step above 400000 Hz, a step the request cannot carry); empty when it
+// can. The parser checks the options with it, a run the sweep a setup gives.
+QString SweepProblem(const engine::SweepRequest &request);
+// Reads --standard for the options' range into standardOhm; the refusal
+// ("--standard：1KΩ 的标准电阻应为 800 到 1200 Ω 之间的数，却是…") when it is
+// not within 20 % of the range's nominal value, empty when it is (or none
+// was given).
+QString StandardProblem(CommandOptions &options);
 
 // The options of a command, aligned by display width, for --help.
 QString CommandHelp(Command command);

@@ -3,6 +3,8 @@
 #include "numeric/constants.h"
 #include "numeric/numtext.h"
 #include "platform/serialcontrol.h"
+#include "platform/serialsteps.h"
+#include "protocol/portprofile.h"
 #include "protocol/wire.h"
 
 #include <algorithm>
@@ -100,21 +102,18 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
         request.startHz, request.stepHz, std::uint8_t(DriveCode(request.voltage, request.gain)),
         numeric::ToByte(request.cycles));
     m_requestBytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
-    try {
-        if (m_port.isOpen())
-            m_port.close();
-        m_port.setCommPort(portNumber);
-        m_port.setInputLen(protocol::kBlockSize);
-        m_port.setInBufferSize(512);
-        m_port.setInputMode(platform::InputMode::Binary);
-        m_port.setSettings(QString::fromLatin1(protocol::kDataPortSettings));
-        m_port.setRThreshold(protocol::kBlockSize);
-        m_port.open();
+    platform::SerialSteps steps;
+    steps.then([&] {
+             if (m_port.isOpen())
+                 m_port.close();
+         })
+        .configure(m_port, portNumber, protocol::kDataPort)
+        .then([&] { m_port.open(); })
         // Emptied once open: the driver may still hold bytes from before the open.
-        m_port.clearInput();
-        m_port.write(m_requestBytes);
-    } catch (const platform::SerialError &e) {
-        m_openError = e.number();
+        .then([&] { m_port.clearInput(); })
+        .then([&] { m_port.write(m_requestBytes); });
+    if (!steps.run(platform::OnSerialError::StopAtFirst,
+                   [this](const platform::SerialError &e) { m_openError = e.number(); })) {
         fail(SweepFailure::PortOpen);
         return;
     }
@@ -125,11 +124,8 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
 
 void SweepSession::cancel()
 {
-    try {
-        m_port.write(QByteArray(1, char(protocol::kCancel)));
-    } catch (const platform::SerialError &) {
-        // A port that is gone cannot hear the cancel.
-    }
+    // A port that is gone cannot hear the cancel.
+    platform::IgnoreSerialError([&] { m_port.write(QByteArray(1, char(protocol::kCancel))); });
     m_cancelled = true;
     if (m_kind == SweepKind::Measurement && m_runAverages > 1 && m_completed > 0 && isRunning()) {
         writeMean();
@@ -310,12 +306,11 @@ void SweepSession::onSweepEnded()
         if (m_completed < m_runAverages) {
             writeMean();
             emit averagingSweep(m_completed + 1, m_runAverages);
-            try {
-                m_port.write(m_requestBytes);
-            } catch (const platform::SerialError &e) {
-                m_openError = e.number();
+            platform::SerialSteps next;
+            next.then([&] { m_port.write(m_requestBytes); });
+            if (!next.run(platform::OnSerialError::StopAtFirst,
+                          [this](const platform::SerialError &e) { m_openError = e.number(); }))
                 fail(SweepFailure::PortOpen);
-            }
             return;
         }
     } else {
