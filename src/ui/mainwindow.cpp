@@ -170,6 +170,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
     connect(&clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
     wireFileItems();
+    wireAccuracyItems();
 }
 
 MainWindow::~MainWindow() = default;
@@ -333,6 +334,8 @@ void MainWindow::buildMenus()
     maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
     minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
 
+    buildAccuracyItems(settings, tools);
+
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("Help"));
     aboutAction = action(help, "About", QStringLiteral("关于(&A)..."));
@@ -415,6 +418,7 @@ void MainWindow::load()
     }
 
     loadFileChoices();
+    loadAccuracyChoices();
 }
 
 void MainWindow::placeOnScreen()
@@ -804,7 +808,8 @@ void MainWindow::onPhase(engine::SweepPhase phase)
     cancelEnableTimer.stop();
     if (statusText(QStringLiteral("status")) == DisconnectedText())
         setStatusText(QStringLiteral("status"), link::ConnectionTest::connectedStatus(m_dataPort->commPort()));
-    if (m_sweep->kind() == engine::SweepKind::Calibration) {
+    // A calibration or an open: no measurement to read out or repeat.
+    if (m_sweep->kind() != engine::SweepKind::Measurement) {
         m_calibrating = false;
         applyControlState(ControlState::AfterCalibration);
         return;

@@ -130,6 +130,31 @@ public:
     // The status panel after a calibration file is loaded.
     static QString CalibrationLoadedText(int slotCount, bool entriesChanged);
 
+    // Accuracy (mainwindowaccuracy.cpp).
+    // 标准电阻: the StandardsDialog over this window.
+    void showStandards();
+    // 平均次数: sweeps per measurement, calibration and open from the next
+    // start on (one of engine::kAverageChoices); stored at once in the
+    // group "measurement", key "Averages".
+    void setAverages(int sweeps);
+    int averages() const;
+    // 开路补偿: after the box of OpenCompensationText, one open of the
+    // current slot (averaged as a measurement is). A slot not calibrated
+    // gives the box of OpenUncalibratedText instead.
+    void StartOpenCompensation();
+    // 使用开路补偿 and 清除开路补偿 (every slot's open).
+    void setUseCompensation(bool on);
+    void clearCompensation();
+    static QString OpenCompensationTitle();
+    static QString OpenCompensationText();
+    static QString OpenUncalibratedText();
+    // The status panel while N sweeps run: "平均 k/N".
+    static QString AveragingText(int sweep, int total);
+    // The status panel after an open: "开路补偿已存储", with how many points
+    // were left out when any were.
+    static QString OpenStoredText(int leftOut);
+    static QString OpenClearedText();
+
     // Production testing (mainwindowsetup.cpp).
     // 打开配置: a setup file chosen in the open dialog (see openSetupFile).
     void openSetup();
@@ -246,6 +271,12 @@ public:
     QAction *openSetupAction = nullptr;
     QAction *saveSetupAction = nullptr;
     QAction *testResultsAction = nullptr;
+    QAction *standardsAction = nullptr;
+    QMenu *averagesMenu = nullptr;
+    QList<QAction *> averagesActions;  // "1", "2", ... "64", checkable, one checked
+    QAction *openCompensationAction = nullptr;
+    QAction *useCompensationAction = nullptr;
+    QAction *clearCompensationAction = nullptr;
     QTimer clockTimer;
     QTimer repeatTimer;  // automatic analysis: the next sweep
     QTimer cancelEnableTimer;  // the cancel button opens a second after a request
@@ -299,6 +330,18 @@ private:
     void buildSetupItems(QMenu *file);
     void buildTestResultsItem(QMenu *tools);
     void wireProductionTest();
+
+    // 标准电阻 and 平均次数 at the end of 设置, the three compensation items
+    // at the end of 工具; their wiring to the sweep; the stored choices at load.
+    void buildAccuracyItems(QMenu *settings, QMenu *tools);
+    void wireAccuracyItems();
+    void loadAccuracyChoices();
+    // The items that wait for the end of a sweep or need an open.
+    void updateAccuracyItems();
+    void onAccuracyPhase(engine::SweepPhase phase);
+    void onAveragingSweep(int sweep, int total);
+    // The status panel as it was before the first "平均 k/N".
+    std::optional<QString> m_statusBeforeAveraging;
     void onProductionPhase(engine::SweepPhase phase);
     // The folder the setup dialogs start in: that of the setup last opened or
     // saved, else the one stored, else the user's documents folder.

@@ -176,7 +176,9 @@ void MainWindow::exportData()
                                                    formats::DataFormat::Json};
     const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(r.filter));
     const QString path = withExtension(r.fileName, filters[chosen]);
-    if (!writeWholeFile(path, formats::SweepFileBytes(kFormats[chosen], *sweep, ExportFileOptions())))
+    formats::SweepFileOptions options = ExportFileOptions();
+    options.jsonExtra = formats::MeasurementJsonMembers(*sweep);
+    if (!writeWholeFile(path, formats::SweepFileBytes(kFormats[chosen], *sweep, options)))
         return;
     m_services.settings->saveSetting(SettingsApplication(), kExportSection, kFolderKey,
                                      QFileInfo(path).absolutePath());

@@ -331,6 +331,8 @@ private slots:
         const QByteArray bytes = readAll(dir.filePath(written));
         formats::SweepFileOptions cli;
         cli.touchstone = {"network-analyser", "1.1", {}};
+        // The command line's JSON says how the measurement was made.
+        cli.jsonExtra = formats::MeasurementJsonMembers(*p.f().sweep().lastMeasurement());
         QCOMPARE(bytes, formats::SweepFileBytes(formats::DataFormat(format), *p.f().sweep().lastMeasurement(), cli));
         QCOMPARE(QString::fromLatin1(engine::kProgramName), QStringLiteral("network-analyser"));
         if (format == int(formats::DataFormat::Touchstone))
@@ -338,6 +340,8 @@ private slots:
         if (format == int(formats::DataFormat::Json)) {
             const QJsonObject root = QJsonDocument::fromJson(bytes).object();
             QCOMPARE(root.value("points").toArray().size(), 104);
+            QCOMPARE(root.value("averages").toInt(), 1);
+            QVERIFY(root.value("compensation").isNull());
             QCOMPARE(root.value("range").toString(), QStringLiteral("10KΩ"));
         }
         // The next export starts in the folder of this one.
