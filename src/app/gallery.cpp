@@ -5,6 +5,7 @@
 #include "ui/mainwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QPixmap>
 #include <QScreen>
@@ -63,6 +64,14 @@ void SaveGallery(Program &program, const QString &dir)
         if (QWidget *w = window())
             SaveScreenshot(w, dir + QLatin1Char('/') + file);
     }
+    // A modal dialog: taken from inside its own event loop, then closed.
+    QTimer::singleShot(300, f, [dir] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            SaveScreenshot(w, dir + QStringLiteral("/standards.png"));
+            w->close();
+        }
+    });
+    f->standardsAction->trigger();
 }
 
 }  // namespace na::app
