@@ -324,6 +324,7 @@ void MainWindow::buildMenus()
     tools->addSeparator()->setObjectName(QStringLiteral("Part"));
     maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
     minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
+    buildAnalysisItems(tools);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("Help"));
@@ -431,7 +432,8 @@ void MainWindow::unload()
         std::fprintf(stderr, "%s\n",
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
     rememberCalibrationAtExit();
-    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog}) {
+    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
+                                 &m_circuitWindow}) {
         if (*w)
             (*w)->close();
     }
@@ -504,6 +506,7 @@ void MainWindow::UpdateCursorReadout()
     complexImpedanceLabel->setText(t.complexImpedance);
     reactanceCaption->setText(t.reactiveCaption);
     cursorReactanceEdit->setText(t.reactiveValue);
+    emit cursorReadoutUpdated(n);
 }
 
 void MainWindow::onCursorChanged() { UpdateCursorReadout(); }
@@ -657,22 +660,24 @@ QString MainWindow::TemperatureText(double celsius)
 namespace {
 
 // One row of the control states: 1 enables, 0 disables, -1 leaves a control as it is.
-// The export offers the measurement the plot shows, so only a completed
-// measurement opens it; the calibration files wait for the end of any sweep.
+// The export and the reference take the measurement the plot shows, so only
+// a completed measurement opens them; the calibration files wait for the end
+// of any sweep.
 struct ControlRow {
     MainWindow::ControlState state;
-    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate, exportData, calibrationFiles;
+    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate, exportData, calibrationFiles,
+        reference;
     const char16_t *calibrateCaption;  // null: unchanged
 };
 
 constexpr ControlRow kControlRows[] = {
-    //                                  selectors start cancel slider ports peaks calibrate export calfiles
-    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, 0, 0, nullptr},
-    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, -1, -1, nullptr},
-    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, u"正在校准..."},
-    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, u"开始校准"},
-    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, 1, 1, nullptr},
-    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, u"开始校准"},
+    //                                  selectors start cancel slider ports peaks calibrate export calfiles reference
+    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, 0, 0, 0, nullptr},
+    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, -1, -1, -1, nullptr},
+    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, u"正在校准..."},
+    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, 0, u"开始校准"},
+    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, 1, 1, 1, nullptr},
+    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, 0, u"开始校准"},
 };
 
 }  // namespace
@@ -700,6 +705,7 @@ void MainWindow::applyControlState(ControlState state)
         set(row.peakSearch, {maxPeakAction, minPeakAction});
         set(row.calibrate, {calibrateButton});
         set(row.exportData, {exportAction});
+        set(row.reference, {setReferenceAction});
         if (row.calibrationFiles >= 0) {
             m_calibrationFilesAllowed = row.calibrationFiles != 0;
             updateCalibrationItems();

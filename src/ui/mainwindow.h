@@ -47,6 +47,7 @@ namespace na::ui {
 using platform::Twips;
 using platform::TwipsRect;
 
+class CircuitWindow;
 class KeyedStatusBar;
 class ParameterEntry;
 
@@ -62,7 +63,7 @@ public:
     void unload();
 
     // Windows that the unload closes, in this order: about, support,
-    // colours, discovery, options. Each may be null.
+    // colours, discovery, options, circuit analysis. Each may be null.
     void setStartupWindow(QWidget *form3) { m_discoveryWindow = form3; }
 
     // Handlers.
@@ -83,6 +84,17 @@ public:
     void showAbout();
     void showSupport();
     void exitProgram();
+
+    // The analysis items of the tools menu (mainwindowanalysis.cpp).
+    // 电路分析: the analysis window, one copy; it follows the cursor and
+    // every completed measurement sweep.
+    void showCircuitAnalysis();
+    // 设为参考曲线: the last complete measurement sweep becomes the
+    // reference, drawn under the live curves until cleared.
+    void setReferenceCurve();
+    // 清除参考曲线.
+    void clearReferenceCurve();
+    const std::optional<engine::MeasuredSweep> &referenceSweep() const { return m_reference; }
 
     // The 文件 menu's files (mainwindowfiles.cpp).
     // 导出数据: the last complete measurement sweep as CSV, Touchstone or
@@ -205,6 +217,9 @@ public:
     QAction *connectionTestAction = nullptr;
     QAction *maxPeakAction = nullptr;
     QAction *minPeakAction = nullptr;
+    QAction *circuitAnalysisAction = nullptr;
+    QAction *setReferenceAction = nullptr;
+    QAction *clearReferenceAction = nullptr;
     QAction *aboutAction = nullptr;
     QAction *supportAction = nullptr;
     QTimer clockTimer;
@@ -224,6 +239,7 @@ public:
     QWidget *colourDialog() const { return m_colourDialog; }
     QWidget *aboutWindow() const { return m_aboutWindow; }
     QWidget *supportWindow() const { return m_supportWindow; }
+    CircuitWindow *circuitWindow() const;
 
     // The folder the save dialog starts in (the program's folder, or the
     // user's pictures folder when the program's folder cannot be written).
@@ -231,6 +247,8 @@ public:
 
 signals:
     void unloaded();
+    // UpdateCursorReadout has drawn the plot and the readout for point n.
+    void cursorReadoutUpdated(int n);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -244,6 +262,12 @@ private:
     // The file menu's items between 打开 and 退出; their wiring, once the
     // sweep and the entries exist.
     void buildFileItems(QMenu *file);
+    // The tools menu's analysis items after the peak searches.
+    void buildAnalysisItems(QMenu *tools);
+    // The plot again after its reference or overlay changed: the whole
+    // picture when the plot shows a complete sweep, the grid after a cancel;
+    // a running sweep redraws at its end.
+    void redrawPlot();
     void wireFileItems();
     // At load: the 记住校准 choice, and the remembered calibration when on.
     void loadFileChoices();
@@ -283,6 +307,8 @@ private:
     QPointer<QWidget> m_colourDialog;
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_supportWindow;
+    QPointer<QWidget> m_circuitWindow;
+    std::optional<engine::MeasuredSweep> m_reference;
     bool m_unloaded = false;
     bool m_screenWatch = false;
     bool m_calibrationFilesAllowed = true;  // no sweep runs
