@@ -51,6 +51,8 @@ constexpr OptionEntry kOptions[] = {
     {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）", true},
     {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", true},
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", true},
+    {"fit", u"模型", u"拟合等效电路 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc；"
+                     u"结果为点之后标准输出上的一行 JSON（json 格式时为 fit 成员）", true},
     {nullptr, nullptr, u"其它：", false},
     {"quiet", nullptr, u"只输出错误", false},
     {"help", nullptr, u"显示本帮助", false},
@@ -188,6 +190,12 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
         if (!n)
             refuse(QStringLiteral("--repeat 应为 0 到 %1 之间的整数（0 为直到中断），却是%2。").arg(kIntMax).arg(quoted(value)));
         o.repeat = *n;
+    } else if (name == QLatin1String("fit")) {
+        const auto model = analysis::CircuitModelFromName(value);
+        if (!model)
+            refuse(QStringLiteral("--fit 应为 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc，却是%1。")
+                       .arg(quoted(value)));
+        o.fitModel = *model;
     } else if (name == QLatin1String("interval")) {
         const auto ms = integerIn(value, 0, kIntMax);
         if (!ms)

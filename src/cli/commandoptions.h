@@ -3,6 +3,7 @@
 // measure`: the options read into typed values, with the entry boxes' text
 // rules and bounds, and the help texts. Pure: reads no file and no port.
 
+#include "analysis/circuitfit.h"
 #include "engine/measurement.h"
 #include "formats/sweepfile.h"
 
@@ -47,6 +48,7 @@ struct CommandOptions {
     formats::DataFormat format = formats::DataFormat::Csv;
     std::optional<int> repeat;      // --repeat: 0 until interrupted
     int intervalMs = 0;             // --interval
+    std::optional<analysis::CircuitModel> fitModel;  // --fit: the circuit fitted to every sweep
 
     bool quiet = false;
 

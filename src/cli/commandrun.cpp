@@ -1,5 +1,6 @@
 #include "cli/commandrun.h"
 
+#include "cli/fitoutput.h"
 #include "cli/sweepoutput.h"
 #include "engine/messages.h"
 #include "engine/sweepsession.h"
@@ -417,17 +418,29 @@ void CommandRun::onMeasurementEnded()
         return;
     }
     ++m_sweepsDone;
+    // The fit goes into a JSON output, else on a line of its own on standard
+    // output after the points. A fit that fails says so in its line; the
+    // measurement itself succeeded.
+    std::optional<analysis::FitResult> fit;
+    QJsonObject extra;
+    if (m_options.fitModel) {
+        fit = analysis::FitCircuit(*m_options.fitModel, *sweep);
+        if (m_output->isJson())
+            extra.insert(QStringLiteral("fit"), FitJsonObject(*fit));
+    }
     QString error;
-    if (!m_options.repeat) {
-        if (!m_output->writeWhole(*sweep, &error)) {
-            finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
-            return;
-        }
-        finish(kExitDone);
+    const bool written = m_options.repeat ? m_output->append(*sweep, m_sweepsDone, &error, extra)
+                                          : m_output->writeWhole(*sweep, &error, extra);
+    if (!written) {
+        finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
         return;
     }
-    if (!m_output->append(*sweep, m_sweepsDone, &error)) {
-        finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
+    if (fit && !m_output->isJson() && !SweepOutput::WriteStandardOutput(FitJsonLine(*fit), &error)) {
+        finish(kExitInstrument, QStringLiteral("无法写入标准输出：%1").arg(error));
+        return;
+    }
+    if (!m_options.repeat) {
+        finish(kExitDone);
         return;
     }
     if (*m_options.repeat > 0 && m_sweepsDone >= *m_options.repeat) {

@@ -45,17 +45,26 @@ QString SweepOutput::displayName() const
     return m_path.isEmpty() ? QStringLiteral("标准输出") : m_path;
 }
 
-QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep) const
+bool SweepOutput::WriteStandardOutput(const QByteArray &bytes, QString *error)
+{
+    return writeStandardOutput(bytes, error);
+}
+
+QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJsonObject &jsonExtra) const
 {
     formats::SweepFileOptions options;
     options.touchstone = m_header;
+    options.jsonExtra = jsonExtra;
     return formats::SweepFileBytes(m_format, sweep, options);
 }
 
-QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number) const
+QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number, const QJsonObject &jsonExtra) const
 {
-    if (m_format == formats::DataFormat::Json)
-        return formats::SweepJsonLine(sweep, QJsonObject{{QStringLiteral("sweep"), number}});
+    if (m_format == formats::DataFormat::Json) {
+        QJsonObject extra = jsonExtra;
+        extra.insert(QStringLiteral("sweep"), number);
+        return formats::SweepJsonLine(sweep, extra);
+    }
     QByteArray bytes;
     if (number == 1)
         bytes += formats::CsvHeader(true);
@@ -63,17 +72,18 @@ QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int nu
     return bytes;
 }
 
-bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error)
+bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error, const QJsonObject &jsonExtra)
 {
-    const QByteArray bytes = wholeBytes(sweep);
+    const QByteArray bytes = wholeBytes(sweep, jsonExtra);
     if (m_path.isEmpty())
         return writeStandardOutput(bytes, error);
     return formats::WriteFileAtomically(m_path, bytes, error);
 }
 
-bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString *error)
+bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString *error,
+                         const QJsonObject &jsonExtra)
 {
-    return writeOut(appendedBytes(sweep, number), error);
+    return writeOut(appendedBytes(sweep, number, jsonExtra), error);
 }
 
 bool SweepOutput::writeOut(const QByteArray &bytes, QString *error)
