@@ -175,13 +175,13 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
 
     auto *referenceFrame = new QGroupBox(QStringLiteral("与参考曲线之差"), this);
     referenceFrame->setObjectName(QStringLiteral("referenceFrame"));
-    auto *referenceForm = new QFormLayout(referenceFrame);
+    m_referenceForm = new QFormLayout(referenceFrame);
     referenceNote = noteLabel("referenceNote", referenceFrame);
-    referenceForm->addRow(referenceNote);
+    m_referenceForm->addRow(referenceNote);
     magnitudeDifferenceValue =
-        row(referenceForm, QStringLiteral("|Z| 之差"), valueLabel("magnitudeDifferenceValue", referenceFrame));
+        row(m_referenceForm, QStringLiteral("|Z| 之差"), valueLabel("magnitudeDifferenceValue", referenceFrame));
     phaseDifferenceValue =
-        row(referenceForm, QStringLiteral("相位之差"), valueLabel("phaseDifferenceValue", referenceFrame));
+        row(m_referenceForm, QStringLiteral("相位之差"), valueLabel("phaseDifferenceValue", referenceFrame));
     layout->addWidget(referenceFrame);
 
     auto *fitFrame = new QGroupBox(QStringLiteral("等效电路拟合"), this);
@@ -262,7 +262,8 @@ void CircuitWindow::showFit()
 
     const QString failure = !m_fit ? QStringLiteral("尚无完整的测量") : FitFailureText(*m_fit);
     fitNote->setText(failure);
-    fitNote->setVisible(!failure.isEmpty());
+    // A form keeps the space of a hidden widget; a hidden row gives it up.
+    m_fitForm->setRowVisible(fitNote, !failure.isEmpty());
     const bool show = failure.isEmpty();
     const auto text = [show](const std::optional<double> &v, QString (*format)(double)) {
         return show && v ? format(*v) : kNoValue;
@@ -331,7 +332,7 @@ void CircuitWindow::showReferenceValues()
                          || m_reference->request.stepHz != m_sweep->request.stepHz))
         note = QStringLiteral("参考曲线的频率与本次测量不同，不作比较");
     referenceNote->setText(note);
-    referenceNote->setVisible(!note.isEmpty());
+    m_referenceForm->setRowVisible(referenceNote, !note.isEmpty());
 
     const int n = m_cursor;
     if (!note.isEmpty() || !m_sweep || n < 0 || n >= engine::kSweepPointCount) {

@@ -106,6 +106,7 @@ private:
     std::optional<plot::PlotCurve> m_overlay;
     int m_cursor = 0;
     bool m_closed = false;
+    QFormLayout *m_referenceForm = nullptr;
     QFormLayout *m_fitForm = nullptr;
 };
 
