@@ -9,11 +9,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGroupBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -30,11 +31,45 @@ QLabel *valueLabel(const char *name, QWidget *parent)
     auto *l = new QLabel(kNoValue, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::PlainText);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Wide enough for the longest value, so the window keeps its size as
-    // the cursor moves.
-    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("-1,000.00 µH__")));
+    // A fixed size wide enough for the longest value, and its own opaque
+    // background: a new text then repaints the label alone, with no new
+    // layout and no repaint of what lies under it (either would cost more
+    // than the rest of a cursor step).
+    l->setFixedSize(l->fontMetrics().horizontalAdvance(QStringLiteral("-1,000.000 MHz")), l->sizeHint().height());
+    l->setAutoFillBackground(true);
     return l;
+}
+
+// A caption whose text changes with the cursor: fixed at its widest text.
+QLabel *captionLabel(const QString &widest, QWidget *parent)
+{
+    auto *l = new QLabel(widest, parent);
+    l->setFixedSize(l->sizeHint());
+    l->setAutoFillBackground(true);
+    return l;
+}
+
+// A section of the window: a bold title over a plain area (no frame: a
+// group box's frame and title would be painted again under every value
+// that changes).
+QWidget *section(QVBoxLayout *layout, const char *name, const QString &title, bool first)
+{
+    QWidget *window = layout->parentWidget();
+    if (!first) {
+        auto *line = new QFrame(window);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(line);
+    }
+    auto *caption = new QLabel(title, window);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    layout->addWidget(caption);
+    auto *area = new QWidget(window);
+    area->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(area);
+    return area;
 }
 
 QLabel *noteLabel(const char *name, QWidget *parent)
@@ -148,8 +183,7 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     sweepNote = noteLabel("sweepNote", this);
     layout->addWidget(sweepNote);
 
-    auto *cursorFrame = new QGroupBox(QStringLiteral("光标处"), this);
-    cursorFrame->setObjectName(QStringLiteral("cursorFrame"));
+    QWidget *cursorFrame = section(layout, "cursorSection", QStringLiteral("光标处"), true);
     auto *cursorForm = new QFormLayout(cursorFrame);
     const auto row = [](QFormLayout *form, const QString &caption, QLabel *value) {
         form->addRow(caption, value);
@@ -163,18 +197,16 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     qValue = row(cursorForm, QStringLiteral("品质因数 Q"), valueLabel("qValue", cursorFrame));
     dValue = row(cursorForm, QStringLiteral("损耗因数 D"), valueLabel("dValue", cursorFrame));
     seriesResistanceValue = row(cursorForm, QStringLiteral("串联 Rs"), valueLabel("seriesResistanceValue", cursorFrame));
-    seriesReactiveCaption = new QLabel(QStringLiteral("串联 Ls/Cs"), cursorFrame);
+    seriesReactiveCaption = captionLabel(QStringLiteral("串联 Ls/Cs"), cursorFrame);
     seriesReactiveValue = valueLabel("seriesReactiveValue", cursorFrame);
     cursorForm->addRow(seriesReactiveCaption, seriesReactiveValue);
     parallelResistanceValue =
         row(cursorForm, QStringLiteral("并联 Rp"), valueLabel("parallelResistanceValue", cursorFrame));
-    parallelReactiveCaption = new QLabel(QStringLiteral("并联 Lp/Cp"), cursorFrame);
+    parallelReactiveCaption = captionLabel(QStringLiteral("并联 Lp/Cp"), cursorFrame);
     parallelReactiveValue = valueLabel("parallelReactiveValue", cursorFrame);
     cursorForm->addRow(parallelReactiveCaption, parallelReactiveValue);
-    layout->addWidget(cursorFrame);
 
-    auto *referenceFrame = new QGroupBox(QStringLiteral("与参考曲线之差"), this);
-    referenceFrame->setObjectName(QStringLiteral("referenceFrame"));
+    QWidget *referenceFrame = section(layout, "referenceSection", QStringLiteral("与参考曲线之差"), false);
     m_referenceForm = new QFormLayout(referenceFrame);
     referenceNote = noteLabel("referenceNote", referenceFrame);
     m_referenceForm->addRow(referenceNote);
@@ -182,10 +214,8 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
         row(m_referenceForm, QStringLiteral("|Z| 之差"), valueLabel("magnitudeDifferenceValue", referenceFrame));
     phaseDifferenceValue =
         row(m_referenceForm, QStringLiteral("相位之差"), valueLabel("phaseDifferenceValue", referenceFrame));
-    layout->addWidget(referenceFrame);
 
-    auto *fitFrame = new QGroupBox(QStringLiteral("等效电路拟合"), this);
-    fitFrame->setObjectName(QStringLiteral("fitFrame"));
+    QWidget *fitFrame = section(layout, "fitSection", QStringLiteral("等效电路拟合"), false);
     m_fitForm = new QFormLayout(fitFrame);
     modelCombo = new QComboBox(fitFrame);
     modelCombo->setObjectName(QStringLiteral("modelCombo"));
@@ -205,8 +235,23 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     overlayCheck->setObjectName(QStringLiteral("overlayCheck"));
     overlayCheck->setToolTip(QStringLiteral("把拟合出的阻抗模值和相位以虚线画在波形显示区上。"));
     m_fitForm->addRow(overlayCheck);
-    layout->addWidget(fitFrame);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // One column of values through all three sections.
+    int captionWidth = 0;
+    const auto captions = [](QFormLayout *form) {
+        QList<QWidget *> out;
+        for (int r = 0; r < form->rowCount(); ++r)
+            if (QLayoutItem *item = form->itemAt(r, QFormLayout::LabelRole); item && item->widget())
+                out << item->widget();
+        return out;
+    };
+    for (QFormLayout *form : {cursorForm, m_referenceForm, m_fitForm})
+        for (QWidget *caption : captions(form))
+            captionWidth = std::max(captionWidth, caption->sizeHint().width());
+    for (QFormLayout *form : {cursorForm, m_referenceForm, m_fitForm})
+        for (QWidget *caption : captions(form))
+            caption->setMinimumWidth(captionWidth);
 
     // Both change with the program's own changes too (a test, a restored choice).
     connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] {
