@@ -127,10 +127,6 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
-    connect(m_sweep, &engine::SweepSession::streamError, this, [this] {
-        platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-    });
     // The plot follows the stored points itself.
     connect(m_sweep, &engine::SweepSession::pointStored, plotView, [this](int n) {
         if (n > 0)
@@ -783,24 +779,6 @@ void MainWindow::onPhase(engine::SweepPhase phase)
         repeatTimer.stop();
     }
     UpdateCursorReadout();
-}
-
-void MainWindow::onFailure(engine::SweepFailure reason)
-{
-    switch (reason) {
-    case engine::SweepFailure::RequestOverflow:
-        platform::ShowMessage(*m_services.boxes, ParameterErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-        return;
-    case engine::SweepFailure::PortOpen:
-        platform::ShowMessage(*m_services.boxes, OpenErrorText(), QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
-        return;
-    case engine::SweepFailure::PortLost:
-        platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
-        return;
-    }
 }
 
 void MainWindow::onTemperature(double celsius)
