@@ -106,6 +106,10 @@ public:
     static QString OpenErrorText();        // "打开串口遇到一个错误。"
     static QString PortLostText();
     static QString ParameterErrorText();
+    // The "status" panel after a measurement the range cannot read, and
+    // after a calibration whose standard is doubtful.
+    static QString OutOfRangeText();        // "超出量程，请选择合适的量程"
+    static QString DoubtfulCalibrationText();  // "校准结果可疑，请检查标准电阻"
     // The temperature panel text for t degrees: "芯片温度: 25.00℃".
     static QString TemperatureText(double celsius);
     // The status note on a screen too small for the whole window.
@@ -204,6 +208,11 @@ private:
     engine::SweepSession *m_sweep = nullptr;
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
+    // The answers to a sweep that goes wrong (mainwindowfaults.cpp).
+    void connectFaultHandling();
+    void checkSweepResult(engine::SweepPhase phase);
+    void setSweepWarning(const QString &text);
+    QString m_statusBeforeWarning;
     void onTemperature(double celsius);
     void returnToIdle();
     // What the selectors read last; a text that matches no item keeps it.

@@ -3,9 +3,62 @@
 
 #include "mainwindow.h"
 
+#include "analysis/sweepchecks.h"
 #include "platform/boxes.h"
 
+#include <array>
+
 namespace na::ui {
+
+QString MainWindow::OutOfRangeText() { return QStringLiteral("超出量程，请选择合适的量程"); }
+QString MainWindow::DoubtfulCalibrationText() { return QStringLiteral("校准结果可疑，请检查标准电阻"); }
+
+void MainWindow::connectFaultHandling()
+{
+    // After onPhase: the controls are already as after the sweep.
+    connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::checkSweepResult);
+}
+
+void MainWindow::checkSweepResult(engine::SweepPhase phase)
+{
+    if (phase != engine::SweepPhase::Finished)
+        return;
+    const engine::DeviceFrameDecoder &decoder = m_sweep->decoder();
+    const int range = decoder.range();
+    const int drive = decoder.drive();
+    std::array<engine::RawParts, engine::kSweepPointCount> raw;
+    std::array<double, engine::kSweepPointCount> first, second;
+    const bool calibration = m_sweep->kind() == engine::SweepKind::Calibration;
+    for (int n = 0; n < engine::kSweepPointCount; ++n) {
+        const std::size_t i = std::size_t(n);
+        raw[i] = decoder.rawParts(n);
+        first[i] = calibration ? m_state.calibration.magnitudeFactor(range, drive, n) : m_state.trace.magnitude(n);
+        second[i] = m_state.calibration.phaseOffset(range, drive, n);
+    }
+    // The readings and the calibration are kept either way.
+    if (calibration)
+        setSweepWarning(analysis::CalibrationDoubtful(raw, first, second) ? DoubtfulCalibrationText() : QString());
+    else
+        setSweepWarning(analysis::MeasurementOutOfRange(raw, first, m_state.calibration.standardResistance(range))
+                            ? OutOfRangeText()
+                            : QString());
+}
+
+void MainWindow::setSweepWarning(const QString &text)
+{
+    const QString key = QStringLiteral("status");
+    const QString now = statusText(key);
+    const bool showing = now == OutOfRangeText() || now == DoubtfulCalibrationText();
+    if (text.isEmpty()) {
+        // A sweep that reads well gives the panel back what it said before.
+        if (showing)
+            setStatusText(key, m_statusBeforeWarning);
+        return;
+    }
+    if (!showing)
+        m_statusBeforeWarning = now;
+    setStatusText(key, text);
+}
 
 void MainWindow::onFailure(engine::SweepFailure reason)
 {
