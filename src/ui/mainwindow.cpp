@@ -410,6 +410,7 @@ void MainWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    stopSweepAndClosePorts();
     SaveSettings(*m_services.settings, m_state.preferences);
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog}) {
         if (*w)

@@ -53,7 +53,9 @@ public:
 
     // The load steps; run once, before the window is first shown.
     void load();
-    // The unload steps: settings saved, the other windows unloaded.
+    // The unload steps: a running sweep cancelled (the cancel byte goes out
+    // before the port closes), the timers stopped, both ports closed,
+    // settings saved, the other windows unloaded.
     void unload();
 
     // Windows that the unload closes, in this order: about, support,
@@ -212,6 +214,9 @@ private:
     void connectFaultHandling();
     void checkSweepResult(engine::SweepPhase phase);
     void setSweepWarning(const QString &text);
+    // At unload: a running sweep gets the cancel byte, nothing starts again,
+    // and both ports close.
+    void stopSweepAndClosePorts();
     QString m_statusBeforeWarning;
     void onTemperature(double celsius);
     void returnToIdle();

@@ -4,7 +4,9 @@
 #include "mainwindow.h"
 
 #include "analysis/sweepchecks.h"
+#include "link/connectiontest.h"
 #include "platform/boxes.h"
+#include "platform/serialcontrol.h"
 
 #include <array>
 
@@ -81,6 +83,19 @@ void MainWindow::onFailure(engine::SweepFailure reason)
                               platform::BoxIcon::Exclamation);
         return;
     }
+}
+
+void MainWindow::stopSweepAndClosePorts()
+{
+    // Else the instrument goes on streaming to nobody.
+    if (m_sweep->isRunning())
+        m_sweep->cancel();
+    repeatTimer.stop();
+    cancelEnableTimer.stop();
+    // A connection test would reopen the data port at its answer or time-out.
+    m_connectionTest->timeOutTimer.stop();
+    m_testPort->close();
+    m_dataPort->close();
 }
 
 }  // namespace na::ui

@@ -12,6 +12,8 @@
 #include "ui/keyedstatusbar.h"
 #include "ui/mainwindow.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,6 +152,42 @@ private slots:
         w.calibrateSlot();
         w.measure(Sweep(300, -400));
         QCOMPARE(w.status(), kConnected);
+    }
+
+    // Closing the window or 退出 during a sweep: the cancel byte goes out
+    // before the port closes, and nothing starts again afterwards.
+    void closingDuringASweepCancelsItFirst_data()
+    {
+        QTest::addColumn<int>("how");  // 0 the close box, 1 退出
+        QTest::addColumn<bool>("running");
+        QTest::newRow("close box during a sweep") << 0 << true;
+        QTest::newRow("退出 during a sweep") << 1 << true;
+        QTest::newRow("退出 after the sweep: no cancel byte") << 1 << false;
+    }
+    void closingDuringASweepCancelsItFirst()
+    {
+        QFETCH(int, how);
+        QFETCH(bool, running);
+        Window w;
+        w.calibrateSlot();
+        w.f().repeatCheck->click();
+        w.f().onRepeatTick();
+        const QByteArray sweep = Sweep(300, -400);
+        w.stream(running ? sweep.left(300) : sweep);
+        QCOMPARE(w.f().sweep().isRunning(), running);
+        QVERIFY(w.f().repeatTimer.isActive() != running);
+        const qsizetype before = w.dataPort().log().size();
+        if (how == 0)
+            w.f().close();
+        else
+            w.f().exitAction->trigger();
+        QStringList expected = running ? QStringList{"write 1 43"} : QStringList();
+        expected << "close 1";
+        QCOMPARE(w.dataPort().log().mid(before), expected);
+        QVERIFY(!w.f().dataPort().isOpen());
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(w.boxes.boxes().isEmpty());
     }
 };
 
