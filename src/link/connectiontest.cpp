@@ -104,6 +104,8 @@ void ConnectionTest::start()
         [&] { m_test.setSettings(QString::fromLatin1(protocol::kDataPortSettings)); },
         [&] { m_test.setInputMode(InputMode::Binary); },
         [&] { m_test.open(); },
+        // A stale byte waiting on the line is no answer to this probe.
+        [&] { m_test.clearInput(); },
         [&] { m_test.write(QByteArray(1, char(protocol::kProbe))); },
         [&] {
             timeOutTimer.setInterval(100);

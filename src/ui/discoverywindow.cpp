@@ -210,6 +210,8 @@ void DiscoveryWindow::startDiscovery()
             m_probePort->setRThreshold(1);
             m_probePort->setInputMode(platform::InputMode::Text);
             m_probePort->open();
+            // A stale byte waiting on the line is no answer to this probe.
+            m_probePort->clearInput();
             m_probePort->write(probeByte());
         }
 
@@ -240,6 +242,7 @@ void DiscoveryWindow::onSwitchToCom2()
     skipOnFailure([&] { m_probePort->setRThreshold(1); });
     skipOnFailure([&] { m_probePort->setInputMode(platform::InputMode::Text); });
     skipOnFailure([&] { m_probePort->open(); });
+    skipOnFailure([&] { m_probePort->clearInput(); });
     skipOnFailure([&] { m_probePort->write(probeByte()); });
 }
 
