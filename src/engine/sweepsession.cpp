@@ -59,6 +59,7 @@ void SweepSession::fail(SweepFailure reason)
 void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNumber)
 {
     m_draining = false;
+    m_failureHint.clear();
     m_request = request;
     m_kind = kind;
     m_decoder.setTarget(int(request.range), DriveCode(request.voltage, request.gain),
@@ -89,7 +90,8 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
         // Emptied once open: the driver may still hold bytes from before the open.
         m_port.clearInput();
         m_port.write(QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
-    } catch (const platform::SerialError &) {
+    } catch (const platform::SerialError &e) {
+        m_failureHint = e.hint();
         fail(SweepFailure::PortOpen);
         return;
     }

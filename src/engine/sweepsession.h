@@ -80,6 +80,9 @@ public:
     // A sweep reached its end since the last start.
     bool traceComplete() const { return m_traceComplete; }
     const SweepRequest &request() const { return m_request; }
+    // The serial control's hint on the last PortOpen failure (such as the
+    // program that holds the port); empty when it had none.
+    QString failureHint() const { return m_failureHint; }
     // The last completed measurement sweep (nullopt before the first).
     const std::optional<MeasuredSweep> &lastMeasurement() const { return m_lastMeasurement; }
 
@@ -134,6 +137,7 @@ private:
     double m_temperatureSum = 0;
     int m_temperatureCount = 0;
     std::optional<MeasuredSweep> m_lastMeasurement;
+    QString m_failureHint;
     std::function<QDateTime()> m_clock;
 };
 

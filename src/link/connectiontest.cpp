@@ -115,8 +115,8 @@ void ConnectionTest::start()
     for (const auto &step : steps) {
         try {
             step();
-        } catch (const std::exception &) {
-            showError(startErrorText());
+        } catch (const std::exception &e) {
+            showError(platform::withHint(startErrorText(), e));
         }
     }
 }
@@ -164,8 +164,8 @@ void ConnectionTest::onTimeOut()
     for (const auto &step : steps) {
         try {
             step();
-        } catch (const std::exception &) {
-            showError(timeOutErrorText());
+        } catch (const std::exception &e) {
+            showError(platform::withHint(timeOutErrorText(), e));
         }
     }
 }

@@ -61,8 +61,8 @@ void PortSelection::selectCom1()
     for (const auto &step : steps) {
         try {
             step();
-        } catch (const std::exception &) {
-            showError(com1ErrorText());
+        } catch (const std::exception &e) {
+            showError(platform::withHint(com1ErrorText(), e));
         }
     }
 }
@@ -86,8 +86,8 @@ void PortSelection::selectCom2()
         m_port.setSettings(QString::fromLatin1(protocol::kDataPortSettings));
         m_port.setRThreshold(protocol::kBlockSize);
         m_port.open();
-    } catch (const std::exception &) {
-        showError(com2ErrorText());
+    } catch (const std::exception &e) {
+        showError(platform::withHint(com2ErrorText(), e));
     }
 }
 

@@ -11,6 +11,9 @@
 //
 // clearInput() also flushes the line (Qt does not at open); called on a
 // closed port it flushes at the next open.
+//
+// A port held by another program fails with kErrPortInUse, whose hint names
+// that program's process when its lock file does.
 
 #include "platform/bufferedserialcontrol.h"
 #include "platform/portmap.h"

@@ -27,15 +27,29 @@ enum SerialErrorNumber : int {
 // A failure of a serial control; number() is one of SerialErrorNumber.
 class SerialError : public std::runtime_error {
 public:
-    SerialError(int number, const QString &text)
-        : std::runtime_error(text.toStdString()), m_number(number), m_text(text) {}
+    SerialError(int number, const QString &text, const QString &hint = {})
+        : std::runtime_error(text.toStdString()), m_number(number), m_text(text), m_hint(hint) {}
     int number() const { return m_number; }
     QString text() const { return m_text; }
+    // A line for the user on why, such as the program that holds the port;
+    // empty when nothing useful is known.
+    QString hint() const { return m_hint; }
 
 private:
     int m_number;
     QString m_text;
+    QString m_hint;
 };
+
+// `text`, with the hint of `e` on a line of its own when `e` is a
+// SerialError that has one.
+inline QString withHint(const QString &text, const std::exception &e)
+{
+    const auto *serial = dynamic_cast<const SerialError *>(&e);
+    if (!serial || serial->hint().isEmpty())
+        return text;
+    return text + QLatin1Char('\n') + serial->hint();
+}
 
 // Kinds of notification; Receive is the only one the program acts on.
 enum class CommEvent { None, Receive, Send, LineError, Overrun, PortLost };

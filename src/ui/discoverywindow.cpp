@@ -160,7 +160,7 @@ void DiscoveryWindow::checkCom1Free()
         const auto *serial = dynamic_cast<const SerialError *>(&e);
         const int number = serial ? serial->number() : int(platform::kErrOther);
         MessageBox box;
-        box.text = number == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(number);
+        box.text = platform::withHint(number == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(number), e);
         box.title = QStringLiteral("串口错误");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;
@@ -219,9 +219,9 @@ void DiscoveryWindow::startDiscovery()
         timeOutTimer.start();
         switchTimer.setInterval(1000);
         switchTimer.start();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         MessageBox box;
-        box.text = openErrorText();
+        box.text = platform::withHint(openErrorText(), e);
         box.title = QStringLiteral("串口状态");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;

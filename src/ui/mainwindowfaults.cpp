@@ -12,6 +12,15 @@
 
 namespace na::ui {
 
+namespace {
+
+QString textWithLine(const QString &text, const QString &line)
+{
+    return line.isEmpty() ? text : text + QLatin1Char('\n') + line;
+}
+
+}  // namespace
+
 QString MainWindow::OutOfRangeText() { return QStringLiteral("超出量程，请选择合适的量程"); }
 QString MainWindow::DoubtfulCalibrationText() { return QStringLiteral("校准结果可疑，请检查标准电阻"); }
 
@@ -70,8 +79,8 @@ void MainWindow::onFailure(engine::SweepFailure reason)
                               platform::BoxIcon::Exclamation);
         return;
     case engine::SweepFailure::PortOpen:
-        platform::ShowMessage(*m_services.boxes, OpenErrorText(), QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
+        platform::ShowMessage(*m_services.boxes, textWithLine(OpenErrorText(), m_sweep->failureHint()),
+                              QStringLiteral("串口错误"), platform::BoxIcon::Critical);
         return;
     case engine::SweepFailure::PortLost:
         platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),

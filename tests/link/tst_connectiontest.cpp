@@ -268,16 +268,22 @@ private slots:
     void testPortFailsToOpen_data()
     {
         QTest::addColumn<bool>("freedDuringReport");  // the other program lets go while the report is open
+        QTest::addColumn<QString>("holder");          // the hint of the open error
         QTest::addColumn<QStringList>("texts");
         const QString start = QStringLiteral("打开串口遇到一个错误！  ");
         const QString notFound = QStringLiteral("在COM1口未发现设备");
-        QTest::newRow("port freed: data port reopens") << true << QStringList{start, start, notFound};
+        QTest::newRow("port freed: data port reopens") << true << QString() << QStringList{start, start, notFound};
         QTest::newRow("port still held: the reopen is reported")
-            << false << QStringList{start, start, notFound, QStringLiteral("打开串口遇到一个错误")};
+            << false << QString() << QStringList{start, start, notFound, QStringLiteral("打开串口遇到一个错误")};
+        const QString line = QStringLiteral("串口正被其它程序使用（进程 1234）。");
+        QTest::newRow("held by a program its lock names: each open error names it")
+            << false << line
+            << QStringList{start + "\n" + line, start, notFound, QStringLiteral("打开串口遇到一个错误\n") + line};
     }
     void testPortFailsToOpen()
     {
         QFETCH(bool, freedDuringReport);
+        QFETCH(QString, holder);
         QFETCH(QStringList, texts);
 
         FakeSerialFactory factory;
@@ -287,7 +293,7 @@ private slots:
         ScriptedBoxService boxes;
         ConnectionTest t(view, *data, *test, boxes);
         configure(*data, 1, DataPort::Open);
-        factory.setOpenError(1, kErrPortInUse);
+        factory.setOpenError(1, kErrPortInUse, holder);
 
         t.start();
         QCOMPARE(boxes.messageTexts(), texts.mid(0, 2));

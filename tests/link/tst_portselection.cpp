@@ -232,6 +232,29 @@ private slots:
                                            "threshold 20", "open " + n}));
         QCOMPARE(b.port.inputLen(), 20);
     }
+
+    // A port another program holds, its lock file naming it: the error box
+    // keeps its text and names the holder on a line of its own.
+    void heldPortNamesItsHolder_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("text");
+        const QString line = QStringLiteral("\n串口正被其它程序使用（进程 1234）。");
+        QTest::newRow("COM1") << 1 << kCom1Error + line;
+        QTest::newRow("COM2") << 2 << kCom2Error + line;
+    }
+    void heldPortNamesItsHolder()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, text);
+        Bench b(0);
+        b.bus->openErrors.insert(item, kErrPortInUse);
+        b.bus->openHints.insert(item, QStringLiteral("串口正被其它程序使用（进程 1234）。"));
+        b.select(item);
+        QCOMPARE(b.boxes.messageTexts(), QStringList{text});
+        QCOMPARE(b.boxes.messages().first().box.title, QStringLiteral("串口错误"));
+        QCOMPARE(b.port.openPort(), 0);
+    }
 };
 
 QTEST_MAIN(TestPortSelection)

@@ -38,6 +38,7 @@ public:
 
     QList<FakeSerialCall> calls;
     QHash<int, int> openErrors;          // port -> error number that open() throws
+    QHash<int, QString> openHints;       // port -> the hint of that error
     QSet<int> missingPorts;              // ports that do not exist
     QHash<int, FakeSerialControl *> holders;
     struct Far {

@@ -94,8 +94,11 @@ void FakeSerialControl::open()
         fail(call, kErrPortAlreadyOpen);
     if (port < 1 || m_bus->missingPorts.contains(port))
         fail(call, kErrInvalidPortNumber);
-    if (const int number = m_bus->openErrors.value(port, 0))
-        fail(call, number);
+    if (const int number = m_bus->openErrors.value(port, 0)) {
+        record(call + QStringLiteral(" error %1").arg(number));
+        const SerialError e = error(number, QStringLiteral("COM%1").arg(commPort()));
+        throw SerialError(e.number(), e.text(), m_bus->openHints.value(port));
+    }
     if (FakeSerialControl *other = m_bus->holders.value(port); other && other != this)
         fail(call, kErrPortInUse);
     record(call);

@@ -26,12 +26,16 @@ void FakeSerialFactory::clearLog()
     m_bus->calls.clear();
 }
 
-void FakeSerialFactory::setOpenError(int port, int errorNumber)
+void FakeSerialFactory::setOpenError(int port, int errorNumber, const QString &hint)
 {
-    if (errorNumber == 0)
+    m_bus->openHints.remove(port);
+    if (errorNumber == 0) {
         m_bus->openErrors.remove(port);
-    else
-        m_bus->openErrors.insert(port, errorNumber);
+        return;
+    }
+    m_bus->openErrors.insert(port, errorNumber);
+    if (!hint.isEmpty())
+        m_bus->openHints.insert(port, hint);
 }
 
 void FakeSerialFactory::setPortExists(int port, bool exists)

@@ -21,8 +21,9 @@ public:
     const QList<FakeSerialCall> &calls() const;
     void clearLog();
 
-    // open() on `port` throws `errorNumber` (0: opens normally again).
-    void setOpenError(int port, int errorNumber);
+    // open() on `port` throws `errorNumber` (0: opens normally again), with
+    // `hint` as the error's hint.
+    void setOpenError(int port, int errorNumber, const QString &hint = {});
     // A port that does not exist fails to open with kErrInvalidPortNumber.
     void setPortExists(int port, bool exists);
 

@@ -33,8 +33,9 @@ constexpr int kHeld = 3600 * 1000;     // a timer interval that never comes due 
 //   "silent"   a device that never answers      "A", "a", "B"  answers that byte
 //   "aA"       answers "a" and then "A"         "missing"      no such device (8002)
 //   "taken"    held by another program (fake)   "denied"       no right to open it (fake)
+//   "held"     held by process 1234, its lock file says (fake)
 bool answers(const QString &kind) { return kind == "A" || kind == "a" || kind == "B" || kind == "aA"; }
-bool opens(const QString &kind) { return kind != "missing" && kind != "taken" && kind != "denied"; }
+bool opens(const QString &kind) { return kind != "missing" && kind != "taken" && kind != "denied" && kind != "held"; }
 
 // A discovery window over either backend, recording the hand-over to the
 // main window.
@@ -71,6 +72,8 @@ struct Bench {
                     fake->setPortExists(n, false);
                 else if (kind == "taken")
                     fake->setOpenError(n, kErrPortInUse);
+                else if (kind == "held")
+                    fake->setOpenError(n, kErrPortInUse, QStringLiteral("串口正被其它程序使用（进程 1234）。"));
                 else if (kind == "denied")
                     fake->setOpenError(n, kErrPermissionDenied);
                 else if (answers(kind))
@@ -213,6 +216,9 @@ private slots:
             << "pty" << "missing" << "silent" << 0 << 1 << QStringList{invalid} << QList<int>{2};
         QTest::newRow("COM1 taken: its error number, COM2 probed at the switch")
             << "fake" << "taken" << "A" << 2 << 1 << QStringList{"其它错误。错误号:8010"} << QList<int>{2};
+        QTest::newRow("COM1 held by a program its lock names: the holder on a line of its own")
+            << "fake" << "held" << "A" << 2 << 1
+            << QStringList{QStringLiteral("其它错误。错误号:8010\n串口正被其它程序使用（进程 1234）。")} << QList<int>{2};
         QTest::newRow("COM1 denied: its error number")
             << "fake" << "denied" << "silent" << 0 << 1 << QStringList{"其它错误。错误号:8014"} << QList<int>{2};
         QTest::newRow("COM2 busy: silent, only COM1 probed")
