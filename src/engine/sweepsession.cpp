@@ -150,22 +150,28 @@ void SweepSession::receiveOneBlock()
         readFailed = true;
     }
     // Read either way, so the buffer empties; only a sweep's bytes are decoded.
-    if (!isDecoding())
+    if (!isDecoding()) {
+        m_discarded += block.size();
         return;
+    }
     if (readFailed) {
         streamFailed();
         return;
     }
     for (int i = 0; i < block.size(); ++i) {
         // The sweep may end inside the block: what follows its end is not its own.
-        if (!isDecoding())
+        if (!isDecoding()) {
+            m_discarded += block.size() - i;
             return;
+        }
         try {
             m_decoder.ProcessDeviceByte(std::uint8_t(block[i]));
         } catch (const numeric::OverflowError &) {
+            m_discarded += block.size() - i - 1;
             streamFailed();
             return;
         } catch (const IndexError &) {
+            m_discarded += block.size() - i - 1;
             streamFailed();
             return;
         }

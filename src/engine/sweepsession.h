@@ -77,6 +77,9 @@ public:
     bool isRunning() const { return m_phase == SweepPhase::Requested || m_phase == SweepPhase::Running; }
     // Received blocks are decoded now (a sweep runs, or a cancelled one drains).
     bool isDecoding() const { return isRunning() || (m_phase == SweepPhase::Cancelled && m_draining); }
+    // Bytes read and thrown away since the session was made, because no
+    // sweep was decoding (for diagnostics: a device that talks on its own).
+    qint64 discardedBytes() const { return m_discarded; }
     // A sweep reached its end since the last start.
     bool traceComplete() const { return m_traceComplete; }
     const SweepRequest &request() const { return m_request; }
@@ -138,6 +141,7 @@ private:
     int m_temperatureCount = 0;
     std::optional<MeasuredSweep> m_lastMeasurement;
     QString m_failureHint;
+    qint64 m_discarded = 0;
     std::function<QDateTime()> m_clock;
 };
 

@@ -532,6 +532,7 @@ private slots:
         }
         const int failures = int(r.failures.count());
         const int phases = int(r.phases.count());
+        const qint64 discarded = r.session.discardedBytes();
         r.trace.setMagnitude(3, 77.0);
         r.points.clear();
         r.temperatures.clear();
@@ -540,7 +541,9 @@ private slots:
             "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
             "$GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75\r\n";
         // Complete points and a temperature too: nothing of it is decoded.
-        r.stream(nmea + SweepStream().left(200) + nmea);
+        const QByteArray bytes = nmea + SweepStream().left(200) + nmea;
+        r.stream(bytes);
+        QCOMPARE(r.session.discardedBytes() - discarded, qint64(bytes.size() - r.port.inBufferCount()));
         QCOMPARE(r.failures.count(), failures);
         QCOMPARE(r.phases.count(), phases);
         QCOMPARE(r.points.count(), 0);
@@ -638,6 +641,11 @@ private slots:
         r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
         r.stream(SweepStream(304));
         QCOMPARE(r.session.phase(), SweepPhase::Finished);
+        // Everything after the 104th point's "E" is read and thrown away.
+        QString sweep = "S T 00 0C 08 00 E ";
+        for (int n = 0; n < 104; ++n)
+            sweep += PointFields(300, -400);
+        QCOMPARE(r.session.discardedBytes(), qint64(SweepStream(304).size() - StreamBytes(sweep).size()));
         QCOMPARE(r.failures.count(), 0);
         QCOMPARE(r.storedPoints(), Indices(0, 103));
         QCOMPARE(r.trace.magnitude(104), 77.0);
