@@ -59,7 +59,6 @@ void SweepSession::fail(SweepFailure reason)
 void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNumber)
 {
     m_draining = false;
-    m_failureHint.clear();
     m_request = request;
     m_kind = kind;
     m_decoder.setTarget(int(request.range), DriveCode(request.voltage, request.gain),
@@ -68,6 +67,7 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
     m_temperatureSum = 0;
     m_temperatureCount = 0;
     m_traceComplete = false;
+    m_openError = 0;
     enter(SweepPhase::Requested);
 
     if (!Fits(request)) {
@@ -91,7 +91,7 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
         m_port.clearInput();
         m_port.write(QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
     } catch (const platform::SerialError &e) {
-        m_failureHint = e.hint();
+        m_openError = e.number();
         fail(SweepFailure::PortOpen);
         return;
     }

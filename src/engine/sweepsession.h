@@ -83,9 +83,9 @@ public:
     // A sweep reached its end since the last start.
     bool traceComplete() const { return m_traceComplete; }
     const SweepRequest &request() const { return m_request; }
-    // The serial control's hint on the last PortOpen failure (such as the
-    // program that holds the port); empty when it had none.
-    QString failureHint() const { return m_failureHint; }
+    // The serial error number (platform::SerialErrorNumber) that failed the
+    // last start with PortOpen; 0 when the last start did not fail so.
+    int openErrorNumber() const { return m_openError; }
     // The last completed measurement sweep (nullopt before the first).
     const std::optional<MeasuredSweep> &lastMeasurement() const { return m_lastMeasurement; }
 
@@ -135,12 +135,12 @@ private:
     SweepKind m_kind = SweepKind::Measurement;
     SweepPhase m_phase = SweepPhase::Idle;
     bool m_traceComplete = false;
+    int m_openError = 0;
     bool m_inReceive = false;
     bool m_draining = false;  // a cancelled sweep's tail is still decoded
     double m_temperatureSum = 0;
     int m_temperatureCount = 0;
     std::optional<MeasuredSweep> m_lastMeasurement;
-    QString m_failureHint;
     qint64 m_discarded = 0;
     std::function<QDateTime()> m_clock;
 };

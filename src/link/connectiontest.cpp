@@ -2,6 +2,7 @@
 
 #include "link/portmenuview.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "protocol/wire.h"
 
@@ -116,7 +117,7 @@ void ConnectionTest::start()
         try {
             step();
         } catch (const std::exception &e) {
-            showError(platform::withHint(startErrorText(), e));
+            showError(platform::withOpenErrorHint(startErrorText(), e, m_test.deviceName()));
         }
     }
 }
@@ -165,7 +166,7 @@ void ConnectionTest::onTimeOut()
         try {
             step();
         } catch (const std::exception &e) {
-            showError(platform::withHint(timeOutErrorText(), e));
+            showError(platform::withOpenErrorHint(timeOutErrorText(), e, m_data.deviceName()));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "link/portmenuview.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "protocol/wire.h"
 
@@ -62,7 +63,7 @@ void PortSelection::selectCom1()
         try {
             step();
         } catch (const std::exception &e) {
-            showError(platform::withHint(com1ErrorText(), e));
+            showError(platform::withOpenErrorHint(com1ErrorText(), e, m_port.deviceName()));
         }
     }
 }
@@ -87,7 +88,7 @@ void PortSelection::selectCom2()
         m_port.setRThreshold(protocol::kBlockSize);
         m_port.open();
     } catch (const std::exception &e) {
-        showError(platform::withHint(com2ErrorText(), e));
+        showError(platform::withOpenErrorHint(com2ErrorText(), e, m_port.deviceName()));
     }
 }
 

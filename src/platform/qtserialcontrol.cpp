@@ -1,7 +1,5 @@
 #include "platform/qtserialcontrol.h"
 
-#include "platform/portdiagnosis.h"
-
 #include <QFileInfo>
 
 #ifndef Q_OS_WIN
@@ -129,11 +127,7 @@ SerialError QtSerialControl::openError(QSerialPort::SerialPortError e, const QSt
         if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0)
             return error(kErrPermissionDenied, device);
 #endif
-    {
-        // Who holds it, when its lock file says so.
-        const SerialError inUse = error(kErrPortInUse, device);
-        return SerialError(inUse.number(), inUse.text(), lockHolderLine(device));
-    }
+        return error(kErrPortInUse, device);
     default:
         break;
     }

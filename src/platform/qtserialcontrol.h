@@ -11,9 +11,6 @@
 //
 // clearInput() also flushes the line (Qt does not at open); called on a
 // closed port it flushes at the next open.
-//
-// A port held by another program fails with kErrPortInUse, whose hint names
-// that program's process when its lock file does.
 
 #include "platform/bufferedserialcontrol.h"
 #include "platform/portmap.h"
@@ -35,7 +32,7 @@ public:
     void write(const QByteArray &bytes) override;
 
     // The device that the current port number stands for.
-    QString deviceName() const;
+    QString deviceName() const override;
 
 protected:
     void pullIncoming() override;

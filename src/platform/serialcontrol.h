@@ -27,29 +27,15 @@ enum SerialErrorNumber : int {
 // A failure of a serial control; number() is one of SerialErrorNumber.
 class SerialError : public std::runtime_error {
 public:
-    SerialError(int number, const QString &text, const QString &hint = {})
-        : std::runtime_error(text.toStdString()), m_number(number), m_text(text), m_hint(hint) {}
+    SerialError(int number, const QString &text)
+        : std::runtime_error(text.toStdString()), m_number(number), m_text(text) {}
     int number() const { return m_number; }
     QString text() const { return m_text; }
-    // A line for the user on why, such as the program that holds the port;
-    // empty when nothing useful is known.
-    QString hint() const { return m_hint; }
 
 private:
     int m_number;
     QString m_text;
-    QString m_hint;
 };
-
-// `text`, with the hint of `e` on a line of its own when `e` is a
-// SerialError that has one.
-inline QString withHint(const QString &text, const std::exception &e)
-{
-    const auto *serial = dynamic_cast<const SerialError *>(&e);
-    if (!serial || serial->hint().isEmpty())
-        return text;
-    return text + QLatin1Char('\n') + serial->hint();
-}
 
 // Kinds of notification; Receive is the only one the program acts on.
 enum class CommEvent { None, Receive, Send, LineError, Overrun, PortLost };
@@ -65,6 +51,9 @@ public:
     // Port number 1, 2, ... (mapped to a device by the port map).
     virtual void setCommPort(int port) = 0;
     virtual int commPort() const = 0;
+    // The device the current port number stands for now (as the port map
+    // says), for the boxes that tell why an open failed; empty when unknown.
+    virtual QString deviceName() const = 0;
     // "57600,n,8,1": baud, parity n/e/o/m/s in either case, data bits, stop bits.
     // Throws SerialError(kErrInvalidSettings) for a text it cannot read.
     virtual void setSettings(const QString &settings) = 0;

@@ -1,6 +1,7 @@
 #include "ui/discoverywindow.h"
 
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "platform/services.h"
 #include "platform/twips.h"
@@ -160,7 +161,8 @@ void DiscoveryWindow::checkCom1Free()
         const auto *serial = dynamic_cast<const SerialError *>(&e);
         const int number = serial ? serial->number() : int(platform::kErrOther);
         MessageBox box;
-        box.text = platform::withHint(number == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(number), e);
+        box.text = number == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(number);
+        box.text = platform::withOpenErrorHint(box.text, number, m_probePort->deviceName());
         box.title = QStringLiteral("串口错误");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;
@@ -221,7 +223,7 @@ void DiscoveryWindow::startDiscovery()
         switchTimer.start();
     } catch (const std::exception &e) {
         MessageBox box;
-        box.text = platform::withHint(openErrorText(), e);
+        box.text = platform::withOpenErrorHint(openErrorText(), e, m_probePort->deviceName());
         box.title = QStringLiteral("串口状态");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;

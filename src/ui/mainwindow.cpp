@@ -1,23 +1,29 @@
 #include "mainwindow.h"
 
 #include "engine/sweepsession.h"
+#include "engine/messages.h"
+#include "formats/atomicfile.h"
 #include "link/connectiontest.h"
 #include "link/portselection.h"
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
+#include "platform/settingsstore.h"
 #include "platform/windoworder.h"
 #include "analysis/cursorreadout.h"
 #include "plot/plotview.h"
 #include "analysis/peaksearch.h"
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
+#include "ui/devicedialog.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
 #include "ui/settings.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -38,6 +44,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace na::ui {
 
@@ -158,6 +165,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
     connect(cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
     connect(&clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
+    wireFileItems();
 }
 
 MainWindow::~MainWindow() = default;
@@ -293,6 +301,8 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("File"));
     openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
     openAction->setEnabled(false);
+    buildFileItems(file);
+    file->addSeparator();
     exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
@@ -306,6 +316,8 @@ void MainWindow::buildMenus()
         a->setCheckable(true);
         a->setChecked(true);
     }
+    port->addSeparator();
+    selectDeviceAction = action(port, "Select_Device", QStringLiteral("选择设备(&D)..."));
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     tools->setObjectName(QStringLiteral("Tools"));
@@ -324,6 +336,7 @@ void MainWindow::buildMenus()
     connect(coloursAction, &QAction::triggered, this, &MainWindow::showColours);
     connect(com1Action, &QAction::triggered, this, &MainWindow::selectCom1);
     connect(com2Action, &QAction::triggered, this, &MainWindow::selectCom2);
+    connect(selectDeviceAction, &QAction::triggered, this, &MainWindow::selectDevice);
     connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
     connect(connectionTestAction, &QAction::triggered, this, &MainWindow::testConnection);
     connect(maxPeakAction, &QAction::triggered, this, &MainWindow::searchMaxPeak);
@@ -383,12 +396,19 @@ void MainWindow::load()
     if (m_state.preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
 
+    // A damaged or read-only settings store is named once, after the port's status.
+    const QString storeNote = platform::startupNote(m_services.settings->state(SettingsApplication()));
+    if (!storeNote.isEmpty())
+        setStatusText(QStringLiteral("status"), storeNote);
+
     // A window larger than the screen cannot be shown whole: say so.
     if (const QScreen *s = screen()) {
         const QSize frame = frameGeometry().size().expandedTo(size());
         if (frame.width() > s->availableGeometry().width() || frame.height() > s->availableGeometry().height())
             setStatusText(QStringLiteral("status"), ScreenTooSmallText());
     }
+
+    loadFileChoices();
 }
 
 void MainWindow::placeOnScreen()
@@ -411,7 +431,10 @@ void MainWindow::unload()
         return;
     m_unloaded = true;
     stopSweepAndClosePorts();
-    SaveSettings(*m_services.settings, m_state.preferences);
+    if (!SaveSettings(*m_services.settings, m_state.preferences))
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
+    rememberCalibrationAtExit();
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog}) {
         if (*w)
             (*w)->close();
@@ -520,15 +543,22 @@ QString MainWindow::SnapshotFolder()
 
 void MainWindow::saveImage()
 {
+    const QString bmp = QStringLiteral("位图(*.bmp)");
+    const QString png = QStringLiteral("PNG 图像(*.png)");
     const QString defaultName = QDir(SnapshotFolder()).filePath(QStringLiteral("波形图"));
-    const platform::SaveFileResult r =
-        m_services.boxes->saveFile(defaultName, QStringLiteral("位图(*.bmp)"));
+    const platform::SaveFileResult r = m_services.boxes->saveFile(platform::FileBox{defaultName, {bmp, png}});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
     // The name is used as returned, without an added extension, so the
-    // format is named explicitly.
-    if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()
-        || !capturedImage.save(r.fileName, "BMP")) {
+    // format follows the filter. The picture is encoded first and the file
+    // written whole, so a full disk leaves an earlier file as it was.
+    QByteArray bytes;
+    bool encoded = false;
+    if (r.outcome == platform::SaveOutcome::Accepted && !r.fileName.isEmpty()) {
+        QBuffer buffer(&bytes);
+        encoded = buffer.open(QIODevice::WriteOnly) && capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
+    }
+    if (!encoded || !formats::WriteFileAtomically(r.fileName, bytes, nullptr)) {
         platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
@@ -544,6 +574,13 @@ void MainWindow::calculateResonance()
 void MainWindow::selectCom1() { m_portSelection->selectCom1(); }
 void MainWindow::selectCom2() { m_portSelection->selectCom2(); }
 void MainWindow::testConnection() { m_connectionTest->start(); }
+
+void MainWindow::selectDevice()
+{
+    // The port map asks the store at every open, so storing is all it takes.
+    if (m_services.devices && m_services.settings)
+        DeviceDialog::choose(this, *m_services.devices, *m_services.settings);
+}
 
 void MainWindow::showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make)
 {
@@ -591,6 +628,7 @@ void MainWindow::setPortItemsEnabled(bool enabled)
 {
     com1Action->setEnabled(enabled);
     com2Action->setEnabled(enabled);
+    selectDeviceAction->setEnabled(enabled);
 }
 
 void MainWindow::setStatusText(const QString &key, const QString &text) { statusPanels->setPanelText(key, text); }
@@ -611,40 +649,33 @@ QString MainWindow::CalibrationText(const QString &range)
     return QStringLiteral("请接上") + range
            + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
 }
-QString MainWindow::CommErrorText() { return QStringLiteral("串口通信错误   "); }
-QString MainWindow::OpenErrorText() { return QStringLiteral("打开串口遇到一个错误。"); }
-QString MainWindow::PortLostText()
-{
-    return QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。");
-}
-QString MainWindow::ParameterErrorText()
-{
-    return QStringLiteral("扫描参数超出范围，无法发送给设备。");
-}
+QString MainWindow::CommErrorText() { return engine::CommErrorText(); }
+QString MainWindow::OpenErrorText() { return engine::OpenErrorText(); }
+QString MainWindow::PortLostText() { return engine::PortLostText(); }
+QString MainWindow::DisconnectedText() { return QStringLiteral("设备已断开"); }
+QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); }
 QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
-
-QString MainWindow::TemperatureText(double celsius)
-{
-    return QStringLiteral("芯片温度: ") + numeric::FixedText(celsius, 2) + QStringLiteral("℃");
-}
+QString MainWindow::TemperatureText(double celsius) { return engine::TemperatureText(celsius); }
 
 namespace {
 
 // One row of the control states: 1 enables, 0 disables, -1 leaves a control as it is.
+// The export offers the measurement the plot shows, so only a completed
+// measurement opens it; the calibration files wait for the end of any sweep.
 struct ControlRow {
     MainWindow::ControlState state;
-    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate;
+    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate, exportData, calibrationFiles;
     const char16_t *calibrateCaption;  // null: unchanged
 };
 
 constexpr ControlRow kControlRows[] = {
-    //                                  selectors start cancel slider ports peaks calibrate
-    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, nullptr},
-    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, nullptr},
-    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, u"正在校准..."},
-    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, u"开始校准"},
-    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, nullptr},
-    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, u"开始校准"},
+    //                                  selectors start cancel slider ports peaks calibrate export calfiles
+    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, 0, 0, nullptr},
+    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, -1, -1, nullptr},
+    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, u"正在校准..."},
+    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, u"开始校准"},
+    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, 1, 1, nullptr},
+    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, u"开始校准"},
 };
 
 }  // namespace
@@ -668,9 +699,14 @@ void MainWindow::applyControlState(ControlState state)
         set(row.start, {startButton});
         set(row.cancel, {cancelButton});
         set(row.slider, {cursorSlider});
-        set(row.ports, {com1Action, com2Action, connectionTestAction});
+        set(row.ports, {com1Action, com2Action, selectDeviceAction, connectionTestAction});
         set(row.peakSearch, {maxPeakAction, minPeakAction});
         set(row.calibrate, {calibrateButton});
+        set(row.exportData, {exportAction});
+        if (row.calibrationFiles >= 0) {
+            m_calibrationFilesAllowed = row.calibrationFiles != 0;
+            updateCalibrationItems();
+        }
         if (row.calibrateCaption)
             calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
         return;
@@ -760,6 +796,8 @@ void MainWindow::onPhase(engine::SweepPhase phase)
         break;
     }
     cancelEnableTimer.stop();
+    if (statusText(QStringLiteral("status")) == DisconnectedText())
+        setStatusText(QStringLiteral("status"), link::ConnectionTest::connectedStatus(m_dataPort->commPort()));
     if (m_sweep->kind() == engine::SweepKind::Calibration) {
         m_calibrating = false;
         applyControlState(ControlState::AfterCalibration);

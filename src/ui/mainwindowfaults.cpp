@@ -6,20 +6,13 @@
 #include "analysis/sweepchecks.h"
 #include "link/connectiontest.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 
 #include <array>
 
 namespace na::ui {
 
-namespace {
-
-QString textWithLine(const QString &text, const QString &line)
-{
-    return line.isEmpty() ? text : text + QLatin1Char('\n') + line;
-}
-
-}  // namespace
 
 QString MainWindow::OutOfRangeText() { return QStringLiteral("超出量程，请选择合适的量程"); }
 QString MainWindow::DoubtfulCalibrationText() { return QStringLiteral("校准结果可疑，请检查标准电阻"); }
@@ -79,10 +72,13 @@ void MainWindow::onFailure(engine::SweepFailure reason)
                               platform::BoxIcon::Exclamation);
         return;
     case engine::SweepFailure::PortOpen:
-        platform::ShowMessage(*m_services.boxes, textWithLine(OpenErrorText(), m_sweep->failureHint()),
+        platform::ShowMessage(*m_services.boxes,
+                              platform::withOpenErrorHint(OpenErrorText(), m_sweep->openErrorNumber(),
+                                                          m_dataPort->deviceName()),
                               QStringLiteral("串口错误"), platform::BoxIcon::Critical);
         return;
     case engine::SweepFailure::PortLost:
+        setStatusText(QStringLiteral("status"), DisconnectedText());
         platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),
                               platform::BoxIcon::Critical);
         return;

@@ -8,6 +8,7 @@
 #include "platform/qtserialfactory.h"
 #include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
+#include "support/unopenabledevice.h"
 
 #include "portmenurecorder.h"
 
@@ -268,22 +269,16 @@ private slots:
     void testPortFailsToOpen_data()
     {
         QTest::addColumn<bool>("freedDuringReport");  // the other program lets go while the report is open
-        QTest::addColumn<QString>("holder");          // the hint of the open error
         QTest::addColumn<QStringList>("texts");
         const QString start = QStringLiteral("打开串口遇到一个错误！  ");
         const QString notFound = QStringLiteral("在COM1口未发现设备");
-        QTest::newRow("port freed: data port reopens") << true << QString() << QStringList{start, start, notFound};
+        QTest::newRow("port freed: data port reopens") << true << QStringList{start, start, notFound};
         QTest::newRow("port still held: the reopen is reported")
-            << false << QString() << QStringList{start, start, notFound, QStringLiteral("打开串口遇到一个错误")};
-        const QString line = QStringLiteral("串口正被其它程序使用（进程 1234）。");
-        QTest::newRow("held by a program its lock names: each open error names it")
-            << false << line
-            << QStringList{start + "\n" + line, start, notFound, QStringLiteral("打开串口遇到一个错误\n") + line};
+            << false << QStringList{start, start, notFound, QStringLiteral("打开串口遇到一个错误")};
     }
     void testPortFailsToOpen()
     {
         QFETCH(bool, freedDuringReport);
-        QFETCH(QString, holder);
         QFETCH(QStringList, texts);
 
         FakeSerialFactory factory;
@@ -293,7 +288,7 @@ private slots:
         ScriptedBoxService boxes;
         ConnectionTest t(view, *data, *test, boxes);
         configure(*data, 1, DataPort::Open);
-        factory.setOpenError(1, kErrPortInUse, holder);
+        factory.setOpenError(1, kErrPortInUse);
 
         t.start();
         QCOMPARE(boxes.messageTexts(), texts.mid(0, 2));
@@ -323,6 +318,34 @@ private slots:
         QVERIFY(!t.isRunning());
         QCOMPARE(data->isOpen(), freedDuringReport);
         QVERIFY(!test->isOpen());
+    }
+
+    // The instrument's pseudo-terminal exists but this user may not open it:
+    // the boxes of the test port's open and of the data port's reopen say
+    // which group to join; the others stay as they are.
+    void deniedDeviceBoxesNameTheGroup()
+    {
+        PtyBench b("A", "silent");
+        if (QTest::currentTestFailed())
+            return;
+        configure(*b.data, 1, DataPort::Closed);
+        ConnectionTest &t = *b.connection;
+        QString advice;
+        {
+            UnopenableDevice denied(b.sims[0]->devicePath());
+            QVERIFY(denied.isValid());
+            advice = denied.advice();
+            t.start();
+            t.timeOutTimer.setInterval(kHeld);
+            t.onTimeOut();
+        }
+        const QString start = QStringLiteral("打开串口遇到一个错误！  ");
+        QCOMPARE(b.boxes.messageTexts(),
+                 (QStringList{start + QStringLiteral("\n") + advice, start, QStringLiteral("在COM1口未发现设备"),
+                              QStringLiteral("打开串口遇到一个错误\n") + advice}));
+        QVERIFY(!b.test->isOpen());
+        QVERIFY(!b.data->isOpen());
+        QCOMPARE(b.probes[0]->count(), 0);
     }
 };
 

@@ -2,10 +2,14 @@
 #include "link/portselection.h"
 #include "support/fakeserialcontrol.h"
 #include "support/scriptedboxservice.h"
+#include "support/unopenabledevice.h"
 
 #include "portmenurecorder.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -233,25 +237,38 @@ private slots:
         QCOMPARE(b.port.inputLen(), 20);
     }
 
-    // A port another program holds, its lock file naming it: the error box
-    // keeps its text and names the holder on a line of its own.
-    void heldPortNamesItsHolder_data()
+    // The chosen port's device exists but this user may not open it: the
+    // error box says which group to join.
+    void deniedDeviceBoxNamesTheGroup_data()
     {
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("text");
-        const QString line = QStringLiteral("\n串口正被其它程序使用（进程 1234）。");
-        QTest::newRow("COM1") << 1 << kCom1Error + line;
-        QTest::newRow("COM2") << 2 << kCom2Error + line;
+        QTest::newRow("COM1, every step reported") << 1 << kCom1Error;
+        QTest::newRow("COM2, first failure ends it") << 2 << kCom2Error;
     }
-    void heldPortNamesItsHolder()
+    void deniedDeviceBoxNamesTheGroup()
     {
         QFETCH(int, item);
         QFETCH(QString, text);
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString device = dir.filePath(QStringLiteral("ttyNA%1").arg(item));
+        QFile file(device);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
         Bench b(0);
-        b.bus->openErrors.insert(item, kErrPortInUse);
-        b.bus->openHints.insert(item, QStringLiteral("串口正被其它程序使用（进程 1234）。"));
-        b.select(item);
-        QCOMPARE(b.boxes.messageTexts(), QStringList{text});
+        PortMap ports;
+        ports.setDevice(item, device);
+        b.bus->ports = ports;
+        b.bus->openErrors.insert(item, kErrPermissionDenied);
+        QString advice;
+        {
+            UnopenableDevice denied(device);
+            QVERIFY(denied.isValid());
+            advice = denied.advice();
+            b.select(item);
+        }
+        QCOMPARE(b.boxes.messageTexts(), QStringList{text + QStringLiteral("\n") + advice});
         QCOMPARE(b.boxes.messages().first().box.title, QStringLiteral("串口错误"));
         QCOMPARE(b.port.openPort(), 0);
     }

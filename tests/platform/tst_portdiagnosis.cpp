@@ -241,7 +241,7 @@ private slots:
     }
 
     // Another program holds the device by QSerialPort's own lock: the open
-    // fails as in use, and the error's hint names that program's process.
+    // fails as in use, and the open-error box's line names its process.
     void portHeldByAnotherProgramIsNamed()
     {
         PseudoTerminal pty;
@@ -275,13 +275,12 @@ private slots:
             QFile::remove(lockPath);
             QFAIL("the device opened although another program holds it");
         } catch (const SerialError &e) {
+            const QString text = withOpenErrorHint(QStringLiteral("其它错误。错误号:8010"), e, pty.slavePath());
             QFile::remove(lockPath);
             QCOMPARE(e.number(), int(kErrPortInUse));
-            QCOMPARE(e.hint(), QStringLiteral("串口正被其它程序使用（进程 %1）。").arg(m_sleeper.processId()));
-            QCOMPARE(withHint(QStringLiteral("其它错误。错误号:8010"), e),
-                     QStringLiteral("其它错误。错误号:8010\n串口正被其它程序使用（进程 %1）。").arg(m_sleeper.processId()));
+            QCOMPARE(text, QStringLiteral("其它错误。错误号:8010\n串口正被其它程序使用（进程 %1）。").arg(m_sleeper.processId()));
         }
-        // Freed, it opens, and an error of this program's own has no hint.
+        // Freed, it opens, and this program's own hold names nobody.
         control.open();
         QtSerialControl second(ports);
         second.setCommPort(1);
@@ -290,8 +289,7 @@ private slots:
             QFAIL("two controls opened the same device");
         } catch (const SerialError &e) {
             QCOMPARE(e.number(), int(kErrPortInUse));
-            QCOMPARE(e.hint(), QString());
-            QCOMPARE(withHint(QStringLiteral("x"), e), QStringLiteral("x"));
+            QCOMPARE(withOpenErrorHint(QStringLiteral("x"), e, pty.slavePath()), QStringLiteral("x"));
         }
     }
 

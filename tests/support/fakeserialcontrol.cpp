@@ -53,6 +53,11 @@ void FakeSerialControl::setCommPort(int port)
     BufferedSerialControl::setCommPort(port);
 }
 
+QString FakeSerialControl::deviceName() const
+{
+    return m_bus->ports ? m_bus->ports->deviceFor(commPort()) : QStringLiteral("COM%1").arg(commPort());
+}
+
 void FakeSerialControl::setSettings(const QString &settings)
 {
     const QString call = QStringLiteral("settings ") + settings;
@@ -94,14 +99,12 @@ void FakeSerialControl::open()
         fail(call, kErrPortAlreadyOpen);
     if (port < 1 || m_bus->missingPorts.contains(port))
         fail(call, kErrInvalidPortNumber);
-    if (const int number = m_bus->openErrors.value(port, 0)) {
-        record(call + QStringLiteral(" error %1").arg(number));
-        const SerialError e = error(number, QStringLiteral("COM%1").arg(commPort()));
-        throw SerialError(e.number(), e.text(), m_bus->openHints.value(port));
-    }
+    if (const int number = m_bus->openErrors.value(port, 0))
+        fail(call, number);
     if (FakeSerialControl *other = m_bus->holders.value(port); other && other != this)
         fail(call, kErrPortInUse);
     record(call);
+    m_bus->openedDevices.append(deviceName());
     m_open = true;
     m_openPort = port;
     m_bus->holders.insert(port, this);

@@ -26,16 +26,12 @@ void FakeSerialFactory::clearLog()
     m_bus->calls.clear();
 }
 
-void FakeSerialFactory::setOpenError(int port, int errorNumber, const QString &hint)
+void FakeSerialFactory::setOpenError(int port, int errorNumber)
 {
-    m_bus->openHints.remove(port);
-    if (errorNumber == 0) {
+    if (errorNumber == 0)
         m_bus->openErrors.remove(port);
-        return;
-    }
-    m_bus->openErrors.insert(port, errorNumber);
-    if (!hint.isEmpty())
-        m_bus->openHints.insert(port, hint);
+    else
+        m_bus->openErrors.insert(port, errorNumber);
 }
 
 void FakeSerialFactory::setPortExists(int port, bool exists)
@@ -44,6 +40,16 @@ void FakeSerialFactory::setPortExists(int port, bool exists)
         m_bus->missingPorts.remove(port);
     else
         m_bus->missingPorts.insert(port);
+}
+
+void FakeSerialFactory::setPortMap(const PortMap &ports)
+{
+    m_bus->ports = ports;
+}
+
+QStringList FakeSerialFactory::openedDevices() const
+{
+    return m_bus->openedDevices;
 }
 
 void FakeSerialFactory::setResponder(int port, FakeSerialBus::Responder responder, FakeDelivery delivery)

@@ -189,33 +189,6 @@ private slots:
         QVERIFY(!w.f().cancelEnableTimer.isActive());
         QVERIFY(w.boxes.boxes().isEmpty());
     }
-
-    // A sweep whose port another program holds: the open-error box keeps its
-    // text and names the holder when its lock file does.
-    void openErrorNamesTheHolder_data()
-    {
-        QTest::addColumn<QString>("hint");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("lock names process 1234")
-            << QStringLiteral("串口正被其它程序使用（进程 1234）。")
-            << QStringLiteral("打开串口遇到一个错误。\n串口正被其它程序使用（进程 1234）。");
-        QTest::newRow("no holder known") << QString() << QStringLiteral("打开串口遇到一个错误。");
-    }
-    void openErrorNamesTheHolder()
-    {
-        QFETCH(QString, hint);
-        QFETCH(QString, text);
-        Window w;
-        w.calibrateSlot();
-        w.serial.setOpenError(1, platform::kErrPortInUse, hint);
-        w.f().startButton->click();
-        QCOMPARE(w.boxes.messageTexts(), QStringList{text});
-        QCOMPARE(w.boxes.messages().first().box.title, QStringLiteral("串口错误"));
-        // Freed, the next sweep's box has no stale line.
-        w.serial.setOpenError(1, platform::kErrPortInUse);
-        w.f().startButton->click();
-        QCOMPARE(w.boxes.messageTexts().last(), QStringLiteral("打开串口遇到一个错误。"));
-    }
 };
 
 QTEST_MAIN(TestMainWindowFaults)
