@@ -14,8 +14,8 @@
 //
 // Script mode (bit 3 set): the main window, driven by a script of actions
 // (see Op below): bytes from the instrument, start, calibrate, cancel, the
-// timers' ticks, the automatic analysis box, a lost port, acting inside the
-// next box. After every action: at most one error box per sweep, none while
+// timers' ticks (the watchdog's among them), the automatic analysis box, a
+// lost port, acting inside the next box. After every action: at most one error box per sweep, none while
 // nothing runs, and the window usable (start enabled whenever no sweep runs,
 // cancel never enabled then, automatic repetition stopped by a failure).
 //
@@ -35,6 +35,7 @@
 #include "engine/calibration.h"
 #include "engine/deviceframedecoder.h"
 #include "engine/sweepsession.h"
+#include "engine/sweepwatchdog.h"
 
 #include "numeric/numtext.h"
 #include "support/fakeserialcontrol.h"
@@ -292,8 +293,9 @@ struct Engine {
 bool isErrorBox(const platform::BoxRecord &b)
 {
     const QString &t = b.box.text;
-    return t == ui::MainWindow::CommErrorText() || t == ui::MainWindow::OpenErrorText()
-           || t == ui::MainWindow::PortLostText() || t == ui::MainWindow::ParameterErrorText();
+    return t == ui::MainWindow::CommErrorText() || t.startsWith(ui::MainWindow::OpenErrorText())
+           || t == ui::MainWindow::PortLostText() || t == ui::MainWindow::ParameterErrorText()
+           || t == ui::MainWindow::NoResponseText();
 }
 
 // The main window after its load steps, the instrument found on COM1, fake
@@ -378,12 +380,17 @@ struct WindowRig {
         // A failure of the sweep that ran (and no new one since): stopped,
         // with the controls as after a cancel.
         if (added > 0 && !started) {
+            const QString &last = boxes.boxes().last().box.text;
+            const bool stalled = last == ui::MainWindow::NoResponseText();
             CHECK(!running, action);
-            CHECK(sweep().phase() == engine::SweepPhase::Failed, int(sweep().phase()));
+            // The watchdog gives up as a cancel does; the others fail the sweep.
+            CHECK(sweep().phase() == (stalled ? engine::SweepPhase::Cancelled : engine::SweepPhase::Failed),
+                  int(sweep().phase()));
+            CHECK(!sweep().isDecoding(), action);
             CHECK(!form->repeatTimer.isActive(), action);
             CHECK(!form->cancelEnableTimer.isActive(), action);
             CHECK(form->calibrateButton->isEnabled(), action);
-            if (boxes.boxes().last().box.text == ui::MainWindow::CommErrorText())
+            if (last == ui::MainWindow::CommErrorText() || stalled)
                 CHECK(port().writes().last() == QByteArray(1, char(protocol::kCancel)), action);
         }
         CHECK(boxes.openCount() == 0, boxes.openCount());
@@ -426,7 +433,7 @@ enum Op {
     OpPoints = 1,    // arg + 1 well-formed points arrive, after "S" and a temperature for an even arg below 8
     OpStart = 2,     // the start button (arg odd: the calibrate button)
     OpCancel = 3,    // the cancel button
-    OpTick = 4,      // the timers that are running fire (arg odd: the repeat timer too)
+    OpTick = 4,      // the timers that are running fire (arg bit 0: the repeat timer too, bit 1: the watchdog too)
     OpRepeat = 5,    // the automatic analysis box is clicked
     OpLosePort = 6,  // the adapter is pulled (arg odd: it stays missing until the next such op)
     OpInsideBox = 7, // inside the next box: the next 4 * arg + 1 bytes arrive, then (arg odd) a cancel click
@@ -467,6 +474,8 @@ void runScript(const Setup &setup, const std::uint8_t *data, std::size_t size)
                 w.f().onCancelEnableTick();
             if ((arg & 1) && w.f().repeatTimer.isActive())
                 w.f().onRepeatTick();
+            if ((arg & 2) && w.f().watchdog().isArmed())
+                w.f().watchdog().onSilence();
             break;
         case OpRepeat:
             w.f().repeatCheck->click();

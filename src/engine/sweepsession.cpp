@@ -109,9 +109,9 @@ void SweepSession::sendCancel()
     }
 }
 
-void SweepSession::cancel()
+void SweepSession::cancel(Tail tail)
 {
-    m_draining = isDecoding();
+    m_draining = tail == Tail::Decode && isDecoding();
     sendCancel();
     m_kind = SweepKind::Measurement;
     m_decoder.setCalibrating(false);

@@ -54,11 +54,15 @@ public:
     // Starts a sweep on port 1 or 2: phase Requested, then Running once the
     // request is written, or Failed with RequestOverflow or PortOpen.
     void start(const SweepRequest &request, SweepKind kind, int portNumber);
+    // What becomes of the bytes a cancelled sweep still sends.
+    enum class Tail {
+        Decode,   // as a measurement, until the sweep's end or a byte that fails (the user's cancel)
+        Discard,  // thrown away until the next start (an instrument given up on)
+    };
     // Sends the cancel byte (a port that is gone cannot hear it) and enters
-    // Cancelled; the points received are kept. Bytes still arriving for a
-    // sweep that was running are decoded as a measurement until it reaches
-    // its end or a byte fails to decode (then quietly discarded).
-    void cancel();
+    // Cancelled; the points received are kept. The bytes still arriving for
+    // a sweep that was running go as `tail` says.
+    void cancel(Tail tail = Tail::Decode);
     // The data port's receive notification. Never re-entered: a notification
     // that arrives while a block is handled (inside a modal box shown by a
     // slot) is taken after that block, in order.

@@ -31,6 +31,9 @@ class QSlider;
 namespace na::platform {
 class SerialControl;
 }
+namespace na::engine {
+class SweepWatchdog;
+}
 namespace na::link {
 class PortSelection;
 class ConnectionTest;
@@ -153,6 +156,9 @@ public:
     static QString CommErrorText();        // "串口通信错误   "
     static QString OpenErrorText();        // "打开串口遇到一个错误。"
     static QString PortLostText();
+    // The box (titled "串口错误") when the instrument stops sending mid-sweep:
+    // "仪器没有响应，本次分析已停止。请检查设备连接。"
+    static QString NoResponseText();
     // The "status" panel from the loss of the port mid-sweep until a
     // connection test or a sweep succeeds: "设备已断开".
     static QString DisconnectedText();
@@ -229,6 +235,8 @@ public:
     platform::SerialControl &dataPort() { return *m_dataPort; }
     platform::SerialControl &testPort() { return *m_testPort; }
     engine::SweepSession &sweep() { return *m_sweep; }
+    // Stops a sweep whose instrument has gone silent (mainwindowfaults.cpp).
+    engine::SweepWatchdog &watchdog() { return *m_watchdog; }
     link::ConnectionTest &connectionTest() { return *m_connectionTest; }
     ProgramState &state() { return m_state; }
 
@@ -284,6 +292,7 @@ private:
     // and both ports close.
     void stopSweepAndClosePorts();
     QString m_statusBeforeWarning;
+    engine::SweepWatchdog *m_watchdog = nullptr;
     void onTemperature(double celsius);
     void returnToIdle();
     // What the selectors read last; a text that matches no item keeps it.

@@ -4,6 +4,8 @@
 #include "mainwindow.h"
 
 #include "analysis/sweepchecks.h"
+#include "engine/messages.h"
+#include "engine/sweepwatchdog.h"
 #include "link/connectiontest.h"
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
@@ -17,10 +19,20 @@ namespace na::ui {
 QString MainWindow::OutOfRangeText() { return QStringLiteral("超出量程，请选择合适的量程"); }
 QString MainWindow::DoubtfulCalibrationText() { return QStringLiteral("校准结果可疑，请检查标准电阻"); }
 
+QString MainWindow::NoResponseText() { return engine::NoResponseText(); }
+
 void MainWindow::connectFaultHandling()
 {
     // After onPhase: the controls are already as after the sweep.
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::checkSweepResult);
+    // The watchdog cancels a sweep whose instrument went silent: the cancel
+    // byte, the points kept, and (through onPhase) the controls as after a
+    // cancel with automatic repetition stopped. One box says why.
+    m_watchdog = new engine::SweepWatchdog(*m_sweep, this);
+    connect(m_watchdog, &engine::SweepWatchdog::stalled, this, [this] {
+        platform::ShowMessage(*m_services.boxes, NoResponseText(), engine::SerialErrorTitle(),
+                              platform::BoxIcon::Critical);
+    });
 }
 
 void MainWindow::checkSweepResult(engine::SweepPhase phase)

@@ -5,6 +5,7 @@
 #include "programrig.h"
 
 #include "engine/sweepsession.h"
+#include "engine/sweepwatchdog.h"
 #include "platform/portdiagnosis.h"
 #include "platform/qtserialcontrol.h"
 #include "sim/misbehaviour.h"
@@ -226,6 +227,108 @@ private slots:
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 10000.0));
         QCOMPARE(rig.boxes.messages().size(), 1);
+    }
+
+    // The stream stops after point 50, its last block never complete: the
+    // watchdog gives up on it with one box, as a cancel would.
+    void truncatedStreamEndsInOneBox()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        ui::MainWindow &f = rig.f();
+        QVERIFY(calibrate(rig));
+        f.startButton->click();
+        QVERIFY(rig.waitSweepEnd());
+        const engine::MeasuredSweep earlier = *f.sweep().lastMeasurement();
+
+        sim::Misbehaviour m;
+        m.truncateAfter = 50;
+        rig.com1.setMisbehaviour(m);
+        rig.com1.setLoad(QStringLiteral("4.7k"));
+        QSignalSpy cancels(&rig.com1, &sim::PtyInstrument::cancelReceived);
+        f.repeatIntervalEdit->setText(QStringLiteral("100"));
+        f.repeatCheck->click();
+        f.startButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.messages().size(), 2, kWait);
+        const platform::BoxRecord box = rig.boxes.messages().last();
+        QCOMPARE(box.box.text, QStringLiteral("仪器没有响应，本次分析已停止。请检查设备连接。"));
+        QCOMPARE(box.box.title, QStringLiteral("串口错误"));
+        QCOMPARE(box.box.icon, BoxIcon::Critical);
+        QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, kWait);
+        QVERIFY(f.watchdog().hasStalled());
+        QVERIFY(usable(f));
+        QVERIFY(!f.repeatTimer.isActive());
+        // The points received are kept; the earlier sweep's result stays.
+        QVERIFY(f.sweep().decoder().fields().pointIndex >= 45);
+        QVERIFY(reads(traceOf(rig), 4700.0, 0, 44));
+        QVERIFY(reads(traceOf(rig), 10000.0, 51, 103));
+        QCOMPARE(f.sweep().lastMeasurement()->time, earlier.time);
+
+        f.repeatCheck->click();
+        rig.com1.setMisbehaviour({});
+        f.startButton->click();
+        QVERIFY(rig.waitSweepEnd());
+        QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 4700.0));
+        QCOMPARE(rig.boxes.messages().size(), 2);
+    }
+
+    // No instrument: discovery times out, 忽略 goes on, and a calibration
+    // started then is given up on with one box instead of waiting for ever.
+    void noAnswerToACalibrationAfterIgnore()
+    {
+        ProgramRig rig;
+        sim::Misbehaviour none;
+        none.noAnswer = true;
+        none.noSweep = true;
+        rig.com1.setMisbehaviour(none);
+        QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
+        QSignalSpy cancels(&rig.com1, &sim::PtyInstrument::cancelReceived);
+        QVERIFY(rig.start());
+        QCOMPARE(rig.boxes.messages().size(), 1);
+        QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("未发现设备"));
+        ui::MainWindow &f = rig.f();
+        rig.boxes.answerMessage(BoxButton::Ok);
+        f.calibrateButton->click();
+        QCOMPARE(f.calibrateButton->text(), QStringLiteral("正在校准..."));
+        QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.messages().size(), 3, kWait);
+        QCOMPARE(rig.boxes.messages().last().box.text, ui::MainWindow::NoResponseText());
+        QCOMPARE(rig.boxes.messages().last().box.title, QStringLiteral("串口错误"));
+        QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, kWait);
+        QVERIFY(usable(f));
+        QVERIFY(!rig.state().calibration.isCalibrated(1, 0));
+    }
+
+    // A slow sweep (255 settling cycles at 100 Hz) may be silent much longer
+    // than the 2 s floor: held 2.5 s, it goes on and ends without a box.
+    void slowSweepIsNotCut()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        ui::MainWindow &f = rig.f();
+        f.startFrequencyEdit->setText(QStringLiteral("100"));
+        f.stepEdit->setText(QStringLiteral("1"));
+        f.cyclesEdit->setText(QStringLiteral("255"));
+        // After the entries: a new sweep geometry clears every calibration.
+        rig.state().calibration.markDone(1, 0, std::nullopt, {});
+        QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
+        QSignalSpy stalls(&f.watchdog(), &engine::SweepWatchdog::stalled);
+        rig.com1.hold(10);
+        f.startButton->click();
+        QVERIFY(held.wait(kWait));
+        const int limit = f.watchdog().timer().interval();
+        QCOMPARE(limit, 20560);
+        // 2.5 s without a byte: past the floor, well within this request's limit.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.watchdog().isArmed() || f.watchdog().timer().remainingTime() <= limit - 2500,
+                                 kWait);
+        QVERIFY(f.watchdog().isArmed());
+        QCOMPARE(stalls.count(), 0);
+        QVERIFY(f.sweep().isRunning());
+        rig.com1.release();
+        QVERIFY(rig.waitSweepEnd());
+        QVERIFY(f.sweep().traceComplete());
+        QCOMPARE(stalls.count(), 0);
+        QVERIFY2(rig.boxes.messages().isEmpty(), qPrintable(rig.boxes.messageTexts().join('|')));
     }
 
     // 退出 while the instrument streams: it hears the cancel byte before the

@@ -4,6 +4,7 @@
 #include "../engine/decoderfixture.h"
 
 #include "engine/sweepsession.h"
+#include "engine/sweepwatchdog.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
@@ -188,6 +189,79 @@ private slots:
         QVERIFY(!w.f().repeatTimer.isActive());
         QVERIFY(!w.f().cancelEnableTimer.isActive());
         QVERIFY(w.boxes.boxes().isEmpty());
+    }
+
+    // The instrument stops sending mid-sweep: at the watchdog's tick one
+    // box, the cancel byte, the points kept, the controls as after a cancel
+    // and automatic repetition stopped; what comes later is not decoded.
+    void silenceStopsTheSweepWithOneBox_data()
+    {
+        QTest::addColumn<bool>("calibrating");
+        QTest::newRow("measurement under automatic analysis") << false;
+        QTest::newRow("calibration") << true;
+    }
+    void silenceStopsTheSweepWithOneBox()
+    {
+        QFETCH(bool, calibrating);
+        Window w;
+        w.calibrateSlot();
+        w.f().repeatCheck->click();
+        if (calibrating) {
+            w.boxes.answerMessage(BoxButton::Ok);
+            w.f().calibrateButton->click();
+        } else {
+            w.f().onRepeatTick();
+        }
+        const int prompts = int(w.boxes.messages().size());
+        w.f().onCancelEnableTick();
+        const QByteArray sweep = Sweep(300, -400);
+        w.stream(sweep.left(300));
+        const int received = w.f().sweep().decoder().fields().pointIndex;
+        QVERIFY(received > 10);
+        QVERIFY(w.f().watchdog().isArmed());
+        QCOMPARE(w.f().watchdog().timer().interval(), 2000);
+
+        w.f().watchdog().onSilence();
+        QCOMPARE(w.boxes.messages().size(), prompts + 1);
+        const platform::BoxRecord box = w.boxes.messages().last();
+        QCOMPARE(box.box.text, QStringLiteral("仪器没有响应，本次分析已停止。请检查设备连接。"));
+        QCOMPARE(box.box.title, QStringLiteral("串口错误"));
+        QCOMPARE(box.box.icon, platform::BoxIcon::Critical);
+        QCOMPARE(box.box.buttons, platform::BoxButtons::Ok);
+        QCOMPARE(w.dataPort().writes().last(), QByteArray("C"));
+        QVERIFY(!w.f().sweep().isRunning());
+        QVERIFY(w.f().startButton->isEnabled() && !w.f().cancelButton->isEnabled());
+        QVERIFY(w.f().scaleCombo->isEnabled() && w.f().calibrateButton->isEnabled());
+        QCOMPARE(w.f().calibrateButton->text(), QStringLiteral("开始校准"));
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QCOMPARE(w.f().sweep().decoder().fields().pointIndex, received);
+
+        // The rest of the sweep arrives after all: not decoded, no box.
+        w.stream(sweep.mid(300));
+        QCOMPARE(w.f().sweep().decoder().fields().pointIndex, received);
+        QVERIFY(!w.f().sweep().traceComplete());
+        QCOMPARE(w.boxes.messages().size(), prompts + 1);
+        // A tick with nothing running shows nothing.
+        w.f().watchdog().onSilence();
+        QCOMPARE(w.boxes.messages().size(), prompts + 1);
+        // The next sweep runs.
+        w.measure(Sweep(300, -400));
+        QCOMPARE(w.boxes.messages().size(), prompts + 1);
+    }
+
+    // A slow request (255 settling cycles at 100 Hz) may be silent far
+    // longer than the 2 s floor: 4 x two points of 2550 + 20 ms.
+    void slowRequestWaitsLonger()
+    {
+        Window w;
+        w.calibrateSlot();
+        w.f().startFrequencyEdit->setText(QStringLiteral("100"));
+        w.f().stepEdit->setText(QStringLiteral("1"));
+        w.f().cyclesEdit->setText(QStringLiteral("255"));
+        w.f().startButton->click();
+        QVERIFY(w.f().watchdog().isArmed());
+        QCOMPARE(w.f().watchdog().timer().interval(), 20560);
     }
 };
 
