@@ -45,10 +45,11 @@ QString SweepOutput::displayName() const
     return m_path.isEmpty() ? QStringLiteral("标准输出") : m_path;
 }
 
-QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep) const
+QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJsonObject &jsonExtra) const
 {
     formats::SweepFileOptions options;
     options.touchstone = m_header;
+    options.jsonExtra = jsonExtra;
     return formats::SweepFileBytes(m_format, sweep, options);
 }
 
@@ -63,9 +64,9 @@ QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int nu
     return bytes;
 }
 
-bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error)
+bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error, const QJsonObject &jsonExtra)
 {
-    const QByteArray bytes = wholeBytes(sweep);
+    const QByteArray bytes = wholeBytes(sweep, jsonExtra);
     if (m_path.isEmpty())
         return writeStandardOutput(bytes, error);
     return formats::WriteFileAtomically(m_path, bytes, error);

@@ -122,9 +122,9 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    m_dataPort = m_services.serial->create(this);
+    m_dataPort = m_services.serial->create();
     m_dataPort->setObjectName(QStringLiteral("MSComm1"));
-    m_testPort = m_services.serial->create(this);
+    m_testPort = m_services.serial->create();
     m_testPort->setObjectName(QStringLiteral("MSComm2"));
 
     buildControls();
@@ -135,6 +135,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
     connectFaultHandling();
+    wireProductionTest();
     // The plot follows the stored points itself.
     connect(m_sweep, &engine::SweepSession::pointStored, plotView, [this](int n) {
         if (n > 0)
@@ -302,6 +303,7 @@ void MainWindow::buildMenus()
     openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
     openAction->setEnabled(false);
     buildFileItems(file);
+    buildSetupItems(file);
     file->addSeparator();
     exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
@@ -323,6 +325,7 @@ void MainWindow::buildMenus()
     tools->setObjectName(QStringLiteral("Tools"));
     optionsAction = action(tools, "Options", QStringLiteral("选项(&O)..."));
     connectionTestAction = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
+    buildTestResultsItem(tools);
     tools->addSeparator()->setObjectName(QStringLiteral("Part"));
     maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
     minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
@@ -376,7 +379,7 @@ void MainWindow::load()
         startButton->setEnabled(true);
     }
 
-    // Filling selects nothing; the selections below raise the Click handling.
+    // Filling selects nothing; the selections below run onScaleChanged and onRangeChanged.
     const std::pair<QComboBox *, QStringList> lists[] = {
         {scaleCombo, ScaleItems()}, {rangeCombo, RangeItems()},
         {voltageCombo, VoltageItems()}, {gainCombo, GainItems()}};
@@ -435,7 +438,8 @@ void MainWindow::unload()
         std::fprintf(stderr, "%s\n",
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
     rememberCalibrationAtExit();
-    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog}) {
+    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
+                               &m_testResultsWindow}) {
         if (*w)
             (*w)->close();
     }

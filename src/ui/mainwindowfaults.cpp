@@ -35,29 +35,51 @@ void MainWindow::connectFaultHandling()
     });
 }
 
+namespace {
+
+// The finished sweep's raw parts and one quantity per point.
+struct SweepValues {
+    std::array<engine::RawParts, engine::kSweepPointCount> raw;
+    std::array<double, engine::kSweepPointCount> first;
+    std::array<double, engine::kSweepPointCount> second;
+};
+
+}  // namespace
+
+bool MainWindow::measurementOutOfRange() const
+{
+    const engine::DeviceFrameDecoder &decoder = m_sweep->decoder();
+    SweepValues v;
+    for (int n = 0; n < engine::kSweepPointCount; ++n) {
+        v.raw[std::size_t(n)] = decoder.rawParts(n);
+        v.first[std::size_t(n)] = m_state.trace.magnitude(n);
+    }
+    return analysis::MeasurementOutOfRange(v.raw, v.first, m_state.calibration.standardResistance(decoder.range()));
+}
+
+bool MainWindow::calibrationDoubtful() const
+{
+    const engine::DeviceFrameDecoder &decoder = m_sweep->decoder();
+    const int range = decoder.range();
+    const int drive = decoder.drive();
+    SweepValues v;
+    for (int n = 0; n < engine::kSweepPointCount; ++n) {
+        v.raw[std::size_t(n)] = decoder.rawParts(n);
+        v.first[std::size_t(n)] = m_state.calibration.magnitudeFactor(range, drive, n);
+        v.second[std::size_t(n)] = m_state.calibration.phaseOffset(range, drive, n);
+    }
+    return analysis::CalibrationDoubtful(v.raw, v.first, v.second);
+}
+
 void MainWindow::checkSweepResult(engine::SweepPhase phase)
 {
     if (phase != engine::SweepPhase::Finished)
         return;
-    const engine::DeviceFrameDecoder &decoder = m_sweep->decoder();
-    const int range = decoder.range();
-    const int drive = decoder.drive();
-    std::array<engine::RawParts, engine::kSweepPointCount> raw;
-    std::array<double, engine::kSweepPointCount> first, second;
-    const bool calibration = m_sweep->kind() == engine::SweepKind::Calibration;
-    for (int n = 0; n < engine::kSweepPointCount; ++n) {
-        const std::size_t i = std::size_t(n);
-        raw[i] = decoder.rawParts(n);
-        first[i] = calibration ? m_state.calibration.magnitudeFactor(range, drive, n) : m_state.trace.magnitude(n);
-        second[i] = m_state.calibration.phaseOffset(range, drive, n);
-    }
     // The readings and the calibration are kept either way.
-    if (calibration)
-        setSweepWarning(analysis::CalibrationDoubtful(raw, first, second) ? DoubtfulCalibrationText() : QString());
+    if (m_sweep->kind() == engine::SweepKind::Calibration)
+        setSweepWarning(calibrationDoubtful() ? DoubtfulCalibrationText() : QString());
     else
-        setSweepWarning(analysis::MeasurementOutOfRange(raw, first, m_state.calibration.standardResistance(range))
-                            ? OutOfRangeText()
-                            : QString());
+        setSweepWarning(measurementOutOfRange() ? OutOfRangeText() : QString());
 }
 
 void MainWindow::setSweepWarning(const QString &text)

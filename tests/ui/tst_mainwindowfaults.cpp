@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace na;
@@ -262,6 +263,32 @@ private slots:
         w.f().startButton->click();
         QVERIFY(w.f().watchdog().isArmed());
         QCOMPARE(w.f().watchdog().timer().interval(), 20560);
+    }
+
+    // With a part's limits open, a reading out of range keeps the panel:
+    // its verdict is worth nothing.
+    void outOfRangeComesBeforeTheVerdict_data()
+    {
+        QTest::addColumn<QByteArray>("sweep");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("10 kΩ: the verdict") << Sweep(300, -400) << QStringLiteral("合格");
+        QTest::newRow("open circuit: out of range, not 不合格") << Sweep(0, 0) << QStringLiteral("超出量程，请选择合适的量程");
+    }
+    void outOfRangeComesBeforeTheVerdict()
+    {
+        QFETCH(QByteArray, sweep);
+        QFETCH(QString, status);
+        Window w;
+        QTemporaryDir dir;
+        QFile setup(dir.filePath(QStringLiteral("part.json")));
+        QVERIFY(setup.open(QIODevice::WriteOnly));
+        setup.write(R"({ "format": "network-analyser-setup", "version": 1,
+  "limits": [ { "quantity": "magnitude_ohm", "at_hz": 10000, "min": 9000, "max": 11000 } ] })");
+        setup.close();
+        QVERIFY(w.f().openSetupFile(setup.fileName()));
+        w.calibrateSlot();
+        w.measure(sweep);
+        QCOMPARE(w.status(), status);
     }
 };
 
