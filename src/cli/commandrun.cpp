@@ -8,6 +8,8 @@
 #include "engine/version.h"
 #include "formats/atomicfile.h"
 #include "formats/calibrationfile.h"
+#include "formats/partlog.h"
+#include "formats/setupfile.h"
 #include "link/portprober.h"
 #include "numeric/numtext.h"
 #include "platform/deviceresolver.h"
@@ -19,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 
 namespace na::cli {
 
@@ -111,9 +114,44 @@ void CommandRun::start()
 {
     if (m_finished)
         return;  // interrupted before it began
-    if (!prepareCalibration() || !prepareOutput())
+    if (!prepareSetup() || !prepareCalibration() || !prepareOutput())
         return;
     locateInstrument();
+}
+
+bool CommandRun::prepareSetup()
+{
+    if (m_options.setupPath.isEmpty())
+        return true;
+    // The defaults, then the file's sweep, then the options given.
+    const formats::SetupReadResult read =
+        formats::ReadSetupFile(m_options.setupPath, engine::SweepRequest(), m_options.sweepGiven);
+    if (!read.setup) {
+        finish(kExitUsage, read.error ? read.error->message : QStringLiteral("无法读取配置文件%1。").arg(quoted(m_options.setupPath)));
+        return false;
+    }
+    const formats::Setup &setup = *read.setup;
+    m_options.request = setup.request;
+    if (const QString problem = SweepProblem(m_options.request); !problem.isEmpty()) {
+        finish(kExitUsage, QStringLiteral("配置文件%1与命令行的扫描参数合起来不能用：%2").arg(quoted(m_options.setupPath), problem));
+        return false;
+    }
+    if (m_options.calibrationPath.isEmpty())
+        m_options.calibrationPath = setup.calibrationPath;
+    if (m_options.calibrationPath.isEmpty()) {
+        finish(kExitUsage, QStringLiteral("配置文件%1没有给出校准文件，命令行也没有 --calibration <文件>。")
+                               .arg(quoted(m_options.setupPath)));
+        return false;
+    }
+    m_limits = setup.limits;
+    m_bins = setup.bins;
+    m_judged = !m_limits.empty() || m_bins.has_value();
+    if (!m_options.logPath.isEmpty() && !m_judged) {
+        finish(kExitUsage, QStringLiteral("配置文件%1没有限值，也没有分档：--log 没有可记录的判定。")
+                               .arg(quoted(m_options.setupPath)));
+        return false;
+    }
+    return true;
 }
 
 bool CommandRun::prepareCalibration()
@@ -192,6 +230,10 @@ bool CommandRun::prepareOutput()
         finish(kExitUsage, QStringLiteral("输出文件%1所在的文件夹不存在。").arg(quoted(m_options.outputPath)));
         return false;
     }
+    if (!m_options.logPath.isEmpty() && !folderExists(m_options.logPath)) {
+        finish(kExitUsage, QStringLiteral("记录文件%1所在的文件夹不存在。").arg(quoted(m_options.logPath)));
+        return false;
+    }
     // As the window's export writes it, so a sweep gives the same bytes in both.
     formats::TouchstoneHeader header;
     header.programName = QString::fromLatin1(engine::kProgramName);
@@ -231,12 +273,11 @@ void CommandRun::locateInstrument()
     }
     m_serial = std::make_unique<platform::QtSerialFactory>(m_ports);
 
-    m_dataPort = m_serial->create(this);
+    m_dataPort = m_serial->create();
     m_session = std::make_unique<engine::SweepSession>(*m_dataPort, m_calibration, m_trace);
     m_watchdog = std::make_unique<engine::SweepWatchdog>(*m_session);
     connect(m_session.get(), &engine::SweepSession::phaseChanged, this, &CommandRun::onPhase);
     connect(m_session.get(), &engine::SweepSession::failed, this, &CommandRun::onFailure);
-    connect(m_session.get(), &engine::SweepSession::streamError, this, &CommandRun::onStreamError);
     connect(m_session.get(), &engine::SweepSession::temperatureMeasured, this, &CommandRun::onTemperature);
     connect(m_watchdog.get(), &engine::SweepWatchdog::stalled, this, &CommandRun::onStalled);
     // After the session's own handler: the block is decoded when this runs.
@@ -321,6 +362,10 @@ void CommandRun::onFailure(engine::SweepFailure reason)
     case engine::SweepFailure::PortLost:
         finish(kExitInstrument, engine::PortLostText());
         return;
+    case engine::SweepFailure::StreamError:
+        // The session stopped the sweep with the cancel byte at its first bad byte.
+        finish(kExitInstrument, engine::CommErrorText());
+        return;
     }
 }
 
@@ -330,7 +375,7 @@ QString CommandRun::openFailureText()
     // here finds out why, for the line under the window's text.
     const QString device = m_ports.deviceFor(m_portNumber);
     QString text = engine::OpenErrorText() + QLatin1Char('\n') + portName(m_portNumber);
-    std::unique_ptr<platform::SerialControl> trial = m_serial->create(nullptr);
+    std::unique_ptr<platform::SerialControl> trial = m_serial->create();
     try {
         trial->setCommPort(m_portNumber);
         trial->open();
@@ -342,15 +387,6 @@ QString CommandRun::openFailureText()
             text += QLatin1Char('\n') + hint;
     }
     return text;
-}
-
-void CommandRun::onStreamError()
-{
-    if (m_finished || !m_session->isRunning())
-        return;
-    // One undecodable byte ends the sweep: the points after it cannot be trusted.
-    m_session->cancel();
-    finish(kExitInstrument, engine::CommErrorText());
 }
 
 void CommandRun::onStalled()
@@ -428,6 +464,11 @@ void CommandRun::onMeasurementEnded()
         if (m_output->isJson())
             extra.insert(QStringLiteral("fit"), FitJsonObject(*fit));
     }
+    std::optional<analysis::Verdict> verdict;
+    if (!m_options.repeat && m_judged) {
+        verdict = analysis::Evaluate(*sweep, m_limits, m_bins);
+        extra.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
+    }
     QString error;
     const bool written = m_options.repeat ? m_output->append(*sweep, m_sweepsDone, &error, extra)
                                           : m_output->writeWhole(*sweep, &error, extra);
@@ -440,7 +481,7 @@ void CommandRun::onMeasurementEnded()
         return;
     }
     if (!m_options.repeat) {
-        finish(kExitDone);
+        finish(verdict ? reportVerdict(*sweep, *verdict) : kExitDone);
         return;
     }
     if (*m_options.repeat > 0 && m_sweepsDone >= *m_options.repeat) {
@@ -448,6 +489,20 @@ void CommandRun::onMeasurementEnded()
         return;
     }
     m_intervalTimer.start(m_options.intervalMs);
+}
+
+int CommandRun::reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict)
+{
+    m_console.note(analysis::VerdictText(verdict, m_limits));
+    if (!m_options.logPath.isEmpty()) {
+        const QByteArray line = formats::PartLogLine(sweep.time, m_options.serial, verdict, m_limits);
+        if (const std::optional<QString> failed =
+                formats::AppendPartLog(m_options.logPath, formats::PartLogHeader(m_limits), line)) {
+            m_console.error(*failed);
+            return kExitInstrument;
+        }
+    }
+    return verdict.pass ? kExitDone : kExitPartFailed;
 }
 
 void CommandRun::interrupt()

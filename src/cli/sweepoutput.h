@@ -22,8 +22,8 @@ public:
     SweepOutput(QString path, formats::DataFormat format, formats::TouchstoneHeader header);
     ~SweepOutput();
 
-    // Writes one sweep as the whole output. False with the reason in *error.
-    // A JSON output carries the members of `jsonExtra` too (e.g. fit).
+    // Writes one sweep as the whole output; the members of `jsonExtra` go
+    // into a JSON output's object. False with the reason in *error.
     bool writeWhole(const engine::MeasuredSweep &sweep, QString *error, const QJsonObject &jsonExtra = {});
     // Appends sweep number `number` (1, 2, ...) and flushes; the first call
     // creates (or empties) the file and writes the CSV header. CSV and JSON

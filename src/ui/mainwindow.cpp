@@ -122,9 +122,9 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    m_dataPort = m_services.serial->create(this);
+    m_dataPort = m_services.serial->create();
     m_dataPort->setObjectName(QStringLiteral("MSComm1"));
-    m_testPort = m_services.serial->create(this);
+    m_testPort = m_services.serial->create();
     m_testPort->setObjectName(QStringLiteral("MSComm2"));
 
     buildControls();
@@ -134,10 +134,8 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
-    connect(m_sweep, &engine::SweepSession::streamError, this, [this] {
-        platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-    });
+    connectFaultHandling();
+    wireProductionTest();
     // The plot follows the stored points itself.
     connect(m_sweep, &engine::SweepSession::pointStored, plotView, [this](int n) {
         if (n > 0)
@@ -295,7 +293,7 @@ void MainWindow::buildControls()
 
 void MainWindow::buildMenus()
 {
-    auto action = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto action = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         return a;
@@ -305,6 +303,7 @@ void MainWindow::buildMenus()
     openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
     openAction->setEnabled(false);
     buildFileItems(file);
+    buildSetupItems(file);
     file->addSeparator();
     exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
@@ -326,6 +325,7 @@ void MainWindow::buildMenus()
     tools->setObjectName(QStringLiteral("Tools"));
     optionsAction = action(tools, "Options", QStringLiteral("选项(&O)..."));
     connectionTestAction = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
+    buildTestResultsItem(tools);
     tools->addSeparator()->setObjectName(QStringLiteral("Part"));
     maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
     minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
@@ -380,7 +380,7 @@ void MainWindow::load()
         startButton->setEnabled(true);
     }
 
-    // Filling selects nothing; the selections below raise the Click handling.
+    // Filling selects nothing; the selections below run onScaleChanged and onRangeChanged.
     const std::pair<QComboBox *, QStringList> lists[] = {
         {scaleCombo, ScaleItems()}, {rangeCombo, RangeItems()},
         {voltageCombo, VoltageItems()}, {gainCombo, GainItems()}};
@@ -434,12 +434,13 @@ void MainWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    stopSweepAndClosePorts();
     if (!SaveSettings(*m_services.settings, m_state.preferences))
         std::fprintf(stderr, "%s\n",
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
     rememberCalibrationAtExit();
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
-                                 &m_circuitWindow}) {
+                               &m_testResultsWindow, &m_circuitWindow}) {
         if (*w)
             (*w)->close();
     }
@@ -827,28 +828,6 @@ void MainWindow::onPhase(engine::SweepPhase phase)
         repeatTimer.stop();
     }
     UpdateCursorReadout();
-}
-
-void MainWindow::onFailure(engine::SweepFailure reason)
-{
-    switch (reason) {
-    case engine::SweepFailure::RequestOverflow:
-        platform::ShowMessage(*m_services.boxes, ParameterErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-        return;
-    case engine::SweepFailure::PortOpen:
-        platform::ShowMessage(*m_services.boxes,
-                              platform::withOpenErrorHint(OpenErrorText(), m_sweep->openErrorNumber(),
-                                                          m_dataPort->deviceName()),
-                              QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
-        return;
-    case engine::SweepFailure::PortLost:
-        setStatusText(QStringLiteral("status"), DisconnectedText());
-        platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
-        return;
-    }
 }
 
 void MainWindow::onTemperature(double celsius)

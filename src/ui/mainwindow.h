@@ -31,6 +31,9 @@ class QSlider;
 namespace na::platform {
 class SerialControl;
 }
+namespace na::engine {
+class SweepWatchdog;
+}
 namespace na::link {
 class PortSelection;
 class ConnectionTest;
@@ -50,6 +53,7 @@ using platform::TwipsRect;
 class CircuitWindow;
 class KeyedStatusBar;
 class ParameterEntry;
+class ProductionTest;
 
 class MainWindow : public QMainWindow, public link::PortMenuView {
     Q_OBJECT
@@ -57,13 +61,19 @@ public:
     MainWindow(ProgramState &state, const platform::Services &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The load steps; run once, before the window is first shown.
+    // Starts the clock, places the window and the plot, reads the stored
+    // preferences, fills the selectors, and sets the controls and the port
+    // check marks from what discovery found. Runs once, before the window is
+    // first shown.
     void load();
-    // The unload steps: settings saved, the other windows unloaded.
+    // Cancels a running sweep (its cancel byte goes out before the port
+    // closes), stops the timers, closes both ports, saves the preferences,
+    // closes the other windows, stops the clock and emits unloaded(). Runs
+    // once; later calls do nothing.
     void unload();
 
     // Windows that the unload closes, in this order: about, support,
-    // colours, discovery, options, circuit analysis. Each may be null.
+    // colours, discovery, options, test results, circuit analysis. Each may be null.
     void setStartupWindow(QWidget *form3) { m_discoveryWindow = form3; }
 
     // Handlers.
@@ -137,6 +147,30 @@ public:
     // The status panel after a calibration file is loaded.
     static QString CalibrationLoadedText(int slotCount, bool entriesChanged);
 
+    // Production testing (mainwindowsetup.cpp).
+    // 打开配置: a setup file chosen in the open dialog (see openSetupFile).
+    void openSetup();
+    // 保存配置: the selectors and entries, the limits and bins in force and
+    // the calibration file last loaded or saved, as a setup file.
+    void saveSetup();
+    // Opens the setup file at path: sets the selectors and entries as a user
+    // would (a changed start or step clears the calibration), installs the
+    // calibration file it names, puts its limits and bins in force and opens
+    // 测试结果 when it has any. A file that cannot be used gives a box naming
+    // it and what is wrong, and changes nothing. False after such a box.
+    bool openSetupFile(const QString &path);
+    // Writes the setup file at path as 保存配置 does; false after a box.
+    bool saveSetupFile(const QString &path);
+    // 工具 → 测试结果: the one TestResultsWindow.
+    void showTestResults();
+    // The part test in force: its limits, last verdict and counters.
+    ProductionTest &productionTest() { return *m_productionTest; }
+    // The calibration file last loaded or saved (empty: none).
+    QString calibrationFile() const { return m_calibrationFile; }
+    // The status panel's texts after an evaluated sweep: "合格", "不合格".
+    static QString PassNoteText();
+    static QString FailNoteText();
+
     // The sweep: the "开始分析", "取消分析" and "开始校准" buttons, the
     // automatic analysis box, the range and scale selectors, and the two timers.
     void StartSweep();
@@ -163,10 +197,17 @@ public:
     static QString CommErrorText();        // "串口通信错误   "
     static QString OpenErrorText();        // "打开串口遇到一个错误。"
     static QString PortLostText();
+    // The box (titled "串口错误") when the instrument stops sending mid-sweep:
+    // "仪器没有响应，本次分析已停止。请检查设备连接。"
+    static QString NoResponseText();
     // The "status" panel from the loss of the port mid-sweep until a
     // connection test or a sweep succeeds: "设备已断开".
     static QString DisconnectedText();
     static QString ParameterErrorText();
+    // The "status" panel after a measurement the range cannot read, and
+    // after a calibration whose standard is doubtful.
+    static QString OutOfRangeText();        // "超出量程，请选择合适的量程"
+    static QString DoubtfulCalibrationText();  // "校准结果可疑，请检查标准电阻"
     // The temperature panel text for t degrees: "芯片温度: 25.00℃".
     static QString TemperatureText(double celsius);
     // The status note on a screen too small for the whole window.
@@ -229,6 +270,9 @@ public:
     QAction *clearReferenceAction = nullptr;
     QAction *aboutAction = nullptr;
     QAction *supportAction = nullptr;
+    QAction *openSetupAction = nullptr;
+    QAction *saveSetupAction = nullptr;
+    QAction *testResultsAction = nullptr;
     QTimer clockTimer;
     QTimer repeatTimer;  // automatic analysis: the next sweep
     QTimer cancelEnableTimer;  // the cancel button opens a second after a request
@@ -238,6 +282,8 @@ public:
     platform::SerialControl &dataPort() { return *m_dataPort; }
     platform::SerialControl &testPort() { return *m_testPort; }
     engine::SweepSession &sweep() { return *m_sweep; }
+    // Stops a sweep whose instrument has gone silent (mainwindowfaults.cpp).
+    engine::SweepWatchdog &watchdog() { return *m_watchdog; }
     link::ConnectionTest &connectionTest() { return *m_connectionTest; }
     ProgramState &state() { return m_state; }
 
@@ -246,6 +292,7 @@ public:
     QWidget *colourDialog() const { return m_colourDialog; }
     QWidget *aboutWindow() const { return m_aboutWindow; }
     QWidget *supportWindow() const { return m_supportWindow; }
+    QWidget *testResultsWindow() const { return m_testResultsWindow; }
     CircuitWindow *circuitWindow() const;
 
     // The folder the save dialog starts in (the program's folder, or the
@@ -284,6 +331,17 @@ private:
     // end of a sweep.
     void updateCalibrationItems();
     bool writeWholeFile(const QString &path, const QByteArray &bytes);
+
+    // 打开配置 and 保存配置 in the file menu, 测试结果 in the tools menu; their
+    // wiring to the sweep once it exists.
+    void buildSetupItems(QMenu *file);
+    void buildTestResultsItem(QMenu *tools);
+    void wireProductionTest();
+    void onProductionPhase(engine::SweepPhase phase);
+    // The folder the setup dialogs start in: that of the setup last opened or
+    // saved, else the one stored, else the user's documents folder.
+    QString setupFolder() const;
+    void rememberSetupFile(const QString &path);
     void placeOnScreen();
     void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
 
@@ -294,6 +352,19 @@ private:
     engine::SweepSession *m_sweep = nullptr;
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
+    // The answers to a sweep that goes wrong (mainwindowfaults.cpp).
+    void connectFaultHandling();
+    void checkSweepResult(engine::SweepPhase phase);
+    // The finished sweep, judged by analysis::MeasurementOutOfRange and
+    // analysis::CalibrationDoubtful.
+    bool measurementOutOfRange() const;
+    bool calibrationDoubtful() const;
+    void setSweepWarning(const QString &text);
+    // At unload: a running sweep gets the cancel byte, nothing starts again,
+    // and both ports close.
+    void stopSweepAndClosePorts();
+    QString m_statusBeforeWarning;
+    engine::SweepWatchdog *m_watchdog = nullptr;
     void onTemperature(double celsius);
     void returnToIdle();
     // What the selectors read last; a text that matches no item keeps it.
@@ -314,6 +385,10 @@ private:
     QPointer<QWidget> m_colourDialog;
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_supportWindow;
+    QPointer<QWidget> m_testResultsWindow;
+    ProductionTest *m_productionTest = nullptr;
+    QString m_calibrationFile;
+    QString m_setupFile;  // the setup last opened or saved (absolute)
     QPointer<QWidget> m_circuitWindow;
     std::optional<engine::MeasuredSweep> m_reference;
     bool m_unloaded = false;

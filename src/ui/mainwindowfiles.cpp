@@ -210,6 +210,7 @@ void MainWindow::saveCalibration()
     const QString path = withExtension(r.fileName, calibrationFilter());
     if (!writeWholeFile(path, formats::CalibrationFileBytes(currentCalibration())))
         return;
+    m_calibrationFile = QFileInfo(path).absoluteFilePath();  // what 保存配置 names
     m_services.settings->saveSetting(SettingsApplication(), kCalibrationSection, kFolderKey,
                                      QFileInfo(path).absolutePath());
 }
@@ -225,6 +226,7 @@ void MainWindow::loadCalibration()
     const std::optional<int> slotCount = installCalibrationFile(r.fileName);
     if (!slotCount)
         return;
+    m_calibrationFile = QFileInfo(r.fileName).absoluteFilePath();  // what 保存配置 names
     const bool entriesChanged = numeric::NumericValue(startFrequencyEdit->text()) != startBefore
                                 || numeric::NumericValue(stepEdit->text()) != stepBefore;
     setStatusText(QStringLiteral("status"), CalibrationLoadedText(*slotCount, entriesChanged));

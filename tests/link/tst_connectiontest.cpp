@@ -97,8 +97,8 @@ struct PtyBench {
             sims[n - 1] = std::move(sim);
         }
         factory = std::make_unique<QtSerialFactory>(map);
-        data = factory->create(nullptr);
-        test = factory->create(nullptr);
+        data = factory->create();
+        test = factory->create();
         comms = std::make_unique<QSignalSpy>(test.get(), &SerialControl::comm);
         connection = std::make_unique<ConnectionTest>(view, *data, *test, boxes);
     }
@@ -218,6 +218,26 @@ private slots:
         QCOMPARE(b.view.callsOf("com1 ") + b.view.callsOf("com2 "), QStringList());
     }
 
+    // An "A" left waiting on the line from before is no answer: the test
+    // port's input is emptied before the probe. The instrument answers "B",
+    // so the stale byte, had it stayed, would have been read first.
+    void staleAnswerOnTheLineIsNoAnswer()
+    {
+        PtyBench b("B", "silent");
+        if (QTest::currentTestFailed())
+            return;
+        configure(*b.data, 1, DataPort::Closed);
+        QVERIFY(b.sims[0]->sendRaw("A"));
+        ConnectionTest &t = *b.connection;
+        t.start();
+        t.timeOutTimer.setInterval(kHeld);
+        QTRY_VERIFY_WITH_TIMEOUT(b.comms->count() > 0, kWait);
+        QVERIFY(t.isRunning());
+        QCOMPARE(b.boxes.messages().size(), 0);
+        t.onTimeOut();
+        QCOMPARE(b.boxes.messageTexts(), QStringList{QStringLiteral("在COM1口未发现设备")});
+    }
+
     // A test started while one runs starts afresh: the test port is closed and
     // opened again and the probe is written again.
     void restartWhileRunning()
@@ -262,8 +282,8 @@ private slots:
         QFETCH(QStringList, texts);
 
         FakeSerialFactory factory;
-        auto data = factory.create(nullptr);
-        auto test = factory.create(nullptr);
+        auto data = factory.create();
+        auto test = factory.create();
         PortMenuRecorder view;
         ScriptedBoxService boxes;
         ConnectionTest t(view, *data, *test, boxes);
@@ -277,7 +297,7 @@ private slots:
             QCOMPARE(r.box.icon, BoxIcon::Critical);
             QCOMPARE(r.box.buttons, BoxButtons::Ok);
         }
-        // The steps after the failures still ran.
+        // What comes after the failures still ran.
         QVERIFY(t.timeOutTimer.isActive());
         QCOMPARE(t.timeOutTimer.interval(), 100);
         QVERIFY(!view.portItemsEnabled);

@@ -402,8 +402,11 @@ private slots:
         QStringList items;
         for (QAction *a : tools->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items, (QStringList{"选项(&O)...", "连接测试(&C)", "-", "搜索幅度最大值(&P)", "搜索幅度最小值(&M)", "-",
-                                     "电路分析(&A)...", "设为参考曲线(&R)", "清除参考曲线"}));
+        // After the two peak searches and a separator, at the menu's end.
+        const qsizetype peaks = items.indexOf(QStringLiteral("搜索幅度最大值(&P)"));
+        QVERIFY(peaks >= 0);
+        QCOMPARE(items.mid(peaks), (QStringList{"搜索幅度最大值(&P)", "搜索幅度最小值(&M)", "-", "电路分析(&A)...",
+                                                "设为参考曲线(&R)", "清除参考曲线"}));
         QVERIFY(f.circuitAnalysisAction->isEnabled());
         QVERIFY(!f.setReferenceAction->isEnabled() && !f.clearReferenceAction->isEnabled());
 
