@@ -68,6 +68,8 @@ constexpr OptionEntry kOptions[] = {
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", kMeasure},
     {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", kMeasure},
     {"serial", u"文本", u"记录中该零件的编号（需 --log）", kMeasure},
+    {"fit", u"模型", u"拟合等效电路 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc；"
+                     u"结果为点之后标准输出上的一行 JSON（json 格式时为 fit 成员）", kMeasure},
     {nullptr, nullptr, u"其它：", kEvery},
     {"quiet", nullptr, u"只输出错误", kEvery},
     {"help", nullptr, u"显示本帮助", kEvery},
@@ -228,6 +230,12 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
         o.averages = *n;
     } else if (name == QLatin1String("standard")) {
         o.standardText = value;
+    } else if (name == QLatin1String("fit")) {
+        const auto model = analysis::CircuitModelFromName(value);
+        if (!model)
+            refuse(QStringLiteral("--fit 应为 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc，却是%1。")
+                       .arg(quoted(value)));
+        o.fitModel = *model;
     } else if (name == QLatin1String("interval")) {
         const auto ms = integerIn(value, 0, kIntMax);
         if (!ms)

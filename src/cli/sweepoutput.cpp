@@ -45,6 +45,11 @@ QString SweepOutput::displayName() const
     return m_path.isEmpty() ? QStringLiteral("标准输出") : m_path;
 }
 
+bool SweepOutput::WriteStandardOutput(const QByteArray &bytes, QString *error)
+{
+    return writeStandardOutput(bytes, error);
+}
+
 QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJsonObject &jsonExtra) const
 {
     formats::SweepFileOptions options;
@@ -55,10 +60,12 @@ QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJs
     return formats::SweepFileBytes(m_format, sweep, options);
 }
 
-QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number) const
+QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number, const QJsonObject &jsonExtra) const
 {
     if (m_format == formats::DataFormat::Json) {
         QJsonObject extra = formats::MeasurementJsonMembers(sweep);
+        for (auto it = jsonExtra.begin(); it != jsonExtra.end(); ++it)
+            extra.insert(it.key(), it.value());
         extra.insert(QStringLiteral("sweep"), number);
         return formats::SweepJsonLine(sweep, extra);
     }
@@ -77,9 +84,10 @@ bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error,
     return formats::WriteFileAtomically(m_path, bytes, error);
 }
 
-bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString *error)
+bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString *error,
+                         const QJsonObject &jsonExtra)
 {
-    return writeOut(appendedBytes(sweep, number), error);
+    return writeOut(appendedBytes(sweep, number, jsonExtra), error);
 }
 
 bool SweepOutput::writeOut(const QByteArray &bytes, QString *error)

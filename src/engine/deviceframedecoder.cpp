@@ -134,6 +134,7 @@ void DeviceFrameDecoder::CompletePoint()
     const double phase = polar.phaseDeg;
     m_host.rawPointReceived(n, R, I);
 
+    m_raw[SweepTrace::check(n)] = RawParts{R, I};
     if (m_calibrating) {
         m_cal.record(r, d, n, m, phase);
         m_trace.setPhase(n, phase);

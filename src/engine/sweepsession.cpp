@@ -75,6 +75,7 @@ void SweepSession::setAverages(int sweeps) { m_averages = std::clamp(sweeps, 1, 
 
 void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNumber)
 {
+    m_draining = false;
     m_request = request;
     m_kind = kind;
     const int range = int(request.range);
@@ -117,15 +118,23 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
         fail(SweepFailure::PortOpen);
         return;
     }
-    enter(SweepPhase::Running);
-    if (m_runAverages > 1 && m_phase == SweepPhase::Running)
-        emit averagingSweep(1, m_runAverages);
+    // A port that answers inside write() may already have ended or failed the sweep.
+    if (m_phase == SweepPhase::Requested) {
+        enter(SweepPhase::Running);
+        if (m_runAverages > 1 && m_phase == SweepPhase::Running)
+            emit averagingSweep(1, m_runAverages);
+    }
 }
 
-void SweepSession::cancel()
+void SweepSession::sendCancel()
 {
     // A port that is gone cannot hear the cancel.
     platform::IgnoreSerialError([&] { m_port.write(QByteArray(1, char(protocol::kCancel))); });
+}
+
+void SweepSession::cancel(Tail tail)
+{
+    m_draining = tail == Tail::Decode && isDecoding();
     m_cancelled = true;
     if (m_kind == SweepKind::Measurement && m_runAverages > 1 && m_completed > 0 && isRunning()) {
         writeMean();
@@ -133,6 +142,7 @@ void SweepSession::cancel()
         m_meanKept = true;
         m_lastMeasurement = traceAsSweep(m_completed, m_clock());
     }
+    sendCancel();
     m_kind = SweepKind::Measurement;
     m_decoder.setCalibrating(false);
     enter(SweepPhase::Cancelled);
@@ -153,6 +163,7 @@ void SweepSession::receiveOneBlock()
 {
     const platform::CommEvent event = m_port.commEvent();
     if (event == platform::CommEvent::PortLost) {
+        m_draining = false;
         if (isRunning())
             fail(SweepFailure::PortLost);
         // With nothing running the next start reports a port that cannot be opened.
@@ -162,24 +173,55 @@ void SweepSession::receiveOneBlock()
         return;
 
     QByteArray block;
+    bool readFailed = false;
     try {
         block = m_port.read();
     } catch (const platform::SerialError &) {
-        emit streamError();
+        readFailed = true;
     }
-    for (int i = 0; i < protocol::kBlockSize; ++i) {
-        if (i >= block.size()) {
-            emit streamError();
-            continue;
+    // Read either way, so the buffer empties; only a sweep's bytes are decoded.
+    if (!isDecoding()) {
+        m_discarded += block.size();
+        return;
+    }
+    if (readFailed) {
+        streamFailed();
+        return;
+    }
+    for (int i = 0; i < block.size(); ++i) {
+        // The sweep may end inside the block: what follows its end is not its own.
+        if (!isDecoding()) {
+            m_discarded += block.size() - i;
+            return;
         }
         try {
             m_decoder.ProcessDeviceByte(std::uint8_t(block[i]));
         } catch (const numeric::OverflowError &) {
-            emit streamError();
+            m_discarded += block.size() - i - 1;
+            streamFailed();
+            return;
         } catch (const IndexError &) {
-            emit streamError();
+            m_discarded += block.size() - i - 1;
+            streamFailed();
+            return;
         }
     }
+    if (block.size() < protocol::kBlockSize && isDecoding())
+        streamFailed();
+}
+
+void SweepSession::streamFailed()
+{
+    // A field that failed to fold stays open and fails every later byte:
+    // start afresh, and take nothing more of this sweep.
+    m_decoder.reset();
+    if (!isRunning()) {
+        // The tail of a sweep the user cancelled: it simply ends here.
+        m_draining = false;
+        return;
+    }
+    sendCancel();
+    fail(SweepFailure::StreamError);
 }
 
 void SweepSession::onTemperature(double celsius)
@@ -300,7 +342,11 @@ void SweepSession::onSweepEnded()
     if (m_runAverages > 1) {
         // A cancelled run takes no more sweeps; an end with no new point 0
         // is the tail of the sweep before (points beyond the last).
-        if (m_cancelled || !m_run[0].have)
+        if (m_cancelled) {
+            m_draining = false;  // the cancelled sweep's tail ends here
+            return;
+        }
+        if (!m_run[0].have)
             return;
         commitSweep();
         if (m_completed < m_runAverages) {
@@ -317,6 +363,7 @@ void SweepSession::onSweepEnded()
         commitSweep();
     }
     m_traceComplete = true;
+    m_draining = false;
     const std::optional<double> temperature =
         m_temperatureCount > 0 ? std::optional<double>(m_temperatureSum / m_temperatureCount) : std::nullopt;
     finishRun(temperature, m_clock());

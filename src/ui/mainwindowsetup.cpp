@@ -99,7 +99,9 @@ void MainWindow::onProductionPhase(engine::SweepPhase phase)
         return;
     // The notes that apply to this sweep; a note of higher priority (a
     // reading out of range, a drift) keeps the panel.
-    const std::vector<SweepNote> notes{{SweepNoteKind::Verdict, verdict->pass ? PassNoteText() : FailNoteText()}};
+    std::vector<SweepNote> notes{{SweepNoteKind::Verdict, verdict->pass ? PassNoteText() : FailNoteText()}};
+    if (measurementOutOfRange())
+        notes.push_back({SweepNoteKind::OutOfRange, OutOfRangeText()});
     if (const std::optional<SweepNote> shown = ChooseSweepNote(notes); shown && shown->kind == SweepNoteKind::Verdict)
         setStatusText(QStringLiteral("status"), shown->text);
 }

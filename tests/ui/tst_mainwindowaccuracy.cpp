@@ -150,8 +150,13 @@ private slots:
         for (const QAction *a : w.f().averagesActions)
             QVERIFY(a->isCheckable());
         QCOMPARE(Checked(w.f().averagesActions), QStringList{"1"});
+        // After the instrument's tools, before the searches on the trace.
         const QStringList tools = Texts(w.menu("Tools"));
-        QCOMPARE(tools.mid(tools.size() - 4), (QStringList{"-", "开路补偿(&O)...", "使用开路补偿", "清除开路补偿"}));
+        const qsizetype open = tools.indexOf("开路补偿(&O)...");
+        QVERIFY2(open > 0, qPrintable(tools.join('|')));
+        QCOMPARE(tools.mid(open - 2, 6),
+                 (QStringList{"测试结果(&T)...", "-", "开路补偿(&O)...", "使用开路补偿", "清除开路补偿", "-"}));
+        QCOMPARE(tools.at(open + 4), QStringLiteral("搜索幅度最大值(&P)"));
         QVERIFY(w.f().useCompensationAction->isCheckable());
         // No open yet: nothing to use or clear.
         QVERIFY(w.f().openCompensationAction->isEnabled());
