@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -221,6 +222,27 @@ private slots:
         QCOMPARE(w.sweep().lastMeasurement()->averages, 4);
         QCOMPARE(w.f().cursorMagnitudeEdit->text(), QStringLiteral("10,250.000"));
         QVERIFY(w.boxes.boxes().isEmpty());
+    }
+
+    // Automatic analysis repeats whole averaged measurements.
+    void automaticAnalysisRepeatsTheAveragedMeasurement()
+    {
+        Window w;
+        w.calibrateSlot();
+        w.f().setAverages(2);
+        w.f().repeatCheck->click();
+        w.f().startButton->click();
+        QVERIFY(!w.f().repeatTimer.isActive());
+        w.stream(SweepOf(400, 0));
+        QVERIFY(!w.f().repeatTimer.isActive());  // one sweep of two: no repetition yet
+        QVERIFY(w.sweep().isRunning());
+        w.stream(SweepOf(400, 0));
+        QVERIFY(!w.sweep().isRunning());
+        QVERIFY(w.f().repeatTimer.isActive());
+        QCOMPARE(w.requests(), 2);
+        w.f().onRepeatTick();
+        QCOMPARE(w.status(), QStringLiteral("平均 1/2"));
+        QCOMPARE(w.requests(), 3);
     }
 
     void cancelKeepsTheMeanOfTheSweepsCompleted()
