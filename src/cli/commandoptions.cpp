@@ -47,7 +47,7 @@ constexpr OptionEntry kOptions[] = {
     {"port", u"COM1|COM2", u"程序的串口槽，与窗口的对应相同", kEvery},
     {"com1", u"设备", u"COM1 对应的串口设备", kEvery},
     {"com2", u"设备", u"COM2 对应的串口设备", kEvery},
-    {"simulate", u"负载", u"用内置的模拟仪器，如 1k、R=100,L=10m,C=22n、open", kEvery},
+    {"simulate", u"负载", u"用内置的模拟仪器，如 1k、R=100,L=10m,C=22n、open；可加 ;fixture=3.3p;noise=0.005", kEvery},
     {"simulate-pace", u"比例", u"模拟仪器的时间比例：1 与仪器一样快（默认），0 最快", kEvery},
     {nullptr, nullptr, u"扫描：", kEvery},
     {"range", u"量程", u"1K、10K、100K 或 1M（默认 10K）", kEvery},
@@ -413,7 +413,8 @@ QString CommandHelp(Command command)
         out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n"
                               "      network-analyser measure [选项] --setup <文件> [--log <文件>] [--serial <文本>]\n\n");
         out += QStringLiteral("测量一次扫描的 104 个点，写到标准输出或 --output 文件。校准文件须有所选\n"
-                              "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做。\n"
+                              "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做；该校准有开路补偿\n"
+                              "（compensate open）时每个点按它修正，--no-compensation 不用。\n"
                               "有 --setup 时按配置文件的限值和分档判定零件：标准错误上一行“合格，第 2 档”\n"
                               "或“不合格：…”，JSON 输出多一个 result 成员。\n");
     }
