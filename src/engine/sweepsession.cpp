@@ -65,6 +65,7 @@ void SweepSession::enter(SweepPhase phase)
 
 void SweepSession::fail(SweepFailure reason)
 {
+    restoreCalibration();
     m_kind = SweepKind::Measurement;
     m_decoder.setCalibrating(false);
     enter(SweepPhase::Failed);
@@ -72,6 +73,19 @@ void SweepSession::fail(SweepFailure reason)
 }
 
 void SweepSession::setAverages(int sweeps) { m_averages = std::clamp(sweeps, 1, 64); }
+
+void SweepSession::restoreCalibration()
+{
+    if (!m_calibrationBefore)
+        return;
+    const int r = m_decoder.range();
+    const int d = m_decoder.drive();
+    for (int n = 0; n < kPoints; ++n) {
+        m_cal.setMagnitudeFactor(r, d, n, m_calibrationBefore->factor[std::size_t(n)]);
+        m_cal.setPhaseOffset(r, d, n, m_calibrationBefore->offset[std::size_t(n)]);
+    }
+    m_calibrationBefore.reset();
+}
 
 void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNumber)
 {
@@ -93,6 +107,17 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
     m_compensating = kind == SweepKind::Measurement && m_cal.compensates(range, drive);
     m_run.fill(RunPoint{});
     m_requestBytes.clear();
+    // Each sweep of an averaged calibration records its own values; only
+    // the mean of all of them may stay.
+    m_calibrationBefore.reset();
+    if (kind == SweepKind::Calibration && m_runAverages > 1) {
+        SlotValues before;
+        for (int n = 0; n < kPoints; ++n) {
+            before.factor[std::size_t(n)] = m_cal.magnitudeFactor(range, drive, n);
+            before.offset[std::size_t(n)] = m_cal.phaseOffset(range, drive, n);
+        }
+        m_calibrationBefore = before;
+    }
     enter(SweepPhase::Requested);
 
     if (!Fits(request)) {
@@ -136,11 +161,17 @@ void SweepSession::cancel(Tail tail)
 {
     m_draining = tail == Tail::Decode && isDecoding();
     m_cancelled = true;
+    restoreCalibration();
     if (m_kind == SweepKind::Measurement && m_runAverages > 1 && m_completed > 0 && isRunning()) {
         writeMean();
         m_traceComplete = true;
         m_meanKept = true;
         m_lastMeasurement = traceAsSweep(m_completed, m_clock());
+    } else {
+        // Nothing to keep: the tail is one plain measurement sweep.
+        m_runAverages = 1;
+        m_completed = 0;
+        m_run.fill(RunPoint{});
     }
     sendCancel();
     m_kind = SweepKind::Measurement;
@@ -375,6 +406,7 @@ void SweepSession::finishRun(std::optional<double> temperature, const QDateTime 
     const int d = m_decoder.drive();
     if (m_decoder.calibrating()) {
         m_decoder.setCalibrating(false);
+        m_calibrationBefore.reset();
         if (m_runAverages > 1) {
             for (int n = 0; n < kSweepPointCount; ++n) {
                 const RunPoint &p = m_run[std::size_t(n)];

@@ -10,7 +10,9 @@
 // (setAverages) the request goes out again after each sweep until N sweeps
 // are done, and each point's result is the complex mean of its N values: of
 // the corrected impedances for a measurement, of the raw values for a
-// calibration or an open. The trace holds the running mean throughout.
+// calibration or an open. The trace holds the running mean throughout. An
+// averaged calibration or open that does not complete leaves its slot as
+// it was.
 
 #include "engine/calibration.h"
 #include "engine/deviceframedecoder.h"
@@ -74,10 +76,10 @@ public:
     };
     // Sends the cancel byte (a port that is gone cannot hear it) and enters
     // Cancelled; the points received are kept. The bytes still arriving for
-    // a sweep that was running go as `tail` says. An averaged measurement
-    // with sweeps completed keeps their mean instead: the trace holds it, it
-    // becomes the last measurement (averages = the sweeps completed), and
-    // the stream's tail no longer changes it.
+    // a sweep that was running go as `tail` says, as one measurement sweep.
+    // An averaged measurement with sweeps completed keeps their mean
+    // instead: the trace holds it, it becomes the last measurement (averages
+    // = the sweeps completed), and the stream's tail no longer changes it.
     void cancel(Tail tail = Tail::Decode);
     // The data port's receive notification. Never re-entered: a notification
     // that arrives while a block is handled (inside a modal box shown by a
@@ -168,6 +170,8 @@ private:
     // The calibrated impedance of a raw value of point n on the run's slot.
     std::complex<double> calibratedFromRaw(int n, std::complex<double> raw) const;
     void writeTrace(int n, std::complex<double> z);
+    // Puts back the slot's values from before an averaged calibration.
+    void restoreCalibration();
     void writeMean();
     MeasuredSweep traceAsSweep(int averages, const QDateTime &time) const;
     void receiveOneBlock();
@@ -212,6 +216,13 @@ private:
         bool saturated = false;      // in any sweep of the run
     };
     std::array<RunPoint, kSweepPointCount> m_run{};
+    // The slot's values before an averaged calibration, put back when it
+    // does not complete.
+    struct SlotValues {
+        std::array<double, kPoints> factor{};
+        std::array<double, kPoints> offset{};
+    };
+    std::optional<SlotValues> m_calibrationBefore;
 };
 
 }  // namespace na::engine

@@ -400,6 +400,34 @@ private slots:
         QVERIFY(!r.session.traceComplete());
     }
 
+    // An averaged open or calibration cancelled mid-run stores nothing, and
+    // the stream's tail reads as a plain measurement of the slot.
+    void cancelledOpenStoresNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("open") << int(SweepKind::Open);
+        QTest::newRow("calibration") << int(SweepKind::Calibration);
+    }
+    void cancelledOpenStoresNothing()
+    {
+        QFETCH(int, kind);
+        Rig r;
+        QVERIFY(r.run(OnRange(2), SweepKind::Calibration, {SweepOf(Raw{500, 0})}));
+        r.session.setAverages(3);
+        r.session.start(OnRange(2), SweepKind(kind), 1);
+        r.stream(SweepOf(Raw{400, 0}));
+        const QByteArray second = SweepOf(Raw{400, 0});
+        r.stream(second.left(second.size() / 2));
+        r.session.cancel();
+        r.stream(second.mid(second.size() / 2));
+        QVERIFY(!r.cal.hasOpen(2, kDrive));
+        QCOMPARE(r.cal.magnitudeFactor(2, kDrive, 103), 500.0 * 100000);
+        QCOMPARE(r.opens.count(), 0);
+        // The tail's points: raw 400 on the slot is 125 kohm.
+        QCOMPARE(r.trace.magnitude(103), 125000.0);
+        QCOMPARE(r.session.lastMeasurement()->averages, 1);
+    }
+
     // A change of the sweep's start or step clears every open with the calibration.
     void invalidateClearsTheOpens()
     {
