@@ -3,8 +3,15 @@
 // that is large enough to tell the user: the magnitude factors and phase
 // offsets of a calibration drift with the temperature of the chip.
 
+#include <QString>
+
 #include <cmath>
 #include <optional>
+
+namespace na::engine {
+class Calibration;
+struct MeasuredSweep;
+}
 
 namespace na::analysis {
 
@@ -27,5 +34,17 @@ inline bool DriftWorthNote(std::optional<double> driftC)
 {
     return driftC && std::abs(*driftC) >= kDriftNoteThresholdC - 1e-9;
 }
+
+// The drift of a measurement sweep against the calibration of its slot;
+// nullopt when the slot is not calibrated or either temperature is unknown.
+std::optional<double> SweepDrift(const engine::Calibration &calibration, const engine::MeasuredSweep &sweep);
+
+// The sentence for a drift: "芯片温度比校准时升高了 8.0℃，建议重新校准"
+// ("降低了" for a fall), its size with one decimal in the default QLocale's
+// number format.
+QString DriftNoteText(double driftC);
+
+// DriftNoteText of a drift worth a note; nullopt for any other.
+std::optional<QString> DriftNote(std::optional<double> driftC);
 
 }  // namespace na::analysis

@@ -1,0 +1,30 @@
+#pragma once
+// The notes a measurement sweep can leave in the main window's status panel,
+// and which one is shown when several apply to the same sweep.
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace na::analysis {
+
+// Every kind of note, highest priority first: a value out of range makes the
+// sweep itself worthless, a drift only makes it doubtful. A new kind (the
+// verdict of a part test) takes its place in this order.
+enum class StatusNoteKind {
+    OutOfRange,
+    Drift,
+};
+
+struct StatusNote {
+    StatusNoteKind kind = StatusNoteKind::Drift;
+    QString text;
+    bool operator==(const StatusNote &) const = default;
+};
+
+// The note the panel shows: the candidate of the highest priority, the first
+// of several of the same kind; nullopt when there is none.
+std::optional<StatusNote> ChooseStatusNote(const std::vector<StatusNote> &candidates);
+
+}  // namespace na::analysis
