@@ -12,11 +12,13 @@
 #include "analysis/peaksearch.h"
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
+#include "ui/calibrationinfowindow.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
 #include "ui/settings.h"
+#include "ui/sweepnotes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -127,6 +129,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
+    m_sweepNotes = new SweepNotes(*m_sweep, *statusPanels, this);
     connect(m_sweep, &engine::SweepSession::streamError, this, [this] {
         platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
                               platform::BoxIcon::Exclamation);
@@ -314,6 +317,7 @@ void MainWindow::buildMenus()
     tools->setObjectName(QStringLiteral("Tools"));
     optionsAction = action(tools, "Options", QStringLiteral("选项(&O)..."));
     connectionTestAction = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
+    calibrationInfoAction = action(tools, "CalibrationInfo", QStringLiteral("校准信息(&I)..."));
     tools->addSeparator()->setObjectName(QStringLiteral("Part"));
     maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
     minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
@@ -329,6 +333,7 @@ void MainWindow::buildMenus()
     connect(com2Action, &QAction::triggered, this, &MainWindow::selectCom2);
     connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
     connect(connectionTestAction, &QAction::triggered, this, &MainWindow::testConnection);
+    connect(calibrationInfoAction, &QAction::triggered, this, &MainWindow::showCalibrationInfo);
     connect(maxPeakAction, &QAction::triggered, this, &MainWindow::searchMaxPeak);
     connect(minPeakAction, &QAction::triggered, this, &MainWindow::searchMinPeak);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
@@ -407,7 +412,8 @@ void MainWindow::unload()
         return;
     m_unloaded = true;
     SaveSettings(*m_services.settings, m_state.preferences);
-    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog}) {
+    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
+                               &m_calibrationInfoWindow}) {
         if (*w)
             (*w)->close();
     }
@@ -570,6 +576,12 @@ void MainWindow::showAbout()
 void MainWindow::showSupport()
 {
     showSecondary(m_supportWindow, [this] { return MakeSupportWindow(m_services); });
+}
+
+void MainWindow::showCalibrationInfo()
+{
+    showSecondary(m_calibrationInfoWindow,
+                  [this] { return new CalibrationInfoWindow(m_state.calibration, *m_sweepNotes); });
 }
 
 void MainWindow::exitProgram()

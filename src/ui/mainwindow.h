@@ -44,6 +44,7 @@ using platform::TwipsRect;
 
 class KeyedStatusBar;
 class ParameterEntry;
+class SweepNotes;
 
 class MainWindow : public QMainWindow, public link::PortMenuView {
     Q_OBJECT
@@ -57,7 +58,7 @@ public:
     void unload();
 
     // Windows that the unload closes, in this order: about, support,
-    // colours, discovery, options. Each may be null.
+    // colours, discovery, options, calibration information. Each may be null.
     void setStartupWindow(QWidget *form3) { m_discoveryWindow = form3; }
 
     // Handlers.
@@ -77,6 +78,8 @@ public:
     void showColours();
     void showAbout();
     void showSupport();
+    // 工具 → 校准信息: the one CalibrationInfoWindow.
+    void showCalibrationInfo();
     void exitProgram();
 
     // The sweep: the "开始分析", "取消分析" and "开始校准" buttons, the
@@ -154,6 +157,7 @@ public:
     QAction *com2Action = nullptr;
     QAction *optionsAction = nullptr;
     QAction *connectionTestAction = nullptr;
+    QAction *calibrationInfoAction = nullptr;
     QAction *maxPeakAction = nullptr;
     QAction *minPeakAction = nullptr;
     QAction *aboutAction = nullptr;
@@ -175,6 +179,9 @@ public:
     QWidget *colourDialog() const { return m_colourDialog; }
     QWidget *aboutWindow() const { return m_aboutWindow; }
     QWidget *supportWindow() const { return m_supportWindow; }
+    QWidget *calibrationInfoWindow() const { return m_calibrationInfoWindow; }
+    // The status note and per-slot drift each measurement sweep leaves.
+    SweepNotes &sweepNotes() { return *m_sweepNotes; }
 
     // The folder the save dialog starts in (the program's folder, or the
     // user's pictures folder when the program's folder cannot be written).
@@ -200,6 +207,7 @@ private:
     std::unique_ptr<platform::SerialControl> m_dataPort;
     std::unique_ptr<platform::SerialControl> m_testPort;
     engine::SweepSession *m_sweep = nullptr;
+    SweepNotes *m_sweepNotes = nullptr;
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
     void onTemperature(double celsius);
@@ -222,6 +230,7 @@ private:
     QPointer<QWidget> m_colourDialog;
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_supportWindow;
+    QPointer<QWidget> m_calibrationInfoWindow;
     bool m_unloaded = false;
     bool m_screenWatch = false;
 };

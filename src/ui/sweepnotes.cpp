@@ -1,0 +1,72 @@
+#include "ui/sweepnotes.h"
+
+#include "analysis/drift.h"
+#include "engine/sweepsession.h"
+#include "ui/keyedstatusbar.h"
+
+namespace na::ui {
+
+namespace {
+const QString kPanel = QStringLiteral("status");
+}
+
+SweepNotes::SweepNotes(engine::SweepSession &session, KeyedStatusBar &panels, QObject *parent)
+    : QObject(parent), m_session(session), m_panels(panels)
+{
+    connect(&session, &engine::SweepSession::phaseChanged, this, [this](engine::SweepPhase phase) {
+        // A calibration sweep ends in Finished too; its slot comes with calibrationDone.
+        if (phase == engine::SweepPhase::Finished && m_session.kind() == engine::SweepKind::Measurement
+            && m_session.lastMeasurement())
+            afterMeasurement(*m_session.lastMeasurement());
+    });
+    connect(&session, &engine::SweepSession::calibrationDone, this, &SweepNotes::afterCalibration);
+}
+
+std::optional<SweepNotes::LastSweep> SweepNotes::lastSweep(const engine::SlotKey &slot) const
+{
+    return m_lastSweeps.at(std::size_t(slot.index()));
+}
+
+void SweepNotes::afterMeasurement(const engine::MeasuredSweep &sweep)
+{
+    const engine::SlotKey slot = sweep.request.slot();
+    const std::optional<double> drift = analysis::SweepDrift(m_session.calibration(), sweep);
+    if (m_session.calibration().isCalibrated(slot))
+        m_lastSweeps.at(std::size_t(slot.index())) = LastSweep{sweep.time, drift};
+
+    std::vector<analysis::StatusNote> candidates;
+    if (const std::optional<QString> text = analysis::DriftNote(drift))
+        candidates.push_back({analysis::StatusNoteKind::Drift, *text});
+    show(analysis::ChooseStatusNote(candidates));
+    m_shownSlot = slot;
+    emit updated();
+}
+
+void SweepNotes::afterCalibration(const engine::SlotKey &slot)
+{
+    m_lastSweeps.at(std::size_t(slot.index())).reset();
+    // The advice to calibrate again has been followed.
+    if (m_shown && m_shown->kind == analysis::StatusNoteKind::Drift && m_shownSlot == slot)
+        show(std::nullopt);
+    emit updated();
+}
+
+void SweepNotes::show(const std::optional<analysis::StatusNote> &note)
+{
+    // Someone else wrote the panel since (a port change, a connection test):
+    // that text stays, and is the one a later note replaces.
+    if (m_shown && m_panels.panelText(kPanel) != m_shown->text)
+        m_shown.reset();
+    if (!note) {
+        if (m_shown)
+            m_panels.setPanelText(kPanel, m_replaced);
+        m_shown.reset();
+        return;
+    }
+    if (!m_shown)
+        m_replaced = m_panels.panelText(kPanel);
+    m_shown = note;
+    m_panels.setPanelText(kPanel, note->text);
+}
+
+}  // namespace na::ui

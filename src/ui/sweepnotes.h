@@ -1,0 +1,62 @@
+#pragma once
+// What each measurement sweep leaves in the main window: the note in the
+// status panel "status" (the drift note, or any note of higher priority, see
+// analysis::ChooseStatusNote) and, per calibrated slot, the drift seen in the
+// last sweep on it. A sweep without a note puts back the text the note
+// replaced.
+
+#include "analysis/statusnote.h"
+#include "engine/calibration.h"
+#include "engine/measurement.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <array>
+#include <optional>
+
+namespace na::engine {
+class SweepSession;
+}
+
+namespace na::ui {
+
+class KeyedStatusBar;
+
+class SweepNotes : public QObject {
+    Q_OBJECT
+public:
+    // Listens to the session's sweeps and calibrations from now on.
+    SweepNotes(engine::SweepSession &session, KeyedStatusBar &panels, QObject *parent = nullptr);
+
+    // The last measurement sweep on a slot since the slot's calibration: when
+    // it ended and its drift (nullopt when a temperature was unknown).
+    struct LastSweep {
+        QDateTime time;
+        std::optional<double> driftC;
+    };
+    // nullopt when no measurement sweep ran on the slot since it was calibrated.
+    std::optional<LastSweep> lastSweep(const engine::SlotKey &slot) const;
+
+    // The note the panel shows now; nullopt when it shows none.
+    std::optional<analysis::StatusNote> shownNote() const { return m_shown; }
+
+signals:
+    // A measurement sweep or a calibration was taken in: lastSweep and the
+    // panel say so already.
+    void updated();
+
+private:
+    void afterMeasurement(const engine::MeasuredSweep &sweep);
+    void afterCalibration(const engine::SlotKey &slot);
+    void show(const std::optional<analysis::StatusNote> &note);
+
+    engine::SweepSession &m_session;
+    KeyedStatusBar &m_panels;
+    std::array<std::optional<LastSweep>, engine::kSlots> m_lastSweeps{};
+    std::optional<analysis::StatusNote> m_shown;
+    std::optional<engine::SlotKey> m_shownSlot;  // the slot of the sweep that left the note
+    QString m_replaced;                          // the panel's text before the note
+};
+
+}  // namespace na::ui
