@@ -9,9 +9,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace na::ui {
@@ -41,7 +44,6 @@ CalibrationInfoWindow::CalibrationInfoWindow(const engine::Calibration &calibrat
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->horizontalHeader()->setStretchLastSection(true);
     table->setWordWrap(false);
 
     summaryLabel = new QLabel(this);
@@ -56,7 +58,60 @@ CalibrationInfoWindow::CalibrationInfoWindow(const engine::Calibration &calibrat
     connect(&refreshTimer, &QTimer::timeout, this, &CalibrationInfoWindow::refresh);
     connect(&notes, &SweepNotes::updated, this, &CalibrationInfoWindow::refresh);
     refresh();
-    resize(720, 320);
+    fitColumns();
+}
+
+void CalibrationInfoWindow::fitColumns()
+{
+    // Each column as wide as its header or the widest text it can hold, so
+    // the window opens without a horizontal scroll bar in any font.
+    const QString widest[ColumnCount] = {QStringLiteral("100KΩ"), QStringLiteral("0.4Vp-p"), QStringLiteral("X5"),
+                                         QStringLiteral("-88.8℃"), QStringLiteral("2088-08-28 08:08"),
+                                         QStringLiteral("23 小时 59 分钟"), QStringLiteral("未测量")};
+    QFont bold = table->font();
+    bold.setBold(true);
+    const QFontMetrics plainMetrics(table->font());
+    const QFontMetrics boldMetrics(bold);
+    QHeaderView *header = table->horizontalHeader();
+    const int padding = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 12;
+    int width = 0;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const QFontMetrics &metrics = column == DriftColumn ? boldMetrics : plainMetrics;
+        const int w = std::max(header->sectionSizeHint(column),
+                               metrics.horizontalAdvance(widest[column]) + padding);
+        header->resizeSection(column, w);
+        width += w;
+    }
+    header->setStretchLastSection(true);
+    const int rows = 8;
+    const int height = header->sizeHint().height() + rows * table->verticalHeader()->defaultSectionSize();
+    const int frame = 2 * table->frameWidth();
+    const int scrollBar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    table->setMinimumSize(width + frame + scrollBar, height + frame);
+    adjustSize();
+}
+
+void CalibrationInfoWindow::placeNear(const QWidget *mainWindow)
+{
+    const QScreen *screen = mainWindow ? mainWindow->screen() : nullptr;
+    if (!screen)
+        return;
+    // The frame is known once shown; until then take the main window's.
+    const QSize frame = size() + (mainWindow->frameGeometry().size() - mainWindow->size());
+    move(Placement(mainWindow->frameGeometry(), frame, screen->availableGeometry()));
+}
+
+QPoint CalibrationInfoWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available)
+{
+    const int x = std::clamp(mainFrame.left(), available.left(),
+                             std::max(available.left(), available.right() + 1 - size.width()));
+    if (mainFrame.bottom() + 1 + size.height() <= available.bottom() + 1)
+        return {x, mainFrame.bottom() + 1};
+    if (mainFrame.top() - size.height() >= available.top())
+        return {x, mainFrame.top() - size.height()};
+    // No room above or below: at the foot of the screen, over the main
+    // window's lower part rather than its menu.
+    return {x, std::max(available.top(), available.bottom() + 1 - size.height())};
 }
 
 void CalibrationInfoWindow::setClock(std::function<QDateTime()> clock)
@@ -134,7 +189,6 @@ void CalibrationInfoWindow::refresh()
         font.setBold(!driftTip.isEmpty());
         driftItem->setFont(font);
     }
-    table->resizeColumnsToContents();
     if (slotList.empty()) {
         summaryLabel->setText(QStringLiteral("还没有校准过的量程。"));
     } else {

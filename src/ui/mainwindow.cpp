@@ -580,8 +580,11 @@ void MainWindow::showSupport()
 
 void MainWindow::showCalibrationInfo()
 {
-    showSecondary(m_calibrationInfoWindow,
-                  [this] { return new CalibrationInfoWindow(m_state.calibration, *m_sweepNotes); });
+    showSecondary(m_calibrationInfoWindow, [this] {
+        auto *info = new CalibrationInfoWindow(m_state.calibration, *m_sweepNotes);
+        info->placeNear(this);
+        return info;
+    });
 }
 
 void MainWindow::exitProgram()
