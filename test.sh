@@ -11,6 +11,28 @@ tools/check-install.sh "$BUILD"
 # The decoder's fuzz target (clang, ASan, UBSan) replays its seeds and every
 # input it ever found; FUZZ_SECONDS=N fuzzes for N seconds more.
 fuzz/run.sh "${FUZZ_SECONDS:-0}"
+# Every path and command the README's code blocks name exists now.
+tools/check-readme.sh "$BUILD"
 export QT_QPA_PLATFORM=offscreen
-cd "$BUILD"
-ctest --output-on-failure -j"$(nproc)" "$@"
+
+# Each test has a configuration folder of its own under $BUILD/test-config
+# (fresh at every run); the user's own must come out of ctest unchanged.
+USER_CONFIG=${XDG_CONFIG_HOME:-$HOME/.config}
+config_listing() {
+  if [ -d "$USER_CONFIG" ]; then
+    { find "$USER_CONFIG" -printf '%y %s %T@ %p\n' 2>/dev/null || true; } | LC_ALL=C sort
+  else
+    echo "(no folder)"
+  fi
+}
+rm -rf "$BUILD/test-config"
+CONFIG_BEFORE=$(config_listing)
+status=0
+(cd "$BUILD" && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
+CONFIG_AFTER=$(config_listing)
+if [ "$CONFIG_BEFORE" != "$CONFIG_AFTER" ]; then
+  echo "test.sh: the tests changed the user's configuration folder $USER_CONFIG:" >&2
+  diff <(echo "$CONFIG_BEFORE") <(echo "$CONFIG_AFTER") | head -40 >&2 || true
+  status=1
+fi
+exit "$status"

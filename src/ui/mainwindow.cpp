@@ -1,11 +1,13 @@
 #include "mainwindow.h"
 
 #include "engine/sweepsession.h"
+#include "formats/atomicfile.h"
 #include "link/connectiontest.h"
 #include "link/portselection.h"
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
 #include "platform/serialcontrol.h"
+#include "platform/settingsstore.h"
 #include "platform/windoworder.h"
 #include "analysis/cursorreadout.h"
 #include "plot/plotview.h"
@@ -20,6 +22,7 @@
 #include "ui/settings.h"
 #include "ui/sweepnotes.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -40,6 +43,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace na::ui {
 
@@ -164,6 +168,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
     connect(cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
     connect(&clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
+    wireFileItems();
 }
 
 MainWindow::~MainWindow() = default;
@@ -299,6 +304,8 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("File"));
     openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
     openAction->setEnabled(false);
+    buildFileItems(file);
+    file->addSeparator();
     exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
@@ -390,6 +397,20 @@ void MainWindow::load()
 
     if (m_state.preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
+
+    // A damaged or read-only settings store is named once, after the port's status.
+    const QString storeNote = platform::startupNote(m_services.settings->state(SettingsApplication()));
+    if (!storeNote.isEmpty())
+        setStatusText(QStringLiteral("status"), storeNote);
+
+    // A window larger than the screen cannot be shown whole: say so.
+    if (const QScreen *s = screen()) {
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        if (frame.width() > s->availableGeometry().width() || frame.height() > s->availableGeometry().height())
+            setStatusText(QStringLiteral("status"), ScreenTooSmallText());
+    }
+
+    loadFileChoices();
 }
 
 void MainWindow::placeOnScreen()
@@ -411,7 +432,10 @@ void MainWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    SaveSettings(*m_services.settings, m_state.preferences);
+    if (!SaveSettings(*m_services.settings, m_state.preferences))
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
+    rememberCalibrationAtExit();
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
                                &m_calibrationInfoWindow}) {
         if (*w)
@@ -521,15 +545,22 @@ QString MainWindow::SnapshotFolder()
 
 void MainWindow::saveImage()
 {
+    const QString bmp = QStringLiteral("位图(*.bmp)");
+    const QString png = QStringLiteral("PNG 图像(*.png)");
     const QString defaultName = QDir(SnapshotFolder()).filePath(QStringLiteral("波形图"));
-    const platform::SaveFileResult r =
-        m_services.boxes->saveFile(defaultName, QStringLiteral("位图(*.bmp)"));
+    const platform::SaveFileResult r = m_services.boxes->saveFile(platform::FileBox{defaultName, {bmp, png}});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
     // The name is used as returned, without an added extension, so the
-    // format is named explicitly.
-    if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()
-        || !capturedImage.save(r.fileName, "BMP")) {
+    // format follows the filter. The picture is encoded first and the file
+    // written whole, so a full disk leaves an earlier file as it was.
+    QByteArray bytes;
+    bool encoded = false;
+    if (r.outcome == platform::SaveOutcome::Accepted && !r.fileName.isEmpty()) {
+        QBuffer buffer(&bytes);
+        encoded = buffer.open(QIODevice::WriteOnly) && capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
+    }
+    if (!encoded || !formats::WriteFileAtomically(r.fileName, bytes, nullptr)) {
         platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
@@ -631,6 +662,8 @@ QString MainWindow::ParameterErrorText()
 {
     return QStringLiteral("扫描参数超出范围，无法发送给设备。");
 }
+QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
+
 QString MainWindow::TemperatureText(double celsius)
 {
     return QStringLiteral("芯片温度: ") + numeric::FixedText(celsius, 2) + QStringLiteral("℃");
@@ -639,20 +672,22 @@ QString MainWindow::TemperatureText(double celsius)
 namespace {
 
 // One row of the control states: 1 enables, 0 disables, -1 leaves a control as it is.
+// The export offers the measurement the plot shows, so only a completed
+// measurement opens it; the calibration files wait for the end of any sweep.
 struct ControlRow {
     MainWindow::ControlState state;
-    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate;
+    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate, exportData, calibrationFiles;
     const char16_t *calibrateCaption;  // null: unchanged
 };
 
 constexpr ControlRow kControlRows[] = {
-    //                                  selectors start cancel slider ports peaks calibrate
-    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, nullptr},
-    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, nullptr},
-    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, u"正在校准..."},
-    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, u"开始校准"},
-    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, nullptr},
-    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, u"开始校准"},
+    //                                  selectors start cancel slider ports peaks calibrate export calfiles
+    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, 0, 0, nullptr},
+    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, -1, -1, nullptr},
+    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, u"正在校准..."},
+    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, u"开始校准"},
+    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, 1, 1, nullptr},
+    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, u"开始校准"},
 };
 
 }  // namespace
@@ -679,6 +714,11 @@ void MainWindow::applyControlState(ControlState state)
         set(row.ports, {com1Action, com2Action, connectionTestAction});
         set(row.peakSearch, {maxPeakAction, minPeakAction});
         set(row.calibrate, {calibrateButton});
+        set(row.exportData, {exportAction});
+        if (row.calibrationFiles >= 0) {
+            m_calibrationFilesAllowed = row.calibrationFiles != 0;
+            updateCalibrationItems();
+        }
         if (row.calibrateCaption)
             calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
         return;

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -23,6 +24,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSlider;
 
@@ -35,6 +37,9 @@ class ConnectionTest;
 }
 namespace na::plot {
 class PlotView;
+}
+namespace na::formats {
+struct SweepFileOptions;
 }
 
 namespace na::ui {
@@ -82,6 +87,44 @@ public:
     void showCalibrationInfo();
     void exitProgram();
 
+    // The 文件 menu's files (mainwindowfiles.cpp).
+    // 导出数据: the last complete measurement sweep as CSV, Touchstone or
+    // JSON, as the filter chosen says, in the command line's bytes.
+    void exportData();
+    // 保存校准: every calibrated slot with the start, step and cycles it was
+    // made for, in the calibration file format.
+    void saveCalibration();
+    // 载入校准: a calibration file chosen in the open dialog (see
+    // installCalibrationFile); the status panel says how many slots came in.
+    void loadCalibration();
+    // 记住校准: the choice is stored at once; the calibration itself at exit.
+    void setRememberCalibration(bool on);
+    // Reads a calibration file; when it was made for another start or step
+    // than the entries hold, sets the entries to its values first (which
+    // clears the calibration), then installs its slots. A file that cannot be
+    // used gives a box naming it and the fault, and changes nothing. Returns
+    // the number of slots installed, nullopt after a box.
+    std::optional<int> installCalibrationFile(const QString &path);
+    // Every calibrated slot with the geometry it was made for.
+    engine::CalibrationSet currentCalibration() const;
+
+    // The file the remembered calibration lives in, in the user's
+    // application data folder.
+    static QString RememberedCalibrationPath();
+    // The folder the export's dialog (or the calibration files') starts in:
+    // the one used last while it exists, else the user's documents folder,
+    // else home.
+    QString exportFolder() const;
+    QString calibrationFolder() const;
+    // What an export writes besides the sweep: the same as the command line.
+    static formats::SweepFileOptions ExportFileOptions();
+    // The export's filters, in the order offered: CSV, Touchstone, JSON.
+    static QStringList ExportFilters();
+    // The box of a file that could not be written: its name and the reason.
+    static QString WriteErrorText(const QString &path, const QString &reason);
+    // The status panel after a calibration file is loaded.
+    static QString CalibrationLoadedText(int slotCount, bool entriesChanged);
+
     // The sweep: the "开始分析", "取消分析" and "开始校准" buttons, the
     // automatic analysis box, the range and scale selectors, and the two timers.
     void StartSweep();
@@ -111,6 +154,8 @@ public:
     static QString ParameterErrorText();
     // The temperature panel text for t degrees: "芯片温度: 25.00℃".
     static QString TemperatureText(double celsius);
+    // The status note on a screen too small for the whole window.
+    static QString ScreenTooSmallText();
 
     // link::PortMenuView
     bool com1Checked() const override;
@@ -151,6 +196,10 @@ public:
     plot::PlotView *plotView = nullptr;
     KeyedStatusBar *statusPanels = nullptr;
     QAction *openAction = nullptr;
+    QAction *exportAction = nullptr;
+    QAction *saveCalibrationAction = nullptr;
+    QAction *loadCalibrationAction = nullptr;
+    QAction *rememberCalibrationAction = nullptr;
     QAction *exitAction = nullptr;
     QAction *coloursAction = nullptr;
     QAction *com1Action = nullptr;
@@ -199,6 +248,18 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    // The file menu's items between 打开 and 退出; their wiring, once the
+    // sweep and the entries exist.
+    void buildFileItems(QMenu *file);
+    void wireFileItems();
+    // At load: the 记住校准 choice, and the remembered calibration when on.
+    void loadFileChoices();
+    // At unload: the calibration into its remembered file when 记住校准 is on.
+    void rememberCalibrationAtExit();
+    // 保存校准 needs a calibrated slot; both calibration items wait for the
+    // end of a sweep.
+    void updateCalibrationItems();
+    bool writeWholeFile(const QString &path, const QByteArray &bytes);
     void placeOnScreen();
     void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
 
@@ -233,6 +294,10 @@ private:
     QPointer<QWidget> m_calibrationInfoWindow;
     bool m_unloaded = false;
     bool m_screenWatch = false;
+    bool m_calibrationFilesAllowed = true;  // no sweep runs
+    // The settling cycles of the calibration in force (the file's, or the
+    // last calibration sweep's); the entry's when none is known.
+    std::optional<double> m_calibrationCycles;
 };
 
 }  // namespace na::ui

@@ -35,6 +35,15 @@ QValidator::State DigitFilter::validate(QString &input, int &pos) const
 QString ParameterEntry::TooLargeText() { return QStringLiteral("数值太大。"); }
 QString ParameterEntry::TooSmallText() { return QStringLiteral("数值太小。"); }
 
+bool ParameterEntry::AcceptsGeometry(double startHz, double stepHz)
+{
+    if (!std::isfinite(startHz) || !std::isfinite(stepHz) || startHz < 0 || startHz != std::floor(startHz))
+        return false;
+    if (NumericValue(PlainNumberText(stepHz)) != stepHz)
+        return false;
+    return !(startHz + stepHz * 100.0 > kHighestEndHz);
+}
+
 ParameterEntry::ParameterEntry(QLineEdit *text1, QLineEdit *text2, QLineEdit *text3,
                                QLineEdit *text8, QLabel *label17, QLabel *label18,
                                engine::Calibration &calibration, platform::BoxService &boxes,
@@ -106,7 +115,7 @@ void ParameterEntry::Text2_Change()
     m_text2->setCursorPosition(caret);
     const double start = NumericValue(m_text2->text());
     const double step = NumericValue(m_text3->text());
-    if (start + step * 100.0 > 400000.0) {
+    if (start + step * 100.0 > kHighestEndHz) {
         say(TooLargeText());
         m_text2->setText(QStringLiteral("5000"));
     } else {
@@ -126,7 +135,7 @@ void ParameterEntry::Text3_Change()
     m_text3->setCursorPosition(int(m_text3->text().size()));
     const double start = NumericValue(m_text2->text());
     const double step = NumericValue(m_text3->text());
-    if (start + step * 100.0 > 400000.0) {
+    if (start + step * 100.0 > kHighestEndHz) {
         say(TooLargeText());
         m_text3->setText(QStringLiteral("100"));
     } else {

@@ -40,6 +40,13 @@ public:
     void Text8_Change();
 
     static QString TooLargeText();  // "数值太大。"
+
+    // The highest end frequency (start + 100 steps) the entries accept.
+    static constexpr double kHighestEndHz = 400000.0;
+    // True when the start and step entries take these values as they are:
+    // a whole start of 0 or more, a step that its text reads back exactly,
+    // and an end within kHighestEndHz.
+    static bool AcceptsGeometry(double startHz, double stepHz);
 protected:
     // The start frequency box: a typed character other than 0-9 never reaches the box.
     bool eventFilter(QObject *watched, QEvent *event) override;

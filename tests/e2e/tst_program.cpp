@@ -6,6 +6,7 @@
 #include "app/simulatorwindow.h"
 #include "sim/misbehaviour.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QProcess>
 #include <QSignalSpy>
@@ -30,6 +31,13 @@ private slots:
         QVERIFY(finished.wait(2000));
         QVERIFY(rig.program->mainWindow() == nullptr);
         QCOMPARE(finished.count(), 1);
+    }
+
+    void noSimulatorItemWithoutTheSimulator()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(!rig.f().findChild<QAction *>(QStringLiteral("Show_Simulator")));
     }
 
     void endsOnceWhenTheMainWindowUnloads()
@@ -69,6 +77,13 @@ private slots:
         QCOMPARE(program.instrument()->range(), 3);
         program.mainWindow()->rangeCombo->setCurrentIndex(0);
         QCOMPARE(program.instrument()->range(), 0);
+        // Closed, it opens again from the tools menu.
+        program.simulatorWindow()->close();
+        QVERIFY(!program.simulatorWindow()->isVisible());
+        auto *show = program.mainWindow()->findChild<QAction *>(QStringLiteral("Show_Simulator"));
+        QVERIFY(show);
+        show->trigger();
+        QVERIFY(program.simulatorWindow()->isVisible());
         program.quit();
         QVERIFY(!program.simulatorWindow()->isVisible());
     }

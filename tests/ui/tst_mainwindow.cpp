@@ -37,8 +37,10 @@ struct Window {
     QTime now = QTime(14, 5, 9);
     std::unique_ptr<ui::MainWindow> form;
 
-    explicit Window(int discovered = 1, bool seedTopmost = true)
+    explicit Window(int discovered = 1, bool seedTopmost = true,
+                    const platform::SettingsStoreState &store = {})
     {
+        settings.setState(store);
         state.link.DiscoveredPort = std::uint8_t(discovered);
         if (!seedTopmost)
             settings.seed("网络分析仪", "settings", "Always_Top", "False");
@@ -128,6 +130,45 @@ private slots:
         QCOMPARE(w.f().currentRequest().range, engine::Range::R10K);
         QCOMPARE(w.state.calibration.standardResistance(3), 1000000.0);
         QVERIFY(!w.f().sweep().traceComplete());
+    }
+
+    void aDamagedOrReadOnlyStoreIsNamedOnceAtLoad_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("sound") << false << QString() << true << QStringLiteral("设备已连接在COM1口");
+        QTest::newRow("damaged, copy kept") << true << "/cfg/网络分析仪.conf.bak" << true
+                                            << QStringLiteral("设置文件已损坏，原文件已备份为 /cfg/网络分析仪.conf.bak");
+        QTest::newRow("read-only") << false << QString() << false
+                                   << QStringLiteral("设置文件不可写，退出时无法保存设置：/cfg/网络分析仪.conf");
+    }
+    void aDamagedOrReadOnlyStoreIsNamedOnceAtLoad()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(QString, backup);
+        QFETCH(bool, writable);
+        QFETCH(QString, status);
+        platform::SettingsStoreState state;
+        state.damaged = damaged;
+        state.backup = backup;
+        state.writable = writable;
+        state.location = QStringLiteral("/cfg/网络分析仪.conf");
+        Window w(1, true, state);
+        QCOMPARE(w.status("status"), status);
+    }
+
+    void aScreenTooSmallForTheWindowIsNamed()
+    {
+        // Run at a scale of 1 (the window fits the offscreen screen) and 2
+        // (it does not).
+        Window w;
+        const QRect avail = w.f().screen()->availableGeometry();
+        const QSize frame = w.f().frameGeometry().size().expandedTo(w.f().size());
+        const bool tooSmall = frame.width() > avail.width() || frame.height() > avail.height();
+        QCOMPARE(w.status("status") == ui::MainWindow::ScreenTooSmallText(), tooSmall);
+        QCOMPARE(tooSmall, qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"));
     }
 
     void initialControlStates()
