@@ -19,7 +19,7 @@ SweepNotes::SweepNotes(engine::SweepSession &session, KeyedStatusBar &panels, QO
             && m_session.lastMeasurement())
             afterMeasurement(*m_session.lastMeasurement());
     });
-    connect(&session, &engine::SweepSession::calibrationDone, this, &SweepNotes::afterCalibration);
+    connect(&session, &engine::SweepSession::calibrationDone, this, &SweepNotes::calibrationReplaced);
 }
 
 std::optional<SweepNotes::LastSweep> SweepNotes::lastSweep(const engine::SlotKey &slot) const
@@ -42,7 +42,7 @@ void SweepNotes::afterMeasurement(const engine::MeasuredSweep &sweep)
     emit updated();
 }
 
-void SweepNotes::afterCalibration(const engine::SlotKey &slot)
+void SweepNotes::calibrationReplaced(const engine::SlotKey &slot)
 {
     m_lastSweeps.at(std::size_t(slot.index())).reset();
     // The advice to calibrate again has been followed.

@@ -38,6 +38,11 @@ public:
     // nullopt when no measurement sweep ran on the slot since it was calibrated.
     std::optional<LastSweep> lastSweep(const engine::SlotKey &slot) const;
 
+    // A slot's calibration was replaced other than by a calibration sweep (a
+    // calibration file): as after its calibration sweep, its last sweep is
+    // forgotten and a drift note it left goes.
+    void calibrationReplaced(const engine::SlotKey &slot);
+
     // The note the panel shows now; nullopt when it shows none.
     std::optional<analysis::StatusNote> shownNote() const { return m_shown; }
 
@@ -48,7 +53,6 @@ signals:
 
 private:
     void afterMeasurement(const engine::MeasuredSweep &sweep);
-    void afterCalibration(const engine::SlotKey &slot);
     void show(const std::optional<analysis::StatusNote> &note);
 
     engine::SweepSession &m_session;

@@ -1,5 +1,7 @@
 #include "driftwindow.h"
 
+#include "formats/atomicfile.h"
+#include "formats/calibrationfile.h"
 #include "ui/calibrationinfowindow.h"
 #include "ui/sweepnotes.h"
 
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <ctime>
@@ -184,6 +187,39 @@ private slots:
         info->refresh();  // the refresh timer's tick
         QCOMPARE(info->table->rowCount(), 0);
         QCOMPARE(info->summaryLabel->text(), QStringLiteral("还没有校准过的量程。"));
+    }
+
+    // A calibration loaded from a file renews its slot's row as a
+    // calibration sweep does, with the file's temperature and time.
+    void aLoadedCalibrationRenewsItsRow()
+    {
+        DriftWindow w;
+        w.calibrate(25.0);
+        w.measure(33.0);
+        QCOMPARE(w.status(), QStringLiteral("芯片温度比校准时升高了 8.0℃，建议重新校准"));
+        w.f().calibrationInfoAction->trigger();
+        auto *info = qobject_cast<CalibrationInfoWindow *>(w.f().calibrationInfoWindow());
+        QCOMPARE(info->table->item(0, CalibrationInfoWindow::DriftColumn)->text(), QStringLiteral("+8.0℃"));
+
+        engine::CalibrationSet set;
+        set.slotList = w.state.calibration.calibratedSlots();
+        set.slotList.at(0).temperatureC = 32.5;
+        set.slotList.at(0).time = QDateTime(QDate(2026, 2, 27), QTime(23, 30), QTimeZone::utc());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("校准.json"));
+        QString reason;
+        QVERIFY2(formats::WriteFileAtomically(path, formats::CalibrationFileBytes(set), &reason), qPrintable(reason));
+        w.boxes.answerOpen({platform::SaveOutcome::Accepted, path});
+        w.f().loadCalibrationAction->trigger();
+        QCOMPARE(w.status(), QStringLiteral("已载入 1 组校准"));
+        const QStringList row = RowTexts(info->table, 0);
+        QCOMPARE(row.at(CalibrationInfoWindow::TemperatureColumn), QStringLiteral("32.5℃"));
+        QCOMPARE(row.at(CalibrationInfoWindow::TimeColumn), QStringLiteral("2026-02-28 07:30"));
+        QCOMPARE(row.at(CalibrationInfoWindow::DriftColumn), QStringLiteral("未测量"));
+        // The next sweep drifts against the loaded temperature.
+        w.measure(25.0);
+        QCOMPARE(w.status(), QStringLiteral("芯片温度比校准时降低了 7.5℃，建议重新校准"));
+        QCOMPARE(info->table->item(0, CalibrationInfoWindow::DriftColumn)->text(), QStringLiteral("-7.5℃"));
     }
 
     // Shown and hidden, the timer runs only while there is something to see.
