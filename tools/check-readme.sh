@@ -13,6 +13,9 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build/test}
 README=README.md
 
+# Commands the README's own Install block puts on PATH.
+INSTALLED_BY_README=(network-analyser network-analyser-sim)
+
 failed=0
 complain() {
   echo "tools/check-readme.sh: $README line $1 names $2, $3" >&2
@@ -40,12 +43,14 @@ while IFS= read -r line || [ -n "$line" ]; do
   for word in "${words[@]}"; do
     word=${word//\"/}
     word=${word//\'/}
-    # Leading assignments (QT_QPA_PLATFORM=offscreen) are no command.
-    if [ "$command_word" = 1 ] && [[ $word =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; then
+    # Leading assignments (QT_QPA_PLATFORM=offscreen) are no command, and
+    # sudo runs the word after it.
+    if [ "$command_word" = 1 ] && { [[ $word =~ ^[A-Za-z_][A-Za-z0-9_]*= ]] || [ "$word" = sudo ]; }; then
       continue
     fi
     if [[ $word =~ ^(\./|build/|tools/|fuzz/|bench/|sim/|src/|tests/|docs/) ]]; then
       path=$word
+      path=${path#./}
       case "$path" in build/test/*) path="$BUILD/${path#build/test/}" ;; build/test) path=$BUILD ;; esac
       if [ "$command_word" = 1 ]; then
         [ -x "$path" ] && [ -f "$path" ] || complain "$number" "$word" "which is no executable file ($path)"
@@ -53,7 +58,8 @@ while IFS= read -r line || [ -n "$line" ]; do
         [ -e "$path" ] || complain "$number" "$word" "which does not exist ($path)"
       fi
     elif [ "$command_word" = 1 ]; then
-      command -v "$word" >/dev/null 2>&1 || complain "$number" "$word" "which is no command on PATH"
+      [[ " ${INSTALLED_BY_README[*]} " == *" $word "* ]] || command -v "$word" >/dev/null 2>&1 \
+        || complain "$number" "$word" "which is no command on PATH"
     fi
     command_word=0
   done

@@ -66,6 +66,7 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
     m_temperatureSum = 0;
     m_temperatureCount = 0;
     m_traceComplete = false;
+    m_openError = 0;
     enter(SweepPhase::Requested);
 
     if (!Fits(request)) {
@@ -88,7 +89,8 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
         // Emptied once open: the driver may still hold bytes from before the open.
         m_port.clearInput();
         m_port.write(QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
-    } catch (const platform::SerialError &) {
+    } catch (const platform::SerialError &e) {
+        m_openError = e.number();
         fail(SweepFailure::PortOpen);
         return;
     }

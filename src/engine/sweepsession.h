@@ -68,6 +68,9 @@ public:
     // A sweep reached its end since the last start.
     bool traceComplete() const { return m_traceComplete; }
     const SweepRequest &request() const { return m_request; }
+    // The serial error number (platform::SerialErrorNumber) that failed the
+    // last start with PortOpen; 0 when the last start did not fail so.
+    int openErrorNumber() const { return m_openError; }
     // The last completed measurement sweep (nullopt before the first).
     const std::optional<MeasuredSweep> &lastMeasurement() const { return m_lastMeasurement; }
 
@@ -118,6 +121,7 @@ private:
     SweepKind m_kind = SweepKind::Measurement;
     SweepPhase m_phase = SweepPhase::Idle;
     bool m_traceComplete = false;
+    int m_openError = 0;
     bool m_inReceive = false;
     double m_temperatureSum = 0;
     int m_temperatureCount = 0;

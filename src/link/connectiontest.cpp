@@ -2,6 +2,7 @@
 
 #include "link/portmenuview.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "protocol/wire.h"
 
@@ -113,8 +114,8 @@ void ConnectionTest::start()
     for (const auto &step : steps) {
         try {
             step();
-        } catch (const std::exception &) {
-            showError(startErrorText());
+        } catch (const std::exception &e) {
+            showError(platform::withOpenErrorHint(startErrorText(), e, m_test.deviceName()));
         }
     }
 }
@@ -162,8 +163,8 @@ void ConnectionTest::onTimeOut()
     for (const auto &step : steps) {
         try {
             step();
-        } catch (const std::exception &) {
-            showError(timeOutErrorText());
+        } catch (const std::exception &e) {
+            showError(platform::withOpenErrorHint(timeOutErrorText(), e, m_data.deviceName()));
         }
     }
 }

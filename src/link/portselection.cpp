@@ -2,6 +2,7 @@
 
 #include "link/portmenuview.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "protocol/wire.h"
 
@@ -61,8 +62,8 @@ void PortSelection::selectCom1()
     for (const auto &step : steps) {
         try {
             step();
-        } catch (const std::exception &) {
-            showError(com1ErrorText());
+        } catch (const std::exception &e) {
+            showError(platform::withOpenErrorHint(com1ErrorText(), e, m_port.deviceName()));
         }
     }
 }
@@ -86,8 +87,8 @@ void PortSelection::selectCom2()
         m_port.setSettings(QString::fromLatin1(protocol::kDataPortSettings));
         m_port.setRThreshold(protocol::kBlockSize);
         m_port.open();
-    } catch (const std::exception &) {
-        showError(com2ErrorText());
+    } catch (const std::exception &e) {
+        showError(platform::withOpenErrorHint(com2ErrorText(), e, m_port.deviceName()));
     }
 }
 

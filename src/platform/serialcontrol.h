@@ -51,6 +51,9 @@ public:
     // Port number 1, 2, ... (mapped to a device by the port map).
     virtual void setCommPort(int port) = 0;
     virtual int commPort() const = 0;
+    // The device the current port number stands for now (as the port map
+    // says), for the boxes that tell why an open failed; empty when unknown.
+    virtual QString deviceName() const = 0;
     // "57600,n,8,1": baud, parity n/e/o/m/s in either case, data bits, stop bits.
     // Throws SerialError(kErrInvalidSettings) for a text it cannot read.
     virtual void setSettings(const QString &settings) = 0;

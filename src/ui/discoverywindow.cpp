@@ -1,6 +1,7 @@
 #include "ui/discoverywindow.h"
 
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "platform/services.h"
 #include "platform/twips.h"
@@ -161,6 +162,7 @@ void DiscoveryWindow::checkCom1Free()
         const int number = serial ? serial->number() : int(platform::kErrOther);
         MessageBox box;
         box.text = number == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(number);
+        box.text = platform::withOpenErrorHint(box.text, number, m_probePort->deviceName());
         box.title = QStringLiteral("串口错误");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;
@@ -217,9 +219,9 @@ void DiscoveryWindow::startDiscovery()
         timeOutTimer.start();
         switchTimer.setInterval(1000);
         switchTimer.start();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         MessageBox box;
-        box.text = openErrorText();
+        box.text = platform::withOpenErrorHint(openErrorText(), e, m_probePort->deviceName());
         box.title = QStringLiteral("串口状态");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;

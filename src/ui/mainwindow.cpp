@@ -1,11 +1,13 @@
 #include "mainwindow.h"
 
 #include "engine/sweepsession.h"
+#include "engine/messages.h"
 #include "formats/atomicfile.h"
 #include "link/connectiontest.h"
 #include "link/portselection.h"
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "platform/settingsstore.h"
 #include "platform/windoworder.h"
@@ -15,6 +17,7 @@
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
 #include "ui/calibrationinfowindow.h"
+#include "ui/devicedialog.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
 #include "ui/selectoritems.h"
@@ -319,6 +322,8 @@ void MainWindow::buildMenus()
         a->setCheckable(true);
         a->setChecked(true);
     }
+    port->addSeparator();
+    selectDeviceAction = action(port, "Select_Device", QStringLiteral("选择设备(&D)..."));
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     tools->setObjectName(QStringLiteral("Tools"));
@@ -338,6 +343,7 @@ void MainWindow::buildMenus()
     connect(coloursAction, &QAction::triggered, this, &MainWindow::showColours);
     connect(com1Action, &QAction::triggered, this, &MainWindow::selectCom1);
     connect(com2Action, &QAction::triggered, this, &MainWindow::selectCom2);
+    connect(selectDeviceAction, &QAction::triggered, this, &MainWindow::selectDevice);
     connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
     connect(connectionTestAction, &QAction::triggered, this, &MainWindow::testConnection);
     connect(calibrationInfoAction, &QAction::triggered, this, &MainWindow::showCalibrationInfo);
@@ -577,6 +583,13 @@ void MainWindow::selectCom1() { m_portSelection->selectCom1(); }
 void MainWindow::selectCom2() { m_portSelection->selectCom2(); }
 void MainWindow::testConnection() { m_connectionTest->start(); }
 
+void MainWindow::selectDevice()
+{
+    // The port map asks the store at every open, so storing is all it takes.
+    if (m_services.devices && m_services.settings)
+        DeviceDialog::choose(this, *m_services.devices, *m_services.settings);
+}
+
 void MainWindow::showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make)
 {
     if (!slot) {
@@ -632,6 +645,7 @@ void MainWindow::setPortItemsEnabled(bool enabled)
 {
     com1Action->setEnabled(enabled);
     com2Action->setEnabled(enabled);
+    selectDeviceAction->setEnabled(enabled);
 }
 
 void MainWindow::setStatusText(const QString &key, const QString &text) { statusPanels->setPanelText(key, text); }
@@ -652,22 +666,13 @@ QString MainWindow::CalibrationText(const QString &range)
     return QStringLiteral("请接上") + range
            + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
 }
-QString MainWindow::CommErrorText() { return QStringLiteral("串口通信错误   "); }
-QString MainWindow::OpenErrorText() { return QStringLiteral("打开串口遇到一个错误。"); }
-QString MainWindow::PortLostText()
-{
-    return QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。");
-}
-QString MainWindow::ParameterErrorText()
-{
-    return QStringLiteral("扫描参数超出范围，无法发送给设备。");
-}
+QString MainWindow::CommErrorText() { return engine::CommErrorText(); }
+QString MainWindow::OpenErrorText() { return engine::OpenErrorText(); }
+QString MainWindow::PortLostText() { return engine::PortLostText(); }
+QString MainWindow::DisconnectedText() { return QStringLiteral("设备已断开"); }
+QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); }
 QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
-
-QString MainWindow::TemperatureText(double celsius)
-{
-    return QStringLiteral("芯片温度: ") + numeric::FixedText(celsius, 2) + QStringLiteral("℃");
-}
+QString MainWindow::TemperatureText(double celsius) { return engine::TemperatureText(celsius); }
 
 namespace {
 
@@ -711,7 +716,7 @@ void MainWindow::applyControlState(ControlState state)
         set(row.start, {startButton});
         set(row.cancel, {cancelButton});
         set(row.slider, {cursorSlider});
-        set(row.ports, {com1Action, com2Action, connectionTestAction});
+        set(row.ports, {com1Action, com2Action, selectDeviceAction, connectionTestAction});
         set(row.peakSearch, {maxPeakAction, minPeakAction});
         set(row.calibrate, {calibrateButton});
         set(row.exportData, {exportAction});
@@ -808,6 +813,8 @@ void MainWindow::onPhase(engine::SweepPhase phase)
         break;
     }
     cancelEnableTimer.stop();
+    if (statusText(QStringLiteral("status")) == DisconnectedText())
+        setStatusText(QStringLiteral("status"), link::ConnectionTest::connectedStatus(m_dataPort->commPort()));
     if (m_sweep->kind() == engine::SweepKind::Calibration) {
         m_calibrating = false;
         applyControlState(ControlState::AfterCalibration);
@@ -839,10 +846,14 @@ void MainWindow::onFailure(engine::SweepFailure reason)
                               platform::BoxIcon::Exclamation);
         return;
     case engine::SweepFailure::PortOpen:
-        platform::ShowMessage(*m_services.boxes, OpenErrorText(), QStringLiteral("串口错误"),
+        platform::ShowMessage(*m_services.boxes,
+                              platform::withOpenErrorHint(OpenErrorText(), m_sweep->openErrorNumber(),
+                                                          m_dataPort->deviceName()),
+                              QStringLiteral("串口错误"),
                               platform::BoxIcon::Critical);
         return;
     case engine::SweepFailure::PortLost:
+        setStatusText(QStringLiteral("status"), DisconnectedText());
         platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),
                               platform::BoxIcon::Critical);
         return;

@@ -78,6 +78,9 @@ public:
     void calculateResonance();
     void selectCom1();
     void selectCom2();
+    // The device item: the dialog "串口设备"; what it stores counts from the
+    // next open of a port (sweep, connection test, port choice).
+    void selectDevice();
     void testConnection();
     void showOptions();
     void showColours();
@@ -151,6 +154,9 @@ public:
     static QString CommErrorText();        // "串口通信错误   "
     static QString OpenErrorText();        // "打开串口遇到一个错误。"
     static QString PortLostText();
+    // The "status" panel from the loss of the port mid-sweep until a
+    // connection test or a sweep succeeds: "设备已断开".
+    static QString DisconnectedText();
     static QString ParameterErrorText();
     // The temperature panel text for t degrees: "芯片温度: 25.00℃".
     static QString TemperatureText(double celsius);
@@ -204,6 +210,7 @@ public:
     QAction *coloursAction = nullptr;
     QAction *com1Action = nullptr;
     QAction *com2Action = nullptr;
+    QAction *selectDeviceAction = nullptr;
     QAction *optionsAction = nullptr;
     QAction *connectionTestAction = nullptr;
     QAction *calibrationInfoAction = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/qtserialfactory.h"
 #include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
+#include "support/unopenabledevice.h"
 
 #include "portmenurecorder.h"
 
@@ -297,6 +298,34 @@ private slots:
         QVERIFY(!t.isRunning());
         QCOMPARE(data->isOpen(), freedDuringReport);
         QVERIFY(!test->isOpen());
+    }
+
+    // The instrument's pseudo-terminal exists but this user may not open it:
+    // the boxes of the test port's open and of the data port's reopen say
+    // which group to join; the others stay as they are.
+    void deniedDeviceBoxesNameTheGroup()
+    {
+        PtyBench b("A", "silent");
+        if (QTest::currentTestFailed())
+            return;
+        configure(*b.data, 1, DataPort::Closed);
+        ConnectionTest &t = *b.connection;
+        QString advice;
+        {
+            UnopenableDevice denied(b.sims[0]->devicePath());
+            QVERIFY(denied.isValid());
+            advice = denied.advice();
+            t.start();
+            t.timeOutTimer.setInterval(kHeld);
+            t.onTimeOut();
+        }
+        const QString start = QStringLiteral("打开串口遇到一个错误！  ");
+        QCOMPARE(b.boxes.messageTexts(),
+                 (QStringList{start + QStringLiteral("\n") + advice, start, QStringLiteral("在COM1口未发现设备"),
+                              QStringLiteral("打开串口遇到一个错误\n") + advice}));
+        QVERIFY(!b.test->isOpen());
+        QVERIFY(!b.data->isOpen());
+        QCOMPARE(b.probes[0]->count(), 0);
     }
 };
 

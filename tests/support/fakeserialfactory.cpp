@@ -42,6 +42,16 @@ void FakeSerialFactory::setPortExists(int port, bool exists)
         m_bus->missingPorts.insert(port);
 }
 
+void FakeSerialFactory::setPortMap(const PortMap &ports)
+{
+    m_bus->ports = ports;
+}
+
+QStringList FakeSerialFactory::openedDevices() const
+{
+    return m_bus->openedDevices;
+}
+
 void FakeSerialFactory::setResponder(int port, FakeSerialBus::Responder responder, FakeDelivery delivery)
 {
     m_bus->farEnds.insert(port, {std::move(responder), delivery});

@@ -26,6 +26,12 @@ public:
     // A port that does not exist fails to open with kErrInvalidPortNumber.
     void setPortExists(int port, bool exists);
 
+    // The controls' port numbers stand for devices as `ports` says (resolved
+    // at each deviceName() and open), instead of "COM1", "COM2" ...
+    void setPortMap(const PortMap &ports);
+    // The device of every successful open of any control, in order.
+    QStringList openedDevices() const;
+
     // How the far end on `port` answers each write.
     void setResponder(int port, FakeSerialBus::Responder responder,
                       FakeDelivery delivery = FakeDelivery::Queued);

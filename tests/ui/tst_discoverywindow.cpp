@@ -9,10 +9,14 @@
 #include "platform/qtserialfactory.h"
 #include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
+#include "support/unopenabledevice.h"
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -150,29 +154,34 @@ void checkTimeOutBox(const BoxRecord &r)
 }
 
 // A probe port whose second open of COM1 fails: COM1 passes its check and is
-// taken by another program before the probe.
+// taken by another program (or its rights change) before the probe.
 class TakenAfterCheckFactory : public SerialFactory {
 public:
     class Control : public FakeSerialControl {
     public:
-        using FakeSerialControl::FakeSerialControl;
+        Control(std::shared_ptr<FakeSerialBus> bus, QObject *parent, const int &errorNumber)
+            : FakeSerialControl(std::move(bus), parent), m_error(errorNumber)
+        {
+        }
         void open() override
         {
             if (commPort() == 1 && ++m_opens == 2)
-                throw SerialError(kErrPortInUse, QStringLiteral("COM1"));
+                throw SerialError(m_error, QStringLiteral("COM1"));
             FakeSerialControl::open();
         }
 
     private:
+        const int &m_error;
         int m_opens = 0;
     };
     std::unique_ptr<SerialControl> create(QObject *parent) override
     {
-        auto c = std::make_unique<Control>(bus, parent);
+        auto c = std::make_unique<Control>(bus, parent, errorNumber);
         made = c.get();
         return c;
     }
     std::shared_ptr<FakeSerialBus> bus = std::make_shared<FakeSerialBus>();
+    int errorNumber = kErrPortInUse;   // what the second open throws
     Control *made = nullptr;
 };
 
@@ -516,6 +525,48 @@ private slots:
         QVERIFY(f.isHidden());
         QCOMPARE(unloaded.count(), 1);
         QCOMPARE(mainShown, 0);
+    }
+
+    // COM1's device exists but this user may not open it: the check's box
+    // and the probe's box say which group to join.
+    void deniedDeviceBoxesNameTheGroup()
+    {
+        Bench b("pty", "A", "silent");
+        if (QTest::currentTestFailed())
+            return;
+        QString advice;
+        {
+            UnopenableDevice denied(b.sims[0]->devicePath());
+            QVERIFY(denied.isValid());
+            advice = denied.advice();
+            b.form->checkCom1Free();
+        }
+        QCOMPARE(b.boxes.messageTexts(), QStringList{QStringLiteral("其它错误。错误号:8014\n") + advice});
+        QCOMPARE(int(b.state.BusyPorts), 1);
+
+        // Rights taken away between the check and the probe.
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString device = dir.filePath(QStringLiteral("ttyNA1"));
+        QFile file(device);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        TakenAfterCheckFactory factory;
+        factory.errorNumber = kErrPermissionDenied;
+        PortMap ports;
+        ports.setDevice(1, device);
+        factory.bus->ports = ports;
+        LinkState state;
+        ScriptedBoxService boxes;
+        DiscoveryWindow f(state, factory, boxes, {});
+        {
+            UnopenableDevice denied(device);
+            QVERIFY(denied.isValid());
+            advice = denied.advice();
+            f.load();
+        }
+        QCOMPARE(boxes.messageTexts(), QStringList{QStringLiteral("打开串口错误！\n") + advice});
+        QVERIFY(!f.isLoaded());
     }
 
     // The close box during the search unloads the window; no main window.

@@ -1,0 +1,402 @@
+#include "cli/commandoptions.h"
+
+#include "engine/sweepsession.h"
+#include "numeric/numtext.h"
+#include "numeric/textcolumns.h"
+#include "sim/simulationsettings.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace na::cli {
+
+namespace {
+
+// The entry boxes' bound: the sweep's end label, start + 100 steps.
+constexpr double kHighestEndHz = 400000;
+constexpr int kEndSteps = 100;
+constexpr int kMostCycles = 255;
+constexpr int kFewestCycles = 1;
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+struct OptionEntry {
+    const char *name;        // without "--"
+    const char16_t *value;   // value name for the help; null: a flag
+    const char16_t *help;
+    bool measureOnly;
+};
+
+// In the order the help lists them; a null name starts a group whose title is `help`.
+constexpr OptionEntry kOptions[] = {
+    {nullptr, nullptr, u"仪器（不给时依次探测 COM1 和 COM2）：", false},
+    {"device", u"设备", u"仪器所在的串口设备，如 /dev/ttyUSB0 或 COM3", false},
+    {"port", u"COM1|COM2", u"程序的串口槽，与窗口的对应相同", false},
+    {"com1", u"设备", u"COM1 对应的串口设备", false},
+    {"com2", u"设备", u"COM2 对应的串口设备", false},
+    {"simulate", u"负载", u"用内置的模拟仪器，如 1k、R=100,L=10m,C=22n、open", false},
+    {"simulate-pace", u"比例", u"模拟仪器的时间比例：1 与仪器一样快（默认），0 最快", false},
+    {nullptr, nullptr, u"扫描：", false},
+    {"range", u"量程", u"1K、10K、100K 或 1M（默认 10K）", false},
+    {"voltage", u"电压", u"输出电压 2、1、0.4 或 0.2 Vp-p（默认 2）", false},
+    {"gain", u"增益", u"输入增益 1 或 5（默认 5）", false},
+    {"start", u"赫兹", u"起始频率，只用数字（默认 5000）", false},
+    {"step", u"赫兹", u"步进频率（默认 100）；起始频率 + 100 × 步进 ≤ 400000", false},
+    {"cycles", u"周期数", u"建立周期，1 到 255（默认 30）", false},
+    {nullptr, nullptr, u"文件：", false},
+    {"calibration", u"文件", u"校准文件（必须给出）", false},
+    {"output", u"文件", u"写入该文件（默认标准输出）", true},
+    {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）", true},
+    {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", true},
+    {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", true},
+    {nullptr, nullptr, u"其它：", false},
+    {"quiet", nullptr, u"只输出错误", false},
+    {"help", nullptr, u"显示本帮助", false},
+};
+
+const OptionEntry *findOption(const QString &name, Command command)
+{
+    for (const OptionEntry &entry : kOptions) {
+        if (entry.name && name == QLatin1String(entry.name) && (!entry.measureOnly || command == Command::Measure))
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString quoted(const QString &text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
+
+// A whole number text as the boxes read numbers: sign, digits, point, exponent.
+bool isNumberText(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+bool isDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// A whole number in lo..hi written as digits; nullopt otherwise.
+std::optional<int> integerIn(const QString &text, int lo, int hi)
+{
+    const QString t = text.trimmed();
+    if (!isDigits(t))
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok || v < lo || v > hi)
+        return std::nullopt;
+    return int(v);
+}
+
+class Refusal {
+public:
+    explicit Refusal(QString message) : m_message(std::move(message)) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+[[noreturn]] void refuse(const QString &message) { throw Refusal(message); }
+
+QString commandHint(Command command)
+{
+    return QStringLiteral("（network-analyser %1 --help 列出全部选项）").arg(CommandName(command));
+}
+
+void readValue(CommandOptions &o, const QString &name, const QString &value)
+{
+    if (name == QLatin1String("range")) {
+        const auto range = engine::RangeFromText(value);
+        if (!range)
+            refuse(QStringLiteral("--range 应为 1K、10K、100K 或 1M（也可写 1KΩ、1k、1000），却是%1。").arg(quoted(value)));
+        o.request.range = *range;
+    } else if (name == QLatin1String("voltage")) {
+        const auto voltage = engine::VoltageFromText(value);
+        if (!voltage)
+            refuse(QStringLiteral("--voltage 应为 2、1、0.4 或 0.2（也可写 2Vp-p），却是%1。").arg(quoted(value)));
+        o.request.voltage = *voltage;
+    } else if (name == QLatin1String("gain")) {
+        const auto gain = engine::GainFromText(value);
+        if (!gain)
+            refuse(QStringLiteral("--gain 应为 1 或 5（也可写 X5），却是%1。").arg(quoted(value)));
+        o.request.gain = *gain;
+    } else if (name == QLatin1String("start")) {
+        if (!isDigits(value))
+            refuse(QStringLiteral("--start 应为只由数字组成的整数（赫兹），却是%1。").arg(quoted(value)));
+        o.request.startHz = numeric::NumericValue(value);
+    } else if (name == QLatin1String("step")) {
+        if (!isNumberText(value))
+            refuse(QStringLiteral("--step 应为一个数（赫兹），却是%1。").arg(quoted(value)));
+        o.request.stepHz = numeric::NumericValue(value);
+    } else if (name == QLatin1String("cycles")) {
+        const double n = isNumberText(value) ? std::nearbyint(numeric::NumericValue(value)) : std::nan("");
+        if (!(n >= kFewestCycles && n <= kMostCycles))
+            refuse(QStringLiteral("--cycles 应为 %1 到 %2 之间的整数，却是%3。")
+                       .arg(kFewestCycles).arg(kMostCycles).arg(quoted(value)));
+        o.request.cycles = n;
+    } else if (name == QLatin1String("calibration")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--calibration 需要一个文件名。"));
+        o.calibrationPath = value;
+    } else if (name == QLatin1String("device")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--device 需要一个设备名。"));
+        o.device = value;
+    } else if (name == QLatin1String("port")) {
+        const QString t = value.trimmed().toUpper();
+        if (t == QLatin1String("COM1") || t == QLatin1String("1"))
+            o.port = 1;
+        else if (t == QLatin1String("COM2") || t == QLatin1String("2"))
+            o.port = 2;
+        else
+            refuse(QStringLiteral("--port 应为 COM1 或 COM2，却是%1。").arg(quoted(value)));
+    } else if (name == QLatin1String("com1")) {
+        o.com1 = value;
+    } else if (name == QLatin1String("com2")) {
+        o.com2 = value;
+    } else if (name == QLatin1String("simulate")) {
+        QString error;
+        if (!sim::SimulationSettings::parse(value, &error))
+            refuse(QStringLiteral("--simulate 的负载%1不能用：%2").arg(quoted(value), error));
+        o.simulate = value;
+    } else if (name == QLatin1String("simulate-pace")) {
+        const double pace = isNumberText(value) ? numeric::NumericValue(value) : std::nan("");
+        if (!(pace >= 0 && pace <= 1000))
+            refuse(QStringLiteral("--simulate-pace 应为 0 到 1000 之间的数（1 为实时，0 为最快），却是%1。").arg(quoted(value)));
+        o.simulatePace = pace;
+    } else if (name == QLatin1String("output")) {
+        o.outputPath = value == QLatin1String("-") ? QString() : value;
+    } else if (name == QLatin1String("format")) {
+        const auto format = formats::DataFormatFromName(value);
+        if (!format)
+            refuse(QStringLiteral("--format 应为 csv、s1p 或 json，却是%1。").arg(quoted(value)));
+        o.format = *format;
+    } else if (name == QLatin1String("repeat")) {
+        const auto n = integerIn(value, 0, kIntMax);
+        if (!n)
+            refuse(QStringLiteral("--repeat 应为 0 到 %1 之间的整数（0 为直到中断），却是%2。").arg(kIntMax).arg(quoted(value)));
+        o.repeat = *n;
+    } else if (name == QLatin1String("interval")) {
+        const auto ms = integerIn(value, 0, kIntMax);
+        if (!ms)
+            refuse(QStringLiteral("--interval 应为 0 到 %1 之间的整数（毫秒），却是%2。").arg(kIntMax).arg(quoted(value)));
+        o.intervalMs = *ms;
+    }
+}
+
+void checkTogether(const CommandOptions &o, bool formatGiven, bool paceGiven)
+{
+    const engine::SweepRequest &r = o.request;
+    const double end = r.startHz + kEndSteps * r.stepHz;
+    if (!(end <= kHighestEndHz))
+        refuse(QStringLiteral("--start 与 --step 超出范围：起始频率 + %1 × 步进频率不得超过 %2 Hz，现为 %3 Hz。")
+                   .arg(kEndSteps)
+                   .arg(numeric::PlainNumberText(kHighestEndHz), numeric::PlainNumberText(end)));
+    if (!engine::SweepSession::Fits(r))
+        refuse(QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
+                   .arg(numeric::PlainNumberText(r.stepHz)));
+    if (o.calibrationPath.isEmpty())
+        refuse(QStringLiteral("缺少 --calibration <文件>。"));
+    if (!o.device.isEmpty() && o.port)
+        refuse(QStringLiteral("--device 与 --port 只能给一个。"));
+    if (o.simulate && (!o.device.isEmpty() || o.port))
+        refuse(QStringLiteral("--simulate 不能与 --device 或 --port 同用。"));
+    if (paceGiven && !o.simulate)
+        refuse(QStringLiteral("--simulate-pace 只能与 --simulate 同用。"));
+    if (o.command == Command::Measure) {
+        formats::DataFormat format = o.format;
+        if (!formatGiven && !o.outputPath.isEmpty())
+            format = formats::DataFormatFromPath(o.outputPath).value_or(formats::DataFormat::Csv);
+        if (format == formats::DataFormat::Touchstone && o.repeat)
+            refuse(QStringLiteral("--repeat 不能与 s1p 格式同用：一个 Touchstone 文件只放一次扫描。"));
+    }
+}
+
+}  // namespace
+
+std::optional<Command> CommandFromName(const QString &name)
+{
+    if (name == QLatin1String("calibrate"))
+        return Command::Calibrate;
+    if (name == QLatin1String("measure"))
+        return Command::Measure;
+    return std::nullopt;
+}
+
+QString CommandName(Command command)
+{
+    return command == Command::Calibrate ? QStringLiteral("calibrate") : QStringLiteral("measure");
+}
+
+ParsedCommandLine ParseCommandLine(const QStringList &arguments)
+{
+    ParsedCommandLine parsed;
+    const std::optional<Command> command = arguments.isEmpty() ? std::nullopt : CommandFromName(arguments.first());
+    if (!command) {
+        parsed.message = QStringLiteral("未知的命令%1：应为 calibrate 或 measure。")
+                             .arg(quoted(arguments.value(0)));
+        return parsed;
+    }
+    parsed.command = *command;
+    for (const QString &a : arguments.mid(1)) {
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            parsed.help = true;
+            return parsed;
+        }
+        if (a == QLatin1String("--"))
+            break;
+    }
+
+    CommandOptions o;
+    o.command = *command;
+    bool formatGiven = false;
+    bool paceGiven = false;
+    try {
+        for (qsizetype i = 1; i < arguments.size(); ++i) {
+            const QString a = arguments.at(i);
+            if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--"))
+                refuse(QStringLiteral("多余的参数%1。%2").arg(quoted(a), commandHint(*command)));
+            QString name = a.mid(2);
+            std::optional<QString> value;
+            const qsizetype eq = name.indexOf(QLatin1Char('='));
+            if (eq >= 0) {
+                value = name.mid(eq + 1);
+                name.truncate(eq);
+            }
+            const OptionEntry *entry = findOption(name, *command);
+            if (!entry || name == QLatin1String("help"))
+                refuse(QStringLiteral("%1 没有选项 --%2。%3").arg(CommandName(*command), name, commandHint(*command)));
+            if (!entry->value) {
+                if (value)
+                    refuse(QStringLiteral("--%1 不带值。").arg(name));
+                if (name == QLatin1String("quiet"))
+                    o.quiet = true;
+                continue;
+            }
+            if (!value) {
+                if (i + 1 >= arguments.size())
+                    refuse(QStringLiteral("--%1 后面缺少%2。").arg(name, QString::fromUtf16(entry->value)));
+                value = arguments.at(++i);
+            }
+            formatGiven = formatGiven || name == QLatin1String("format");
+            paceGiven = paceGiven || name == QLatin1String("simulate-pace");
+            readValue(o, name, *value);
+        }
+        checkTogether(o, formatGiven, paceGiven);
+    } catch (const Refusal &refusal) {
+        parsed.message = refusal.message();
+        return parsed;
+    }
+    if (o.command == Command::Measure && !formatGiven && !o.outputPath.isEmpty())
+        o.format = formats::DataFormatFromPath(o.outputPath).value_or(formats::DataFormat::Csv);
+    parsed.options = o;
+    return parsed;
+}
+
+QString CommandHelp(Command command)
+{
+    QString out;
+    if (command == Command::Calibrate) {
+        out += QStringLiteral("用法：network-analyser calibrate [选项] --calibration <文件>\n\n");
+        out += QStringLiteral("接上所选量程的标准电阻，做一次校准扫描，把该校准槽（量程 × 电压 × 增益）\n"
+                              "写入校准文件：文件不存在时新建；已有的文件须为同样的起始频率、步进频率\n"
+                              "和建立周期所做，其中同一校准槽被替换，其它的保留。\n");
+    } else {
+        out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n\n");
+        out += QStringLiteral("测量一次扫描的 104 个点，写到标准输出或 --output 文件。校准文件须有所选\n"
+                              "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做。\n");
+    }
+    // One column for the descriptions of every group.
+    struct Row {
+        QString left;
+        QString right;
+        bool title;
+    };
+    std::vector<Row> rows;
+    int width = 0;
+    for (const OptionEntry &entry : kOptions) {
+        if (!entry.name) {
+            rows.push_back({QString::fromUtf16(entry.help), {}, true});
+            continue;
+        }
+        if (entry.measureOnly && command != Command::Measure)
+            continue;
+        QString left = QStringLiteral("  --") + QLatin1String(entry.name);
+        if (entry.value)
+            left += QStringLiteral(" <") + QString::fromUtf16(entry.value) + QLatin1Char('>');
+        if (QLatin1String(entry.name) == QLatin1String("help"))
+            left = QStringLiteral("  -h, --help");
+        width = std::max(width, numeric::DisplayWidth(left));
+        rows.push_back({left, QString::fromUtf16(entry.help), false});
+    }
+    for (const Row &row : rows) {
+        if (row.title)
+            out += QLatin1Char('\n') + row.left + QLatin1Char('\n');
+        else
+            out += row.left + QString(width + 2 - numeric::DisplayWidth(row.left), QLatin1Char(' ')) + row.right
+                   + QLatin1Char('\n');
+    }
+    out += QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法错误；3 未校准；130 被中断。\n");
+    return out;
+}
+
+QString CommandListText()
+{
+    const std::vector<std::pair<QString, QString>> rows = {
+        {QStringLiteral("network-analyser calibrate [选项] --calibration <文件>"),
+         QStringLiteral("在标准电阻上校准一个量程，写入校准文件")},
+        {QStringLiteral("network-analyser measure [选项] --calibration <文件>"),
+         QStringLiteral("测量一次扫描，写出 CSV、s1p 或 JSON")},
+        {QStringLiteral("network-analyser 命令 --help"), QStringLiteral("列出该命令的选项")},
+    };
+    return QStringLiteral("不开窗口的命令：\n") + numeric::AlignedColumns(rows)
+           + QStringLiteral("\n不给命令时打开窗口：\n");
+}
+
+QString RangeOptionText(engine::Range range)
+{
+    switch (range) {
+    case engine::Range::R1K: return QStringLiteral("1K");
+    case engine::Range::R10K: return QStringLiteral("10K");
+    case engine::Range::R100K: return QStringLiteral("100K");
+    case engine::Range::R1M: return QStringLiteral("1M");
+    }
+    return {};
+}
+
+QString VoltageOptionText(engine::Voltage voltage)
+{
+    switch (voltage) {
+    case engine::Voltage::V2: return QStringLiteral("2");
+    case engine::Voltage::V1: return QStringLiteral("1");
+    case engine::Voltage::V0_4: return QStringLiteral("0.4");
+    case engine::Voltage::V0_2: return QStringLiteral("0.2");
+    }
+    return {};
+}
+
+QString GainOptionText(engine::Gain gain) { return gain == engine::Gain::X1 ? QStringLiteral("1") : QStringLiteral("5"); }
+
+QString ShellQuoted(const QString &argument)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=,+@%-]+$"));
+    if (plain.match(argument).hasMatch())
+        return argument;
+    QString inner = argument;
+    inner.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+}  // namespace na::cli

@@ -1,0 +1,86 @@
+#pragma once
+// The command line of `network-analyser calibrate` and `network-analyser
+// measure`: the options read into typed values, with the entry boxes' text
+// rules and bounds, and the help texts. Pure: reads no file and no port.
+
+#include "engine/measurement.h"
+#include "formats/sweepfile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace na::cli {
+
+enum class Command { Calibrate, Measure };
+
+// The exit statuses of the commands.
+enum ExitStatus : int {
+    kExitDone = 0,
+    kExitInstrument = 1,     // no instrument, the port or the stream failed, an output not written
+    kExitUsage = 2,          // an option, or a calibration file that cannot be used
+    kExitNotCalibrated = 3,  // the calibration file lacks what the measurement needs
+    kExitInterrupted = 130,  // SIGINT or SIGTERM
+};
+
+// "calibrate" or "measure"; nullopt for anything else.
+std::optional<Command> CommandFromName(const QString &name);
+QString CommandName(Command command);
+
+struct CommandOptions {
+    Command command = Command::Measure;
+    engine::SweepRequest request;  // range, voltage, gain, start, step, cycles
+    QString calibrationPath;
+
+    // Where the instrument is: a device, a port slot, the simulator, or
+    // (none of them) discovery on COM1 then COM2.
+    QString device;                 // --device
+    std::optional<int> port;        // --port: 1 or 2
+    QString com1;                   // --com1, --com2: what the slots stand for
+    QString com2;
+    std::optional<QString> simulate;  // --simulate: the simulation text
+    double simulatePace = 1.0;      // --simulate-pace: the simulator's time scale
+
+    // measure only.
+    QString outputPath;             // empty: standard output
+    formats::DataFormat format = formats::DataFormat::Csv;
+    std::optional<int> repeat;      // --repeat: 0 until interrupted
+    int intervalMs = 0;             // --interval
+
+    bool quiet = false;
+
+    bool writesToStandardOutput() const { return outputPath.isEmpty(); }
+};
+
+struct ParsedCommandLine {
+    std::optional<CommandOptions> options;  // set when the line is usable
+    bool help = false;                      // --help or -h: print CommandHelp()
+    Command command = Command::Measure;
+    QString message;                        // why the line was refused (Chinese)
+};
+
+// Reads the arguments after the program name; the first is the command.
+// A refusal names the option and its bounds ("--cycles 应为 1 到 255 之间的整数，
+// 却是“300”。"). Numbers follow the entry boxes: the start frequency digits
+// only, start + 100 × step at most 400000 Hz, cycles 1 to 255 (rounded to the
+// nearest integer, halves to even); a text that is not wholly a number is
+// refused rather than read as far as it goes.
+ParsedCommandLine ParseCommandLine(const QStringList &arguments);
+
+// The options of a command, aligned by display width, for --help.
+QString CommandHelp(Command command);
+// The commands, for `network-analyser --help` ahead of the window's options.
+QString CommandListText();
+
+// The option values that stand for a request's selectors on the command
+// line: "1K" ... "1M", "2" ... "0.2", "1" or "5".
+QString RangeOptionText(engine::Range range);
+QString VoltageOptionText(engine::Voltage voltage);
+QString GainOptionText(engine::Gain gain);
+
+// An argument as a POSIX shell reads it back: as it is when it holds only
+// letters, digits and "_./:=,+-@%", else in single quotes.
+QString ShellQuoted(const QString &argument);
+
+}  // namespace na::cli

@@ -1,0 +1,98 @@
+#include "cli/sweepoutput.h"
+
+#include "formats/atomicfile.h"
+
+#include <QJsonObject>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace na::cli {
+
+namespace {
+
+// Every byte onto standard output, however the pipe takes them.
+bool writeStandardOutput(const QByteArray &bytes, QString *error)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, p, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+}  // namespace
+
+SweepOutput::SweepOutput(QString path, formats::DataFormat format, formats::TouchstoneHeader header)
+    : m_path(std::move(path)), m_format(format), m_header(std::move(header))
+{
+}
+
+SweepOutput::~SweepOutput() = default;
+
+QString SweepOutput::displayName() const
+{
+    return m_path.isEmpty() ? QStringLiteral("标准输出") : m_path;
+}
+
+QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep) const
+{
+    formats::SweepFileOptions options;
+    options.touchstone = m_header;
+    return formats::SweepFileBytes(m_format, sweep, options);
+}
+
+QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number) const
+{
+    if (m_format == formats::DataFormat::Json)
+        return formats::SweepJsonLine(sweep, QJsonObject{{QStringLiteral("sweep"), number}});
+    QByteArray bytes;
+    if (number == 1)
+        bytes += formats::CsvHeader(true);
+    bytes += formats::CsvRows(sweep, number);
+    return bytes;
+}
+
+bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error)
+{
+    const QByteArray bytes = wholeBytes(sweep);
+    if (m_path.isEmpty())
+        return writeStandardOutput(bytes, error);
+    return formats::WriteFileAtomically(m_path, bytes, error);
+}
+
+bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString *error)
+{
+    return writeOut(appendedBytes(sweep, number), error);
+}
+
+bool SweepOutput::writeOut(const QByteArray &bytes, QString *error)
+{
+    if (m_path.isEmpty())
+        return writeStandardOutput(bytes, error);
+    if (!m_file) {
+        auto file = std::make_unique<QFile>(m_path);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            *error = file->errorString();
+            return false;
+        }
+        m_file = std::move(file);
+    }
+    if (m_file->write(bytes) != bytes.size() || !m_file->flush()) {
+        *error = m_file->errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace na::cli

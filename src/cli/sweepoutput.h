@@ -1,0 +1,48 @@
+#pragma once
+// Where `measure` writes its sweeps. A single sweep goes out whole or not at
+// all: a file through a temporary file renamed at the end, standard output in
+// one write. Repeated sweeps grow the output sweep by sweep, each flushed as
+// it completes: CSV with its header once and the sweep number and time on
+// every row, JSON as one line per sweep with "sweep" added.
+
+#include "engine/measurement.h"
+#include "formats/sweepfile.h"
+
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+namespace na::cli {
+
+class SweepOutput {
+public:
+    // `path` empty: standard output. `header` goes into Touchstone files.
+    SweepOutput(QString path, formats::DataFormat format, formats::TouchstoneHeader header);
+    ~SweepOutput();
+
+    // Writes one sweep as the whole output. False with the reason in *error.
+    bool writeWhole(const engine::MeasuredSweep &sweep, QString *error);
+    // Appends sweep number `number` (1, 2, ...) and flushes; the first call
+    // creates (or empties) the file and writes the CSV header. CSV and JSON
+    // only. False with the reason in *error.
+    bool append(const engine::MeasuredSweep &sweep, int number, QString *error);
+
+    // The bytes one sweep adds: a whole file, or a repeated run's part (the
+    // CSV header goes before sweep 1).
+    QByteArray wholeBytes(const engine::MeasuredSweep &sweep) const;
+    QByteArray appendedBytes(const engine::MeasuredSweep &sweep, int number) const;
+
+    // The output as messages name it: the path, or "标准输出".
+    QString displayName() const;
+
+private:
+    bool writeOut(const QByteArray &bytes, QString *error);
+
+    QString m_path;
+    formats::DataFormat m_format;
+    formats::TouchstoneHeader m_header;
+    std::unique_ptr<QFile> m_file;  // a repeated run's file, once opened
+};
+
+}  // namespace na::cli

@@ -1,0 +1,263 @@
+// The command line's options: the entry boxes' rules and bounds, the
+// refusals that name the option and its bounds, the help's alignment, and
+// the calibrate command a refusal suggests.
+
+#include "cli/commandoptions.h"
+#include "cli/commandrun.h"
+#include "numeric/textcolumns.h"
+
+#include <QtTest>
+
+using namespace na;
+using namespace na::cli;
+
+namespace {
+
+ParsedCommandLine parse(const QString &line)
+{
+    return ParseCommandLine(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+}  // namespace
+
+class TestCommandOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsAreTheWindowsDefaults()
+    {
+        const ParsedCommandLine p = parse("measure --calibration cal.json");
+        QVERIFY2(p.options, qPrintable(p.message));
+        const CommandOptions &o = *p.options;
+        QCOMPARE(o.command, Command::Measure);
+        QCOMPARE(o.request.range, engine::Range::R10K);
+        QCOMPARE(o.request.voltage, engine::Voltage::V2);
+        QCOMPARE(o.request.gain, engine::Gain::X5);
+        QCOMPARE(o.request.startHz, 5000.0);
+        QCOMPARE(o.request.stepHz, 100.0);
+        QCOMPARE(o.request.cycles, 30.0);
+        QCOMPARE(o.calibrationPath, QStringLiteral("cal.json"));
+        QVERIFY(o.writesToStandardOutput());
+        QCOMPARE(o.format, formats::DataFormat::Csv);
+        QVERIFY(!o.repeat);
+        QVERIFY(!o.simulate && o.device.isEmpty() && !o.port);
+        QCOMPARE(o.simulatePace, 1.0);
+    }
+
+    void lenientSelectorsAndValueForms_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("voltage");
+        QTest::addColumn<int>("gain");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("cycles");
+        // Cycles round as the box rounds them: to the nearest, halves to even.
+        QTest::newRow("selector texts as the window writes them")
+            << "--range 1KΩ --voltage 0.4Vp-p --gain X1" << 0 << 2 << 0 << 5000.0 << 100.0 << 30.0;
+        QTest::newRow("lower case and plain numbers")
+            << "--range 100k --voltage 1 --gain x5" << 2 << 1 << 1 << 5000.0 << 100.0 << 30.0;
+        QTest::newRow("ohms spelt out") << "--range 1000000 --voltage .2V" << 3 << 3 << 1 << 5000.0 << 100.0 << 30.0;
+        QTest::newRow("option=value") << "--range=1K --start=6000 --step=50.5 --cycles=200" << 0 << 0 << 1
+                                      << 6000.0 << 50.5 << 200.0;
+        QTest::newRow("half cycles to even, down") << "--cycles 30.5" << 1 << 0 << 1 << 5000.0 << 100.0 << 30.0;
+        QTest::newRow("half cycles to even, up") << "--cycles 31.5" << 1 << 0 << 1 << 5000.0 << 100.0 << 32.0;
+        QTest::newRow("the highest end, 400000 Hz exactly")
+            << "--start 390000 --step 100" << 1 << 0 << 1 << 390000.0 << 100.0 << 30.0;
+        QTest::newRow("a falling sweep") << "--start 20000 --step -100" << 1 << 0 << 1 << 20000.0 << -100.0 << 30.0;
+        QTest::newRow("step in exponent form") << "--step 1e2" << 1 << 0 << 1 << 5000.0 << 100.0 << 30.0;
+    }
+    void lenientSelectorsAndValueForms()
+    {
+        QFETCH(QString, line);
+        const ParsedCommandLine p = parse("calibrate --calibration c.json " + line);
+        QVERIFY2(p.options, qPrintable(p.message));
+        QFETCH(int, range);
+        QFETCH(int, voltage);
+        QFETCH(int, gain);
+        QFETCH(double, start);
+        QFETCH(double, step);
+        QFETCH(double, cycles);
+        QCOMPARE(int(p.options->request.range), range);
+        QCOMPARE(int(p.options->request.voltage), voltage);
+        QCOMPARE(int(p.options->request.gain), gain);
+        QCOMPARE(p.options->request.startHz, start);
+        QCOMPARE(p.options->request.stepHz, step);
+        QCOMPARE(p.options->request.cycles, cycles);
+    }
+
+    void refusalsNameTheOptionAndItsBounds_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("no cycles at all") << "measure --calibration c --cycles 0"
+                                          << QStringList{"--cycles", "1 到 255", "“0”"};
+        QTest::newRow("more cycles than a byte") << "measure --calibration c --cycles 256"
+                                                 << QStringList{"--cycles", "1 到 255", "“256”"};
+        QTest::newRow("half rounds past 255") << "measure --calibration c --cycles 255.5"
+                                              << QStringList{"--cycles", "1 到 255"};
+        QTest::newRow("cycles as words") << "measure --calibration c --cycles thirty"
+                                         << QStringList{"--cycles", "“thirty”"};
+        QTest::newRow("trailing text is no number") << "measure --calibration c --cycles 30x"
+                                                    << QStringList{"--cycles", "“30x”"};
+        QTest::newRow("start in exponent form") << "measure --calibration c --start 5e3"
+                                                << QStringList{"--start", "数字", "“5e3”"};
+        QTest::newRow("negative start") << "measure --calibration c --start -5"
+                                        << QStringList{"--start", "“-5”"};
+        QTest::newRow("start with a decimal point") << "measure --calibration c --start 5000.5"
+                                                    << QStringList{"--start", "“5000.5”"};
+        QTest::newRow("end beyond 400000 Hz by one") << "measure --calibration c --start 390001"
+                                                     << QStringList{"--start", "--step", "400000", "400001"};
+        QTest::newRow("step that takes the end too high") << "measure --calibration c --step 3951"
+                                                          << QStringList{"--step", "400000", "400100"};
+        QTest::newRow("step whose word overflows") << "measure --calibration c --step -50000000"
+                                                   << QStringList{"--step", "-44236800"};
+        QTest::newRow("step not a number") << "measure --calibration c --step 1k"
+                                           << QStringList{"--step", "“1k”"};
+        QTest::newRow("unknown range") << "measure --calibration c --range 2K"
+                                       << QStringList{"--range", "1K、10K、100K 或 1M", "“2K”"};
+        QTest::newRow("unknown voltage") << "measure --calibration c --voltage 3"
+                                         << QStringList{"--voltage", "2、1、0.4 或 0.2", "“3”"};
+        QTest::newRow("unknown gain") << "measure --calibration c --gain 10"
+                                      << QStringList{"--gain", "1 或 5", "“10”"};
+        QTest::newRow("unknown format") << "measure --calibration c --format xlsx"
+                                        << QStringList{"--format", "csv、s1p 或 json", "“xlsx”"};
+        QTest::newRow("negative repeat") << "measure --calibration c --repeat -1"
+                                         << QStringList{"--repeat", "0 到 2147483647", "“-1”"};
+        QTest::newRow("repeat beyond an int") << "measure --calibration c --repeat 2147483648"
+                                              << QStringList{"--repeat", "0 到 2147483647"};
+        QTest::newRow("interval with a unit") << "measure --calibration c --interval 100ms"
+                                              << QStringList{"--interval", "0 到 2147483647", "“100ms”"};
+        QTest::newRow("third port") << "measure --calibration c --port COM3"
+                                    << QStringList{"--port", "COM1 或 COM2", "“COM3”"};
+        QTest::newRow("bad load") << "measure --calibration c --simulate R=zz" << QStringList{"--simulate", "“R=zz”"};
+        QTest::newRow("negative pace") << "measure --calibration c --simulate 1k --simulate-pace -1"
+                                       << QStringList{"--simulate-pace", "0 到 1000"};
+        QTest::newRow("pace without the simulator") << "measure --calibration c --simulate-pace 0"
+                                                    << QStringList{"--simulate-pace", "--simulate"};
+        QTest::newRow("no calibration file") << "measure --range 1K" << QStringList{"--calibration"};
+        QTest::newRow("device and port") << "measure --calibration c --device /dev/ttyUSB0 --port COM1"
+                                         << QStringList{"--device", "--port"};
+        QTest::newRow("simulator and device") << "measure --calibration c --simulate 1k --device /dev/ttyUSB0"
+                                              << QStringList{"--simulate", "--device"};
+        QTest::newRow("several sweeps in a Touchstone file") << "measure --calibration c --repeat 2 --output a.s1p"
+                                                             << QStringList{"--repeat", "s1p"};
+        QTest::newRow("an option of measure given to calibrate") << "calibrate --calibration c --output a.csv"
+                                                                 << QStringList{"calibrate", "--output", "--help"};
+        QTest::newRow("unknown option") << "measure --calibration c --bogus" << QStringList{"--bogus"};
+        QTest::newRow("value missing at the end") << "measure --calibration c --start"
+                                                  << QStringList{"--start", "缺少"};
+        QTest::newRow("stray argument") << "measure --calibration c 5000" << QStringList{"“5000”"};
+        QTest::newRow("flag given a value") << "measure --calibration c --quiet=yes" << QStringList{"--quiet"};
+        QTest::newRow("unknown command") << "measur --calibration c" << QStringList{"“measur”", "calibrate 或 measure"};
+    }
+    void refusalsNameTheOptionAndItsBounds()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, said);
+        const ParsedCommandLine p = parse(line);
+        QVERIFY(!p.options);
+        QVERIFY(!p.help);
+        for (const QString &s : said)
+            QVERIFY2(p.message.contains(s), qPrintable(p.message + " lacks " + s));
+    }
+
+    void formatFromTheOutputsExtension_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("standard output is CSV") << "" << int(formats::DataFormat::Csv) << QString();
+        QTest::newRow("a dash is standard output") << "--output -" << int(formats::DataFormat::Csv) << QString();
+        QTest::newRow("json file") << "--output out.json" << int(formats::DataFormat::Json) << "out.json";
+        QTest::newRow("upper-case s1p") << "--output OUT.S1P" << int(formats::DataFormat::Touchstone) << "OUT.S1P";
+        QTest::newRow("unknown extension is CSV") << "--output out.txt" << int(formats::DataFormat::Csv) << "out.txt";
+        QTest::newRow("the format option wins") << "--output out.txt --format json" << int(formats::DataFormat::Json)
+                                                << "out.txt";
+        QTest::newRow("json on standard output") << "--format JSON" << int(formats::DataFormat::Json) << QString();
+        QTest::newRow("JSON Lines with repeat") << "--output log.json --repeat 0" << int(formats::DataFormat::Json)
+                                                << "log.json";
+    }
+    void formatFromTheOutputsExtension()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, format);
+        QFETCH(QString, path);
+        const ParsedCommandLine p = parse("measure --calibration c " + line);
+        QVERIFY2(p.options, qPrintable(p.message));
+        QCOMPARE(int(p.options->format), format);
+        QCOMPARE(p.options->outputPath, path);
+    }
+
+    void helpWinsOverEverythingElse()
+    {
+        const ParsedCommandLine p = parse("calibrate --cycles 999 -h");
+        QVERIFY(p.help);
+        QCOMPARE(p.command, Command::Calibrate);
+        QVERIFY(parse("measure --help").help);
+    }
+
+    void helpDescriptionsStartInOneColumn()
+    {
+        for (Command command : {Command::Calibrate, Command::Measure}) {
+            int column = -1;
+            int rows = 0;
+            for (const QString &line : CommandHelp(command).split('\n')) {
+                if (!line.startsWith("  -"))
+                    continue;
+                // The description starts after the run of two or more blanks.
+                const qsizetype gap = line.indexOf(QRegularExpression("\\S  +\\S"));
+                QVERIFY2(gap > 0, qPrintable(line));
+                qsizetype start = gap + 1;
+                while (line.at(start) == ' ')
+                    ++start;
+                const int c = numeric::DisplayWidth(line.left(start));
+                if (column < 0)
+                    column = c;
+                QVERIFY2(c == column, qPrintable(line));
+                ++rows;
+            }
+            QCOMPARE(rows, command == Command::Measure ? 19 : 15);
+        }
+        QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));
+        QVERIFY(!CommandHelp(Command::Calibrate).contains("--output"));
+    }
+
+    void shellQuoting_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("plain path") << "/tmp/cal-6000-100.json" << "/tmp/cal-6000-100.json";
+        QTest::newRow("load text") << "R=100,L=10m,C=22n" << "R=100,L=10m,C=22n";
+        QTest::newRow("blank") << "my cal.json" << "'my cal.json'";
+        QTest::newRow("single quote") << "it's.json" << "'it'\\''s.json'";
+        QTest::newRow("Chinese file name") << "校准.json" << "'校准.json'";
+        QTest::newRow("parallel bars") << "R=10k||C=10n" << "'R=10k||C=10n'";
+        QTest::newRow("empty") << "" << "''";
+    }
+    void shellQuoting()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, quoted);
+        QCOMPARE(ShellQuoted(argument), quoted);
+    }
+
+    void suggestedCalibrateCommand()
+    {
+        ParsedCommandLine p = parse("measure --range 1MΩ --voltage 0.2 --gain X1 --start 6000 --step 50 --cycles 31.5 "
+                                    "--simulate R=1M||C=10p --calibration c.json --output x.csv --repeat 3");
+        QVERIFY2(p.options, qPrintable(p.message));
+        // The simulator stands on the range's own standard resistor for it.
+        QCOMPARE(CommandRun::CalibrateCommand(*p.options, "my cal.json"),
+                 QStringLiteral("network-analyser calibrate --range 1M --voltage 0.2 --gain 1 --start 6000 --step 50 "
+                                "--cycles 32 --simulate 1M --calibration 'my cal.json'"));
+        p = parse("measure --port com2 --com2 /dev/ttyUSB3 --calibration c.json");
+        QVERIFY2(p.options, qPrintable(p.message));
+        QCOMPARE(CommandRun::CalibrateCommand(*p.options, "c.json"),
+                 QStringLiteral("network-analyser calibrate --range 10K --voltage 2 --gain 5 --start 5000 --step 100 "
+                                "--cycles 30 --port COM2 --com2 /dev/ttyUSB3 --calibration c.json"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandOptions)
+#include "tst_commandoptions.moc"
