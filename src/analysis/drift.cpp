@@ -15,12 +15,13 @@ std::optional<double> SweepDrift(const engine::Calibration &calibration, const e
                             calibration.slotTemperature(int(slot.range), engine::DriveCode(slot.voltage, slot.gain)));
 }
 
-QString DriftNoteText(double driftC)
+QString DriftText(double driftC)
 {
     const QString change = driftC < 0 ? QStringLiteral("降低了 ") : QStringLiteral("升高了 ");
-    return QStringLiteral("芯片温度比校准时") + change + numeric::FixedText(std::abs(driftC), 1)
-           + QStringLiteral("℃，建议重新校准");
+    return QStringLiteral("芯片温度比校准时") + change + numeric::FixedText(std::abs(driftC), 1) + QStringLiteral("℃");
 }
+
+QString DriftNoteText(double driftC) { return DriftText(driftC) + QStringLiteral("，建议重新校准"); }
 
 std::optional<QString> DriftNote(std::optional<double> driftC)
 {

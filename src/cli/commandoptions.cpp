@@ -51,6 +51,7 @@ constexpr OptionEntry kOptions[] = {
     {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）", true},
     {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", true},
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", true},
+    {"max-drift", u"摄氏度", u"芯片温度比校准时变化超过该值时不写出该次扫描，退出状态 4", true},
     {nullptr, nullptr, u"其它：", false},
     {"quiet", nullptr, u"只输出错误", false},
     {"help", nullptr, u"显示本帮助", false},
@@ -188,6 +189,11 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
         if (!n)
             refuse(QStringLiteral("--repeat 应为 0 到 %1 之间的整数（0 为直到中断），却是%2。").arg(kIntMax).arg(quoted(value)));
         o.repeat = *n;
+    } else if (name == QLatin1String("max-drift")) {
+        const double c = isNumberText(value) ? numeric::NumericValue(value) : std::nan("");
+        if (!(c >= 0 && std::isfinite(c)))
+            refuse(QStringLiteral("--max-drift 应为不小于 0 的数（摄氏度），却是%1。").arg(quoted(value)));
+        o.maxDriftC = c;
     } else if (name == QLatin1String("interval")) {
         const auto ms = integerIn(value, 0, kIntMax);
         if (!ms)
@@ -348,7 +354,10 @@ QString CommandHelp(Command command)
             out += row.left + QString(width + 2 - numeric::DisplayWidth(row.left), QLatin1Char(' ')) + row.right
                    + QLatin1Char('\n');
     }
-    out += QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法错误；3 未校准；130 被中断。\n");
+    out += command == Command::Measure
+               ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法错误；3 未校准；4 温度漂移超过 --max-drift；\n"
+                                "130 被中断。\n")
+               : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法错误；3 未校准；130 被中断。\n");
     return out;
 }
 

@@ -21,6 +21,7 @@ enum ExitStatus : int {
     kExitInstrument = 1,     // no instrument, the port or the stream failed, an output not written
     kExitUsage = 2,          // an option, or a calibration file that cannot be used
     kExitNotCalibrated = 3,  // the calibration file lacks what the measurement needs
+    kExitDrift = 4,          // the chip temperature drifted further than --max-drift
     kExitInterrupted = 130,  // SIGINT or SIGTERM
 };
 
@@ -47,6 +48,9 @@ struct CommandOptions {
     formats::DataFormat format = formats::DataFormat::Csv;
     std::optional<int> repeat;      // --repeat: 0 until interrupted
     int intervalMs = 0;             // --interval
+    // --max-drift: a sweep whose chip temperature is further than this from
+    // its calibration's, in degrees C, is not written; none: no limit.
+    std::optional<double> maxDriftC;
 
     bool quiet = false;
 

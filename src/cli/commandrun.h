@@ -80,6 +80,9 @@ private:
     void onTemperature(double celsius);
     void onCalibrationEnded();
     void onMeasurementEnded();
+    // The drift checks of a finished measurement sweep: false when it ended
+    // the run (--max-drift); a warning on the console for a drift worth a note.
+    bool acceptDrift(const engine::MeasuredSweep &sweep);
     void finish(int status, const QString &error = {});
     QString openFailureText();
     QString portName(int port) const;
@@ -107,6 +110,7 @@ private:
     int m_sweepsDone = 0;
     int m_points = 0;
     QString m_temperature;
+    QString m_lastDriftWarning;  // said once until the drift changes
     bool m_finished = false;
     int m_status = kExitDone;
 };

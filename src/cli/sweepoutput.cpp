@@ -45,17 +45,30 @@ QString SweepOutput::displayName() const
     return m_path.isEmpty() ? QStringLiteral("标准输出") : m_path;
 }
 
+void SweepOutput::setCalibration(std::optional<double> temperatureC, const QDateTime &time)
+{
+    m_calibrationC = temperatureC;
+    m_calibrationTime = time;
+}
+
 QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep) const
 {
+    const formats::CalibrationStamp stamp = formats::StampFor(sweep.temperatureC, m_calibrationC, m_calibrationTime);
     formats::SweepFileOptions options;
     options.touchstone = m_header;
+    options.touchstone.comments += formats::CalibrationStampComments(stamp);
+    options.jsonExtra = formats::CalibrationStampMembers(stamp);
     return formats::SweepFileBytes(m_format, sweep, options);
 }
 
 QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number) const
 {
-    if (m_format == formats::DataFormat::Json)
-        return formats::SweepJsonLine(sweep, QJsonObject{{QStringLiteral("sweep"), number}});
+    if (m_format == formats::DataFormat::Json) {
+        QJsonObject extra =
+            formats::CalibrationStampMembers(formats::StampFor(sweep.temperatureC, m_calibrationC, m_calibrationTime));
+        extra.insert(QStringLiteral("sweep"), number);
+        return formats::SweepJsonLine(sweep, extra);
+    }
     QByteArray bytes;
     if (number == 1)
         bytes += formats::CsvHeader(true);

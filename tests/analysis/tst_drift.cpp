@@ -55,6 +55,29 @@ private slots:
         QCOMPARE(analysis::DriftWorthNote(d), note);
     }
 
+    // --max-drift: only a drift larger than the limit, either sign, exceeds it.
+    void driftExceeds_data()
+    {
+        QTest::addColumn<OptionalC>("driftC");
+        QTest::addColumn<double>("limitC");
+        QTest::addColumn<bool>("exceeds");
+        QTest::newRow("8 beyond 5") << OptionalC(8.0) << 5.0 << true;
+        QTest::newRow("-8 beyond 5: the size counts") << OptionalC(-8.0) << 5.0 << true;
+        QTest::newRow("5 at the limit is not beyond it") << OptionalC(5.0) << 5.0 << false;
+        QTest::newRow("33.3 - 28.3 is 5 as it reads") << OptionalC(33.3 - 28.3) << 5.0 << false;
+        QTest::newRow("5.01 is beyond 5") << OptionalC(5.01) << 5.0 << true;
+        QTest::newRow("any drift is beyond 0") << OptionalC(0.1) << 0.0 << true;
+        QTest::newRow("no drift at limit 0") << OptionalC(0.0) << 0.0 << false;
+        QTest::newRow("an unknown drift exceeds nothing") << OptionalC() << 0.0 << false;
+    }
+    void driftExceeds()
+    {
+        QFETCH(OptionalC, driftC);
+        QFETCH(double, limitC);
+        QFETCH(bool, exceeds);
+        QCOMPARE(analysis::DriftExceeds(driftC, limitC), exceeds);
+    }
+
     // What the status panel says after a sweep: the drift sentence in the
     // user's number format, or the out-of-range note, which wins.
     void panelNote_data()

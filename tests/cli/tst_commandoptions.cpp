@@ -128,6 +128,12 @@ private slots:
                                               << QStringList{"--repeat", "0 到 2147483647"};
         QTest::newRow("interval with a unit") << "measure --calibration c --interval 100ms"
                                               << QStringList{"--interval", "0 到 2147483647", "“100ms”"};
+        QTest::newRow("negative drift limit") << "measure --calibration c --max-drift -1"
+                                              << QStringList{"--max-drift", "不小于 0", "“-1”"};
+        QTest::newRow("drift limit with a unit") << "measure --calibration c --max-drift 5C"
+                                                 << QStringList{"--max-drift", "“5C”"};
+        QTest::newRow("a drift limit given to calibrate") << "calibrate --calibration c --max-drift 5"
+                                                          << QStringList{"calibrate", "--max-drift"};
         QTest::newRow("third port") << "measure --calibration c --port COM3"
                                     << QStringList{"--port", "COM1 或 COM2", "“COM3”"};
         QTest::newRow("bad load") << "measure --calibration c --simulate R=zz" << QStringList{"--simulate", "“R=zz”"};
@@ -189,6 +195,24 @@ private slots:
         QCOMPARE(p.options->outputPath, path);
     }
 
+    void driftLimit_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<std::optional<double>>("limit");
+        QTest::newRow("none by default") << "" << std::optional<double>();
+        QTest::newRow("whole degrees") << "--max-drift 5" << std::optional<double>(5.0);
+        QTest::newRow("a fraction") << "--max-drift=2.5" << std::optional<double>(2.5);
+        QTest::newRow("zero: any drift") << "--max-drift 0" << std::optional<double>(0.0);
+    }
+    void driftLimit()
+    {
+        QFETCH(QString, line);
+        QFETCH(std::optional<double>, limit);
+        const ParsedCommandLine p = parse("measure --calibration c " + line);
+        QVERIFY2(p.options, qPrintable(p.message));
+        QCOMPARE(p.options->maxDriftC, limit);
+    }
+
     void helpWinsOverEverythingElse()
     {
         const ParsedCommandLine p = parse("calibrate --cycles 999 -h");
@@ -217,9 +241,12 @@ private slots:
                 QVERIFY2(c == column, qPrintable(line));
                 ++rows;
             }
-            QCOMPARE(rows, command == Command::Measure ? 19 : 15);
+            QCOMPARE(rows, command == Command::Measure ? 20 : 15);
         }
         QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));
+        QVERIFY(CommandHelp(Command::Measure).contains("--max-drift"));
+        QVERIFY(CommandHelp(Command::Measure).contains("4 温度漂移超过 --max-drift"));
+        QVERIFY(!CommandHelp(Command::Calibrate).contains("--max-drift"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--output"));
     }
 
