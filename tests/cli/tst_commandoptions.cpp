@@ -4,8 +4,10 @@
 
 #include "cli/commandoptions.h"
 #include "cli/commandrun.h"
+#include "cli/commandrun.h"
 #include "numeric/textcolumns.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace na;
@@ -211,6 +213,29 @@ private slots:
         const ParsedCommandLine p = parse("measure --calibration c " + line);
         QVERIFY2(p.options, qPrintable(p.message));
         QCOMPARE(p.options->maxDriftC, limit);
+    }
+
+    // The calibrate command a message offers renews the slot under the
+    // conditions of the measurement: a simulated chip temperature comes along.
+    void calibrateCommandForTheSimulator_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("simulate");  // the words the command ends with, before --calibration
+        QTest::newRow("a plain load") << "--simulate R=100,L=10m,C=22n" << "--simulate 10k";
+        QTest::newRow("a warmer chip") << "--range 1K --simulate \"R=100;temperature=33\""
+                                       << "--simulate '1k;temperature=33'";
+        QTest::newRow("the default temperature is not repeated") << "--simulate \"1M;temperature=25\""
+                                                                 << "--simulate 10k";
+    }
+    void calibrateCommandForTheSimulator()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, simulate);
+        const QStringList words = QProcess::splitCommand("measure --calibration c.json " + line);
+        const ParsedCommandLine p = ParseCommandLine(words);
+        QVERIFY2(p.options, qPrintable(p.message));
+        const QString command = CommandRun::CalibrateCommand(*p.options, "c.json");
+        QVERIFY2(command.endsWith(" " + simulate + " --calibration c.json"), qPrintable(command));
     }
 
     void helpWinsOverEverythingElse()
