@@ -31,11 +31,6 @@ std::int16_t Saturate16(double v)
 
 namespace {
 
-bool isMarker(std::uint8_t b)
-{
-    return b == kMarkStart || b == kMarkReal || b == kMarkImag || b == kMarkTemp || b == kMarkEnd;
-}
-
 SweepRequest requestOf(const DecodedRequest &d)
 {
     SweepRequest r;
@@ -384,7 +379,7 @@ void Instrument::appendGarbage()
             std::uint8_t b;
             do {
                 b = static_cast<std::uint8_t>(m_random() & 0xFF);
-            } while (isMarker(b));
+            } while (IsMarker(b));
             appendByte(Emission::Kind::SweepByte, b);
         }
         return;

@@ -2,6 +2,7 @@
 // Prints "device: /dev/pts/N" for the host to open, then takes commands on
 // standard input until "quit", end of input, SIGINT or SIGTERM.
 
+#include "protocol/wire.h"
 #include "sim/ptyinstrument.h"
 #include "sim/simulationsettings.h"
 
@@ -66,13 +67,6 @@ bool parseByte(const QString &text, std::uint8_t *out)
         return false;
     *out = std::uint8_t(v);
     return true;
-}
-
-// The stream's marker bytes; garbage must not be one of them.
-bool isMarker(std::uint8_t b)
-{
-    using namespace na::protocol;
-    return b == kMarkStart || b == kMarkReal || b == kMarkImag || b == kMarkTemp || b == kMarkEnd;
 }
 
 bool parseCount(const QString &text, int *out)
@@ -162,13 +156,13 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
             m.garbage = GarbageMode::None;
         } else if (value.isEmpty() || value == QLatin1String("random")) {
             m.garbage = GarbageMode::Random;
-        } else if (parseByte(value, &m.garbageByte) && !isMarker(m.garbageByte)) {
+        } else if (parseByte(value, &m.garbageByte) && !na::protocol::IsMarker(m.garbageByte)) {
             m.garbage = GarbageMode::Fixed;
         } else {
             return QStringLiteral("bad garbage \"%1\": random, off or a hex byte that is no marker").arg(value);
         }
     } else if (name == QLatin1String("garbage-byte")) {
-        if (!parseByte(value, &m.garbageByte) || isMarker(m.garbageByte))
+        if (!parseByte(value, &m.garbageByte) || na::protocol::IsMarker(m.garbageByte))
             return QStringLiteral("bad garbage byte \"%1\": a hex byte that is no marker").arg(value);
         m.garbage = GarbageMode::Fixed;
     } else if (name == QLatin1String("extra-points")) {

@@ -241,7 +241,7 @@ void CommandRun::locateInstrument()
     }
     m_serial = std::make_unique<platform::QtSerialFactory>(m_ports);
 
-    m_dataPort = m_serial->create(this);
+    m_dataPort = m_serial->create();
     m_session = std::make_unique<engine::SweepSession>(*m_dataPort, m_calibration, m_trace);
     m_watchdog = std::make_unique<engine::SweepWatchdog>(*m_session);
     connect(m_session.get(), &engine::SweepSession::phaseChanged, this, &CommandRun::onPhase);
@@ -340,7 +340,7 @@ QString CommandRun::openFailureText()
     // here finds out why, for the line under the window's text.
     const QString device = m_ports.deviceFor(m_portNumber);
     QString text = engine::OpenErrorText() + QLatin1Char('\n') + portName(m_portNumber);
-    std::unique_ptr<platform::SerialControl> trial = m_serial->create(nullptr);
+    std::unique_ptr<platform::SerialControl> trial = m_serial->create();
     try {
         trial->setCommPort(m_portNumber);
         trial->open();

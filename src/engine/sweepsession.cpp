@@ -2,6 +2,8 @@
 
 #include "numeric/numtext.h"
 #include "platform/serialcontrol.h"
+#include "platform/serialsteps.h"
+#include "protocol/portprofile.h"
 #include "protocol/wire.h"
 
 namespace na::engine {
@@ -76,21 +78,19 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
     const protocol::RequestBytes bytes = protocol::SweepCommand(
         request.startHz, request.stepHz, std::uint8_t(DriveCode(request.voltage, request.gain)),
         numeric::ToByte(request.cycles));
-    try {
-        if (m_port.isOpen())
-            m_port.close();
-        m_port.setCommPort(portNumber);
-        m_port.setInputLen(protocol::kBlockSize);
-        m_port.setInBufferSize(512);
-        m_port.setInputMode(platform::InputMode::Binary);
-        m_port.setSettings(QString::fromLatin1(protocol::kDataPortSettings));
-        m_port.setRThreshold(protocol::kBlockSize);
-        m_port.open();
+    const QByteArray wire(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+    platform::SerialSteps steps;
+    steps.then([&] {
+             if (m_port.isOpen())
+                 m_port.close();
+         })
+        .configure(m_port, portNumber, protocol::kDataPort)
+        .then([&] { m_port.open(); })
         // Emptied once open: the driver may still hold bytes from before the open.
-        m_port.clearInput();
-        m_port.write(QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
-    } catch (const platform::SerialError &e) {
-        m_openError = e.number();
+        .then([&] { m_port.clearInput(); })
+        .then([&] { m_port.write(wire); });
+    if (!steps.run(platform::OnSerialError::StopAtFirst,
+                   [this](const platform::SerialError &e) { m_openError = e.number(); })) {
         fail(SweepFailure::PortOpen);
         return;
     }
@@ -99,11 +99,8 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
 
 void SweepSession::cancel()
 {
-    try {
-        m_port.write(QByteArray(1, char(protocol::kCancel)));
-    } catch (const platform::SerialError &) {
-        // A port that is gone cannot hear the cancel.
-    }
+    // A port that is gone cannot hear the cancel.
+    platform::IgnoreSerialError([&] { m_port.write(QByteArray(1, char(protocol::kCancel))); });
     m_kind = SweepKind::Measurement;
     m_decoder.setCalibrating(false);
     enter(SweepPhase::Cancelled);

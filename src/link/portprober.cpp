@@ -1,13 +1,14 @@
 #include "link/portprober.h"
 
 #include "platform/serialcontrol.h"
+#include "platform/serialsteps.h"
 #include "platform/services.h"
-#include "protocol/wire.h"
+#include "protocol/portprofile.h"
 
 namespace na::link {
 
 PortProber::PortProber(platform::SerialFactory &serial, QObject *parent)
-    : QObject(parent), m_port(serial.create(this))
+    : QObject(parent), m_port(serial.create())
 {
     m_port->setObjectName(QStringLiteral("probePort"));
     m_timeOut.setObjectName(QStringLiteral("probeTimeOut"));
@@ -27,17 +28,19 @@ void PortProber::probe(int port, int timeoutMs)
     cancel();
     m_portNumber = port;
     m_probing = true;
-    try {
-        m_port->setCommPort(port);
-        m_port->setSettings(QString::fromLatin1(protocol::kProbePortSettings));
-        m_port->setInputLen(1);
-        m_port->setRThreshold(1);
-        m_port->setInputMode(platform::InputMode::Text);
-        m_port->open();
-        m_port->clearInput();
-        m_port->write(QByteArray(1, char(protocol::kProbe)));
-    } catch (const platform::SerialError &e) {
-        finish(ProbeResult::Outcome::OpenFailed, e.number(), e.text());
+    int errorNumber = 0;
+    QString errorText;
+    const bool sent = platform::SerialSteps()
+                          .configure(*m_port, port, protocol::kProbePort)
+                          .then([this] { m_port->open(); })
+                          .then([this] { m_port->clearInput(); })
+                          .then([this] { m_port->write(QByteArray(1, char(protocol::kProbe))); })
+                          .run(platform::OnSerialError::StopAtFirst, [&](const platform::SerialError &e) {
+                              errorNumber = e.number();
+                              errorText = e.text();
+                          });
+    if (!sent) {
+        finish(ProbeResult::Outcome::OpenFailed, errorNumber, errorText);
         return;
     }
     m_timeOut.start(timeoutMs);
@@ -48,12 +51,11 @@ void PortProber::cancel()
     ++m_generation;  // a result on its way is dropped
     m_probing = false;
     m_timeOut.stop();
-    try {
+    // Closing a port that went away may fail; that changes nothing here.
+    platform::IgnoreSerialError([this] {
         if (m_port->isOpen())
             m_port->close();
-    } catch (const platform::SerialError &) {
-        // Closing a port that went away.
-    }
+    });
 }
 
 void PortProber::onReceive()
@@ -61,11 +63,8 @@ void PortProber::onReceive()
     if (!m_probing || m_port->commEvent() != platform::CommEvent::Receive)
         return;
     QByteArray input;
-    try {
-        input = m_port->read();
-    } catch (const platform::SerialError &) {
+    if (!platform::IgnoreSerialError([&] { input = m_port->read(); }))
         return;
-    }
     if (input.contains(char(protocol::kProbeAnswer)))
         finish(ProbeResult::Outcome::Answered);
 }

@@ -3,6 +3,8 @@
 // a settings text, block reads of a fixed length and a receive notification
 // that comes only when at least a threshold of bytes waits.
 
+#include "protocol/portprofile.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -40,7 +42,7 @@ private:
 // Kinds of notification; Receive is the only one the program acts on.
 enum class CommEvent { None, Receive, Send, LineError, Overrun, PortLost };
 
-enum class InputMode { Text, Binary };
+using protocol::InputMode;
 
 class SerialControl : public QObject {
     Q_OBJECT
@@ -91,7 +93,7 @@ public:
     virtual CommEvent commEvent() const = 0;
 
 signals:
-    // The OnComm event: a receive notification (at least rThreshold bytes
+    // A notification of the port: data received (at least rThreshold bytes
     // wait) or, once, the loss of the open port.
     void comm();
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The plot box `Display` of the main window: |Z| in the upper half, phase in
+// The plot of the main window: |Z| in the upper half, phase in
 // the lower half, both against the frequency point index.
 //
 // Everything is drawn in twips into a persistent off-screen image kept at the

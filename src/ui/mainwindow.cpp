@@ -124,9 +124,9 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    m_dataPort = m_services.serial->create(this);
+    m_dataPort = m_services.serial->create();
     m_dataPort->setObjectName(QStringLiteral("MSComm1"));
-    m_testPort = m_services.serial->create(this);
+    m_testPort = m_services.serial->create();
     m_testPort->setObjectName(QStringLiteral("MSComm2"));
 
     buildControls();
@@ -384,7 +384,7 @@ void MainWindow::load()
         startButton->setEnabled(true);
     }
 
-    // Filling selects nothing; the selections below raise the Click handling.
+    // Filling selects nothing; the selections below run onScaleChanged and onRangeChanged.
     const std::pair<QComboBox *, QStringList> lists[] = {
         {scaleCombo, ScaleItems()}, {rangeCombo, RangeItems()},
         {voltageCombo, VoltageItems()}, {gainCombo, GainItems()}};

@@ -57,9 +57,13 @@ public:
     MainWindow(ProgramState &state, const platform::Services &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The load steps; run once, before the window is first shown.
+    // Starts the clock, places the window and the plot, reads the stored
+    // preferences, fills the selectors, and sets the controls and the port
+    // check marks from what discovery found. Runs once, before the window is
+    // first shown.
     void load();
-    // The unload steps: settings saved, the other windows unloaded.
+    // Saves the preferences, closes the other windows, stops the clock and
+    // emits unloaded(). Runs once; later calls do nothing.
     void unload();
 
     // Windows that the unload closes, in this order: about, support,

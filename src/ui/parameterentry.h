@@ -28,16 +28,16 @@ public:
 class ParameterEntry : public QObject {
     Q_OBJECT
 public:
-    // text1 settling cycles, text2 start frequency, text3 step, text8 repeat
-    // interval; label17/label18 the start and end frequency labels.
-    ParameterEntry(QLineEdit *text1, QLineEdit *text2, QLineEdit *text3, QLineEdit *text8,
-                   QLabel *label17, QLabel *label18, engine::Calibration &calibration,
+    // The settling cycles, start frequency, step and repeat interval boxes,
+    // and the start and end frequency labels under the plot.
+    ParameterEntry(QLineEdit *cycles, QLineEdit *start, QLineEdit *step, QLineEdit *repeatInterval,
+                   QLabel *startLabel, QLabel *endLabel, engine::Calibration &calibration,
                    platform::BoxService &boxes, QObject *parent = nullptr);
 
-    void Text1_Change();
-    void Text2_Change();
-    void Text3_Change();
-    void Text8_Change();
+    void onCyclesChanged();
+    void onStartChanged();
+    void onStepChanged();
+    void onRepeatIntervalChanged();
 
     static QString TooLargeText();  // "数值太大。"
 
@@ -58,12 +58,12 @@ private:
     void say(const QString &text);
     void updateEndLabel();
 
-    QLineEdit *m_text1;
-    QLineEdit *m_text2;
-    QLineEdit *m_text3;
-    QLineEdit *m_text8;
-    QLabel *m_label17;
-    QLabel *m_label18;
+    QLineEdit *m_cycles;
+    QLineEdit *m_start;
+    QLineEdit *m_step;
+    QLineEdit *m_repeatInterval;
+    QLabel *m_startLabel;
+    QLabel *m_endLabel;
     engine::Calibration &m_calibration;
     platform::BoxService &m_boxes;
 };

@@ -55,7 +55,10 @@ private slots:
         QVERIFY(!rig.f().dataPort().isOpen());
         // The unload saved the preferences.
         QVERIFY(rig.settings.value(QStringLiteral("网络分析仪"), QStringLiteral("settings"), QStringLiteral("Always_Top")).has_value());
-        QTest::qWait(50);
+        // A second end would be queued as the first was, before this marker.
+        bool drained = false;
+        QTimer::singleShot(0, rig.program.get(), [&] { drained = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(drained, 2000);
         QCOMPARE(finished.count(), 1);
     }
 

@@ -97,8 +97,8 @@ struct PtyBench {
             sims[n - 1] = std::move(sim);
         }
         factory = std::make_unique<QtSerialFactory>(map);
-        data = factory->create(nullptr);
-        test = factory->create(nullptr);
+        data = factory->create();
+        test = factory->create();
         comms = std::make_unique<QSignalSpy>(test.get(), &SerialControl::comm);
         connection = std::make_unique<ConnectionTest>(view, *data, *test, boxes);
     }
@@ -262,8 +262,8 @@ private slots:
         QFETCH(QStringList, texts);
 
         FakeSerialFactory factory;
-        auto data = factory.create(nullptr);
-        auto test = factory.create(nullptr);
+        auto data = factory.create();
+        auto test = factory.create();
         PortMenuRecorder view;
         ScriptedBoxService boxes;
         ConnectionTest t(view, *data, *test, boxes);
@@ -277,7 +277,7 @@ private slots:
             QCOMPARE(r.box.icon, BoxIcon::Critical);
             QCOMPARE(r.box.buttons, BoxButtons::Ok);
         }
-        // The steps after the failures still ran.
+        // What comes after the failures still ran.
         QVERIFY(t.timeOutTimer.isActive());
         QCOMPARE(t.timeOutTimer.interval(), 100);
         QVERIFY(!view.portItemsEnabled);

@@ -6,9 +6,9 @@ namespace na::platform {
 
 FakeSerialFactory::FakeSerialFactory() : m_bus(std::make_shared<FakeSerialBus>()) {}
 
-std::unique_ptr<SerialControl> FakeSerialFactory::create(QObject *parent)
+std::unique_ptr<SerialControl> FakeSerialFactory::create()
 {
-    return std::make_unique<FakeSerialControl>(m_bus, parent);
+    return std::make_unique<FakeSerialControl>(m_bus);
 }
 
 QStringList FakeSerialFactory::log() const

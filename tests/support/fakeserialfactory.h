@@ -14,7 +14,7 @@ class FakeSerialControl;
 class FakeSerialFactory : public SerialFactory {
 public:
     FakeSerialFactory();
-    std::unique_ptr<SerialControl> create(QObject *parent) override;
+    std::unique_ptr<SerialControl> create() override;
 
     // The calls of all controls made so far, in order ("open 1", "write 1 54" ...).
     QStringList log() const;

@@ -159,8 +159,8 @@ class TakenAfterCheckFactory : public SerialFactory {
 public:
     class Control : public FakeSerialControl {
     public:
-        Control(std::shared_ptr<FakeSerialBus> bus, QObject *parent, const int &errorNumber)
-            : FakeSerialControl(std::move(bus), parent), m_error(errorNumber)
+        Control(std::shared_ptr<FakeSerialBus> bus, const int &errorNumber)
+            : FakeSerialControl(std::move(bus)), m_error(errorNumber)
         {
         }
         void open() override
@@ -174,9 +174,9 @@ public:
         const int &m_error;
         int m_opens = 0;
     };
-    std::unique_ptr<SerialControl> create(QObject *parent) override
+    std::unique_ptr<SerialControl> create() override
     {
-        auto c = std::make_unique<Control>(bus, parent, errorNumber);
+        auto c = std::make_unique<Control>(bus, errorNumber);
         made = c.get();
         return c;
     }
@@ -517,7 +517,7 @@ private slots:
         QCOMPARE(r.box.icon, BoxIcon::Critical);
         QCOMPARE(r.box.buttons, BoxButtons::Ok);
         QCOMPARE(int(state.BusyPorts), 0);
-        // The steps after the failure did not run.
+        // Nothing after the failure ran: no probe, no timers.
         QVERIFY(!factory.bus->log().join('|').contains("write"));
         QVERIFY(!f.timeOutTimer.isActive());
         QVERIFY(!f.switchTimer.isActive());
@@ -604,7 +604,7 @@ private slots:
         QVERIFY(!f.windowIcon().isNull());
         QCOMPARE(f.messageLabel->text(), QStringLiteral("正在连接网络分析仪设备，请稍候……"));
         QCOMPARE(f.messageLabel->geometry(), QRect(48, 16, 217, 25));
-        // Nothing runs before the load steps.
+        // Nothing runs before the window is loaded.
         QVERIFY(!f.isLoaded());
         for (QTimer *t : {&f.timeOutTimer, &f.switchTimer, &f.unloadTimer})
             QVERIFY(!t->isActive());

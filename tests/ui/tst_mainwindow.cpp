@@ -1,4 +1,5 @@
 #include "engine/sweepsession.h"
+#include "platform/qtboxservice.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
@@ -13,9 +14,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -37,14 +38,15 @@ struct Window {
     QTime now = QTime(14, 5, 9);
     std::unique_ptr<ui::MainWindow> form;
 
-    explicit Window(int discovered = 1, bool seedTopmost = true,
-                    const platform::SettingsStoreState &store = {})
+    // `realBoxes` replaces the scripted boxes (for a test that presses keys in a box).
+    explicit Window(int discovered = 1, bool seedTopmost = true, const platform::SettingsStoreState &store = {},
+                    platform::BoxService *realBoxes = nullptr)
     {
         settings.setState(store);
         state.link.DiscoveredPort = std::uint8_t(discovered);
         if (!seedTopmost)
             settings.seed("网络分析仪", "settings", "Always_Top", "False");
-        services.boxes = &boxes;
+        services.boxes = realBoxes ? realBoxes : &boxes;
         services.settings = &settings;
         services.windowOrder = &order;
         services.serial = &serial;
@@ -74,21 +76,24 @@ struct Window {
     QString status(const char *key) { return f().statusPanels->panelText(QString::fromLatin1(key)); }
 };
 
+// Runs `act` on the modal message box once it is open (polls for a few seconds).
+void whenMessageBox(std::function<void(QMessageBox *)> act, int triesLeft = 300)
+{
+    QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->isVisible())
+            act(box);
+        else if (triesLeft > 0)
+            whenMessageBox(std::move(act), triesLeft - 1);
+    });
+}
+
 }  // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
-
-    void simplifiedChineseFontIsInstalled()
-    {
-        // Without one, every caption renders as empty boxes and nothing warns.
-        bool found = false;
-        for (const QString &family : QFontDatabase::families(QFontDatabase::SimplifiedChinese))
-            found = found || !family.isEmpty();
-        QVERIFY2(found, "no Simplified Chinese font family: install fonts-wqy-microhei");
-    }
 
     void loadFollowsTheDiscoveredPort_data()
     {
@@ -113,7 +118,7 @@ private slots:
         QCOMPARE(w.f().com2Action->isChecked(), com2);
         QCOMPARE(w.status("status"), status);
         QCOMPARE(w.f().startButton->isEnabled(), start);
-        // The load steps do not open the data port.
+        // The load does not open the data port.
         QVERIFY(w.serial.holder(1) == nullptr && w.serial.holder(2) == nullptr);
     }
 
@@ -394,15 +399,40 @@ private slots:
         QVERIFY(w.f().saveImageButton->isEnabled());
     }
 
+    // Enter in the main window presses the calibration button; in the real
+    // confirmation box that opens, Escape cancels the calibration and Enter
+    // starts it.
+    void enterPressesCalibrationAndEscapeCancels_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("Escape in the box cancels") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter in the box starts the calibration") << int(Qt::Key_Return) << true;
+    }
     void enterPressesCalibrationAndEscapeCancels()
     {
-        Window w;
+        QFETCH(int, key);
+        QFETCH(bool, starts);
+        platform::QtBoxService realBoxes;
+        Window w(1, true, {}, &realBoxes);
         w.f().show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.boxes.answerMessage(BoxButton::Cancel);
+        QString title;
+        bool closedByKey = false;
+        whenMessageBox([&](QMessageBox *box) {
+            title = box->windowTitle();
+            QTest::keyClick(box, Qt::Key(key));
+            closedByKey = !box->isVisible();
+            if (!closedByKey)
+                box->reject();  // leave no box open behind a failed check
+        });
         QTest::keyClick(w.form.get(), Qt::Key_Return);
-        QCOMPARE(w.boxes.messages().size(), 1);
-        QCOMPARE(w.boxes.messages().first().box.title, QStringLiteral("网络分析仪——确认标准电阻是否连接"));
+        QCOMPARE(title, QStringLiteral("网络分析仪——确认标准电阻是否连接"));
+        QVERIFY(closedByKey);
+        const bool wrote = w.serial.log().join('|').contains(QStringLiteral("write 1 AA 55"));
+        QCOMPARE(wrote, starts);
+        QCOMPARE(w.f().sweep().isRunning(), starts);
+        QCOMPARE(w.f().calibrateButton->text(), starts ? QStringLiteral("正在校准...") : QStringLiteral("开始校准"));
     }
 };
 

@@ -49,7 +49,7 @@ QByteArray Padded(const QString &notation)
     return b;
 }
 
-// The main window after its load steps, with an instrument found on COM1 or
+// The main window after its load, with an instrument found on COM1 or
 // COM2, fake ports, scripted boxes and settings in memory.
 struct Window {
     ui::ProgramState state;
