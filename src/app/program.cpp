@@ -127,6 +127,9 @@ void Program::openMainWindow()
             });
         }
     }
+    // As 打开配置 would, with the window on the screen for its boxes.
+    if (!m_options.setupFile.isEmpty())
+        m_main->openSetupFile(m_options.setupFile);
     emit mainWindowShown();
 }
 

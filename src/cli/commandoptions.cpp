@@ -46,11 +46,14 @@ constexpr OptionEntry kOptions[] = {
     {"step", u"赫兹", u"步进频率（默认 100）；起始频率 + 100 × 步进 ≤ 400000", false},
     {"cycles", u"周期数", u"建立周期，1 到 255（默认 30）", false},
     {nullptr, nullptr, u"文件：", false},
-    {"calibration", u"文件", u"校准文件（必须给出）", false},
+    {"calibration", u"文件", u"校准文件（必须给出，或由 --setup 给出）", false},
+    {"setup", u"文件", u"配置文件：扫描、校准文件、限值和分档；命令行的选项优先", false},
     {"output", u"文件", u"写入该文件（默认标准输出）", true},
     {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）", true},
     {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", true},
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", true},
+    {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", true},
+    {"serial", u"文本", u"记录中该零件的编号（需 --log）", true},
     {"max-drift", u"摄氏度", u"芯片温度比校准时变化超过该值时不写出该次扫描，退出状态 4", true},
     {nullptr, nullptr, u"其它：", false},
     {"quiet", nullptr, u"只输出错误", false},
@@ -123,34 +126,50 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
         if (!range)
             refuse(QStringLiteral("--range 应为 1K、10K、100K 或 1M（也可写 1KΩ、1k、1000），却是%1。").arg(quoted(value)));
         o.request.range = *range;
+        o.sweepGiven.range = *range;
     } else if (name == QLatin1String("voltage")) {
         const auto voltage = engine::VoltageFromText(value);
         if (!voltage)
             refuse(QStringLiteral("--voltage 应为 2、1、0.4 或 0.2（也可写 2Vp-p），却是%1。").arg(quoted(value)));
         o.request.voltage = *voltage;
+        o.sweepGiven.voltage = *voltage;
     } else if (name == QLatin1String("gain")) {
         const auto gain = engine::GainFromText(value);
         if (!gain)
             refuse(QStringLiteral("--gain 应为 1 或 5（也可写 X5），却是%1。").arg(quoted(value)));
         o.request.gain = *gain;
+        o.sweepGiven.gain = *gain;
     } else if (name == QLatin1String("start")) {
         if (!isDigits(value))
             refuse(QStringLiteral("--start 应为只由数字组成的整数（赫兹），却是%1。").arg(quoted(value)));
         o.request.startHz = numeric::NumericValue(value);
+        o.sweepGiven.startHz = o.request.startHz;
     } else if (name == QLatin1String("step")) {
         if (!isNumberText(value))
             refuse(QStringLiteral("--step 应为一个数（赫兹），却是%1。").arg(quoted(value)));
         o.request.stepHz = numeric::NumericValue(value);
+        o.sweepGiven.stepHz = o.request.stepHz;
     } else if (name == QLatin1String("cycles")) {
         const double n = isNumberText(value) ? std::nearbyint(numeric::NumericValue(value)) : std::nan("");
         if (!(n >= kFewestCycles && n <= kMostCycles))
             refuse(QStringLiteral("--cycles 应为 %1 到 %2 之间的整数，却是%3。")
                        .arg(kFewestCycles).arg(kMostCycles).arg(quoted(value)));
         o.request.cycles = n;
+        o.sweepGiven.cycles = int(n);
     } else if (name == QLatin1String("calibration")) {
         if (value.isEmpty())
             refuse(QStringLiteral("--calibration 需要一个文件名。"));
         o.calibrationPath = value;
+    } else if (name == QLatin1String("setup")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--setup 需要一个文件名。"));
+        o.setupPath = value;
+    } else if (name == QLatin1String("log")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--log 需要一个文件名。"));
+        o.logPath = value;
+    } else if (name == QLatin1String("serial")) {
+        o.serial = value;
     } else if (name == QLatin1String("device")) {
         if (value.isEmpty())
             refuse(QStringLiteral("--device 需要一个设备名。"));
@@ -202,19 +221,21 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
     }
 }
 
-void checkTogether(const CommandOptions &o, bool formatGiven, bool paceGiven)
+void checkTogether(const CommandOptions &o, bool formatGiven, bool paceGiven, bool serialGiven)
 {
-    const engine::SweepRequest &r = o.request;
-    const double end = r.startHz + kEndSteps * r.stepHz;
-    if (!(end <= kHighestEndHz))
-        refuse(QStringLiteral("--start 与 --step 超出范围：起始频率 + %1 × 步进频率不得超过 %2 Hz，现为 %3 Hz。")
-                   .arg(kEndSteps)
-                   .arg(numeric::PlainNumberText(kHighestEndHz), numeric::PlainNumberText(end)));
-    if (!engine::SweepSession::Fits(r))
-        refuse(QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
-                   .arg(numeric::PlainNumberText(r.stepHz)));
-    if (o.calibrationPath.isEmpty())
-        refuse(QStringLiteral("缺少 --calibration <文件>。"));
+    // A setup's sweep is known once its file is read; the run checks it then.
+    if (o.setupPath.isEmpty()) {
+        if (const QString problem = SweepProblem(o.request); !problem.isEmpty())
+            refuse(problem);
+        if (o.calibrationPath.isEmpty())
+            refuse(QStringLiteral("缺少 --calibration <文件>（或 --setup <文件>）。"));
+    }
+    if (!o.logPath.isEmpty() && o.setupPath.isEmpty())
+        refuse(QStringLiteral("--log 只能与 --setup 同用：记录的是按配置文件的限值判定的结果。"));
+    if (serialGiven && o.logPath.isEmpty())
+        refuse(QStringLiteral("--serial 只能与 --log 同用。"));
+    if (o.repeat && !o.setupPath.isEmpty())
+        refuse(QStringLiteral("--repeat 不能与 --setup 同用：每次测量判定一个零件。"));
     if (!o.device.isEmpty() && o.port)
         refuse(QStringLiteral("--device 与 --port 只能给一个。"));
     if (o.simulate && (!o.device.isEmpty() || o.port))
@@ -269,6 +290,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     o.command = *command;
     bool formatGiven = false;
     bool paceGiven = false;
+    bool serialGiven = false;
     try {
         for (qsizetype i = 1; i < arguments.size(); ++i) {
             const QString a = arguments.at(i);
@@ -298,9 +320,10 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
             }
             formatGiven = formatGiven || name == QLatin1String("format");
             paceGiven = paceGiven || name == QLatin1String("simulate-pace");
+            serialGiven = serialGiven || name == QLatin1String("serial");
             readValue(o, name, *value);
         }
-        checkTogether(o, formatGiven, paceGiven);
+        checkTogether(o, formatGiven, paceGiven, serialGiven);
     } catch (const Refusal &refusal) {
         parsed.message = refusal.message();
         return parsed;
@@ -311,18 +334,35 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     return parsed;
 }
 
+QString SweepProblem(const engine::SweepRequest &r)
+{
+    const double end = r.startHz + kEndSteps * r.stepHz;
+    if (!(end <= kHighestEndHz))
+        return QStringLiteral("--start 与 --step 超出范围：起始频率 + %1 × 步进频率不得超过 %2 Hz，现为 %3 Hz。")
+            .arg(kEndSteps)
+            .arg(numeric::PlainNumberText(kHighestEndHz), numeric::PlainNumberText(end));
+    if (!engine::SweepSession::Fits(r))
+        return QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
+            .arg(numeric::PlainNumberText(r.stepHz));
+    return QString();
+}
+
 QString CommandHelp(Command command)
 {
     QString out;
     if (command == Command::Calibrate) {
-        out += QStringLiteral("用法：network-analyser calibrate [选项] --calibration <文件>\n\n");
+        out += QStringLiteral("用法：network-analyser calibrate [选项] --calibration <文件>\n"
+                              "      network-analyser calibrate [选项] --setup <文件>\n\n");
         out += QStringLiteral("接上所选量程的标准电阻，做一次校准扫描，把该校准槽（量程 × 电压 × 增益）\n"
                               "写入校准文件：文件不存在时新建；已有的文件须为同样的起始频率、步进频率\n"
                               "和建立周期所做，其中同一校准槽被替换，其它的保留。\n");
     } else {
-        out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n\n");
+        out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n"
+                              "      network-analyser measure [选项] --setup <文件> [--log <文件>] [--serial <文本>]\n\n");
         out += QStringLiteral("测量一次扫描的 104 个点，写到标准输出或 --output 文件。校准文件须有所选\n"
-                              "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做。\n");
+                              "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做。\n"
+                              "有 --setup 时按配置文件的限值和分档判定零件：标准错误上一行“合格，第 2 档”\n"
+                              "或“不合格：…”，JSON 输出多一个 result 成员。\n");
     }
     // One column for the descriptions of every group.
     struct Row {
@@ -355,9 +395,9 @@ QString CommandHelp(Command command)
                    + QLatin1Char('\n');
     }
     out += command == Command::Measure
-               ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法错误；3 未校准；4 温度漂移超过 --max-drift；\n"
-                                "130 被中断。\n")
-               : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法错误；3 未校准；130 被中断。\n");
+               ? QStringLiteral("\n退出状态：0 完成（有 --setup 时零件合格）；1 仪器或串口出错；2 用法或配置文件错误；\n"
+                                "3 未校准；4 温度漂移超过 --max-drift；5 零件不合格（输出照常写出）；130 被中断。\n")
+               : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；130 被中断。\n");
     return out;
 }
 
@@ -368,6 +408,8 @@ QString CommandListText()
          QStringLiteral("在标准电阻上校准一个量程，写入校准文件")},
         {QStringLiteral("network-analyser measure [选项] --calibration <文件>"),
          QStringLiteral("测量一次扫描，写出 CSV、s1p 或 JSON")},
+        {QStringLiteral("network-analyser measure [选项] --setup <文件>"),
+         QStringLiteral("按配置文件测量，判定零件合格与否和档位")},
         {QStringLiteral("network-analyser 命令 --help"), QStringLiteral("列出该命令的选项")},
     };
     return QStringLiteral("不开窗口的命令：\n") + numeric::AlignedColumns(rows)

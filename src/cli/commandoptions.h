@@ -4,6 +4,7 @@
 // rules and bounds, and the help texts. Pure: reads no file and no port.
 
 #include "engine/measurement.h"
+#include "formats/setupfile.h"
 #include "formats/sweepfile.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ enum ExitStatus : int {
     kExitUsage = 2,          // an option, or a calibration file that cannot be used
     kExitNotCalibrated = 3,  // the calibration file lacks what the measurement needs
     kExitDrift = 4,          // the chip temperature drifted further than --max-drift
+    kExitPartFailed = 5,     // measure --setup: the part failed a limit (its output is written)
     kExitInterrupted = 130,  // SIGINT or SIGTERM
 };
 
@@ -33,6 +35,12 @@ struct CommandOptions {
     Command command = Command::Measure;
     engine::SweepRequest request;  // range, voltage, gain, start, step, cycles
     QString calibrationPath;
+    // The sweep options given on the line, which win over a setup file's.
+    formats::SweepSettings sweepGiven;
+    // --setup: the sweep, the calibration file, the limits and the bins. With
+    // one, the sweep's bounds and the calibration file are checked once the
+    // file is read (see SweepProblem).
+    QString setupPath;
 
     // Where the instrument is: a device, a port slot, the simulator, or
     // (none of them) discovery on COM1 then COM2.
@@ -51,6 +59,8 @@ struct CommandOptions {
     // --max-drift: a sweep whose chip temperature is further than this from
     // its calibration's, in degrees C, is not written; none: no limit.
     std::optional<double> maxDriftC;
+    QString logPath;                // --log: the part log (needs --setup)
+    QString serial;                 // --serial: the part's serial in the log (needs --log)
 
     bool quiet = false;
 
@@ -71,6 +81,11 @@ struct ParsedCommandLine {
 // nearest integer, halves to even); a text that is not wholly a number is
 // refused rather than read as far as it goes.
 ParsedCommandLine ParseCommandLine(const QStringList &arguments);
+
+// Why a request cannot be swept as the entry boxes would refuse it (start +
+// 100 × step above 400000 Hz, a step the request cannot carry); empty when it
+// can. The parser checks the options with it, a run the sweep a setup gives.
+QString SweepProblem(const engine::SweepRequest &request);
 
 // The options of a command, aligned by display width, for --help.
 QString CommandHelp(Command command);

@@ -8,6 +8,8 @@
 #include "engine/version.h"
 #include "formats/atomicfile.h"
 #include "formats/calibrationfile.h"
+#include "formats/partlog.h"
+#include "formats/setupfile.h"
 #include "link/portprober.h"
 #include "numeric/numtext.h"
 #include "platform/deviceresolver.h"
@@ -19,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 
 namespace na::cli {
 
@@ -117,9 +120,44 @@ void CommandRun::start()
 {
     if (m_finished)
         return;  // interrupted before it began
-    if (!prepareCalibration() || !prepareOutput())
+    if (!prepareSetup() || !prepareCalibration() || !prepareOutput())
         return;
     locateInstrument();
+}
+
+bool CommandRun::prepareSetup()
+{
+    if (m_options.setupPath.isEmpty())
+        return true;
+    // The defaults, then the file's sweep, then the options given.
+    const formats::SetupReadResult read =
+        formats::ReadSetupFile(m_options.setupPath, engine::SweepRequest(), m_options.sweepGiven);
+    if (!read.setup) {
+        finish(kExitUsage, read.error ? read.error->message : QStringLiteral("无法读取配置文件%1。").arg(quoted(m_options.setupPath)));
+        return false;
+    }
+    const formats::Setup &setup = *read.setup;
+    m_options.request = setup.request;
+    if (const QString problem = SweepProblem(m_options.request); !problem.isEmpty()) {
+        finish(kExitUsage, QStringLiteral("配置文件%1与命令行的扫描参数合起来不能用：%2").arg(quoted(m_options.setupPath), problem));
+        return false;
+    }
+    if (m_options.calibrationPath.isEmpty())
+        m_options.calibrationPath = setup.calibrationPath;
+    if (m_options.calibrationPath.isEmpty()) {
+        finish(kExitUsage, QStringLiteral("配置文件%1没有给出校准文件，命令行也没有 --calibration <文件>。")
+                               .arg(quoted(m_options.setupPath)));
+        return false;
+    }
+    m_limits = setup.limits;
+    m_bins = setup.bins;
+    m_judged = !m_limits.empty() || m_bins.has_value();
+    if (!m_options.logPath.isEmpty() && !m_judged) {
+        finish(kExitUsage, QStringLiteral("配置文件%1没有限值，也没有分档：--log 没有可记录的判定。")
+                               .arg(quoted(m_options.setupPath)));
+        return false;
+    }
+    return true;
 }
 
 bool CommandRun::prepareCalibration()
@@ -196,6 +234,10 @@ bool CommandRun::prepareOutput()
         return true;
     if (!m_options.outputPath.isEmpty() && !folderExists(m_options.outputPath)) {
         finish(kExitUsage, QStringLiteral("输出文件%1所在的文件夹不存在。").arg(quoted(m_options.outputPath)));
+        return false;
+    }
+    if (!m_options.logPath.isEmpty() && !folderExists(m_options.logPath)) {
+        finish(kExitUsage, QStringLiteral("记录文件%1所在的文件夹不存在。").arg(quoted(m_options.logPath)));
         return false;
     }
     // As the window's export writes it, so a sweep gives the same bytes in both.
@@ -432,11 +474,17 @@ void CommandRun::onMeasurementEnded()
     ++m_sweepsDone;
     QString error;
     if (!m_options.repeat) {
-        if (!m_output->writeWhole(*sweep, &error)) {
+        std::optional<analysis::Verdict> verdict;
+        QJsonObject extra;
+        if (m_judged) {
+            verdict = analysis::Evaluate(*sweep, m_limits, m_bins);
+            extra.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
+        }
+        if (!m_output->writeWhole(*sweep, &error, extra)) {
             finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
             return;
         }
-        finish(kExitDone);
+        finish(verdict ? reportVerdict(*sweep, *verdict) : kExitDone);
         return;
     }
     if (!m_output->append(*sweep, m_sweepsDone, &error)) {
@@ -474,6 +522,20 @@ bool CommandRun::acceptDrift(const engine::MeasuredSweep &sweep)
         m_console.note(QStringLiteral("警告：") + warning);
     m_lastDriftWarning = warning;
     return true;
+}
+
+int CommandRun::reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict)
+{
+    m_console.note(analysis::VerdictText(verdict, m_limits));
+    if (!m_options.logPath.isEmpty()) {
+        const QByteArray line = formats::PartLogLine(sweep.time, m_options.serial, verdict, m_limits);
+        if (const std::optional<QString> failed =
+                formats::AppendPartLog(m_options.logPath, formats::PartLogHeader(m_limits), line)) {
+            m_console.error(*failed);
+            return kExitInstrument;
+        }
+    }
+    return verdict.pass ? kExitDone : kExitPartFailed;
 }
 
 void CommandRun::interrupt()

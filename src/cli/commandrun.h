@@ -2,11 +2,15 @@
 // One run of `calibrate` or `measure` on the event loop: the calibration file
 // checked, the instrument found (a device, a port slot, the simulator, or
 // discovery on COM1 then COM2), the sweep or sweeps run on the measurement
-// core with the watchdog, the results written. finished() tells the exit
-// status; every message is on the console by then.
+// core with the watchdog, the results written. With a setup file its sweep
+// and calibration file come first (options given win), and a measurement is
+// judged by its limits and bins: the verdict on the console, in the JSON
+// output and in the part log, status 5 for a part that fails. finished()
+// tells the exit status; every message is on the console by then.
 
 #include "cli/commandoptions.h"
 #include "cli/console.h"
+#include "analysis/limits.h"
 #include "engine/calibration.h"
 #include "engine/measurement.h"
 #include "engine/sweeptrace.h"
@@ -66,6 +70,7 @@ signals:
     void finished(int status);
 
 private:
+    bool prepareSetup();
     bool prepareCalibration();
     bool prepareOutput();
     void locateInstrument();
@@ -83,6 +88,9 @@ private:
     // The drift checks of a finished measurement sweep: false when it ended
     // the run (--max-drift); a warning on the console for a drift worth a note.
     bool acceptDrift(const engine::MeasuredSweep &sweep);
+    // The verdict on a completed measurement when a setup judges it: said,
+    // written to the part log, and the status it ends with.
+    int reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict);
     void finish(int status, const QString &error = {});
     QString openFailureText();
     QString portName(int port) const;
@@ -104,6 +112,10 @@ private:
     std::unique_ptr<engine::SweepWatchdog> m_watchdog;
     std::unique_ptr<SweepOutput> m_output;
     engine::CalibrationSet m_set;
+    // The setup's limits and bins; m_judged when there is any to judge by.
+    std::vector<analysis::Limit> m_limits;
+    std::optional<analysis::Bins> m_bins;
+    bool m_judged = false;
     QTimer m_intervalTimer;
     QStringList m_probeReports;
     int m_portNumber = 1;

@@ -51,13 +51,16 @@ void SweepOutput::setCalibration(std::optional<double> temperatureC, const QDate
     m_calibrationTime = time;
 }
 
-QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep) const
+QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJsonObject &jsonExtra) const
 {
     const formats::CalibrationStamp stamp = formats::StampFor(sweep.temperatureC, m_calibrationC, m_calibrationTime);
     formats::SweepFileOptions options;
     options.touchstone = m_header;
     options.touchstone.comments += formats::CalibrationStampComments(stamp);
     options.jsonExtra = formats::CalibrationStampMembers(stamp);
+    // The caller's members after the stamp's.
+    for (auto it = jsonExtra.begin(); it != jsonExtra.end(); ++it)
+        options.jsonExtra.insert(it.key(), it.value());
     return formats::SweepFileBytes(m_format, sweep, options);
 }
 
@@ -76,9 +79,9 @@ QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int nu
     return bytes;
 }
 
-bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error)
+bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error, const QJsonObject &jsonExtra)
 {
-    const QByteArray bytes = wholeBytes(sweep);
+    const QByteArray bytes = wholeBytes(sweep, jsonExtra);
     if (m_path.isEmpty())
         return writeStandardOutput(bytes, error);
     return formats::WriteFileAtomically(m_path, bytes, error);

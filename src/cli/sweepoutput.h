@@ -28,8 +28,9 @@ public:
     // Unknown until set.
     void setCalibration(std::optional<double> temperatureC, const QDateTime &time);
 
-    // Writes one sweep as the whole output. False with the reason in *error.
-    bool writeWhole(const engine::MeasuredSweep &sweep, QString *error);
+    // Writes one sweep as the whole output; the members of `jsonExtra` go
+    // into a JSON output's object. False with the reason in *error.
+    bool writeWhole(const engine::MeasuredSweep &sweep, QString *error, const QJsonObject &jsonExtra = {});
     // Appends sweep number `number` (1, 2, ...) and flushes; the first call
     // creates (or empties) the file and writes the CSV header. CSV and JSON
     // only. False with the reason in *error.
@@ -37,7 +38,7 @@ public:
 
     // The bytes one sweep adds: a whole file, or a repeated run's part (the
     // CSV header goes before sweep 1).
-    QByteArray wholeBytes(const engine::MeasuredSweep &sweep) const;
+    QByteArray wholeBytes(const engine::MeasuredSweep &sweep, const QJsonObject &jsonExtra = {}) const;
     QByteArray appendedBytes(const engine::MeasuredSweep &sweep, int number) const;
 
     // The output as messages name it: the path, or "标准输出".

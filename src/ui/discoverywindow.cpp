@@ -1,5 +1,7 @@
 #include "ui/discoverywindow.h"
 
+#include "ui/appicon.h"
+
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
@@ -27,26 +29,6 @@ using platform::SerialSteps;
 namespace {
 
 using platform::Twips;
-
-// The window's own icon: a plug with a signal arc.
-QIcon discoveryIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x20, 0x60, 0xa0), 2.5));
-    p.setBrush(QColor(0x40, 0x90, 0xd0));
-    p.drawRoundedRect(QRectF(6, 14, 12, 12), 2, 2);
-    p.drawLine(QPointF(9, 14), QPointF(9, 8));
-    p.drawLine(QPointF(15, 14), QPointF(15, 8));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0x30, 0xa0, 0x40), 2.5));
-    p.drawArc(QRectF(14, 6, 14, 14), -60 * 16, 120 * 16);
-    p.drawArc(QRectF(10, 2, 22, 22), -60 * 16, 120 * 16);
-    p.end();
-    return QIcon(pixmap);
-}
 
 QByteArray probeByte() { return QByteArray(1, char(protocol::kProbe)); }
 
@@ -83,7 +65,7 @@ DiscoveryWindow::DiscoveryWindow(link::LinkState &state, platform::SerialFactory
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("正在连接"));
-    setWindowIcon(discoveryIcon());
+    setWindowIcon(DiscoveryIcon());
     // Sizable, with a minimise button and a close box but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -137,6 +137,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
     m_sweepNotes = new SweepNotes(*m_sweep, *statusPanels, this);
+    wireProductionTest();
     connect(m_sweep, &engine::SweepSession::streamError, this, [this] {
         platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
                               platform::BoxIcon::Exclamation);
@@ -308,6 +309,7 @@ void MainWindow::buildMenus()
     openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
     openAction->setEnabled(false);
     buildFileItems(file);
+    buildSetupItems(file);
     file->addSeparator();
     exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
@@ -330,6 +332,7 @@ void MainWindow::buildMenus()
     optionsAction = action(tools, "Options", QStringLiteral("选项(&O)..."));
     connectionTestAction = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
     calibrationInfoAction = action(tools, "CalibrationInfo", QStringLiteral("校准信息(&I)..."));
+    buildTestResultsItem(tools);
     tools->addSeparator()->setObjectName(QStringLiteral("Part"));
     maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
     minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
@@ -443,7 +446,7 @@ void MainWindow::unload()
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
     rememberCalibrationAtExit();
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
-                               &m_calibrationInfoWindow}) {
+                               &m_testResultsWindow, &m_calibrationInfoWindow}) {
         if (*w)
             (*w)->close();
     }

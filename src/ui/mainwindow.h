@@ -50,6 +50,7 @@ using platform::TwipsRect;
 class KeyedStatusBar;
 class ParameterEntry;
 class SweepNotes;
+class ProductionTest;
 
 class MainWindow : public QMainWindow, public link::PortMenuView {
     Q_OBJECT
@@ -67,7 +68,8 @@ public:
     void unload();
 
     // Windows that the unload closes, in this order: about, support,
-    // colours, discovery, options, calibration information. Each may be null.
+    // colours, discovery, options, test results, calibration information.
+    // Each may be null.
     void setStartupWindow(QWidget *form3) { m_discoveryWindow = form3; }
 
     // Handlers.
@@ -131,6 +133,30 @@ public:
     static QString WriteErrorText(const QString &path, const QString &reason);
     // The status panel after a calibration file is loaded.
     static QString CalibrationLoadedText(int slotCount, bool entriesChanged);
+
+    // Production testing (mainwindowsetup.cpp).
+    // 打开配置: a setup file chosen in the open dialog (see openSetupFile).
+    void openSetup();
+    // 保存配置: the selectors and entries, the limits and bins in force and
+    // the calibration file last loaded or saved, as a setup file.
+    void saveSetup();
+    // Opens the setup file at path: sets the selectors and entries as a user
+    // would (a changed start or step clears the calibration), installs the
+    // calibration file it names, puts its limits and bins in force and opens
+    // 测试结果 when it has any. A file that cannot be used gives a box naming
+    // it and what is wrong, and changes nothing. False after such a box.
+    bool openSetupFile(const QString &path);
+    // Writes the setup file at path as 保存配置 does; false after a box.
+    bool saveSetupFile(const QString &path);
+    // 工具 → 测试结果: the one TestResultsWindow.
+    void showTestResults();
+    // The part test in force: its limits, last verdict and counters.
+    ProductionTest &productionTest() { return *m_productionTest; }
+    // The calibration file last loaded or saved (empty: none).
+    QString calibrationFile() const { return m_calibrationFile; }
+    // The status panel's texts after an evaluated sweep: "合格", "不合格".
+    static QString PassNoteText();
+    static QString FailNoteText();
 
     // The sweep: the "开始分析", "取消分析" and "开始校准" buttons, the
     // automatic analysis box, the range and scale selectors, and the two timers.
@@ -222,6 +248,9 @@ public:
     QAction *minPeakAction = nullptr;
     QAction *aboutAction = nullptr;
     QAction *supportAction = nullptr;
+    QAction *openSetupAction = nullptr;
+    QAction *saveSetupAction = nullptr;
+    QAction *testResultsAction = nullptr;
     QTimer clockTimer;
     QTimer repeatTimer;  // automatic analysis: the next sweep
     QTimer cancelEnableTimer;  // the cancel button opens a second after a request
@@ -242,6 +271,7 @@ public:
     QWidget *calibrationInfoWindow() const { return m_calibrationInfoWindow; }
     // The status note and per-slot drift each measurement sweep leaves.
     SweepNotes &sweepNotes() { return *m_sweepNotes; }
+    QWidget *testResultsWindow() const { return m_testResultsWindow; }
 
     // The folder the save dialog starts in (the program's folder, or the
     // user's pictures folder when the program's folder cannot be written).
@@ -271,6 +301,17 @@ private:
     // end of a sweep.
     void updateCalibrationItems();
     bool writeWholeFile(const QString &path, const QByteArray &bytes);
+
+    // 打开配置 and 保存配置 in the file menu, 测试结果 in the tools menu; their
+    // wiring to the sweep once it exists.
+    void buildSetupItems(QMenu *file);
+    void buildTestResultsItem(QMenu *tools);
+    void wireProductionTest();
+    void onProductionPhase(engine::SweepPhase phase);
+    // The folder the setup dialogs start in: that of the setup last opened or
+    // saved, else the one stored, else the user's documents folder.
+    QString setupFolder() const;
+    void rememberSetupFile(const QString &path);
     void placeOnScreen();
     void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
 
@@ -303,6 +344,10 @@ private:
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_supportWindow;
     QPointer<QWidget> m_calibrationInfoWindow;
+    QPointer<QWidget> m_testResultsWindow;
+    ProductionTest *m_productionTest = nullptr;
+    QString m_calibrationFile;
+    QString m_setupFile;  // the setup last opened or saved (absolute)
     bool m_unloaded = false;
     bool m_screenWatch = false;
     bool m_calibrationFilesAllowed = true;  // no sweep runs

@@ -211,6 +211,7 @@ void MainWindow::saveCalibration()
     const QString path = withExtension(r.fileName, calibrationFilter());
     if (!writeWholeFile(path, formats::CalibrationFileBytes(currentCalibration())))
         return;
+    m_calibrationFile = QFileInfo(path).absoluteFilePath();  // what 保存配置 names
     m_services.settings->saveSetting(SettingsApplication(), kCalibrationSection, kFolderKey,
                                      QFileInfo(path).absolutePath());
 }
@@ -226,6 +227,7 @@ void MainWindow::loadCalibration()
     const std::optional<int> slotCount = installCalibrationFile(r.fileName);
     if (!slotCount)
         return;
+    m_calibrationFile = QFileInfo(r.fileName).absoluteFilePath();  // what 保存配置 names
     const bool entriesChanged = numeric::NumericValue(startFrequencyEdit->text()) != startBefore
                                 || numeric::NumericValue(stepEdit->text()) != stepBefore;
     setStatusText(QStringLiteral("status"), CalibrationLoadedText(*slotCount, entriesChanged));

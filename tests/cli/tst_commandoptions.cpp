@@ -266,13 +266,56 @@ private slots:
                 QVERIFY2(c == column, qPrintable(line));
                 ++rows;
             }
-            QCOMPARE(rows, command == Command::Measure ? 20 : 15);
+            QCOMPARE(rows, command == Command::Measure ? 23 : 16);
         }
         QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));
         QVERIFY(CommandHelp(Command::Measure).contains("--max-drift"));
         QVERIFY(CommandHelp(Command::Measure).contains("4 温度漂移超过 --max-drift"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--max-drift"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--output"));
+    }
+
+    void setupOptions_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("refusal");  // empty: accepted
+        QTest::newRow("a setup instead of a calibration file") << "measure --setup s.json" << QString();
+        QTest::newRow("calibrate with a setup") << "calibrate --setup s.json" << QString();
+        QTest::newRow("log and serial") << "measure --setup s.json --log tray.csv --serial A1" << QString();
+        // The setup's own sweep decides; the run checks the end then.
+        QTest::newRow("a start that only a setup's step can carry") << "measure --setup s.json --start 395000" << QString();
+        QTest::newRow("neither calibration nor setup") << "measure" << "缺少 --calibration <文件>（或 --setup <文件>）";
+        QTest::newRow("log without setup") << "measure --calibration c --log tray.csv" << "--log 只能与 --setup 同用";
+        QTest::newRow("serial without log") << "measure --setup s.json --serial A1" << "--serial 只能与 --log 同用";
+        QTest::newRow("repeat with setup") << "measure --setup s.json --repeat 3" << "--repeat 不能与 --setup 同用";
+        QTest::newRow("no part log when calibrating") << "calibrate --setup s.json --log tray.csv" << "calibrate 没有选项 --log";
+    }
+    void setupOptions()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, refusal);
+        const ParsedCommandLine p = parse(line);
+        if (refusal.isEmpty()) {
+            QVERIFY2(p.options, qPrintable(p.message));
+            QCOMPARE(p.options->setupPath, QStringLiteral("s.json"));
+            QVERIFY(p.options->calibrationPath.isEmpty());
+        } else {
+            QVERIFY(!p.options);
+            QVERIFY2(p.message.contains(refusal), qPrintable(p.message));
+        }
+    }
+
+    void sweepOptionsGivenAreKeptApart()
+    {
+        // Only what the line gives goes over a setup's sweep.
+        const ParsedCommandLine p = parse("measure --setup s.json --range 1K --cycles 40.5 --step 50");
+        QVERIFY2(p.options, qPrintable(p.message));
+        formats::SweepSettings expected;
+        expected.range = engine::Range::R1K;
+        expected.cycles = 40;  // rounded as the box rounds it, halves to even
+        expected.stepHz = 50;
+        QCOMPARE(p.options->sweepGiven, expected);
+        QVERIFY(parse("measure --calibration c").options->sweepGiven == formats::SweepSettings());
     }
 
     void shellQuoting_data()

@@ -238,7 +238,7 @@ private slots:
         auto *file = p.f().menuBar()->findChild<QMenu *>(QStringLiteral("File"));
         QVERIFY(file);
         QCOMPARE(menuTexts(file), (QStringList{"打开(&O)", "导出数据(&E)...", "保存校准(&S)...", "载入校准(&L)...",
-                                               "记住校准(&R)", "-", "退出(&X)"}));
+                                               "记住校准(&R)", "打开配置(&P)...", "保存配置(&V)...", "-", "退出(&X)"}));
         QVERIFY(p.f().rememberCalibrationAction->isCheckable());
         QVERIFY(!p.f().rememberCalibrationAction->isChecked());
         QVERIFY(!p.f().exportAction->isEnabled());
