@@ -10,11 +10,13 @@
 namespace na::analysis {
 
 // Every kind of note, highest priority first: a value out of range makes the
-// sweep itself worthless, a drift only makes it doubtful. A new kind (the
-// verdict of a part test) takes its place in this order.
+// sweep itself worthless, a drift makes it doubtful, and only a sound sweep's
+// verdict ("合格", "不合格") is worth the place. A new kind takes its place in
+// this order.
 enum class StatusNoteKind {
     OutOfRange,
     Drift,
+    Verdict,
 };
 
 struct StatusNote {

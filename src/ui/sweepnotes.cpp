@@ -34,12 +34,18 @@ void SweepNotes::afterMeasurement(const engine::MeasuredSweep &sweep)
     if (m_session.calibration().isCalibrated(slot))
         m_lastSweeps.at(std::size_t(slot.index())) = LastSweep{sweep.time, drift};
 
-    std::vector<analysis::StatusNote> candidates;
+    m_notes.clear();
     if (const std::optional<QString> text = analysis::DriftNote(drift))
-        candidates.push_back({analysis::StatusNoteKind::Drift, *text});
-    show(analysis::ChooseStatusNote(candidates));
+        m_notes.push_back({analysis::StatusNoteKind::Drift, *text});
+    show(analysis::ChooseStatusNote(m_notes));
     m_shownSlot = slot;
     emit updated();
+}
+
+void SweepNotes::offer(const analysis::StatusNote &note)
+{
+    m_notes.push_back(note);
+    show(analysis::ChooseStatusNote(m_notes));
 }
 
 void SweepNotes::calibrationReplaced(const engine::SlotKey &slot)

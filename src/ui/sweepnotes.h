@@ -1,9 +1,9 @@
 #pragma once
 // What each measurement sweep leaves in the main window: the note in the
-// status panel "status" (the drift note, or any note of higher priority, see
-// analysis::ChooseStatusNote) and, per calibrated slot, the drift seen in the
-// last sweep on it. A sweep without a note puts back the text the note
-// replaced.
+// status panel "status" and, per calibrated slot, the drift seen in the last
+// sweep on it. Of the notes that apply to a sweep (its drift, and those other
+// judges offer) the panel shows the one analysis::ChooseStatusNote takes; a
+// sweep without a note puts back the text the first note replaced.
 
 #include "analysis/statusnote.h"
 #include "engine/calibration.h"
@@ -14,6 +14,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace na::engine {
 class SweepSession;
@@ -38,6 +39,12 @@ public:
     // nullopt when no measurement sweep ran on the slot since it was calibrated.
     std::optional<LastSweep> lastSweep(const engine::SlotKey &slot) const;
 
+    // Another judge's note on the measurement sweep that just ended (the part
+    // test's verdict), from a slot of the session's phaseChanged(Finished)
+    // connected after this object was made: it joins the sweep's notes, and
+    // the panel shows the one of highest priority.
+    void offer(const analysis::StatusNote &note);
+
     // A slot's calibration was replaced other than by a calibration sweep (a
     // calibration file): as after its calibration sweep, its last sweep is
     // forgotten and a drift note it left goes.
@@ -58,6 +65,7 @@ private:
     engine::SweepSession &m_session;
     KeyedStatusBar &m_panels;
     std::array<std::optional<LastSweep>, engine::kSlots> m_lastSweeps{};
+    std::vector<analysis::StatusNote> m_notes;  // those of the last measurement sweep
     std::optional<analysis::StatusNote> m_shown;
     std::optional<engine::SlotKey> m_shownSlot;  // the slot of the sweep that left the note
     QString m_replaced;                          // the panel's text before the note

@@ -1,6 +1,8 @@
 #include "driftwindow.h"
 
 #include "analysis/drift.h"
+#include "analysis/limits.h"
+#include "ui/productiontest.h"
 #include "ui/sweepnotes.h"
 
 #include <QComboBox>
@@ -149,6 +151,41 @@ private slots:
         QVERIFY(w.state.calibration.isCalibrated({engine::Range::R10K, engine::Voltage::V1, engine::Gain::X5}));
         QCOMPARE(w.status(), kWarmer8);
         QCOMPARE(w.f().sweepNotes().lastSweep(kSlot)->driftC, OptionalC(8.0));
+    }
+
+    // The part test's verdict is one of the sweep's notes: a drift outranks it,
+    // and it comes back with the next sweep that reads at the calibration's
+    // temperature. Every sweep reads 10 kΩ.
+    void theVerdictYieldsToTheDrift_data()
+    {
+        QTest::addColumn<double>("maxOhm");  // the limit on |Z| at 10 kHz
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("a good part") << 11000.0 << QStringLiteral("合格");
+        QTest::newRow("a bad part") << 9000.0 << QStringLiteral("不合格");
+    }
+    void theVerdictYieldsToTheDrift()
+    {
+        QFETCH(double, maxOhm);
+        QFETCH(QString, verdict);
+        DriftWindow w;
+        w.calibrate(25.0);
+        analysis::Limit limit;
+        limit.atHz = 10000;
+        limit.max = maxOhm;
+        w.f().productionTest().setLimits({limit}, std::nullopt);
+
+        w.measure(25.0);
+        QCOMPARE(w.status(), verdict);
+        w.measure(33.0);
+        QCOMPARE(w.status(), kWarmer8);
+        QCOMPARE(w.f().productionTest().tally().tested, 2);  // judged all the same
+        w.measure(25.0);
+        QCOMPARE(w.status(), verdict);
+        // Without a part test the sweeps leave no note: the text from before
+        // the first note comes back.
+        w.f().productionTest().setLimits({}, std::nullopt);
+        w.measure(25.0);
+        QCOMPARE(w.status(), kConnected);
     }
 
     // A cancelled sweep did not end: it changes nothing.
