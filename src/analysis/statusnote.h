@@ -1,6 +1,6 @@
 #pragma once
-// The notes a measurement sweep can leave in the main window's status panel,
-// and which one is shown when several apply to the same sweep.
+// The notes a sweep can leave in the main window's status panel, and which
+// one is shown when several apply.
 
 #include <QString>
 
@@ -9,11 +9,13 @@
 
 namespace na::analysis {
 
-// Every kind of note, highest priority first: a value out of range makes the
-// sweep itself worthless, a drift makes it doubtful, and only a sound sweep's
-// verdict ("合格", "不合格") is worth the place. A new kind takes its place in
-// this order.
+// Every kind of note, highest priority first: a doubtful calibration spoils
+// every sweep made with it, a value out of range makes the sweep itself
+// worthless, a drift makes it doubtful, and only a sound sweep's verdict
+// ("合格", "不合格") is worth the place. A new kind takes its place in this
+// order.
 enum class StatusNoteKind {
+    DoubtfulCalibration,
     OutOfRange,
     Drift,
     Verdict,

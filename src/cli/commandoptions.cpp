@@ -55,6 +55,8 @@ constexpr OptionEntry kOptions[] = {
     {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", true},
     {"serial", u"文本", u"记录中该零件的编号（需 --log）", true},
     {"max-drift", u"摄氏度", u"芯片温度比校准时变化超过该值时不写出该次扫描，退出状态 4", true},
+    {"fit", u"模型", u"拟合等效电路 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc；"
+                     u"结果为点之后标准输出上的一行 JSON（json 格式时为 fit 成员）", true},
     {nullptr, nullptr, u"其它：", false},
     {"quiet", nullptr, u"只输出错误", false},
     {"help", nullptr, u"显示本帮助", false},
@@ -213,6 +215,12 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
         if (!(c >= 0 && std::isfinite(c)))
             refuse(QStringLiteral("--max-drift 应为不小于 0 的数（摄氏度），却是%1。").arg(quoted(value)));
         o.maxDriftC = c;
+    } else if (name == QLatin1String("fit")) {
+        const auto model = analysis::CircuitModelFromName(value);
+        if (!model)
+            refuse(QStringLiteral("--fit 应为 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc，却是%1。")
+                       .arg(quoted(value)));
+        o.fitModel = *model;
     } else if (name == QLatin1String("interval")) {
         const auto ms = integerIn(value, 0, kIntMax);
         if (!ms)

@@ -3,6 +3,7 @@
 // measure`: the options read into typed values, with the entry boxes' text
 // rules and bounds, and the help texts. Pure: reads no file and no port.
 
+#include "analysis/circuitfit.h"
 #include "engine/measurement.h"
 #include "formats/setupfile.h"
 #include "formats/sweepfile.h"
@@ -61,6 +62,7 @@ struct CommandOptions {
     std::optional<double> maxDriftC;
     QString logPath;                // --log: the part log (needs --setup)
     QString serial;                 // --serial: the part's serial in the log (needs --log)
+    std::optional<analysis::CircuitModel> fitModel;  // --fit: the circuit fitted to every sweep
 
     bool quiet = false;
 

@@ -1,6 +1,7 @@
 #include "cli/commandrun.h"
 
 #include "analysis/drift.h"
+#include "cli/fitoutput.h"
 #include "cli/sweepoutput.h"
 #include "engine/messages.h"
 #include "engine/sweepsession.h"
@@ -288,7 +289,6 @@ void CommandRun::locateInstrument()
     m_watchdog = std::make_unique<engine::SweepWatchdog>(*m_session);
     connect(m_session.get(), &engine::SweepSession::phaseChanged, this, &CommandRun::onPhase);
     connect(m_session.get(), &engine::SweepSession::failed, this, &CommandRun::onFailure);
-    connect(m_session.get(), &engine::SweepSession::streamError, this, &CommandRun::onStreamError);
     connect(m_session.get(), &engine::SweepSession::temperatureMeasured, this, &CommandRun::onTemperature);
     connect(m_watchdog.get(), &engine::SweepWatchdog::stalled, this, &CommandRun::onStalled);
     // After the session's own handler: the block is decoded when this runs.
@@ -373,6 +373,10 @@ void CommandRun::onFailure(engine::SweepFailure reason)
     case engine::SweepFailure::PortLost:
         finish(kExitInstrument, engine::PortLostText());
         return;
+    case engine::SweepFailure::StreamError:
+        // The session stopped the sweep with the cancel byte at its first bad byte.
+        finish(kExitInstrument, engine::CommErrorText());
+        return;
     }
 }
 
@@ -394,15 +398,6 @@ QString CommandRun::openFailureText()
             text += QLatin1Char('\n') + hint;
     }
     return text;
-}
-
-void CommandRun::onStreamError()
-{
-    if (m_finished || !m_session->isRunning())
-        return;
-    // One undecodable byte ends the sweep: the points after it cannot be trusted.
-    m_session->cancel();
-    finish(kExitInstrument, engine::CommErrorText());
 }
 
 void CommandRun::onStalled()
@@ -472,23 +467,34 @@ void CommandRun::onMeasurementEnded()
     if (!acceptDrift(*sweep))
         return;
     ++m_sweepsDone;
+    // The fit goes into a JSON output, else on a line of its own on standard
+    // output after the points. A fit that fails says so in its line; the
+    // measurement itself succeeded.
+    std::optional<analysis::FitResult> fit;
+    QJsonObject extra;
+    if (m_options.fitModel) {
+        fit = analysis::FitCircuit(*m_options.fitModel, *sweep);
+        if (m_output->isJson())
+            extra.insert(QStringLiteral("fit"), FitJsonObject(*fit));
+    }
+    std::optional<analysis::Verdict> verdict;
+    if (!m_options.repeat && m_judged) {
+        verdict = analysis::Evaluate(*sweep, m_limits, m_bins);
+        extra.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
+    }
     QString error;
-    if (!m_options.repeat) {
-        std::optional<analysis::Verdict> verdict;
-        QJsonObject extra;
-        if (m_judged) {
-            verdict = analysis::Evaluate(*sweep, m_limits, m_bins);
-            extra.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
-        }
-        if (!m_output->writeWhole(*sweep, &error, extra)) {
-            finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
-            return;
-        }
-        finish(verdict ? reportVerdict(*sweep, *verdict) : kExitDone);
+    const bool written = m_options.repeat ? m_output->append(*sweep, m_sweepsDone, &error, extra)
+                                          : m_output->writeWhole(*sweep, &error, extra);
+    if (!written) {
+        finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
         return;
     }
-    if (!m_output->append(*sweep, m_sweepsDone, &error)) {
-        finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
+    if (fit && !m_output->isJson() && !SweepOutput::WriteStandardOutput(FitJsonLine(*fit), &error)) {
+        finish(kExitInstrument, QStringLiteral("无法写入标准输出：%1").arg(error));
+        return;
+    }
+    if (!m_options.repeat) {
+        finish(verdict ? reportVerdict(*sweep, *verdict) : kExitDone);
         return;
     }
     if (*m_options.repeat > 0 && m_sweepsDone >= *m_options.repeat) {

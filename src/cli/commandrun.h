@@ -79,7 +79,6 @@ private:
     void startSweep();
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
-    void onStreamError();
     void onStalled();
     void onBlock();
     void onTemperature(double celsius);

@@ -51,6 +51,11 @@ void SweepOutput::setCalibration(std::optional<double> temperatureC, const QDate
     m_calibrationTime = time;
 }
 
+bool SweepOutput::WriteStandardOutput(const QByteArray &bytes, QString *error)
+{
+    return writeStandardOutput(bytes, error);
+}
+
 QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJsonObject &jsonExtra) const
 {
     const formats::CalibrationStamp stamp = formats::StampFor(sweep.temperatureC, m_calibrationC, m_calibrationTime);
@@ -64,11 +69,13 @@ QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJs
     return formats::SweepFileBytes(m_format, sweep, options);
 }
 
-QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number) const
+QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number, const QJsonObject &jsonExtra) const
 {
     if (m_format == formats::DataFormat::Json) {
         QJsonObject extra =
             formats::CalibrationStampMembers(formats::StampFor(sweep.temperatureC, m_calibrationC, m_calibrationTime));
+        for (auto it = jsonExtra.begin(); it != jsonExtra.end(); ++it)
+            extra.insert(it.key(), it.value());
         extra.insert(QStringLiteral("sweep"), number);
         return formats::SweepJsonLine(sweep, extra);
     }
@@ -87,9 +94,10 @@ bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error,
     return formats::WriteFileAtomically(m_path, bytes, error);
 }
 
-bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString *error)
+bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString *error,
+                         const QJsonObject &jsonExtra)
 {
-    return writeOut(appendedBytes(sweep, number), error);
+    return writeOut(appendedBytes(sweep, number, jsonExtra), error);
 }
 
 bool SweepOutput::writeOut(const QByteArray &bytes, QString *error)

@@ -10,6 +10,7 @@
 #include "formats/sweepfile.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
@@ -34,12 +35,19 @@ public:
     // Appends sweep number `number` (1, 2, ...) and flushes; the first call
     // creates (or empties) the file and writes the CSV header. CSV and JSON
     // only. False with the reason in *error.
-    bool append(const engine::MeasuredSweep &sweep, int number, QString *error);
+    bool append(const engine::MeasuredSweep &sweep, int number, QString *error, const QJsonObject &jsonExtra = {});
 
     // The bytes one sweep adds: a whole file, or a repeated run's part (the
     // CSV header goes before sweep 1).
     QByteArray wholeBytes(const engine::MeasuredSweep &sweep, const QJsonObject &jsonExtra = {}) const;
-    QByteArray appendedBytes(const engine::MeasuredSweep &sweep, int number) const;
+    QByteArray appendedBytes(const engine::MeasuredSweep &sweep, int number, const QJsonObject &jsonExtra = {}) const;
+
+    // True when the output is JSON, which takes further members itself;
+    // other formats leave them to standard output.
+    bool isJson() const { return m_format == formats::DataFormat::Json; }
+    // Bytes onto standard output whatever the output is (a fit's line after
+    // the points). False with the reason in *error.
+    static bool WriteStandardOutput(const QByteArray &bytes, QString *error);
 
     // The output as messages name it: the path, or "标准输出".
     QString displayName() const;

@@ -125,6 +125,7 @@ void DeviceFrameDecoder::CompletePoint()
     if (R < 0 && I > 0)
         phase += 180.0;
 
+    m_raw[SweepTrace::check(n)] = RawParts{R, I};
     if (m_calibrating) {
         m_cal.record(r, d, n, m, phase);
         m_trace.setPhase(n, phase);

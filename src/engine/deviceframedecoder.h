@@ -4,6 +4,7 @@
 #include "engine/calibration.h"
 #include "engine/sweeptrace.h"
 
+#include <array>
 #include <cstdint>
 
 namespace na::engine {
@@ -33,6 +34,13 @@ struct DecoderFields {
     int pointIndex = 0;
 };
 
+// A point's real and imaginary part as the instrument sent them, read as
+// 16-bit two's-complement values (-32768..32767 for a well-formed field).
+struct RawParts {
+    double re = 0;
+    double im = 0;
+};
+
 class DeviceFrameDecoder {
 public:
     DeviceFrameDecoder(SweepTrace &trace, Calibration &calibration, DecoderHost &host);
@@ -54,6 +62,9 @@ public:
     void ProcessDeviceByte(std::uint8_t b);
 
     const DecoderFields &fields() const { return m_f; }
+    // The raw parts of point n as last completed (of this sweep or, for a
+    // point it has not reached, of an earlier one). n within 0..110.
+    const RawParts &rawParts(int n) const { return m_raw[SweepTrace::check(n)]; }
 
     // v when v <= 32767, else (v rounded, AND 32767) - 32768: the 16-bit
     // two's-complement reading. Throws numeric::OverflowError from 2^31 on.
@@ -64,6 +75,7 @@ private:
     void finishTemperature();
 
     DecoderFields m_f;
+    std::array<RawParts, kPoints> m_raw{};
     int m_range = 0;
     int m_drive = 0;
     bool m_calibrating = false;

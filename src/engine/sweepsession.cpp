@@ -60,6 +60,7 @@ void SweepSession::fail(SweepFailure reason)
 
 void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNumber)
 {
+    m_draining = false;
     m_request = request;
     m_kind = kind;
     m_decoder.setTarget(int(request.range), DriveCode(request.voltage, request.gain),
@@ -94,13 +95,21 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
         fail(SweepFailure::PortOpen);
         return;
     }
-    enter(SweepPhase::Running);
+    // A port that answers inside write() may already have ended or failed the sweep.
+    if (m_phase == SweepPhase::Requested)
+        enter(SweepPhase::Running);
 }
 
-void SweepSession::cancel()
+void SweepSession::sendCancel()
 {
     // A port that is gone cannot hear the cancel.
     platform::IgnoreSerialError([&] { m_port.write(QByteArray(1, char(protocol::kCancel))); });
+}
+
+void SweepSession::cancel(Tail tail)
+{
+    m_draining = tail == Tail::Decode && isDecoding();
+    sendCancel();
     m_kind = SweepKind::Measurement;
     m_decoder.setCalibrating(false);
     enter(SweepPhase::Cancelled);
@@ -121,6 +130,7 @@ void SweepSession::receiveOneBlock()
 {
     const platform::CommEvent event = m_port.commEvent();
     if (event == platform::CommEvent::PortLost) {
+        m_draining = false;
         if (isRunning())
             fail(SweepFailure::PortLost);
         // With nothing running the next start reports a port that cannot be opened.
@@ -130,24 +140,55 @@ void SweepSession::receiveOneBlock()
         return;
 
     QByteArray block;
+    bool readFailed = false;
     try {
         block = m_port.read();
     } catch (const platform::SerialError &) {
-        emit streamError();
+        readFailed = true;
     }
-    for (int i = 0; i < protocol::kBlockSize; ++i) {
-        if (i >= block.size()) {
-            emit streamError();
-            continue;
+    // Read either way, so the buffer empties; only a sweep's bytes are decoded.
+    if (!isDecoding()) {
+        m_discarded += block.size();
+        return;
+    }
+    if (readFailed) {
+        streamFailed();
+        return;
+    }
+    for (int i = 0; i < block.size(); ++i) {
+        // The sweep may end inside the block: what follows its end is not its own.
+        if (!isDecoding()) {
+            m_discarded += block.size() - i;
+            return;
         }
         try {
             m_decoder.ProcessDeviceByte(std::uint8_t(block[i]));
         } catch (const numeric::OverflowError &) {
-            emit streamError();
+            m_discarded += block.size() - i - 1;
+            streamFailed();
+            return;
         } catch (const IndexError &) {
-            emit streamError();
+            m_discarded += block.size() - i - 1;
+            streamFailed();
+            return;
         }
     }
+    if (block.size() < protocol::kBlockSize && isDecoding())
+        streamFailed();
+}
+
+void SweepSession::streamFailed()
+{
+    // A field that failed to fold stays open and fails every later byte:
+    // start afresh, and take nothing more of this sweep.
+    m_decoder.reset();
+    if (!isRunning()) {
+        // The tail of a sweep the user cancelled: it simply ends here.
+        m_draining = false;
+        return;
+    }
+    sendCancel();
+    fail(SweepFailure::StreamError);
 }
 
 void SweepSession::onTemperature(double celsius)
@@ -160,6 +201,7 @@ void SweepSession::onTemperature(double celsius)
 void SweepSession::onSweepEnded()
 {
     m_traceComplete = true;
+    m_draining = false;
     const std::optional<double> temperature =
         m_temperatureCount > 0 ? std::optional<double>(m_temperatureSum / m_temperatureCount) : std::nullopt;
     const QDateTime now = m_clock();

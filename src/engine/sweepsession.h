@@ -30,13 +30,15 @@ enum class SweepPhase {
     Running,    // the request is on the wire; the stream is awaited
     Finished,   // the last point arrived
     Cancelled,  // the user cancelled; the tail of the stream is still decoded
-    Failed,     // see SweepFailure
+    Failed,     // see SweepFailure; the rest of the sweep's bytes are discarded
 };
 
 enum class SweepFailure {
     RequestOverflow,  // a frequency word or the settling cycles do not fit the request
     PortOpen,         // the port could not be opened or written
     PortLost,         // the port vanished during the sweep
+    StreamError,      // a byte could not be decoded (a field too large, a point beyond
+                      // the store) or a block came short; the sweep was stopped
 };
 
 class SweepSession : public QObject {
@@ -52,19 +54,36 @@ public:
     // Starts a sweep on port 1 or 2: phase Requested, then Running once the
     // request is written, or Failed with RequestOverflow or PortOpen.
     void start(const SweepRequest &request, SweepKind kind, int portNumber);
+    // What becomes of the bytes a cancelled sweep still sends.
+    enum class Tail {
+        Decode,   // as a measurement, until the sweep's end or a byte that fails (the user's cancel)
+        Discard,  // thrown away until the next start (an instrument given up on)
+    };
     // Sends the cancel byte (a port that is gone cannot hear it) and enters
-    // Cancelled; the points received are kept. Bytes still arriving for the
-    // sweep are decoded as a measurement.
-    void cancel();
+    // Cancelled; the points received are kept. The bytes still arriving for
+    // a sweep that was running go as `tail` says.
+    void cancel(Tail tail = Tail::Decode);
     // The data port's receive notification. Never re-entered: a notification
     // that arrives while a block is handled (inside a modal box shown by a
     // slot) is taken after that block, in order.
+    //
+    // Blocks are decoded only while a sweep runs or a cancelled sweep drains;
+    // otherwise they are read and discarded. The first byte of a running
+    // sweep that fails to decode, or a block shorter than 20 bytes, stops the
+    // sweep: the cancel byte goes out, the decoder is reset, the points
+    // received are kept, phase Failed with StreamError follows, and the rest
+    // of its bytes are discarded until the next start.
     void ReceiveBlock();
 
     SweepPhase phase() const { return m_phase; }
     SweepKind kind() const { return m_kind; }
     // From a request until the end, cancel or failure of that sweep.
     bool isRunning() const { return m_phase == SweepPhase::Requested || m_phase == SweepPhase::Running; }
+    // Received blocks are decoded now (a sweep runs, or a cancelled one drains).
+    bool isDecoding() const { return isRunning() || (m_phase == SweepPhase::Cancelled && m_draining); }
+    // Bytes read and thrown away since the session was made, because no
+    // sweep was decoding (for diagnostics: a device that talks on its own).
+    qint64 discardedBytes() const { return m_discarded; }
     // A sweep reached its end since the last start.
     bool traceComplete() const { return m_traceComplete; }
     const SweepRequest &request() const { return m_request; }
@@ -88,9 +107,6 @@ signals:
     void failed(na::engine::SweepFailure reason);
     void pointStored(int n);
     void temperatureMeasured(double celsius);
-    // A byte of the stream could not be decoded (a field too large, a point
-    // beyond the store); the stream goes on with the next byte.
-    void streamError();
     void calibrationDone(na::engine::SlotKey slot);
 
 private:
@@ -109,6 +125,8 @@ private:
     void onTemperature(double celsius);
     void onSweepEnded();
     void receiveOneBlock();
+    void streamFailed();
+    void sendCancel();
     void enter(SweepPhase phase);
     void fail(SweepFailure reason);
 
@@ -123,9 +141,11 @@ private:
     bool m_traceComplete = false;
     int m_openError = 0;
     bool m_inReceive = false;
+    bool m_draining = false;  // a cancelled sweep's tail is still decoded
     double m_temperatureSum = 0;
     int m_temperatureCount = 0;
     std::optional<MeasuredSweep> m_lastMeasurement;
+    qint64 m_discarded = 0;
     std::function<QDateTime()> m_clock;
 };
 

@@ -82,7 +82,9 @@ void SweepWatchdog::onSilence()
     if (!m_session.isRunning())
         return;
     m_stalled = true;
-    m_session.cancel();
+    // An instrument that went silent mid-sweep: what it may still send later
+    // is no tail to decode.
+    m_session.cancel(SweepSession::Tail::Discard);
     emit stalled();
 }
 

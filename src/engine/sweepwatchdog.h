@@ -4,8 +4,8 @@
 // leave a sweep waiting for ever. The watchdog is armed while the session's
 // sweep runs and fed by every block that reaches the session's port; when no
 // block has come for longer than the instrument can plausibly need, it
-// cancels the sweep (the cancel byte goes out, the points received are kept)
-// and says so. It knows no window: the main window shows a box on stalled(),
+// cancels the sweep (the cancel byte goes out, the points received are kept,
+// what the instrument may still send of it is discarded) and says so. It knows no window: the main window shows a box on stalled(),
 // the command line prints the text and exits.
 
 #include "engine/measurement.h"

@@ -90,6 +90,8 @@ void ConnectionTest::start()
         .then([&] { m_view.setPortItemsEnabled(false); })
         .configure(m_test, m_view.com1Checked() ? 1 : 2, protocol::kTestPort)
         .then([&] { m_test.open(); })
+        // A stale byte waiting on the line is no answer to this probe.
+        .then([&] { m_test.clearInput(); })
         .then([&] { m_test.write(QByteArray(1, char(protocol::kProbe))); })
         .then([&] {
             timeOutTimer.setInterval(100);

@@ -130,6 +130,7 @@ void PlotView::DrawGrid()
     drawSegment(p, 0, PhaseZeroY(H), W, PhaseZeroY(H));
     p.setPen(LinePen(m_colours.Mid_Line_Color));
     drawSegment(p, 0, MagnitudeZeroY(H), W, MagnitudeZeroY(H));
+    drawReferenceCurve(p);
     p.end();
     update();
 }
@@ -170,6 +171,7 @@ void PlotView::RedrawTrace()
     beginTwips(p);
     for (int n = 1; n <= kLastDrawnPoint; ++n)
         drawTraceSegment(p, wave, phase, n);
+    drawOverlayCurve(p);
     p.end();
     update();
 }

@@ -10,11 +10,13 @@
 
 #include "engine/sweeptrace.h"
 #include "plot/colourscheme.h"
+#include "plot/plotcurve.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class QPainter;
 class QPen;
@@ -51,6 +53,18 @@ public:
     // The cursor: (50 n, 0) to (50 n, H) in Point_Color.
     void DrawCursorLine(int n);
 
+    // A reference curve, drawn by DrawGrid over the grid and zero lines so
+    // that the live curves lie over it: |Z| in Wave_Color and the phase in
+    // Phase_Color, each dimmed towards Back_Color; samples up to point 100.
+    // nullopt (the default) draws none. Seen at the next DrawGrid.
+    void setReferenceCurve(std::optional<PlotCurve> curve) { m_reference = std::move(curve); }
+    const std::optional<PlotCurve> &referenceCurve() const { return m_reference; }
+    // An overlay, drawn by RedrawTrace over the live curves: |Z| and phase as
+    // dashed lines in OverlayColour(); samples up to point 100. nullopt (the
+    // default) draws none. Seen at the next RedrawTrace.
+    void setOverlayCurve(std::optional<PlotCurve> curve) { m_overlay = std::move(curve); }
+    const std::optional<PlotCurve> &overlayCurve() const { return m_overlay; }
+
     // A copy of the persistent image (shared until either side is drawn on).
     QImage image() const { return m_image; }
     // Current background colour, 0x00BBGGRR.
@@ -70,6 +84,10 @@ private:
     void drawSegment(QPainter &p, double x0, double y0, double x1, double y1);
     void drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase, int n);
     QSize logicalSize() const;
+    // The extra curves (plotviewcurves.cpp).
+    void drawReferenceCurve(QPainter &p);
+    void drawOverlayCurve(QPainter &p);
+    void drawDashedPolyline(QPainter &p, const QVector<QPointF> &points);
 
     const engine::SweepTrace &m_trace;
     const ColourScheme &m_colours;
@@ -78,6 +96,8 @@ private:
     int m_twipsHeight = 0;
     std::uint32_t m_background = 0x00404040;
     QImage m_image;
+    std::optional<PlotCurve> m_reference;
+    std::optional<PlotCurve> m_overlay;
 };
 
 }  // namespace na::plot

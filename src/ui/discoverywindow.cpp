@@ -158,6 +158,8 @@ SerialSteps DiscoveryWindow::probeSteps(int number)
     SerialSteps steps;
     steps.configure(*m_probePort, number, protocol::kProbePort)
         .then([this] { m_probePort->open(); })
+        // A stale byte waiting on the line is no answer to this probe.
+        .then([this] { m_probePort->clearInput(); })
         .then([this] { m_probePort->write(probeByte()); });
     return steps;
 }

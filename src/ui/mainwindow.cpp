@@ -137,11 +137,8 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
     m_sweepNotes = new SweepNotes(*m_sweep, *statusPanels, this);
+    connectFaultHandling();
     wireProductionTest();
-    connect(m_sweep, &engine::SweepSession::streamError, this, [this] {
-        platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-    });
     // The plot follows the stored points itself.
     connect(m_sweep, &engine::SweepSession::pointStored, plotView, [this](int n) {
         if (n > 0)
@@ -299,7 +296,7 @@ void MainWindow::buildControls()
 
 void MainWindow::buildMenus()
 {
-    auto action = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto action = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         return a;
@@ -336,6 +333,7 @@ void MainWindow::buildMenus()
     tools->addSeparator()->setObjectName(QStringLiteral("Part"));
     maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
     minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
+    buildAnalysisItems(tools);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("Help"));
@@ -441,12 +439,13 @@ void MainWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    stopSweepAndClosePorts();
     if (!SaveSettings(*m_services.settings, m_state.preferences))
         std::fprintf(stderr, "%s\n",
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
     rememberCalibrationAtExit();
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
-                               &m_testResultsWindow, &m_calibrationInfoWindow}) {
+                               &m_testResultsWindow, &m_circuitWindow, &m_calibrationInfoWindow}) {
         if (*w)
             (*w)->close();
     }
@@ -519,6 +518,7 @@ void MainWindow::UpdateCursorReadout()
     complexImpedanceLabel->setText(t.complexImpedance);
     reactanceCaption->setText(t.reactiveCaption);
     cursorReactanceEdit->setText(t.reactiveValue);
+    emit cursorReadoutUpdated(n);
 }
 
 void MainWindow::onCursorChanged() { UpdateCursorReadout(); }
@@ -680,22 +680,24 @@ QString MainWindow::TemperatureText(double celsius) { return engine::Temperature
 namespace {
 
 // One row of the control states: 1 enables, 0 disables, -1 leaves a control as it is.
-// The export offers the measurement the plot shows, so only a completed
-// measurement opens it; the calibration files wait for the end of any sweep.
+// The export and the reference take the measurement the plot shows, so only
+// a completed measurement opens them; the calibration files wait for the end
+// of any sweep.
 struct ControlRow {
     MainWindow::ControlState state;
-    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate, exportData, calibrationFiles;
+    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate, exportData, calibrationFiles,
+        reference;
     const char16_t *calibrateCaption;  // null: unchanged
 };
 
 constexpr ControlRow kControlRows[] = {
-    //                                  selectors start cancel slider ports peaks calibrate export calfiles
-    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, 0, 0, nullptr},
-    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, -1, -1, nullptr},
-    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, u"正在校准..."},
-    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, u"开始校准"},
-    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, 1, 1, nullptr},
-    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, u"开始校准"},
+    //                                  selectors start cancel slider ports peaks calibrate export calfiles reference
+    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, 0, 0, 0, nullptr},
+    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, -1, -1, -1, nullptr},
+    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, u"正在校准..."},
+    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, 0, u"开始校准"},
+    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, 1, 1, 1, nullptr},
+    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, 0, u"开始校准"},
 };
 
 }  // namespace
@@ -723,6 +725,7 @@ void MainWindow::applyControlState(ControlState state)
         set(row.peakSearch, {maxPeakAction, minPeakAction});
         set(row.calibrate, {calibrateButton});
         set(row.exportData, {exportAction});
+        set(row.reference, {setReferenceAction});
         if (row.calibrationFiles >= 0) {
             m_calibrationFilesAllowed = row.calibrationFiles != 0;
             updateCalibrationItems();
@@ -839,28 +842,6 @@ void MainWindow::onPhase(engine::SweepPhase phase)
         repeatTimer.stop();
     }
     UpdateCursorReadout();
-}
-
-void MainWindow::onFailure(engine::SweepFailure reason)
-{
-    switch (reason) {
-    case engine::SweepFailure::RequestOverflow:
-        platform::ShowMessage(*m_services.boxes, ParameterErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-        return;
-    case engine::SweepFailure::PortOpen:
-        platform::ShowMessage(*m_services.boxes,
-                              platform::withOpenErrorHint(OpenErrorText(), m_sweep->openErrorNumber(),
-                                                          m_dataPort->deviceName()),
-                              QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
-        return;
-    case engine::SweepFailure::PortLost:
-        setStatusText(QStringLiteral("status"), DisconnectedText());
-        platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
-        return;
-    }
 }
 
 void MainWindow::onTemperature(double celsius)

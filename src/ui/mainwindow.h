@@ -31,6 +31,9 @@ class QSlider;
 namespace na::platform {
 class SerialControl;
 }
+namespace na::engine {
+class SweepWatchdog;
+}
 namespace na::link {
 class PortSelection;
 class ConnectionTest;
@@ -47,6 +50,7 @@ namespace na::ui {
 using platform::Twips;
 using platform::TwipsRect;
 
+class CircuitWindow;
 class KeyedStatusBar;
 class ParameterEntry;
 class SweepNotes;
@@ -63,13 +67,15 @@ public:
     // check marks from what discovery found. Runs once, before the window is
     // first shown.
     void load();
-    // Saves the preferences, closes the other windows, stops the clock and
-    // emits unloaded(). Runs once; later calls do nothing.
+    // Cancels a running sweep (its cancel byte goes out before the port
+    // closes), stops the timers, closes both ports, saves the preferences,
+    // closes the other windows, stops the clock and emits unloaded(). Runs
+    // once; later calls do nothing.
     void unload();
 
     // Windows that the unload closes, in this order: about, support,
-    // colours, discovery, options, test results, calibration information.
-    // Each may be null.
+    // colours, discovery, options, test results, circuit analysis, calibration
+    // information. Each may be null.
     void setStartupWindow(QWidget *form3) { m_discoveryWindow = form3; }
 
     // Handlers.
@@ -95,6 +101,17 @@ public:
     // 工具 → 校准信息: the one CalibrationInfoWindow.
     void showCalibrationInfo();
     void exitProgram();
+
+    // The analysis items of the tools menu (mainwindowanalysis.cpp).
+    // 电路分析: the analysis window, one copy; it follows the cursor and
+    // every completed measurement sweep.
+    void showCircuitAnalysis();
+    // 设为参考曲线: the last complete measurement sweep becomes the
+    // reference, drawn under the live curves until cleared.
+    void setReferenceCurve();
+    // 清除参考曲线.
+    void clearReferenceCurve();
+    const std::optional<engine::MeasuredSweep> &referenceSweep() const { return m_reference; }
 
     // The 文件 menu's files (mainwindowfiles.cpp).
     // 导出数据: the last complete measurement sweep as CSV, Touchstone or
@@ -184,10 +201,17 @@ public:
     static QString CommErrorText();        // "串口通信错误   "
     static QString OpenErrorText();        // "打开串口遇到一个错误。"
     static QString PortLostText();
+    // The box (titled "串口错误") when the instrument stops sending mid-sweep:
+    // "仪器没有响应，本次分析已停止。请检查设备连接。"
+    static QString NoResponseText();
     // The "status" panel from the loss of the port mid-sweep until a
     // connection test or a sweep succeeds: "设备已断开".
     static QString DisconnectedText();
     static QString ParameterErrorText();
+    // The "status" panel after a measurement the range cannot read, and
+    // after a calibration whose standard is doubtful.
+    static QString OutOfRangeText();        // "超出量程，请选择合适的量程"
+    static QString DoubtfulCalibrationText();  // "校准结果可疑，请检查标准电阻"
     // The temperature panel text for t degrees: "芯片温度: 25.00℃".
     static QString TemperatureText(double celsius);
     // The status note on a screen too small for the whole window.
@@ -246,6 +270,9 @@ public:
     QAction *calibrationInfoAction = nullptr;
     QAction *maxPeakAction = nullptr;
     QAction *minPeakAction = nullptr;
+    QAction *circuitAnalysisAction = nullptr;
+    QAction *setReferenceAction = nullptr;
+    QAction *clearReferenceAction = nullptr;
     QAction *aboutAction = nullptr;
     QAction *supportAction = nullptr;
     QAction *openSetupAction = nullptr;
@@ -260,6 +287,8 @@ public:
     platform::SerialControl &dataPort() { return *m_dataPort; }
     platform::SerialControl &testPort() { return *m_testPort; }
     engine::SweepSession &sweep() { return *m_sweep; }
+    // Stops a sweep whose instrument has gone silent (mainwindowfaults.cpp).
+    engine::SweepWatchdog &watchdog() { return *m_watchdog; }
     link::ConnectionTest &connectionTest() { return *m_connectionTest; }
     ProgramState &state() { return m_state; }
 
@@ -272,6 +301,7 @@ public:
     // The status note and per-slot drift each measurement sweep leaves.
     SweepNotes &sweepNotes() { return *m_sweepNotes; }
     QWidget *testResultsWindow() const { return m_testResultsWindow; }
+    CircuitWindow *circuitWindow() const;
 
     // The folder the save dialog starts in (the program's folder, or the
     // user's pictures folder when the program's folder cannot be written).
@@ -279,6 +309,8 @@ public:
 
 signals:
     void unloaded();
+    // UpdateCursorReadout has drawn the plot and the readout for point n.
+    void cursorReadoutUpdated(int n);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -292,6 +324,12 @@ private:
     // The file menu's items between 打开 and 退出; their wiring, once the
     // sweep and the entries exist.
     void buildFileItems(QMenu *file);
+    // The tools menu's analysis items after the peak searches.
+    void buildAnalysisItems(QMenu *tools);
+    // The plot again after its reference or overlay changed: the whole
+    // picture when the plot shows a complete sweep, the grid after a cancel;
+    // a running sweep redraws at its end.
+    void redrawPlot();
     void wireFileItems();
     // At load: the 记住校准 choice, and the remembered calibration when on.
     void loadFileChoices();
@@ -323,6 +361,17 @@ private:
     SweepNotes *m_sweepNotes = nullptr;
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
+    // The answers to a sweep that goes wrong (mainwindowfaults.cpp).
+    void connectFaultHandling();
+    void checkSweepResult(engine::SweepPhase phase);
+    // The finished sweep, judged by analysis::MeasurementOutOfRange and
+    // analysis::CalibrationDoubtful.
+    bool measurementOutOfRange() const;
+    bool calibrationDoubtful() const;
+    // At unload: a running sweep gets the cancel byte, nothing starts again,
+    // and both ports close.
+    void stopSweepAndClosePorts();
+    engine::SweepWatchdog *m_watchdog = nullptr;
     void onTemperature(double celsius);
     void returnToIdle();
     // What the selectors read last; a text that matches no item keeps it.
@@ -348,6 +397,8 @@ private:
     ProductionTest *m_productionTest = nullptr;
     QString m_calibrationFile;
     QString m_setupFile;  // the setup last opened or saved (absolute)
+    QPointer<QWidget> m_circuitWindow;
+    std::optional<engine::MeasuredSweep> m_reference;
     bool m_unloaded = false;
     bool m_screenWatch = false;
     bool m_calibrationFilesAllowed = true;  // no sweep runs

@@ -37,8 +37,8 @@ void SweepNotes::afterMeasurement(const engine::MeasuredSweep &sweep)
     m_notes.clear();
     if (const std::optional<QString> text = analysis::DriftNote(drift))
         m_notes.push_back({analysis::StatusNoteKind::Drift, *text});
+    m_measuredSlot = slot;
     show(analysis::ChooseStatusNote(m_notes));
-    m_shownSlot = slot;
     emit updated();
 }
 
@@ -51,9 +51,14 @@ void SweepNotes::offer(const analysis::StatusNote &note)
 void SweepNotes::calibrationReplaced(const engine::SlotKey &slot)
 {
     m_lastSweeps.at(std::size_t(slot.index())).reset();
-    // The advice to calibrate again has been followed.
-    if (m_shown && m_shown->kind == analysis::StatusNoteKind::Drift && m_shownSlot == slot)
-        show(std::nullopt);
+    // The advice to calibrate again has been followed; a new calibration
+    // stands in for a doubtful one.
+    const bool renewed = m_measuredSlot == slot;
+    std::erase_if(m_notes, [renewed](const analysis::StatusNote &note) {
+        return (renewed && note.kind == analysis::StatusNoteKind::Drift)
+               || note.kind == analysis::StatusNoteKind::DoubtfulCalibration;
+    });
+    show(analysis::ChooseStatusNote(m_notes));
     emit updated();
 }
 

@@ -152,6 +152,13 @@ private slots:
                                                              << QStringList{"--repeat", "s1p"};
         QTest::newRow("an option of measure given to calibrate") << "calibrate --calibration c --output a.csv"
                                                                  << QStringList{"calibrate", "--output", "--help"};
+        QTest::newRow("unknown fit model") << "measure --calibration c --fit rlc"
+                                           << QStringList{"--fit", "series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc", "“rlc”"};
+        QTest::newRow("model names are exact") << "measure --calibration c --fit Series-RLC"
+                                               << QStringList{"--fit", "“Series-RLC”"};
+        QTest::newRow("a fit of a calibration") << "calibrate --calibration c --fit series-rlc"
+                                                << QStringList{"calibrate", "--fit"};
+        QTest::newRow("fit without its model") << "measure --calibration c --fit" << QStringList{"--fit", "缺少模型"};
         QTest::newRow("unknown option") << "measure --calibration c --bogus" << QStringList{"--bogus"};
         QTest::newRow("value missing at the end") << "measure --calibration c --start"
                                                   << QStringList{"--start", "缺少"};
@@ -238,6 +245,28 @@ private slots:
         QVERIFY2(command.endsWith(" " + simulate + " --calibration c.json"), qPrintable(command));
     }
 
+    void fitModelByName_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("model");  // -1: no fit
+        QTest::newRow("no fit unless asked") << "" << -1;
+        QTest::newRow("series-rlc") << "--fit series-rlc" << int(analysis::CircuitModel::SeriesRlc);
+        QTest::newRow("parallel-rlc as option=value") << "--fit=parallel-rlc" << int(analysis::CircuitModel::ParallelRlc);
+        QTest::newRow("series-rl") << "--fit series-rl" << int(analysis::CircuitModel::SeriesRl);
+        QTest::newRow("series-rc") << "--fit series-rc" << int(analysis::CircuitModel::SeriesRc);
+        QTest::newRow("parallel-rc with a JSON output") << "--fit parallel-rc --format json"
+                                                        << int(analysis::CircuitModel::ParallelRc);
+        QTest::newRow("the last given wins") << "--fit series-rc --fit series-rl" << int(analysis::CircuitModel::SeriesRl);
+    }
+    void fitModelByName()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, model);
+        const ParsedCommandLine p = parse("measure --calibration c " + line);
+        QVERIFY2(p.options, qPrintable(p.message));
+        QCOMPARE(p.options->fitModel ? int(*p.options->fitModel) : -1, model);
+    }
+
     void helpWinsOverEverythingElse()
     {
         const ParsedCommandLine p = parse("calibrate --cycles 999 -h");
@@ -266,12 +295,14 @@ private slots:
                 QVERIFY2(c == column, qPrintable(line));
                 ++rows;
             }
-            QCOMPARE(rows, command == Command::Measure ? 23 : 16);
+            QCOMPARE(rows, command == Command::Measure ? 24 : 16);
         }
         QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));
         QVERIFY(CommandHelp(Command::Measure).contains("--max-drift"));
         QVERIFY(CommandHelp(Command::Measure).contains("4 温度漂移超过 --max-drift"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--max-drift"));
+        QVERIFY(CommandHelp(Command::Measure).contains("--fit <模型>"));
+        QVERIFY(!CommandHelp(Command::Calibrate).contains("--fit"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--output"));
     }
 

@@ -266,6 +266,117 @@ private slots:
         QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$").match(rows[150][1]).hasMatch());
     }
 
+    // Calibrated on 1 kohm and measured over a pseudo-terminal, the series
+    // RLC's fit lands within 2 % of each element.
+    void fitOfTheSeriesRlcOverAPseudoTerminal()
+    {
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        QVERIFY(instrument.setLoad("1k"));
+        const QString cal = path("fit-pty.json");
+        Result r = run({"calibrate", "--device", instrument.devicePath(), "--range", "1K", "--calibration", cal});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+
+        QVERIFY(instrument.setLoad(kSeriesRlc));
+        r = run({"measure", "--device", instrument.devicePath(), "--range", "1K", "--calibration", cal, "--output",
+                 path("fit-pty.csv"), "--fit", "series-rlc"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.err, QString());
+        // The points went to the file; standard output holds the fit's line alone.
+        QCOMPARE(readAll(path("fit-pty.csv")).count('\n'), 105);
+        QCOMPARE(r.out.count('\n'), 1);
+        QJsonParseError error;
+        const QJsonObject fit = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out));
+        QCOMPARE(fit.value("model").toString(), QStringLiteral("series-rlc"));
+        QCOMPARE(fit.value("converged").toBool(), true);
+        const auto near = [&](const char *name, double expected) {
+            const double v = fit.value(QLatin1String(name)).toDouble();
+            QVERIFY2(std::abs(v / expected - 1) < 0.02, qPrintable(QStringLiteral("%1 = %2").arg(name).arg(v)));
+        };
+        near("r_ohm", 100);
+        near("l_h", 10e-3);
+        near("c_f", 22e-9);
+        near("f0_hz", 1 / (2 * M_PI * std::sqrt(10e-3 * 22e-9)));  // 10730 Hz
+        near("q", std::sqrt(10e-3 / 22e-9) / 100);                // 6.742
+        QVERIFY(fit.value("residual_percent").toDouble() < 2);
+        QCOMPARE(fit.keys(), (QStringList{"c_f", "converged", "f0_hz", "l_h", "model", "q", "r_ohm", "residual_percent"}));
+    }
+
+    void fitInEachOutput()
+    {
+        const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
+                                 "--calibration", m_calibration};
+        // CSV on standard output: the fit's line after the 105 lines of points.
+        Result r = run(common + QStringList{"--fit", "series-rlc"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QStringList lines = r.out.split('\n');
+        QCOMPARE(lines.size(), 107);  // header, 104 points, the fit, the last line end
+        QVERIFY(lines[104].startsWith("15300,"));
+        QJsonObject fit = QJsonDocument::fromJson(lines[105].toUtf8()).object();
+        QCOMPARE(fit.value("converged").toBool(), true);
+        QVERIFY(std::abs(fit.value("l_h").toDouble() / 10e-3 - 1) < 0.02);
+
+        // JSON: a member of the object, nothing more on standard output.
+        r = run(common + QStringList{"--fit", "series-rlc", "--format", "json"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out.right(200)));
+        QCOMPARE(o.value("points").toArray().size(), 104);
+        fit = o.value("fit").toObject();
+        QCOMPARE(fit.value("model").toString(), QStringLiteral("series-rlc"));
+        QVERIFY(std::abs(fit.value("c_f").toDouble() / 22e-9 - 1) < 0.02);
+
+        // A model without L: no l_h, f0_hz or q.
+        r = run(common + QStringList{"--fit", "series-rc", "--output", path("fit.s1p")});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        fit = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(fit.value("model").toString(), QStringLiteral("series-rc"));
+        QVERIFY(!fit.contains("l_h") && !fit.contains("f0_hz") && !fit.contains("q"));
+
+        // Repeated JSON lines each carry their sweep's fit.
+        r = run(common + QStringList{"--fit", "series-rlc", "--repeat", "2", "--output", path("fit-log.json")});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.out, QString());
+        const QList<QByteArray> log = readAll(path("fit-log.json")).split('\n');
+        QCOMPARE(log.size(), 3);
+        for (int k = 0; k < 2; ++k) {
+            const QJsonObject line = QJsonDocument::fromJson(log[k]).object();
+            QCOMPARE(line.value("sweep").toInt(), k + 1);
+            QCOMPARE(line.value("fit").toObject().value("converged").toBool(), true);
+        }
+    }
+
+    void failedFitStillExitsZero_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("residualAboveLimit");
+        QTest::newRow("a series resonance fitted as R||C: the residual says why")
+            << kSeriesRlc << "parallel-rc" << true;
+        QTest::newRow("a resistor fitted as R+L+C: L and C not determined") << "1k" << "series-rlc" << false;
+    }
+    void failedFitStillExitsZero()
+    {
+        QFETCH(QString, load);
+        QFETCH(QString, model);
+        QFETCH(bool, residualAboveLimit);
+        const Result r = run({"measure", "--range", "1K", "--simulate", load, "--simulate-pace", "0", "--calibration",
+                              m_calibration, "--output", path("failed.csv"), "--fit", model});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(readAll(path("failed.csv")).count('\n'), 105);
+        const QJsonObject fit = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(fit.value("model").toString(), model);
+        QVERIFY(fit.contains("converged"));
+        QCOMPARE(fit.value("converged").toBool(), false);
+        QVERIFY(!fit.contains("r_ohm") && !fit.contains("c_f"));
+        QVERIFY(fit.value("residual_percent").isDouble());
+        QCOMPARE(fit.value("residual_percent").toDouble() > 20, residualAboveLimit);
+    }
+
     void calibrationFileTakesSlotsForItsOwnSweepOnly()
     {
         const QString cal = path("slots.json");

@@ -51,6 +51,10 @@ private slots:
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
         QCOMPARE(status(rig), kConnected);
+        // Factors that read the simulator's 10 kΩ load (raw about 3000) as
+        // such: a reading of 0 Ω would be out of range and say so.
+        for (int n = 0; n < engine::kPoints; ++n)
+            rig.state().calibration.setMagnitudeFactor(1, 0, n, 3000.0 * 10000.0);
         rig.state().calibration.markDone(1, 0, std::nullopt, {});
 
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);

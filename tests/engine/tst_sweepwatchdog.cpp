@@ -146,6 +146,10 @@ private slots:
         QVERIFY(r.watchdog.hasStalled());
         QVERIFY(!r.watchdog.isArmed());
         QCOMPARE(r.session.decoder().fields().pointIndex, 1);  // the point received stays
+        // What the instrument sends of that sweep after all is not decoded.
+        QVERIFY(!r.session.isDecoding());
+        r.port.inject(StreamBytes(PointFields(100, 100) + PointFields(100, 100)).left(20));
+        QCOMPARE(r.session.decoder().fields().pointIndex, 1);
 
         // A tick with nothing running does nothing; the next sweep starts clean.
         r.watchdog.onSilence();

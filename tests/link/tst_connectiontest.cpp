@@ -218,6 +218,26 @@ private slots:
         QCOMPARE(b.view.callsOf("com1 ") + b.view.callsOf("com2 "), QStringList());
     }
 
+    // An "A" left waiting on the line from before is no answer: the test
+    // port's input is emptied before the probe. The instrument answers "B",
+    // so the stale byte, had it stayed, would have been read first.
+    void staleAnswerOnTheLineIsNoAnswer()
+    {
+        PtyBench b("B", "silent");
+        if (QTest::currentTestFailed())
+            return;
+        configure(*b.data, 1, DataPort::Closed);
+        QVERIFY(b.sims[0]->sendRaw("A"));
+        ConnectionTest &t = *b.connection;
+        t.start();
+        t.timeOutTimer.setInterval(kHeld);
+        QTRY_VERIFY_WITH_TIMEOUT(b.comms->count() > 0, kWait);
+        QVERIFY(t.isRunning());
+        QCOMPARE(b.boxes.messages().size(), 0);
+        t.onTimeOut();
+        QCOMPARE(b.boxes.messageTexts(), QStringList{QStringLiteral("在COM1口未发现设备")});
+    }
+
     // A test started while one runs starts afresh: the test port is closed and
     // opened again and the probe is written again.
     void restartWhileRunning()

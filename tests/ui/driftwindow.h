@@ -22,15 +22,16 @@
 #include <optional>
 
 // A whole sweep as the instrument streams it: one temperature field (none
-// when celsius is nullopt), then 104 points of raw magnitude 500, padded to
-// whole 20-byte blocks.
-inline QByteArray TemperatureSweep(std::optional<double> celsius)
+// when celsius is nullopt), then 104 points of raw parts re, im, padded to
+// whole 20-byte blocks. The default parts read 6 times a calibration's
+// standard made on CalibrationParts.
+inline QByteArray TemperatureSweep(std::optional<double> celsius, int re = 300, int im = -400)
 {
     QString s = QStringLiteral("S ");
     if (celsius)
         s += QStringLiteral("T ") + Nibbles(int(std::lround(*celsius * 128))) + QStringLiteral(" E ");
     for (int n = 0; n < na::engine::kSweepPointCount; ++n)
-        s += PointFields(300, -400);
+        s += PointFields(re, im);
     QByteArray b = StreamBytes(s);
     while (b.size() % 20)
         b.append('\0');
@@ -73,12 +74,13 @@ struct DriftWindow {
         for (int i = 0; i < bytes.size(); i += 7)
             dataPort().inject(bytes.mid(i, 7));
     }
-    // 开始校准, confirmed, and the calibration sweep at that temperature.
+    // 开始校准, confirmed, and the calibration sweep at that temperature on
+    // a standard that reads as one: a resistor behind a small phase.
     void calibrate(std::optional<double> celsius)
     {
         boxes.answerMessage(na::platform::BoxButton::Ok);
         f().calibrateButton->click();
-        stream(TemperatureSweep(celsius));
+        stream(TemperatureSweep(celsius, 3000, -100));
     }
     // 开始分析 and a measurement sweep at that temperature.
     void measure(std::optional<double> celsius)

@@ -331,6 +331,26 @@ private slots:
         QCOMPARE(b.probed(), probes);
     }
 
+    // An "A" left waiting on the line from before is no answer: the probe
+    // port's input is emptied before the probe. COM1 answers "B", so the
+    // stale byte, had it stayed, would have been read first.
+    void staleAnswerOnTheLineIsNoAnswer()
+    {
+        Bench b("pty", "B", "missing");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(b.sims[0]->sendRaw("A"));
+        DiscoveryWindow &f = *b.form;
+        f.load();
+        b.holdTimers();
+        b.settle(1, 0);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(b.mainShown, 0);
+        QCOMPARE(int(b.state.DiscoveredPort), 0);
+        QVERIFY(f.timeOutTimer.isActive());
+    }
+
     // An "A" that COM1 sends after the switch is lost: the port is closed.
     void lateAnswerOnCom1IsLost_data()
     {

@@ -98,7 +98,10 @@ private slots:
         }
         w.measure(40.0);
         QVERIFY(w.idle());
-        QCOMPARE(w.status(), kConnected);
+        // No drift note (uncalibrated, the sweep reads out of range instead).
+        const auto shown = w.f().sweepNotes().shownNote();
+        QVERIFY(!shown || shown->kind != analysis::StatusNoteKind::Drift);
+        QCOMPARE(w.status(), calibrate ? kConnected : QStringLiteral("超出量程，请选择合适的量程"));
         QCOMPARE(w.f().sweepNotes().lastSweep(kSlot).has_value(), calibrate);
     }
 
@@ -155,13 +158,13 @@ private slots:
 
     // The part test's verdict is one of the sweep's notes: a drift outranks it,
     // and it comes back with the next sweep that reads at the calibration's
-    // temperature. Every sweep reads 10 kΩ.
+    // temperature. Every sweep reads 60 kΩ.
     void theVerdictYieldsToTheDrift_data()
     {
         QTest::addColumn<double>("maxOhm");  // the limit on |Z| at 10 kHz
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("a good part") << 11000.0 << QStringLiteral("合格");
-        QTest::newRow("a bad part") << 9000.0 << QStringLiteral("不合格");
+        QTest::newRow("a good part") << 70000.0 << QStringLiteral("合格");
+        QTest::newRow("a bad part") << 50000.0 << QStringLiteral("不合格");
     }
     void theVerdictYieldsToTheDrift()
     {
@@ -185,6 +188,48 @@ private slots:
         // the first note comes back.
         w.f().productionTest().setLimits({}, std::nullopt);
         w.measure(25.0);
+        QCOMPARE(w.status(), kConnected);
+    }
+
+    // A reading out of range makes the sweep worthless: its note wins over
+    // the drift, and the drift note shows once the sweeps read again.
+    void outOfRangeWinsOverTheDrift()
+    {
+        DriftWindow w;
+        w.calibrate(25.0);
+        w.measure(33.0);
+        QCOMPARE(w.status(), kWarmer8);
+        w.f().startButton->click();
+        w.stream(TemperatureSweep(33.0, 0, 0));  // nothing connected: no signal
+        QVERIFY(w.idle());
+        QCOMPARE(w.status(), QStringLiteral("超出量程，请选择合适的量程"));
+        QCOMPARE(w.f().sweepNotes().lastSweep(kSlot)->driftC, OptionalC(8.0));  // the drift was seen all the same
+        w.measure(33.0);
+        QCOMPARE(w.status(), kWarmer8);
+        w.measure(25.0);
+        QCOMPARE(w.status(), kConnected);
+    }
+
+    // A doubtful calibration spoils every sweep made with it: its note wins
+    // over a drift note left by another slot. A calibration that reads well
+    // takes its place, and the drift note of the other slot shows again.
+    void aDoubtfulCalibrationWinsAndGoes()
+    {
+        DriftWindow w;
+        w.calibrate(25.0);
+        w.measure(33.0);
+        QCOMPARE(w.status(), kWarmer8);
+        w.f().voltageCombo->setCurrentIndex(w.f().voltageCombo->findText(QStringLiteral("1Vp-p")));
+        w.boxes.answerMessage(platform::BoxButton::Ok);
+        w.f().calibrateButton->click();
+        w.stream(TemperatureSweep(33.0, 100, -3000));  // a capacitor instead of the standard
+        QVERIFY(w.idle());
+        QCOMPARE(w.status(), QStringLiteral("校准结果可疑，请检查标准电阻"));
+        w.calibrate(33.0);
+        QVERIFY(w.idle());
+        QCOMPARE(w.status(), kWarmer8);
+        // A measurement on the new slot starts the notes afresh.
+        w.measure(33.0);
         QCOMPARE(w.status(), kConnected);
     }
 
