@@ -68,6 +68,7 @@ constexpr OptionEntry kOptions[] = {
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", kMeasure},
     {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", kMeasure},
     {"serial", u"文本", u"记录中该零件的编号（需 --log）", kMeasure},
+    {"max-drift", u"摄氏度", u"芯片温度比校准时变化超过该值时不写出该次扫描，退出状态 4", kMeasure},
     {"fit", u"模型", u"拟合等效电路 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc；"
                      u"结果为点之后标准输出上的一行 JSON（json 格式时为 fit 成员）", kMeasure},
     {nullptr, nullptr, u"其它：", kEvery},
@@ -230,6 +231,11 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
         o.averages = *n;
     } else if (name == QLatin1String("standard")) {
         o.standardText = value;
+    } else if (name == QLatin1String("max-drift")) {
+        const double c = isNumberText(value) ? numeric::NumericValue(value) : std::nan("");
+        if (!(c >= 0 && std::isfinite(c)))
+            refuse(QStringLiteral("--max-drift 应为不小于 0 的数（摄氏度），却是%1。").arg(quoted(value)));
+        o.maxDriftC = c;
     } else if (name == QLatin1String("fit")) {
         const auto model = analysis::CircuitModelFromName(value);
         if (!model)
@@ -450,7 +456,7 @@ QString CommandHelp(Command command)
     }
     out += command == Command::Measure
                ? QStringLiteral("\n退出状态：0 完成（有 --setup 时零件合格）；1 仪器或串口出错；2 用法或配置文件错误；\n"
-                                "3 未校准；5 零件不合格（输出照常写出）；130 被中断。\n")
+                                "3 未校准；4 温度漂移超过 --max-drift；5 零件不合格（输出照常写出）；130 被中断。\n")
                : command == Command::Compensate
                      ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；3 未校准；130 被中断。\n")
                      : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；130 被中断。\n");

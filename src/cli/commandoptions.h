@@ -28,6 +28,7 @@ enum ExitStatus : int {
     kExitInstrument = 1,     // no instrument, the port or the stream failed, an output not written
     kExitUsage = 2,          // an option, or a calibration file that cannot be used
     kExitNotCalibrated = 3,  // the calibration file lacks what the measurement needs
+    kExitDrift = 4,          // the chip temperature drifted further than --max-drift
     kExitPartFailed = 5,     // measure --setup: the part failed a limit (its output is written)
     kExitInterrupted = 130,  // SIGINT or SIGTERM
 };
@@ -71,6 +72,9 @@ struct CommandOptions {
     formats::DataFormat format = formats::DataFormat::Csv;
     std::optional<int> repeat;      // --repeat: 0 until interrupted
     int intervalMs = 0;             // --interval
+    // --max-drift: a sweep whose chip temperature is further than this from
+    // its calibration's, in degrees C, is not written; none: no limit.
+    std::optional<double> maxDriftC;
     QString logPath;                // --log: the part log (needs --setup)
     QString serial;                 // --serial: the part's serial in the log (needs --log)
     std::optional<analysis::CircuitModel> fitModel;  // --fit: the circuit fitted to every sweep

@@ -1,5 +1,6 @@
 #include "cli/commandrun.h"
 
+#include "analysis/drift.h"
 #include "cli/fitoutput.h"
 #include "cli/sweepoutput.h"
 #include "engine/accuracysettings.h"
@@ -94,8 +95,14 @@ QString CommandRun::CalibrateCommand(const CommandOptions &o, const QString &cal
                       QStringLiteral("--start"), numeric::PlainNumberText(r.startHz),
                       QStringLiteral("--step"), numeric::PlainNumberText(r.stepHz),
                       QStringLiteral("--cycles"), numeric::PlainNumberText(r.cycles)};
-    if (o.simulate)
-        words << QStringLiteral("--simulate") << standardLoad(r.range);
+    if (o.simulate) {
+        // The standard at the chip temperature the measurement was simulated at.
+        QString load = standardLoad(r.range);
+        const std::optional<sim::SimulationSettings> settings = sim::SimulationSettings::parse(*o.simulate);
+        if (settings && settings->celsius != sim::kDefaultCelsius)
+            load += QStringLiteral(";temperature=") + numeric::PlainNumberText(settings->celsius);
+        words << QStringLiteral("--simulate") << load;
+    }
     if (!o.device.isEmpty())
         words << QStringLiteral("--device") << o.device;
     if (o.port)
@@ -248,6 +255,10 @@ bool CommandRun::prepareOutput()
     header.programName = QString::fromLatin1(engine::kProgramName);
     header.programVersion = QString::fromLatin1(engine::kProgramVersion);
     m_output = std::make_unique<SweepOutput>(m_options.outputPath, m_options.format, header);
+    const engine::SlotKey slot = m_options.request.slot();
+    const int drive = engine::DriveCode(slot.voltage, slot.gain);
+    m_output->setCalibration(m_calibration.slotTemperature(int(slot.range), drive),
+                             m_calibration.slotTime(int(slot.range), drive));
     return true;
 }
 
@@ -506,6 +517,8 @@ void CommandRun::onMeasurementEnded()
         finish(kExitInstrument, engine::CommErrorText());
         return;
     }
+    if (!acceptDrift(*sweep))
+        return;
     ++m_sweepsDone;
     // The fit goes into a JSON output, else on a line of its own on standard
     // output after the points. A fit that fails says so in its line; the
@@ -542,6 +555,32 @@ void CommandRun::onMeasurementEnded()
         return;
     }
     m_intervalTimer.start(m_options.intervalMs);
+}
+
+bool CommandRun::acceptDrift(const engine::MeasuredSweep &sweep)
+{
+    const std::optional<double> drift = analysis::SweepDrift(m_calibration, sweep);
+    if (m_options.maxDriftC && analysis::DriftExceeds(drift, *m_options.maxDriftC)) {
+        QString written = QStringLiteral("测量结果没有写出");
+        if (m_options.repeat) {
+            written = m_sweepsDone > 0 ? QStringLiteral("第 %1 次扫描没有写出，已完成的 %2 次扫描已写入%3")
+                                             .arg(m_sweepsDone + 1)
+                                             .arg(m_sweepsDone)
+                                             .arg(quoted(m_output->displayName()))
+                                       : QStringLiteral("第 1 次扫描没有写出");
+        }
+        finish(kExitDrift, QStringLiteral("%1，超过了 --max-drift %2，%3。接上%4标准电阻，用下面的命令重新校准：\n  %5")
+                               .arg(analysis::DriftText(*drift), numeric::PlainNumberText(*m_options.maxDriftC),
+                                    written, engine::RangeText(m_options.request.range),
+                                    CalibrateCommand(m_options, m_options.calibrationPath)));
+        return false;
+    }
+    // A repeated run says it once, and again when the drift changes.
+    const QString warning = analysis::DriftWorthNote(drift) ? analysis::DriftNoteText(*drift) : QString();
+    if (!warning.isEmpty() && warning != m_lastDriftWarning)
+        m_console.note(QStringLiteral("警告：") + warning);
+    m_lastDriftWarning = warning;
+    return true;
 }
 
 int CommandRun::reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict)

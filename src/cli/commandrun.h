@@ -85,6 +85,9 @@ private:
     void onCalibrationEnded();
     void onOpenEnded();
     void onMeasurementEnded();
+    // The drift checks of a finished measurement sweep: false when it ended
+    // the run (--max-drift); a warning on the console for a drift worth a note.
+    bool acceptDrift(const engine::MeasuredSweep &sweep);
     // The verdict on a completed measurement when a setup judges it: said,
     // written to the part log, and the status it ends with.
     int reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict);
@@ -119,6 +122,7 @@ private:
     int m_sweepsDone = 0;
     int m_points = 0;
     QString m_temperature;
+    QString m_lastDriftWarning;  // said once until the drift changes
     bool m_finished = false;
     int m_status = kExitDone;
 };

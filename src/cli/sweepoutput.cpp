@@ -45,6 +45,12 @@ QString SweepOutput::displayName() const
     return m_path.isEmpty() ? QStringLiteral("标准输出") : m_path;
 }
 
+void SweepOutput::setCalibration(std::optional<double> temperatureC, const QDateTime &time)
+{
+    m_calibrationC = temperatureC;
+    m_calibrationTime = time;
+}
+
 bool SweepOutput::WriteStandardOutput(const QByteArray &bytes, QString *error)
 {
     return writeStandardOutput(bytes, error);
@@ -52,9 +58,15 @@ bool SweepOutput::WriteStandardOutput(const QByteArray &bytes, QString *error)
 
 QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJsonObject &jsonExtra) const
 {
+    const formats::CalibrationStamp stamp = formats::StampFor(sweep.temperatureC, m_calibrationC, m_calibrationTime);
     formats::SweepFileOptions options;
     options.touchstone = m_header;
-    options.jsonExtra = formats::MeasurementJsonMembers(sweep);
+    options.touchstone.comments += formats::CalibrationStampComments(stamp);
+    options.jsonExtra = formats::CalibrationStampMembers(stamp);
+    const QJsonObject made = formats::MeasurementJsonMembers(sweep);
+    for (auto it = made.begin(); it != made.end(); ++it)
+        options.jsonExtra.insert(it.key(), it.value());
+    // The caller's members after the stamp's.
     for (auto it = jsonExtra.begin(); it != jsonExtra.end(); ++it)
         options.jsonExtra.insert(it.key(), it.value());
     return formats::SweepFileBytes(m_format, sweep, options);
@@ -63,7 +75,11 @@ QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJs
 QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number, const QJsonObject &jsonExtra) const
 {
     if (m_format == formats::DataFormat::Json) {
-        QJsonObject extra = formats::MeasurementJsonMembers(sweep);
+        QJsonObject extra =
+            formats::CalibrationStampMembers(formats::StampFor(sweep.temperatureC, m_calibrationC, m_calibrationTime));
+        const QJsonObject made = formats::MeasurementJsonMembers(sweep);
+        for (auto it = made.begin(); it != made.end(); ++it)
+            extra.insert(it.key(), it.value());
         for (auto it = jsonExtra.begin(); it != jsonExtra.end(); ++it)
             extra.insert(it.key(), it.value());
         extra.insert(QStringLiteral("sweep"), number);

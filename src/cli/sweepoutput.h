@@ -7,6 +7,7 @@
 // formats::MeasurementJsonMembers ("compensation", "averages") always.
 
 #include "engine/measurement.h"
+#include "formats/calibrationstamp.h"
 #include "formats/sweepfile.h"
 
 #include <QFile>
@@ -22,6 +23,12 @@ public:
     // `path` empty: standard output. `header` goes into Touchstone files.
     SweepOutput(QString path, formats::DataFormat format, formats::TouchstoneHeader header);
     ~SweepOutput();
+
+    // The calibration the sweeps are corrected with: JSON carries its chip
+    // temperature and time and each sweep's drift from it, Touchstone its
+    // temperature and time as comment lines (see formats/calibrationstamp.h).
+    // Unknown until set.
+    void setCalibration(std::optional<double> temperatureC, const QDateTime &time);
 
     // Writes one sweep as the whole output; the members of `jsonExtra` go
     // into a JSON output's object. False with the reason in *error.
@@ -52,6 +59,8 @@ private:
     QString m_path;
     formats::DataFormat m_format;
     formats::TouchstoneHeader m_header;
+    std::optional<double> m_calibrationC;
+    QDateTime m_calibrationTime;
     std::unique_ptr<QFile> m_file;  // a repeated run's file, once opened
 };
 

@@ -66,6 +66,7 @@ void SweepSession::enter(SweepPhase phase)
 void SweepSession::fail(SweepFailure reason)
 {
     restoreCalibration();
+    endAveraging();
     m_kind = SweepKind::Measurement;
     m_decoder.setCalibrating(false);
     enter(SweepPhase::Failed);
@@ -73,6 +74,14 @@ void SweepSession::fail(SweepFailure reason)
 }
 
 void SweepSession::setAverages(int sweeps) { m_averages = std::clamp(sweeps, 1, 64); }
+
+void SweepSession::endAveraging()
+{
+    if (!m_averagingOpen)
+        return;
+    m_averagingOpen = false;
+    emit averagingEnded();
+}
 
 void SweepSession::restoreCalibration()
 {
@@ -104,6 +113,7 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
     m_completed = 0;
     m_cancelled = false;
     m_meanKept = false;
+    m_averagingOpen = false;
     m_compensating = kind == SweepKind::Measurement && m_cal.compensates(range, drive);
     m_run.fill(RunPoint{});
     m_requestBytes.clear();
@@ -146,8 +156,10 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
     // A port that answers inside write() may already have ended or failed the sweep.
     if (m_phase == SweepPhase::Requested) {
         enter(SweepPhase::Running);
-        if (m_runAverages > 1 && m_phase == SweepPhase::Running)
+        if (m_runAverages > 1 && m_phase == SweepPhase::Running) {
+            m_averagingOpen = true;
             emit averagingSweep(1, m_runAverages);
+        }
     }
 }
 
@@ -162,6 +174,7 @@ void SweepSession::cancel(Tail tail)
     m_draining = tail == Tail::Decode && isDecoding();
     m_cancelled = true;
     restoreCalibration();
+    endAveraging();
     if (m_kind == SweepKind::Measurement && m_runAverages > 1 && m_completed > 0 && isRunning()) {
         writeMean();
         m_traceComplete = true;
@@ -402,6 +415,7 @@ void SweepSession::onSweepEnded()
 
 void SweepSession::finishRun(std::optional<double> temperature, const QDateTime &now)
 {
+    endAveraging();
     const int r = m_decoder.range();
     const int d = m_decoder.drive();
     if (m_decoder.calibrating()) {

@@ -142,6 +142,9 @@ signals:
     // A run of more than one sweep begins sweep `sweep` of `total` (from 1).
     // From the second on, the trace holds the mean of the sweeps before it.
     void averagingSweep(int sweep, int total);
+    // A run of more than one sweep is over (completed, cancelled or failed);
+    // emitted once, before the signals that say how it ended.
+    void averagingEnded();
 
 private:
     // The decoder's host: forwards to the session's handlers.
@@ -172,6 +175,8 @@ private:
     void writeTrace(int n, std::complex<double> z);
     // Puts back the slot's values from before an averaged calibration.
     void restoreCalibration();
+    // Emits averagingEnded() once for a run of more than one sweep.
+    void endAveraging();
     void writeMean();
     MeasuredSweep traceAsSweep(int averages, const QDateTime &time) const;
     void receiveOneBlock();
@@ -207,6 +212,7 @@ private:
     int m_completed = 0;
     bool m_cancelled = false;
     bool m_meanKept = false;
+    bool m_averagingOpen = false;  // averagingEnded() is due
     bool m_compensating = false;
     struct RunPoint {
         std::complex<double> value;  // this sweep's

@@ -16,12 +16,14 @@
 #include "analysis/peaksearch.h"
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
+#include "ui/calibrationinfowindow.h"
 #include "ui/devicedialog.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
 #include "ui/settings.h"
+#include "ui/sweepnotes.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -134,6 +136,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
+    m_sweepNotes = new SweepNotes(*m_sweep, *statusPanels, this);
     connectFaultHandling();
     wireProductionTest();
     // The plot follows the stored points itself.
@@ -326,6 +329,7 @@ void MainWindow::buildMenus()
     tools->setObjectName(QStringLiteral("Tools"));
     optionsAction = action(tools, "Options", QStringLiteral("选项(&O)..."));
     connectionTestAction = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
+    calibrationInfoAction = action(tools, "CalibrationInfo", QStringLiteral("校准信息(&I)..."));
     buildTestResultsItem(tools);
     buildAccuracyItems(settings, tools);
     tools->addSeparator()->setObjectName(QStringLiteral("Part"));
@@ -345,6 +349,7 @@ void MainWindow::buildMenus()
     connect(selectDeviceAction, &QAction::triggered, this, &MainWindow::selectDevice);
     connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
     connect(connectionTestAction, &QAction::triggered, this, &MainWindow::testConnection);
+    connect(calibrationInfoAction, &QAction::triggered, this, &MainWindow::showCalibrationInfo);
     connect(maxPeakAction, &QAction::triggered, this, &MainWindow::searchMaxPeak);
     connect(minPeakAction, &QAction::triggered, this, &MainWindow::searchMinPeak);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
@@ -443,7 +448,7 @@ void MainWindow::unload()
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
     rememberCalibrationAtExit();
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
-                               &m_testResultsWindow, &m_circuitWindow}) {
+                               &m_testResultsWindow, &m_circuitWindow, &m_calibrationInfoWindow}) {
         if (*w)
             (*w)->close();
     }
@@ -621,6 +626,15 @@ void MainWindow::showAbout()
 void MainWindow::showSupport()
 {
     showSecondary(m_supportWindow, [this] { return MakeSupportWindow(m_services); });
+}
+
+void MainWindow::showCalibrationInfo()
+{
+    showSecondary(m_calibrationInfoWindow, [this] {
+        auto *info = new CalibrationInfoWindow(m_state.calibration, *m_sweepNotes);
+        info->placeNear(this);
+        return info;
+    });
 }
 
 void MainWindow::exitProgram()

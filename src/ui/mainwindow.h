@@ -53,6 +53,7 @@ using platform::TwipsRect;
 class CircuitWindow;
 class KeyedStatusBar;
 class ParameterEntry;
+class SweepNotes;
 class ProductionTest;
 
 class MainWindow : public QMainWindow, public link::PortMenuView {
@@ -73,7 +74,8 @@ public:
     void unload();
 
     // Windows that the unload closes, in this order: about, support,
-    // colours, discovery, options, test results, circuit analysis. Each may be null.
+    // colours, discovery, options, test results, circuit analysis, calibration
+    // information. Each may be null.
     void setStartupWindow(QWidget *form3) { m_discoveryWindow = form3; }
 
     // Handlers.
@@ -96,6 +98,8 @@ public:
     void showColours();
     void showAbout();
     void showSupport();
+    // 工具 → 校准信息: the one CalibrationInfoWindow.
+    void showCalibrationInfo();
     void exitProgram();
 
     // The analysis items of the tools menu (mainwindowanalysis.cpp).
@@ -288,6 +292,7 @@ public:
     QAction *selectDeviceAction = nullptr;
     QAction *optionsAction = nullptr;
     QAction *connectionTestAction = nullptr;
+    QAction *calibrationInfoAction = nullptr;
     QAction *maxPeakAction = nullptr;
     QAction *minPeakAction = nullptr;
     QAction *circuitAnalysisAction = nullptr;
@@ -323,6 +328,9 @@ public:
     QWidget *colourDialog() const { return m_colourDialog; }
     QWidget *aboutWindow() const { return m_aboutWindow; }
     QWidget *supportWindow() const { return m_supportWindow; }
+    QWidget *calibrationInfoWindow() const { return m_calibrationInfoWindow; }
+    // The status note and per-slot drift each measurement sweep leaves.
+    SweepNotes &sweepNotes() { return *m_sweepNotes; }
     QWidget *testResultsWindow() const { return m_testResultsWindow; }
     CircuitWindow *circuitWindow() const;
 
@@ -394,6 +402,7 @@ private:
     std::unique_ptr<platform::SerialControl> m_dataPort;
     std::unique_ptr<platform::SerialControl> m_testPort;
     engine::SweepSession *m_sweep = nullptr;
+    SweepNotes *m_sweepNotes = nullptr;
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
     // The answers to a sweep that goes wrong (mainwindowfaults.cpp).
@@ -403,11 +412,9 @@ private:
     // analysis::CalibrationDoubtful.
     bool measurementOutOfRange() const;
     bool calibrationDoubtful() const;
-    void setSweepWarning(const QString &text);
     // At unload: a running sweep gets the cancel byte, nothing starts again,
     // and both ports close.
     void stopSweepAndClosePorts();
-    QString m_statusBeforeWarning;
     engine::SweepWatchdog *m_watchdog = nullptr;
     void onTemperature(double celsius);
     void returnToIdle();
@@ -429,6 +436,7 @@ private:
     QPointer<QWidget> m_colourDialog;
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_supportWindow;
+    QPointer<QWidget> m_calibrationInfoWindow;
     QPointer<QWidget> m_testResultsWindow;
     ProductionTest *m_productionTest = nullptr;
     QString m_calibrationFile;

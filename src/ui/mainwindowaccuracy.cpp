@@ -83,8 +83,14 @@ void MainWindow::wireAccuracyItems()
     // Connected after the window's own handling of the phases.
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onAccuracyPhase);
     connect(m_sweep, &engine::SweepSession::averagingSweep, this, &MainWindow::onAveragingSweep);
-    connect(m_sweep, &engine::SweepSession::openDone, this, [this](engine::SlotKey, int leftOut) {
+    // Before the phase's own handlers, so that the notes of the sweep find
+    // the panel as it was.
+    connect(m_sweep, &engine::SweepSession::averagingEnded, this, [this] {
+        if (m_statusBeforeAveraging && statusText(QStringLiteral("status")).startsWith(QStringLiteral("平均 ")))
+            setStatusText(QStringLiteral("status"), *m_statusBeforeAveraging);
         m_statusBeforeAveraging.reset();
+    });
+    connect(m_sweep, &engine::SweepSession::openDone, this, [this](engine::SlotKey, int leftOut) {
         setStatusText(QStringLiteral("status"), OpenStoredText(leftOut));
         updateAccuracyItems();
     });
@@ -182,16 +188,6 @@ void MainWindow::onAveragingSweep(int sweep, int total)
 void MainWindow::onAccuracyPhase(engine::SweepPhase phase)
 {
     updateAccuracyItems();
-    if (phase != engine::SweepPhase::Finished && phase != engine::SweepPhase::Cancelled
-        && phase != engine::SweepPhase::Failed)
-        return;
-    // "平均 k/N" gives way to what the panel said before, unless a note
-    // took its place meanwhile.
-    if (m_statusBeforeAveraging) {
-        if (statusText(QStringLiteral("status")).startsWith(QStringLiteral("平均 ")))
-            setStatusText(QStringLiteral("status"), *m_statusBeforeAveraging);
-        m_statusBeforeAveraging.reset();
-    }
     // A cancelled averaged measurement keeps the mean of its sweeps: show it
     // as a measurement.
     if (phase == engine::SweepPhase::Cancelled && m_sweep->meanKept()) {

@@ -10,6 +10,7 @@
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
+#include "ui/sweepnotes.h"
 
 #include <array>
 
@@ -75,29 +76,15 @@ void MainWindow::checkSweepResult(engine::SweepPhase phase)
 {
     if (phase != engine::SweepPhase::Finished)
         return;
-    // The readings and the calibration are kept either way.
-    if (m_sweep->kind() == engine::SweepKind::Calibration)
-        setSweepWarning(calibrationDoubtful() ? DoubtfulCalibrationText() : QString());
-    else if (m_sweep->kind() == engine::SweepKind::Open)
-        setSweepWarning(QString());  // an open reads beyond the range by its nature
-    else
-        setSweepWarning(measurementOutOfRange() ? OutOfRangeText() : QString());
-}
-
-void MainWindow::setSweepWarning(const QString &text)
-{
-    const QString key = QStringLiteral("status");
-    const QString now = statusText(key);
-    const bool showing = now == OutOfRangeText() || now == DoubtfulCalibrationText();
-    if (text.isEmpty()) {
-        // A sweep that reads well gives the panel back what it said before.
-        if (showing)
-            setStatusText(key, m_statusBeforeWarning);
-        return;
+    // The readings and the calibration are kept either way; the note joins
+    // the sweep's others, and the panel shows the one of highest priority.
+    // An open reads beyond the range by its nature.
+    if (m_sweep->kind() == engine::SweepKind::Calibration) {
+        if (calibrationDoubtful())
+            m_sweepNotes->offer({analysis::StatusNoteKind::DoubtfulCalibration, DoubtfulCalibrationText()});
+    } else if (m_sweep->kind() == engine::SweepKind::Measurement && measurementOutOfRange()) {
+        m_sweepNotes->offer({analysis::StatusNoteKind::OutOfRange, OutOfRangeText()});
     }
-    if (!showing)
-        m_statusBeforeWarning = now;
-    setStatusText(key, text);
 }
 
 void MainWindow::onFailure(engine::SweepFailure reason)

@@ -15,6 +15,7 @@
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
 #include "ui/settings.h"
+#include "ui/sweepnotes.h"
 
 #include <QAction>
 #include <QDir>
@@ -271,8 +272,10 @@ std::optional<int> MainWindow::installCalibrationFile(const QString &path)
         setStart();
         setStep();
     }
-    for (const engine::SlotCalibration &slot : set.slotList)
+    for (const engine::SlotCalibration &slot : set.slotList) {
         m_state.calibration.install(slot);
+        m_sweepNotes->calibrationReplaced(slot.slot);
+    }
     m_calibrationCycles = set.cycles;
     updateCalibrationItems();
     return int(set.slotList.size());

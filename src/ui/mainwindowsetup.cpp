@@ -13,6 +13,7 @@
 #include "ui/parameterentry.h"
 #include "ui/productiontest.h"
 #include "ui/settings.h"
+#include "ui/sweepnotes.h"
 #include "ui/testresultswindow.h"
 
 #include <QAction>
@@ -97,13 +98,9 @@ void MainWindow::onProductionPhase(engine::SweepPhase phase)
     const std::optional<analysis::Verdict> verdict = m_productionTest->judge(*m_sweep->lastMeasurement());
     if (!verdict)
         return;
-    // The notes that apply to this sweep; a note of higher priority (a
-    // reading out of range, a drift) keeps the panel.
-    std::vector<SweepNote> notes{{SweepNoteKind::Verdict, verdict->pass ? PassNoteText() : FailNoteText()}};
-    if (measurementOutOfRange())
-        notes.push_back({SweepNoteKind::OutOfRange, OutOfRangeText()});
-    if (const std::optional<SweepNote> shown = ChooseSweepNote(notes); shown && shown->kind == SweepNoteKind::Verdict)
-        setStatusText(QStringLiteral("status"), shown->text);
+    // One of the sweep's notes: one of higher priority (a reading out of
+    // range, a drift) keeps the panel.
+    m_sweepNotes->offer({analysis::StatusNoteKind::Verdict, verdict->pass ? PassNoteText() : FailNoteText()});
 }
 
 void MainWindow::showTestResults()

@@ -1,18 +1,6 @@
 #include "ui/productiontest.h"
 
-#include <algorithm>
-
 namespace na::ui {
-
-std::optional<SweepNote> ChooseSweepNote(const std::vector<SweepNote> &notes)
-{
-    // min_element keeps the first of equals.
-    const auto best = std::min_element(notes.begin(), notes.end(),
-                                       [](const SweepNote &a, const SweepNote &b) { return a.kind < b.kind; });
-    if (best == notes.end())
-        return std::nullopt;
-    return *best;
-}
 
 ProductionTest::ProductionTest(QObject *parent) : QObject(parent) {}
 

@@ -14,22 +14,6 @@
 
 namespace na::ui {
 
-// The notes a measurement sweep can leave in the status panel "status",
-// highest priority first: a reading out of range makes the sweep worthless,
-// a drift makes it doubtful, and only a sound sweep's verdict is worth the
-// place.
-enum class SweepNoteKind { OutOfRange, Drift, Verdict };
-
-struct SweepNote {
-    SweepNoteKind kind = SweepNoteKind::Verdict;
-    QString text;
-    bool operator==(const SweepNote &) const = default;
-};
-
-// The note the panel shows: the one of highest priority, the first of
-// several of one kind; nullopt when none applies.
-std::optional<SweepNote> ChooseSweepNote(const std::vector<SweepNote> &notes);
-
 class ProductionTest : public QObject {
     Q_OBJECT
 public:

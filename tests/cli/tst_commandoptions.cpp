@@ -4,8 +4,10 @@
 
 #include "cli/commandoptions.h"
 #include "cli/commandrun.h"
+#include "cli/commandrun.h"
 #include "numeric/textcolumns.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace na;
@@ -128,6 +130,12 @@ private slots:
                                               << QStringList{"--repeat", "0 到 2147483647"};
         QTest::newRow("interval with a unit") << "measure --calibration c --interval 100ms"
                                               << QStringList{"--interval", "0 到 2147483647", "“100ms”"};
+        QTest::newRow("negative drift limit") << "measure --calibration c --max-drift -1"
+                                              << QStringList{"--max-drift", "不小于 0", "“-1”"};
+        QTest::newRow("drift limit with a unit") << "measure --calibration c --max-drift 5C"
+                                                 << QStringList{"--max-drift", "“5C”"};
+        QTest::newRow("a drift limit given to calibrate") << "calibrate --calibration c --max-drift 5"
+                                                          << QStringList{"calibrate", "--max-drift"};
         QTest::newRow("third port") << "measure --calibration c --port COM3"
                                     << QStringList{"--port", "COM1 或 COM2", "“COM3”"};
         QTest::newRow("bad load") << "measure --calibration c --simulate R=zz" << QStringList{"--simulate", "“R=zz”"};
@@ -290,6 +298,47 @@ private slots:
         QCOMPARE(p.options->outputPath, path);
     }
 
+    void driftLimit_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<std::optional<double>>("limit");
+        QTest::newRow("none by default") << "" << std::optional<double>();
+        QTest::newRow("whole degrees") << "--max-drift 5" << std::optional<double>(5.0);
+        QTest::newRow("a fraction") << "--max-drift=2.5" << std::optional<double>(2.5);
+        QTest::newRow("zero: any drift") << "--max-drift 0" << std::optional<double>(0.0);
+    }
+    void driftLimit()
+    {
+        QFETCH(QString, line);
+        QFETCH(std::optional<double>, limit);
+        const ParsedCommandLine p = parse("measure --calibration c " + line);
+        QVERIFY2(p.options, qPrintable(p.message));
+        QCOMPARE(p.options->maxDriftC, limit);
+    }
+
+    // The calibrate command a message offers renews the slot under the
+    // conditions of the measurement: a simulated chip temperature comes along.
+    void calibrateCommandForTheSimulator_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("simulate");  // the words the command ends with, before --calibration
+        QTest::newRow("a plain load") << "--simulate R=100,L=10m,C=22n" << "--simulate 10k";
+        QTest::newRow("a warmer chip") << "--range 1K --simulate \"R=100;temperature=33\""
+                                       << "--simulate '1k;temperature=33'";
+        QTest::newRow("the default temperature is not repeated") << "--simulate \"1M;temperature=25\""
+                                                                 << "--simulate 10k";
+    }
+    void calibrateCommandForTheSimulator()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, simulate);
+        const QStringList words = QProcess::splitCommand("measure --calibration c.json " + line);
+        const ParsedCommandLine p = ParseCommandLine(words);
+        QVERIFY2(p.options, qPrintable(p.message));
+        const QString command = CommandRun::CalibrateCommand(*p.options, "c.json");
+        QVERIFY2(command.endsWith(" " + simulate + " --calibration c.json"), qPrintable(command));
+    }
+
     void fitModelByName_data()
     {
         QTest::addColumn<QString>("line");
@@ -340,10 +389,13 @@ private slots:
                 QVERIFY2(c == column, qPrintable(line));
                 ++rows;
             }
-            const int expected[] = {18, 25, 17};  // calibrate, measure, compensate open
+            const int expected[] = {18, 26, 17};  // calibrate, measure, compensate open
             QCOMPARE(rows, expected[int(command)]);
         }
         QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));
+        QVERIFY(CommandHelp(Command::Measure).contains("--max-drift"));
+        QVERIFY(CommandHelp(Command::Measure).contains("4 温度漂移超过 --max-drift"));
+        QVERIFY(!CommandHelp(Command::Calibrate).contains("--max-drift"));
         QVERIFY(CommandHelp(Command::Measure).contains("--fit <模型>"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--fit"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--output"));

@@ -71,6 +71,7 @@ struct Rig {
     QSignalSpy phases{&session, &SweepSession::phaseChanged};
     QSignalSpy opens{&session, &SweepSession::openDone};
     QSignalSpy averaging{&session, &SweepSession::averagingSweep};
+    QSignalSpy averagingEnds{&session, &SweepSession::averagingEnded};
 
     void stream(const QByteArray &bytes)
     {
@@ -326,6 +327,7 @@ private slots:
         QCOMPARE(int(r.averaging.size()), averages > 1 ? averages : 0);
         for (int s = 0; s < r.averaging.size(); ++s)
             QCOMPARE(r.averaging.at(s), (QVariantList{s + 1, averages}));
+        QCOMPARE(int(r.averagingEnds.size()), averages > 1 ? 1 : 0);
 
         const Complex expected(expectedR, expectedX);
         for (int n = 0; n < kSweepPointCount; ++n) {
@@ -378,7 +380,9 @@ private slots:
         // Sweep 3 half-way, then the cancel.
         const QByteArray third = SweepOf(Raw{1000, 0});
         r.stream(third.left(third.size() / 2));
+        QCOMPARE(r.averagingEnds.size(), 0);
         r.session.cancel();
+        QCOMPARE(r.averagingEnds.size(), 1);
         QCOMPARE(r.session.phase(), SweepPhase::Cancelled);
         QVERIFY(r.session.meanKept());
         QVERIFY(r.session.traceComplete());

@@ -224,6 +224,24 @@ private slots:
         QVERIFY(w.boxes.boxes().isEmpty());
     }
 
+    // The sweep's notes find the panel as it was before "平均 k/N": once
+    // the note no longer applies, the panel says what it said before.
+    void notesAfterAnAveragedMeasurement()
+    {
+        Window w;
+        w.calibrateSlot();
+        w.f().setAverages(2);
+        w.f().startButton->click();
+        const QByteArray saturated = SweepOf([](int n) { return n == 30 ? std::pair{32767, 0} : std::pair{500, 0}; });
+        w.stream(saturated);
+        w.stream(saturated);
+        QCOMPARE(w.status(), QStringLiteral("超出量程，请选择合适的量程"));
+        w.f().setAverages(1);
+        w.f().startButton->click();
+        w.stream(SweepOf(500, 0));
+        QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
+    }
+
     // Automatic analysis repeats whole averaged measurements.
     void automaticAnalysisRepeatsTheAveragedMeasurement()
     {

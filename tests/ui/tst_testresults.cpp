@@ -8,6 +8,7 @@
 #include "support/scriptedboxservice.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/mainwindow.h"
+#include "analysis/statusnote.h"
 #include "ui/productiontest.h"
 #include "ui/testresultswindow.h"
 
@@ -483,24 +484,24 @@ private slots:
 
     void theStatusNoteOfHighestPriorityIsShown_data()
     {
-        using Kind = ui::SweepNoteKind;
-        QTest::addColumn<std::vector<ui::SweepNote>>("notes");
+        using Kind = analysis::StatusNoteKind;
+        QTest::addColumn<std::vector<analysis::StatusNote>>("notes");
         QTest::addColumn<QString>("shown");  // empty: none
-        const ui::SweepNote verdict{Kind::Verdict, QStringLiteral("合格")};
-        const ui::SweepNote drift{Kind::Drift, QStringLiteral("芯片温度比校准时升高了 8.0℃，建议重新校准")};
-        const ui::SweepNote range{Kind::OutOfRange, QStringLiteral("超出量程，请选择合适的量程")};
-        QTest::newRow("none") << std::vector<ui::SweepNote>{} << QString();
-        QTest::newRow("the verdict alone") << std::vector<ui::SweepNote>{verdict} << verdict.text;
-        QTest::newRow("a drift before the verdict") << std::vector<ui::SweepNote>{verdict, drift} << drift.text;
+        const analysis::StatusNote verdict{Kind::Verdict, QStringLiteral("合格")};
+        const analysis::StatusNote drift{Kind::Drift, QStringLiteral("芯片温度比校准时升高了 8.0℃，建议重新校准")};
+        const analysis::StatusNote range{Kind::OutOfRange, QStringLiteral("超出量程，请选择合适的量程")};
+        QTest::newRow("none") << std::vector<analysis::StatusNote>{} << QString();
+        QTest::newRow("the verdict alone") << std::vector<analysis::StatusNote>{verdict} << verdict.text;
+        QTest::newRow("a drift before the verdict") << std::vector<analysis::StatusNote>{verdict, drift} << drift.text;
         QTest::newRow("out of range before all")
-            << std::vector<ui::SweepNote>{drift, verdict, range} << range.text;
+            << std::vector<analysis::StatusNote>{drift, verdict, range} << range.text;
         QTest::newRow("the first of one kind")
-            << std::vector<ui::SweepNote>{verdict, {Kind::Verdict, QStringLiteral("不合格")}} << verdict.text;
+            << std::vector<analysis::StatusNote>{verdict, {Kind::Verdict, QStringLiteral("不合格")}} << verdict.text;
     }
     void theStatusNoteOfHighestPriorityIsShown()
     {
-        QFETCH(std::vector<ui::SweepNote>, notes);
-        const std::optional<ui::SweepNote> shown = ui::ChooseSweepNote(notes);
+        QFETCH(std::vector<analysis::StatusNote>, notes);
+        const std::optional<analysis::StatusNote> shown = analysis::ChooseStatusNote(notes);
         QTEST(shown ? shown->text : QString(), "shown");
     }
 
