@@ -168,6 +168,9 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     // drag), Scroll while the thumb is dragged.
     connect(cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
     connect(cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
+    m_scrollRefresh.setSingleShot(true);
+    m_scrollRefresh.setInterval(0);
+    connect(&m_scrollRefresh, &QTimer::timeout, this, &MainWindow::UpdateCursorReadout);
     connect(&clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
     wireFileItems();
     wireAccuracyItems();
@@ -506,26 +509,41 @@ void MainWindow::onClockTick()
 
 void MainWindow::UpdateCursorReadout()
 {
+    m_scrollRefresh.stop();  // this refresh covers the drag steps so far
     const engine::SweepTrace &trace = m_state.trace;
+    // The thumb's point: while it is dragged (the slider tracks no value
+    // then) the thumb is ahead of the value.
+    const int n = cursorSlider->sliderPosition();
     // DrawGrid erases the whole box to the background first, so no separate
     // clear is needed on this path, which runs for every slider step.
     plotView->DrawGrid();
     plotView->RedrawTrace();
-    const int n = cursorSlider->value();
     plotView->DrawCursorLine(n);
     const analysis::CursorReadoutTexts t =
         analysis::ComputeCursorReadout(trace.magnitude(n), trace.phase(n), startFrequencyEdit->text(), stepEdit->text(), n);
-    cursorFrequencyEdit->setText(t.frequency);
-    cursorMagnitudeEdit->setText(t.magnitude);
-    cursorPhaseEdit->setText(t.phase);
-    complexImpedanceLabel->setText(t.complexImpedance);
-    reactanceCaption->setText(t.reactiveCaption);
-    cursorReactanceEdit->setText(t.reactiveValue);
+    // A box repaints on every setText, even of the same text.
+    const auto setText = [](auto *box, const QString &text) {
+        if (box->text() != text)
+            box->setText(text);
+    };
+    setText(cursorFrequencyEdit, t.frequency);
+    setText(cursorMagnitudeEdit, t.magnitude);
+    setText(cursorPhaseEdit, t.phase);
+    setText(complexImpedanceLabel, t.complexImpedance);
+    setText(reactanceCaption, t.reactiveCaption);
+    setText(cursorReactanceEdit, t.reactiveValue);
     emit cursorReadoutUpdated(n);
 }
 
 void MainWindow::onCursorChanged() { UpdateCursorReadout(); }
-void MainWindow::onCursorScrolled() { UpdateCursorReadout(); }
+
+void MainWindow::onCursorScrolled(int)
+{
+    // The thumb's position is read when the refresh runs: the last of the
+    // steps that came in this pass.
+    if (!m_scrollRefresh.isActive())
+        m_scrollRefresh.start();
+}
 
 void MainWindow::searchMaxPeak()
 {

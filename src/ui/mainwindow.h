@@ -80,9 +80,15 @@ public:
 
     // Handlers.
     void onClockTick();
+    // The plot with the cursor at the slider's thumb and the six readout
+    // texts for that point (a text is set only when it changed).
     void UpdateCursorReadout();
+    // The slider's value was set (by the program, a click, a key, the end of
+    // a drag): the readout at once.
     void onCursorChanged();
-    void onCursorScrolled();
+    // The thumb is dragged to `position`: the readout follows, once per pass
+    // of the event loop however many steps arrived in it.
+    void onCursorScrolled(int position);
     void searchMaxPeak();
     void searchMinPeak();
     void capturePlot();
@@ -449,6 +455,7 @@ private:
     // The settling cycles of the calibration in force (the file's, or the
     // last calibration sweep's); the entry's when none is known.
     std::optional<double> m_calibrationCycles;
+    QTimer m_scrollRefresh;  // the readout of the drag steps of one pass
 };
 
 }  // namespace na::ui

@@ -19,6 +19,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -337,6 +339,73 @@ private slots:
         QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("8300"));
         w.f().cursorSlider->setValue(34);
         QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("6700"));
+    }
+
+    // A real drag of the slider's thumb: the readout, the cursor line and
+    // the texts follow the thumb while the button is held (the slider's
+    // value moves only at the release), the steps of one pass of the event
+    // loop are drawn once, and the release refreshes once more.
+    void readoutFollowsADraggedThumb()
+    {
+        Window w;
+        ui::MainWindow &f = w.f();
+        w.completeSweep(20000.0);
+        QVERIFY(f.cursorSlider->isEnabled());
+        f.cursorSlider->setValue(10);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        QCOMPARE(f.cursorFrequencyEdit->text(), QString("6000"));
+
+        QSlider *slider = f.cursorSlider;
+        const auto handle = [slider] {
+            QStyleOptionSlider opt;
+            opt.initFrom(slider);
+            opt.orientation = slider->orientation();
+            opt.minimum = slider->minimum();
+            opt.maximum = slider->maximum();
+            opt.sliderPosition = slider->sliderPosition();
+            opt.sliderValue = slider->value();
+            opt.singleStep = slider->singleStep();
+            opt.pageStep = slider->pageStep();
+            opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+            return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+        };
+        const QPoint grip = handle().center();
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, grip);
+        QVERIFY(slider->isSliderDown());
+
+        const auto cursorAt = [&f](int n) {
+            const QImage img = f.plotView->image();
+            const qreal r = img.devicePixelRatio();
+            return img.pixelColor(int(50 * n / 15 * r), int(100 * r)) == plot::ToQColor(f.state().preferences.colours.Point_Color);
+        };
+        int position = 10;
+        for (int dx : {40, 90}) {
+            QTest::mouseMove(slider, grip + QPoint(dx, 0));
+            QVERIFY(slider->sliderPosition() > position);
+            position = slider->sliderPosition();
+            QCOMPARE(slider->value(), 10);  // no value while dragged
+            QTRY_COMPARE(f.cursorFrequencyEdit->text(), QString::number(5000 + 100 * position));
+            QVERIFY(cursorAt(position));
+            QVERIFY(!cursorAt(10));
+        }
+
+        // Three steps before the event loop runs: one refresh, at the last.
+        QSignalSpy texts(f.cursorFrequencyEdit, &QLineEdit::textChanged);
+        for (int dx : {60, 30, 20})
+            QTest::mouseMove(slider, grip + QPoint(dx, 0));
+        position = slider->sliderPosition();
+        QVERIFY(position > 10);
+        QTRY_COMPARE(f.cursorFrequencyEdit->text(), QString::number(5000 + 100 * position));
+        QCoreApplication::processEvents();
+        QCOMPARE(texts.count(), 1);
+        QVERIFY(cursorAt(position));
+
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, grip + QPoint(20, 0));
+        QCOMPARE(slider->value(), position);
+        QCOMPARE(f.cursorFrequencyEdit->text(), QString::number(5000 + 100 * position));
+        QCOMPARE(f.cursorMagnitudeEdit->text(), QString("20,000.000"));
+        QVERIFY(cursorAt(position));
     }
 
     void scaleChangeRedrawsACompleteSweepOnly()
