@@ -231,6 +231,8 @@ void BM_UpdateCursorReadout(benchmark::State &state)
     std::vector<double> ms;
     ms.reserve(1 << 16);
     int n = 0;
+    // Inside the loop state.iterations() stays 0 until it ends: count here.
+    std::size_t steps = 0;
     for (auto _ : state) {
         {
             const QSignalBlocker block(f.cursorSlider);
@@ -244,7 +246,7 @@ void BM_UpdateCursorReadout(benchmark::State &state)
         state.SetIterationTime(seconds);
         if (ms.size() < ms.capacity())
             ms.push_back(seconds * 1e3);
-        if ((state.iterations() & 255) == 0)
+        if ((++steps & 255) == 0)
             QCoreApplication::processEvents();  // as the event loop would between moves
     }
     if (ms.empty())
