@@ -18,7 +18,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   SHOT="$(pwd)/screenshots/main-window.png"
   # A window manager is not needed for the picture; Xvfb alone is enough.
   xvfb-run -a -s "-screen 0 1280x1024x24" "$APP" "${ARGS[@]}" --screenshot "$SHOT"
-  echo "Screenshot: $SHOT"
   exit 0
 fi
 exec "$APP" "${ARGS[@]}"

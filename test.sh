@@ -4,13 +4,45 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh clang libclang-rt-14-dev
 BUILD=${BUILD_DIR:-build/test}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNA_BUILD_TESTS=ON >/dev/null
+# No layer includes one above it.
+tools/check-layers.sh
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNA_BUILD_TESTS=ON -DNA_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
+# The shipped programs contain no test double.
+for program in src/app/network-analyser sim/network-analyser-sim; do
+  symbols=$(nm -C "$BUILD/$program")
+  if grep -E 'Fake|Scripted|RecordingWindowOrder|MemorySettingsStore' <<<"$symbols"; then
+    echo "test.sh: $program contains test doubles (above)" >&2
+    exit 1
+  fi
+done
 # The installed tree and the Debian package.
 tools/check-install.sh "$BUILD"
 # The decoder's fuzz target (clang, ASan, UBSan) replays its seeds and every
 # input it ever found; FUZZ_SECONDS=N fuzzes for N seconds more.
 fuzz/run.sh "${FUZZ_SECONDS:-0}"
+# Every path and command the README's code blocks name exists now.
+tools/check-readme.sh "$BUILD"
 export QT_QPA_PLATFORM=offscreen
-cd "$BUILD"
-ctest --output-on-failure -j"$(nproc)" "$@"
+
+# Each test has a configuration folder of its own under $BUILD/test-config
+# (fresh at every run); the user's own must come out of ctest unchanged.
+USER_CONFIG=${XDG_CONFIG_HOME:-$HOME/.config}
+config_listing() {
+  if [ -d "$USER_CONFIG" ]; then
+    { find "$USER_CONFIG" -printf '%y %s %T@ %p\n' 2>/dev/null || true; } | LC_ALL=C sort
+  else
+    echo "(no folder)"
+  fi
+}
+rm -rf "$BUILD/test-config"
+CONFIG_BEFORE=$(config_listing)
+status=0
+(cd "$BUILD" && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
+CONFIG_AFTER=$(config_listing)
+if [ "$CONFIG_BEFORE" != "$CONFIG_AFTER" ]; then
+  echo "test.sh: the tests changed the user's configuration folder $USER_CONFIG:" >&2
+  diff <(echo "$CONFIG_BEFORE") <(echo "$CONFIG_AFTER") | head -40 >&2 || true
+  status=1
+fi
+exit "$status"

@@ -1,19 +1,33 @@
-// Arbitrary byte streams from the instrument, taken two ways at once:
+// Arbitrary byte streams from the instrument, and arbitrary things a user
+// does meanwhile. Two modes, chosen by bit 3 of the first byte.
+//
+// Stream mode (bit 3 clear): one sweep, the stream taken three ways at once:
 //  - through the data port: a FakeSerialControl gets the bytes in chunks and
 //    SweepSession::ReceiveBlock decodes its 20-byte blocks;
 //  - straight into DeviceFrameDecoder::ProcessDeviceByte, on records of its
-//    own, with a host that does what the session does at a sweep's end;
+//    own, with a host that does what the session does at a sweep's end, up
+//    to the sweep's end or its first failing byte (then the decoder resets);
 //  - straight into DeviceFrameDecoder::ProcessDeviceBytes in blocks of the
-//    chunk size, on records of its own, with the same kind of host.
-// All must end in the same records, with one stream error per failing byte,
-// and the two direct paths must fail at the same bytes leaving the same fields.
-// Along the way the decoder's own rules are checked after every byte.
+//    chunk size, over the same bytes, on records of its own, with the same
+//    kind of host;
+//  - through the main window (offscreen, fake ports, scripted boxes), whose
+//    boxes must be exactly the failures: none or one.
+// The first three must end in the same records, and the two direct paths
+// must fail at the same byte leaving the same fields; along the way the
+// decoder's own rules are checked after every byte.
+//
+// Script mode (bit 3 set): the main window, driven by a script of actions
+// (see Op below): bytes from the instrument, start, calibrate, cancel, the
+// timers' ticks (the watchdog's among them), the automatic analysis box, a
+// lost port, acting inside the next box. After every action: at most one error box per sweep, none while
+// nothing runs, and the window usable (start enabled whenever no sweep runs,
+// cancel never enabled then, automatic repetition stopped by a failure).
 //
 // The first three bytes of an input choose the set-up; the rest is the
-// stream:
+// stream or the script:
 //   byte 0  bit 0     calibration sweep instead of a measurement
 //           bits 1-2  range (RangeIndex 0..3)
-//           bit 3     (unused)
+//           bit 3     script mode
 //           bits 4-5  the slot's calibration: 0 all zero, 1 as a standard
 //                     resistor gives it, 2 spread by byte 2, 3 extreme values
 //           bits 6-7  (unused)
@@ -25,12 +39,22 @@
 #include "engine/calibration.h"
 #include "engine/deviceframedecoder.h"
 #include "engine/sweepsession.h"
+#include "engine/sweepwatchdog.h"
 
 #include "numeric/numtext.h"
 #include "support/fakeserialcontrol.h"
+#include "support/fakeserialfactory.h"
+#include "support/memorysettingsstore.h"
+#include "support/recordingwindoworder.h"
+#include "support/scriptedboxservice.h"
+#include "ui/mainwindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 
 #include <cmath>
 #include <cstdint>
@@ -95,6 +119,8 @@ struct Records {
     engine::SweepTrace trace;
 };
 
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // What the session does at a sweep's end, nothing more: a calibration sweep
 // marks its slot calibrated and the next points are measurements.
 class ModelHost : public engine::DecoderHost {
@@ -117,6 +143,7 @@ public:
     {
         CHECK(m_decoder->fields().pointIndex >= protocol::kSweepPoints - 1, m_decoder->fields().pointIndex);
         ++endSweeps;
+        ended = true;
         if (m_decoder->calibrating()) {
             m_decoder->setCalibrating(false);
             m_records.calibration.markDone(m_decoder->range(), m_decoder->drive(), std::nullopt, {});
@@ -124,11 +151,21 @@ public:
         }
         ++measurementEnds;
     }
+    void rawPointReceived(int n, double re, double im) override
+    {
+        // The parts as the fields hold them when the point completes.
+        CHECK(n == m_decoder->fields().pointIndex, n);
+        CHECK(sameBits(re, m_decoder->fields().realAccumulator), n);
+        CHECK(sameBits(im, m_decoder->fields().imagAccumulator), n);
+        ++rawPoints;
+    }
 
+    int rawPoints = 0;
     int temperatures = 0;
     int segments = 0;
     int endSweeps = 0;
     int measurementEnds = 0;
+    bool ended = false;  // the sweep reached its end: what follows is not its own
 
 private:
     Records &m_records;
@@ -176,8 +213,6 @@ bool verbose()
     return on;
 }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 void checkRecordsEqual(const engine::DeviceFrameDecoder &da, const Records &a,
                        const engine::DeviceFrameDecoder &db, const Records &b)
 {
@@ -193,6 +228,7 @@ void checkRecordsEqual(const engine::DeviceFrameDecoder &da, const Records &a,
     for (int n = 0; n < engine::kPoints; ++n) {
         CHECK(sameBits(a.trace.magnitude(n), b.trace.magnitude(n)), n);
         CHECK(sameBits(a.trace.phase(n), b.trace.phase(n)), n);
+        CHECK(sameBits(da.rawParts(n).re, db.rawParts(n).re) && sameBits(da.rawParts(n).im, db.rawParts(n).im), n);
     }
     for (int r = 0; r < engine::kRanges; ++r) {
         for (int d = 0; d < engine::kDriveCodes; ++d) {
@@ -249,7 +285,10 @@ struct FailedByte {
 struct Engine {
     Engine() : port(std::make_shared<platform::FakeSerialBus>()), session(port, records.calibration, records.trace)
     {
-        QObject::connect(&session, &engine::SweepSession::streamError, [this] { ++streamErrors; });
+        QObject::connect(&session, &engine::SweepSession::failed, [this](engine::SweepFailure f) {
+            CHECK(f == engine::SweepFailure::StreamError, int(f));
+            ++streamErrors;
+        });
         QObject::connect(&session, &engine::SweepSession::pointStored, [this](int n) {
             CHECK(n >= 0 && n < engine::kPoints, n);
             if (n > 0)
@@ -270,14 +309,265 @@ struct Engine {
     int measurementEnds = 0;
 };
 
+// --- The main window ---------------------------------------------------------
+
+// The boxes a sweep that goes wrong shows (not the questions before a sweep).
+bool isErrorBox(const platform::BoxRecord &b)
+{
+    const QString &t = b.box.text;
+    return t == ui::MainWindow::CommErrorText() || t.startsWith(ui::MainWindow::OpenErrorText())
+           || t == ui::MainWindow::PortLostText() || t == ui::MainWindow::ParameterErrorText()
+           || t == ui::MainWindow::NoResponseText();
+}
+
+// The main window after its load steps, the instrument found on COM1, fake
+// ports, boxes answered with their default button (OK).
+struct WindowRig {
+    ui::ProgramState state;
+    platform::FakeSerialFactory serial;
+    platform::ScriptedBoxService boxes;
+    platform::MemorySettingsStore settings;
+    platform::RecordingWindowOrder order;
+    std::unique_ptr<ui::MainWindow> form;
+    int starts = 0;
+
+    explicit WindowRig(const Setup &setup)
+    {
+        state.link.DiscoveredPort = 1;
+        platform::Services services;
+        services.boxes = &boxes;
+        services.settings = &settings;
+        services.windowOrder = &order;
+        services.serial = &serial;
+        services.clock = [] { return QTime(12, 0, 0); };
+        const int r = setup.range, d = setup.drive();
+        fillCalibration(state.calibration, setup, r, d);
+        if (!setup.calibrating)
+            state.calibration.markDone(r, d, std::nullopt, {});
+        form = std::make_unique<ui::MainWindow>(state, services);
+        form->load();
+        form->rangeCombo->setCurrentIndex(setup.range);
+        form->voltageCombo->setCurrentIndex(setup.voltage);
+        form->gainCombo->setEditText(setup.gainX1 ? QStringLiteral("X1") : QStringLiteral("X5"));
+        form->repeatIntervalEdit->setText(QStringLiteral("10"));
+        // A sweep's boxes are those from its start to the next one's.
+        QObject::connect(&form->sweep(), &engine::SweepSession::phaseChanged, [this](engine::SweepPhase p) {
+            if (p == engine::SweepPhase::Requested) {
+                CHECK(errorBoxes() - sweepStartBoxes <= 1, errorBoxes() - sweepStartBoxes);
+                sweepStartBoxes = errorBoxes();
+                ++starts;
+            }
+        });
+    }
+    ui::MainWindow &f() { return *form; }
+    engine::SweepSession &sweep() { return form->sweep(); }
+    platform::FakeSerialControl &port() { return static_cast<platform::FakeSerialControl &>(form->dataPort()); }
+
+    int errorBoxes() const
+    {
+        int n = 0;
+        for (const platform::BoxRecord &b : boxes.boxes())
+            n += isErrorBox(b);
+        return n;
+    }
+    void start(bool calibrate)
+    {
+        if (calibrate)
+            form->calibrateButton->click();
+        else
+            form->startButton->click();
+    }
+    void inject(const std::uint8_t *bytes, std::size_t n, int chunk)
+    {
+        for (std::size_t at = 0; at < n; at += std::size_t(chunk)) {
+            const std::size_t k = std::min(n - at, std::size_t(chunk));
+            port().inject(QByteArray(reinterpret_cast<const char *>(bytes + at), qsizetype(k)));
+        }
+    }
+
+    // The rules after every action, outside any box; `action` names it.
+    void check(int boxesBefore, bool wasRunning, int action)
+    {
+        const int added = errorBoxes() - boxesBefore;
+        CHECK(errorBoxes() - sweepStartBoxes <= 1, action * 100 + errorBoxes() - sweepStartBoxes);
+        const bool started = starts != startsBefore;
+        // Nothing running: bytes and a lost port show nothing. (A start
+        // counts as running: its own failure shows its box.)
+        if (!wasRunning && !started)
+            CHECK(added == 0, action);
+        const bool running = sweep().isRunning();
+        CHECK(form->startButton->isEnabled() == !running, action * 10 + running);
+        CHECK(!form->cancelButton->isEnabled() || running, action);
+        CHECK(form->scaleCombo->isEnabled() == !running, action);
+        // A failure of the sweep that ran (and no new one since): stopped,
+        // with the controls as after a cancel.
+        if (added > 0 && !started) {
+            const QString &last = boxes.boxes().last().box.text;
+            const bool stalled = last == ui::MainWindow::NoResponseText();
+            CHECK(!running, action);
+            // The watchdog gives up as a cancel does; the others fail the sweep.
+            CHECK(sweep().phase() == (stalled ? engine::SweepPhase::Cancelled : engine::SweepPhase::Failed),
+                  int(sweep().phase()));
+            CHECK(!sweep().isDecoding(), action);
+            CHECK(!form->repeatTimer.isActive(), action);
+            CHECK(!form->cancelEnableTimer.isActive(), action);
+            CHECK(form->calibrateButton->isEnabled(), action);
+            if (last == ui::MainWindow::CommErrorText() || stalled)
+                CHECK(port().writes().last() == QByteArray(1, char(protocol::kCancel)), action);
+        }
+        CHECK(boxes.openCount() == 0, boxes.openCount());
+    }
+    int startsBefore = 0;
+    int sweepStartBoxes = 0;
+};
+
+// Well-formed points for the script: a temperature field before point 0,
+// then `count` points with parts from the seed.
+QByteArray goodPoints(int count, std::uint32_t &x, bool withStart)
+{
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    QByteArray out;
+    auto field = [&out](char marker, std::uint16_t v) {
+        out.append(marker);
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out.append(char((v >> shift) & 0x0F));
+        out.append(char(protocol::kMarkEnd));
+    };
+    if (withStart) {
+        out.append(char(protocol::kMarkStart));
+        field(char(protocol::kMarkTemp), 25 * 128);
+    }
+    for (int i = 0; i < count; ++i) {
+        field(char(protocol::kMarkReal), std::uint16_t(next() % 6000 + 100));
+        field(char(protocol::kMarkImag), std::uint16_t(next()));
+    }
+    return out;
+}
+
+// The script: each op is one byte, kind = bits 0-2, arg = bits 3-7.
+enum Op {
+    OpBytes = 0,     // the next 4 * arg + 1 bytes of the input arrive
+    OpPoints = 1,    // arg + 1 well-formed points arrive, after "S" and a temperature for an even arg below 8
+    OpStart = 2,     // the start button (arg odd: the calibrate button)
+    OpCancel = 3,    // the cancel button
+    OpTick = 4,      // the timers that are running fire (arg bit 0: the repeat timer too, bit 1: the watchdog too)
+    OpRepeat = 5,    // the automatic analysis box is clicked
+    OpLosePort = 6,  // the adapter is pulled (arg odd: it stays missing until the next such op)
+    OpInsideBox = 7, // inside the next box: the next 4 * arg + 1 bytes arrive, then (arg odd) a cancel click
+};
+
+void runScript(const Setup &setup, const std::uint8_t *data, std::size_t size)
+{
+    WindowRig w(setup);
+    std::uint32_t seed = 0x9E3779B9u * (setup.seed + 1u);
+    bool missing = false;
+    std::size_t at = 0;
+    while (at < size) {
+        const std::uint8_t op = data[at++];
+        const int kind = op & 7, arg = op >> 3;
+        const int boxesBefore = w.errorBoxes();
+        const bool wasRunning = w.sweep().isRunning();
+        w.startsBefore = w.starts;
+        switch (kind) {
+        case OpBytes: {
+            const std::size_t n = std::min(size - at, std::size_t(4 * arg + 1));
+            w.inject(data + at, n, setup.chunk);
+            at += n;
+            break;
+        }
+        case OpPoints: {
+            const QByteArray b = goodPoints(arg + 1, seed, (arg & 1) == 0 && arg < 8);
+            w.inject(reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size()), setup.chunk);
+            break;
+        }
+        case OpStart:
+            w.start(arg & 1);
+            break;
+        case OpCancel:
+            w.f().cancelButton->click();
+            break;
+        case OpTick:
+            if (w.f().cancelEnableTimer.isActive())
+                w.f().onCancelEnableTick();
+            if ((arg & 1) && w.f().repeatTimer.isActive())
+                w.f().onRepeatTick();
+            if ((arg & 2) && w.f().watchdog().isArmed())
+                w.f().watchdog().onSilence();
+            break;
+        case OpRepeat:
+            w.f().repeatCheck->click();
+            break;
+        case OpLosePort:
+            w.port().vanish();
+            if (arg & 1) {
+                missing = !missing;
+                w.serial.setPortExists(1, !missing);
+            }
+            break;
+        case OpInsideBox: {
+            const std::size_t n = std::min(size - at, std::size_t(4 * arg + 1));
+            const QByteArray bytes(reinterpret_cast<const char *>(data + at), qsizetype(n));
+            at += n;
+            const bool cancel = arg & 1;
+            w.boxes.answerMessage(platform::BoxButton::Ok, [&w, bytes, cancel, &setup](const platform::BoxRecord &) {
+                w.inject(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()),
+                         setup.chunk);
+                if (cancel)
+                    w.f().cancelButton->click();
+            });
+            break;
+        }
+        }
+        if (verbose()) {
+            QStringList texts;
+            for (int i = 0; i < int(w.boxes.boxes().size()); ++i)
+                texts << w.boxes.boxes()[i].box.text.left(8);
+            std::fprintf(stderr, "op %d arg %d: phase %d, writes %d, boxes %s\n", kind, arg,
+                         int(w.sweep().phase()), int(w.port().writes().size()), qPrintable(texts.join('|')));
+        }
+        w.check(boxesBefore, wasRunning, kind + 1);
+    }
+    if (verbose())
+        std::fprintf(stderr, "script: %zu bytes, %d starts, %d error boxes, phase %d\n", size, w.starts,
+                     w.errorBoxes(), int(w.sweep().phase()));
+}
+
+// The stream of stream mode through the window: exactly `errors` boxes.
+void runStreamThroughWindow(const Setup &setup, const std::uint8_t *stream, std::size_t length, int errors)
+{
+    WindowRig w(setup);
+    w.start(setup.calibrating);
+    CHECK(w.sweep().isRunning(), int(w.sweep().phase()));
+    w.inject(stream, length, setup.chunk);
+    CHECK(w.errorBoxes() == errors, w.errorBoxes() - errors);
+    CHECK(w.f().startButton->isEnabled() == !w.sweep().isRunning(), 0);
+    if (errors > 0) {
+        CHECK(w.sweep().phase() == engine::SweepPhase::Failed, int(w.sweep().phase()));
+        CHECK(w.f().startButton->isEnabled() && !w.f().cancelButton->isEnabled(), 0);
+    }
+}
+
 }  // namespace
+
+// Fontconfig keeps its caches until the process ends; they are no leak of ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     static int argc = 1;
     static char name[] = "fuzz_receiveblock";
     static char *argv[] = {name, nullptr};
-    // The sweep control's timers want an application object.
-    new QCoreApplication(argc, argv);
+    // The main window runs offscreen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
     // Regional formatting with digit grouping, as a user in China has it.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     return 0;
@@ -290,6 +580,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Setup setup = Setup::from(data);
     const std::uint8_t *stream = data + 3;
     const std::size_t length = size - 3;
+
+    if (data[0] & 0x08) {
+        runScript(setup, stream, length);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return 0;
+    }
 
     // Through the data port.
     auto e = std::make_unique<Engine>();
@@ -318,7 +614,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CHECK(e->port.inBufferCount() == int(length % protocol::kBlockSize), e->port.inBufferCount());
     checkTrace(e->session.decoder(), e->records);
 
-    // Straight into the decoder, byte by byte.
+    // Straight into the decoder, byte by byte, to the sweep's end or its
+    // first failure.
     engine::DeviceFrameDecoder *decoderRef = nullptr;
     ModelHost host(model, decoderRef);
     engine::DeviceFrameDecoder decoder(model.trace, model.calibration, host);
@@ -326,7 +623,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     decoder.setTarget(setup.range, setup.drive(), setup.calibrating);
     int errors = 0;
     std::vector<FailedByte> failures;
-    for (std::size_t i = 0; i < handed; ++i) {
+    // The bytes the byte path took: the block path is given the same.
+    std::size_t decoded = 0;
+    for (std::size_t i = 0; i < handed && errors == 0 && !host.ended; ++i) {
+        decoded = i + 1;
         const std::uint8_t b = stream[i];
         try {
             decoder.ProcessDeviceByte(b);
@@ -360,6 +660,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         checkAfterByte(decoder, model);
     }
+    // The session starts afresh after a failure, and what follows is no
+    // calibration.
+    if (errors > 0) {
+        decoder.reset();
+        decoder.setCalibrating(false);
+    }
     checkTrace(decoder, model);
 
     // Straight into the decoder, a block at a time.
@@ -384,8 +690,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                   && sameBits(x.tempAccumulator, f.fields.tempAccumulator),
               int(i));
     };
-    for (std::size_t start = 0; start < handed; start += std::size_t(setup.chunk)) {
-        const std::size_t end = std::min(handed, start + std::size_t(setup.chunk));
+    for (std::size_t start = 0; start < decoded; start += std::size_t(setup.chunk)) {
+        const std::size_t end = std::min(decoded, start + std::size_t(setup.chunk));
         for (std::size_t at = start; at < end;) {
             std::size_t done = 0;
             try {
@@ -402,16 +708,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
     CHECK(nextFailure == failures.size(), int(failures.size() - nextFailure));
+    if (errors > 0) {
+        blockDecoder.reset();
+        blockDecoder.setCalibrating(false);
+    }
     checkRecordsEqual(blockDecoder, *blockRecords, decoder, model);
     CHECK(blockHost.segments == host.segments, blockHost.segments - host.segments);
     CHECK(blockHost.temperatures == host.temperatures, blockHost.temperatures - host.temperatures);
     CHECK(blockHost.endSweeps == host.endSweeps, blockHost.endSweeps - host.endSweeps);
+    CHECK(blockHost.rawPoints == host.rawPoints, blockHost.rawPoints - host.rawPoints);
 
     checkRecordsEqual(e->session.decoder(), e->records, decoder, model);
     CHECK(e->streamErrors == errors, e->streamErrors - errors);
     CHECK(e->segments == host.segments, e->segments - host.segments);
     CHECK(e->temperatures == host.temperatures, e->temperatures - host.temperatures);
     CHECK(e->measurementEnds == host.measurementEnds, e->measurementEnds - host.measurementEnds);
+    // A failure stops the sweep with the cancel byte; an end or a stream
+    // still going sends nothing more.
+    CHECK(int(e->port.writes().size()) == 1 + errors, e->port.writes().size());
+    if (errors > 0)
+        CHECK(e->port.writes().last() == QByteArray(1, char(protocol::kCancel)), 0);
+    CHECK(e->session.phase() == (errors > 0 ? engine::SweepPhase::Failed
+                                 : host.ended ? engine::SweepPhase::Finished
+                                              : engine::SweepPhase::Running),
+          int(e->session.phase()));
+
+    runStreamThroughWindow(setup, stream, length, errors);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     if (verbose())
         std::fprintf(stderr,

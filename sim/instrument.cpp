@@ -31,11 +31,6 @@ std::int16_t Saturate16(double v)
 
 namespace {
 
-bool isMarker(std::uint8_t b)
-{
-    return b == kMarkStart || b == kMarkReal || b == kMarkImag || b == kMarkTemp || b == kMarkEnd;
-}
-
 SweepRequest requestOf(const DecodedRequest &d)
 {
     SweepRequest r;
@@ -199,7 +194,7 @@ void Instrument::onRequest(const SweepRequest &r, double nowMs)
 {
     dropSweep(nowMs);
     m_sweep = Sweep{};
-    m_sweep.active = true;
+    m_sweep.active = !m_misbehaviour.noSweep;
     m_sweep.request = r;
     m_cursor = std::max(m_cursor, nowMs);
 }
@@ -334,7 +329,7 @@ void Instrument::generateNext()
     const double f = s.request.startHz + n * s.request.stepHz;
     m_cursor += settleMs(f, s.request.settlingCycles) + kMeasureMs;
     const RawPoint p = measuredPoint(f, s.request.driveCode);
-    appendField(kMarkReal, p.re);
+    appendField(kMarkReal, p.re, n == mb.longFieldAt ? 8 : 0);
     appendField(kMarkImag, p.im);
     m_line.back().endsPoint = true;
     ++s.nextPoint;
@@ -360,12 +355,15 @@ void Instrument::appendMark(Emission::Kind kind)
     m_line.push_back(e);
 }
 
-void Instrument::appendField(std::uint8_t marker, std::int16_t value)
+void Instrument::appendField(std::uint8_t marker, std::int16_t value, int extraNibbles)
 {
     const auto v = static_cast<std::uint16_t>(value);
     appendByte(Emission::Kind::SweepByte, marker);
     for (int shift = 12; shift >= 0; shift -= 4)
         appendByte(Emission::Kind::SweepByte, static_cast<std::uint8_t>((v >> shift) & 0x0F));
+    // More nibbles than 16 bits hold: a field the host cannot fold.
+    for (int i = 0; i < extraNibbles; ++i)
+        appendByte(Emission::Kind::SweepByte, 0x0F);
     appendByte(Emission::Kind::SweepByte, kMarkEnd);
     appendGarbage();
 }
@@ -384,7 +382,7 @@ void Instrument::appendGarbage()
             std::uint8_t b;
             do {
                 b = static_cast<std::uint8_t>(m_random() & 0xFF);
-            } while (isMarker(b));
+            } while (IsMarker(b));
             appendByte(Emission::Kind::SweepByte, b);
         }
         return;

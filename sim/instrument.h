@@ -168,7 +168,7 @@ private:
     RawPoint measuredPoint(double hertz, int driveCode);
     void appendByte(Emission::Kind kind, std::uint8_t b);
     void appendMark(Emission::Kind kind);
-    void appendField(std::uint8_t marker, std::int16_t value);
+    void appendField(std::uint8_t marker, std::int16_t value, int extraNibbles = 0);
     void appendGarbage();
 
     struct Sweep {

@@ -2,6 +2,7 @@
 // Prints "device: /dev/pts/N" for the host to open, then takes commands on
 // standard input until "quit", end of input, SIGINT or SIGTERM.
 
+#include "protocol/wire.h"
 #include "sim/ptyinstrument.h"
 #include "sim/simulationsettings.h"
 
@@ -66,13 +67,6 @@ bool parseByte(const QString &text, std::uint8_t *out)
         return false;
     *out = std::uint8_t(v);
     return true;
-}
-
-// The stream's marker bytes; garbage must not be one of them.
-bool isMarker(std::uint8_t b)
-{
-    using namespace na::protocol;
-    return b == kMarkStart || b == kMarkReal || b == kMarkImag || b == kMarkTemp || b == kMarkEnd;
 }
 
 bool parseCount(const QString &text, int *out)
@@ -162,13 +156,13 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
             m.garbage = GarbageMode::None;
         } else if (value.isEmpty() || value == QLatin1String("random")) {
             m.garbage = GarbageMode::Random;
-        } else if (parseByte(value, &m.garbageByte) && !isMarker(m.garbageByte)) {
+        } else if (parseByte(value, &m.garbageByte) && !na::protocol::IsMarker(m.garbageByte)) {
             m.garbage = GarbageMode::Fixed;
         } else {
             return QStringLiteral("bad garbage \"%1\": random, off or a hex byte that is no marker").arg(value);
         }
     } else if (name == QLatin1String("garbage-byte")) {
-        if (!parseByte(value, &m.garbageByte) || isMarker(m.garbageByte))
+        if (!parseByte(value, &m.garbageByte) || na::protocol::IsMarker(m.garbageByte))
             return QStringLiteral("bad garbage byte \"%1\": a hex byte that is no marker").arg(value);
         m.garbage = GarbageMode::Fixed;
     } else if (name == QLatin1String("extra-points")) {
@@ -180,6 +174,13 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
             field = -1;
         else if (!parseCount(value, &field))
             return QStringLiteral("bad number of points \"%1\"").arg(value);
+    } else if (name == QLatin1String("long-field-at")) {
+        if (value == QLatin1String("off"))
+            m.longFieldAt = -1;
+        else if (!parseCount(value, &m.longFieldAt))
+            return QStringLiteral("bad point \"%1\"").arg(value);
+    } else if (name == QLatin1String("no-sweep")) {
+        m.noSweep = value != QLatin1String("off");
     } else if (name == QLatin1String("behave")) {
         m = Misbehaviour{};
     } else {
@@ -193,7 +194,8 @@ const char *kCommandHelp =
     "commands: load TEXT | range 1k|10k|100k|1M | time-scale X | temperature C\n"
     "          fixture C | noise FRACTION | seed N | hold N | release\n"
     "          no-answer [off] | answer-byte HEX | answer-delay MS | garbage [random|off|HEX]\n"
-    "          extra-points N | truncate-after N|off | hang-up-after N|off | behave\n"
+    "          extra-points N | truncate-after N|off | hang-up-after N|off\n"
+    "          long-field-at N|off | no-sweep [off] | behave\n"
     "          hang-up | reopen | status | help | quit";
 
 }  // namespace
@@ -247,6 +249,11 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Stop the stream after N points."), QStringLiteral("N"));
     const QCommandLineOption hangUpOpt(QStringLiteral("hang-up-after"),
                                        QStringLiteral("Close the line after N points."), QStringLiteral("N"));
+    const QCommandLineOption longFieldOpt(QStringLiteral("long-field-at"),
+                                          QStringLiteral("Send point N's R field with 8 nibbles too many."),
+                                          QStringLiteral("N"));
+    const QCommandLineOption noSweepOpt(QStringLiteral("no-sweep"),
+                                        QStringLiteral("Read requests but never send a sweep."));
     const QCommandLineOption holdOpt(QStringLiteral("hold-after"),
                                      QStringLiteral("Stop each sweep after N points until \"release\"."),
                                      QStringLiteral("N"));
@@ -256,7 +263,7 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Report probes, requests and cancels on stderr."));
     parser.addOptions({loadOpt, rangeOpt, scaleOpt, tempOpt, fixtureOpt, noiseOpt, seedOpt, noAnswerOpt,
                        answerByteOpt, answerDelayOpt, garbageOpt, garbageByteOpt, extraOpt, truncateOpt,
-                       hangUpOpt, holdOpt, noStdinOpt, verboseOpt});
+                       hangUpOpt, longFieldOpt, noSweepOpt, holdOpt, noStdinOpt, verboseOpt});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         complain(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
@@ -278,6 +285,7 @@ int main(int argc, char *argv[])
         {extraOpt, QStringLiteral("extra-points")},
         {truncateOpt, QStringLiteral("truncate-after")},
         {hangUpOpt, QStringLiteral("hang-up-after")},
+        {longFieldOpt, QStringLiteral("long-field-at")},
         {holdOpt, QStringLiteral("hold-after")},
     };
     for (const auto &[opt, name] : valued) {
@@ -291,6 +299,8 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(noAnswerOpt))
         applySetting(sim, QStringLiteral("no-answer"), QString());
+    if (parser.isSet(noSweepOpt))
+        applySetting(sim, QStringLiteral("no-sweep"), QString());
     if (parser.isSet(garbageOpt))
         applySetting(sim, QStringLiteral("garbage"), QStringLiteral("random"));
 

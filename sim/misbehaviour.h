@@ -23,6 +23,8 @@ struct Misbehaviour {
     int extraPoints = 0;                                    // points sent beyond the 104
     int truncateAfter = -1;                                 // >= 0: stop after that many points, no padding
     int hangUpAfter = -1;                                   // >= 0: close the line after that many points
+    int longFieldAt = -1;                                   // >= 0: that point's R field carries 8 nibbles too many
+    bool noSweep = false;                                   // requests are read, but no sweep is ever sent
 
     bool operator==(const Misbehaviour &) const = default;
 };

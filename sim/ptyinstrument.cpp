@@ -212,6 +212,20 @@ void PtyInstrument::hangUp()
     emit hungUp();
 }
 
+bool PtyInstrument::sendRaw(const QByteArray &bytes)
+{
+    if (!isRunning())
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const long n = m_pty->writeMaster(bytes.constData() + done, long(bytes.size() - done));
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 // Instrument time runs at 1/scale of the wall clock, and stands still while
 // the firmware holds back a late answer.
 void PtyInstrument::advanceClock()

@@ -81,6 +81,10 @@ public:
 
     // Closes the line: the host sees its port vanish.
     void hangUp();
+    // Writes bytes on the line now, outside the instrument's own talk (as
+    // another device on the line would, such as a GPS receiver printing
+    // NMEA text). False when the line is closed or did not take them all.
+    bool sendRaw(const QByteArray &bytes);
 
 signals:
     // A setting (load, range, temperature, fixture, noise) was set.

@@ -53,6 +53,7 @@ while IFS= read -r exe; do
   case "$name" in
     bench_startup) run "$name" "$exe" --runs "$STARTUP_RUNS" ;;
     bench_sweeps) run "$name" "$exe" ;;
+    bench_cli) run "$name" "$exe" --runs "$((STARTUP_RUNS + 6))" ;;
     *) run "$name" "$exe" "${GB_ARGS[@]}" ;;
   esac
 done < <(find "$BUILD/bench" -type f -executable -name 'bench_*' | sort)

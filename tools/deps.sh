@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n libgl-dev
   desktop-file-utils appstream man-db dpkg-dev file
-  fonts-wqy-microhei
+  fonts-wqy-microhei fontconfig
   libbenchmark-dev libeigen3-dev
   xvfb xauth imagemagick
   "$@"
@@ -21,4 +21,10 @@ if ((${#missing[@]})); then
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" </dev/null
+fi
+# Without a Simplified Chinese font every caption renders as empty boxes, and
+# nothing warns.
+if [ -z "$(fc-list :lang=zh-cn family)" ]; then
+  echo "deps.sh: no Simplified Chinese font is installed (fonts-wqy-microhei)" >&2
+  exit 1
 fi

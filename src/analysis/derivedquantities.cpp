@@ -126,6 +126,11 @@ QString InductanceText(double henry)
     return SiText(henry, {{-9, u"nH"}, {-6, u"µH"}, {-3, u"mH"}, {0, u"H"}});
 }
 
+QString PrefixedFrequencyText(double hertz)
+{
+    return SiText(hertz, {{0, u"Hz"}, {3, u"kHz"}, {6, u"MHz"}});
+}
+
 QString RatioText(double value)
 {
     return SiText(value, {{0, u""}});

@@ -40,6 +40,7 @@ DerivedQuantities DeriveQuantities(std::complex<double> z, double frequencyHz);
 QString ResistanceText(double ohm);     // mΩ, Ω, kΩ, MΩ
 QString CapacitanceText(double farad);  // pF, nF, µF
 QString InductanceText(double henry);   // nH, µH, mH, H
+QString PrefixedFrequencyText(double hertz);  // Hz, kHz, MHz
 // Q or D: four significant digits, no unit; "∞" when infinite.
 QString RatioText(double value);
 

@@ -159,10 +159,7 @@ QString nominalText(const Limit &limit)
 
 QString placeText(const Limit &limit)
 {
-    if (limit.isBand())
-        return shortNumber(limit.fromHz, 10) + QStringLiteral(" … ") + FrequencyText(limit.toHz)
-               + QStringLiteral(" 内");
-    return FrequencyText(*limit.atHz) + QStringLiteral(" 处");
+    return LimitPlaceText(limit) + (limit.isBand() ? QStringLiteral(" 内") : QStringLiteral(" 处"));
 }
 
 }  // namespace
@@ -315,19 +312,30 @@ QString QuantityValueText(Quantity quantity, double value) { return joined(value
 
 QString FrequencyText(double frequencyHz) { return shortNumber(frequencyHz, 10) + QStringLiteral(" Hz"); }
 
+QString LimitPlaceText(const Limit &limit)
+{
+    if (limit.isBand())
+        return shortNumber(limit.fromHz, 10) + QStringLiteral(" … ") + FrequencyText(limit.toHz);
+    return FrequencyText(*limit.atHz);
+}
+
+QString LimitBoundsText(const Limit &limit)
+{
+    if (limit.nominal)
+        return nominalText(limit);
+    if (limit.min && limit.max)
+        return spanText(limit.quantity, *limit.min, *limit.max);
+    if (limit.min)
+        return QStringLiteral("≥ ") + QuantityValueText(limit.quantity, *limit.min);
+    if (limit.max)
+        return QStringLiteral("≤ ") + QuantityValueText(limit.quantity, *limit.max);
+    return QString();
+}
+
 QString LimitText(const Limit &limit)
 {
-    QString bounds;
-    if (limit.nominal)
-        bounds = nominalText(limit);
-    else if (limit.min && limit.max)
-        bounds = spanText(limit.quantity, *limit.min, *limit.max);
-    else if (limit.min)
-        bounds = QStringLiteral("≥ ") + QuantityValueText(limit.quantity, *limit.min);
-    else if (limit.max)
-        bounds = QStringLiteral("≤ ") + QuantityValueText(limit.quantity, *limit.max);
     return placeText(limit) + QLatin1Char(' ') + QuantitySymbol(limit.quantity) + QStringLiteral("：")
-           + bounds;
+           + LimitBoundsText(limit);
 }
 
 QString FailureText(const Limit &limit, const LimitOutcome &outcome)

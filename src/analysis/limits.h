@@ -123,6 +123,10 @@ QString QuantitySymbol(Quantity quantity);
 // "10 mH", "723.432" (Q and D have none); six significant digits. Frequencies read "10000 Hz".
 QString QuantityValueText(Quantity quantity, double value);
 QString FrequencyText(double frequencyHz);
+// Where a limit applies: "10000 Hz", "5000 … 15300 Hz".
+QString LimitPlaceText(const Limit &limit);
+// A limit's bounds: "900 … 1100 Ω", "≥ -10°", "≤ 50", "22 nF ± 5%".
+QString LimitBoundsText(const Limit &limit);
 // A limit in words: "10000 Hz 处 |Z|：900 … 1100 Ω", "5000 … 15300 Hz 内 相位：≥ -10°",
 // "10000 Hz 处 C：22 nF ± 5%".
 QString LimitText(const Limit &limit);

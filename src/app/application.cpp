@@ -38,13 +38,14 @@ struct WindowOptions {
     QCommandLineOption com1{QStringLiteral("com1"), QStringLiteral("COM1 对应的串口设备（默认：保存的选择或 USB 串口，否则 /dev/ttyS0）。"), QStringLiteral("设备")};
     QCommandLineOption com2{QStringLiteral("com2"), QStringLiteral("COM2 对应的串口设备（默认：保存的选择或 USB 串口，否则 /dev/ttyS1）。"), QStringLiteral("设备")};
     QCommandLineOption simulate{QStringLiteral("simulate"), QStringLiteral("在 COM1 上连接内置的模拟仪器。")};
+    QCommandLineOption setup{QStringLiteral("setup"), QStringLiteral("启动后打开配置文件（同“文件 → 打开配置”）。"), QStringLiteral("文件")};
     QCommandLineOption screenshot{QStringLiteral("screenshot"), QStringLiteral("启动后把主窗口保存为 PNG 图片，然后退出。"), QStringLiteral("文件")};
     QCommandLineOption gallery{QStringLiteral("screenshots"), QStringLiteral("把主窗口和各个对话框保存为 PNG 图片到该文件夹，然后退出。"), QStringLiteral("文件夹")};
     QCommandLineOption quitAfter{QStringLiteral("quit-after"), QStringLiteral("主窗口显示后经过指定毫秒数退出。"), QStringLiteral("毫秒")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示帮助。")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("显示版本。")};
 
-    QList<QCommandLineOption> all() const { return {com1, com2, simulate, screenshot, gallery, quitAfter, help, version}; }
+    QList<QCommandLineOption> all() const { return {com1, com2, simulate, setup, screenshot, gallery, quitAfter, help, version}; }
 };
 
 QString optionSyntax(const QCommandLineOption &o)
@@ -158,6 +159,8 @@ int Run(int &argc, char **argv)
     options.com1 = parser.value(o.com1);
     options.com2 = parser.value(o.com2);
     options.simulate = parser.isSet(o.simulate);
+    if (parser.isSet(o.setup))
+        options.setupFile = QFileInfo(parser.value(o.setup)).absoluteFilePath();
     Program program(options);
     QObject::connect(&program, &Program::finished, &app, &QCoreApplication::quit);
     endOnSignals(program);

@@ -2,9 +2,15 @@
 
 #include "app/program.h"
 #include "app/simulatorwindow.h"
+#include "engine/sweepsession.h"
+#include "sim/ptyinstrument.h"
+#include "ui/circuitwindow.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QPixmap>
 #include <QScreen>
@@ -24,6 +30,64 @@ void waitEvents(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the event loop until the sweep in progress ends; true when it finished.
+bool waitSweepEnd(engine::SweepSession &session, int ms)
+{
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&session, &engine::SweepSession::phaseChanged, &loop, [&loop](engine::SweepPhase phase) {
+        if (phase == engine::SweepPhase::Finished || phase == engine::SweepPhase::Cancelled
+            || phase == engine::SweepPhase::Failed)
+            loop.quit();
+    });
+    timeout.start(ms);
+    if (session.isRunning())
+        loop.exec();
+    return session.phase() == engine::SweepPhase::Finished;
+}
+
+// The analysis window at work on the simulated instrument: the 1KΩ range
+// calibrated, a series RLC kept as the reference, a second one measured and
+// fitted, its fitted curve on the plot.
+void SaveAnalysisPictures(Program &program, const QString &dir)
+{
+    ui::MainWindow *f = program.mainWindow();
+    sim::PtyInstrument *instrument = program.instrument();
+    if (!instrument)
+        return;
+    // The windows of the gallery so far would cover the plot.
+    for (QWidget *w : {f->optionsDialog(), f->colourDialog(), f->aboutWindow(), f->supportWindow()})
+        if (w)
+            w->close();
+    instrument->setTimeScale(0);
+    f->rangeCombo->setCurrentIndex(f->rangeCombo->findText(QStringLiteral("1KΩ")));
+    instrument->setRange(0);
+    instrument->setLoad(QStringLiteral("1k"));
+    // Straight to the session: the window's calibration asks with a box first.
+    f->sweep().start(f->currentRequest(), engine::SweepKind::Calibration, 1);
+    if (!waitSweepEnd(f->sweep(), 20000))
+        return;
+    instrument->setLoad(QStringLiteral("R=100,L=10m,C=22n"));
+    f->StartSweep();
+    if (!waitSweepEnd(f->sweep(), 20000))
+        return;
+    f->setReferenceAction->trigger();
+    f->circuitAnalysisAction->trigger();
+    instrument->setLoad(QStringLiteral("R=150,L=12m,C=20n"));
+    f->StartSweep();
+    if (!waitSweepEnd(f->sweep(), 20000))
+        return;
+    f->minPeakAction->trigger();
+    if (ui::CircuitWindow *w = f->circuitWindow()) {
+        w->overlayCheck->setChecked(true);
+        waitEvents(300);
+        SaveScreenshot(w, dir + QStringLiteral("/circuit-analysis.png"));
+    }
+    SaveScreenshot(f, dir + QStringLiteral("/main-window-analysis.png"));
 }
 
 }  // namespace
@@ -63,6 +127,15 @@ void SaveGallery(Program &program, const QString &dir)
         if (QWidget *w = window())
             SaveScreenshot(w, dir + QLatin1Char('/') + file);
     }
+    SaveAnalysisPictures(program, dir);
+    // A modal dialog: taken from inside its own event loop, then closed.
+    QTimer::singleShot(300, f, [dir] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            SaveScreenshot(w, dir + QStringLiteral("/standards.png"));
+            w->close();
+        }
+    });
+    f->standardsAction->trigger();
 }
 
 }  // namespace na::app

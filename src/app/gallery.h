@@ -14,7 +14,9 @@ class Program;
 void SaveScreenshot(QWidget *window, const QString &path);
 
 // Saves the main window, the simulator window and the options, colour,
-// about and support windows into `folder`.
+// about and support windows into `folder`; on the simulated instrument also
+// the analysis window and the main window with a reference and a fitted
+// curve (after a calibration and two sweeps).
 void SaveGallery(Program &program, const QString &folder);
 
 }  // namespace na::app

@@ -1,6 +1,13 @@
 #include "app/application.h"
+#include "cli/commandline.h"
 
 int main(int argc, char **argv)
 {
+    // The commands run before any application object exists, so they never
+    // touch a window system.
+    if (na::cli::IsCommand(argc, argv))
+        return na::cli::RunCommand(argc, argv);
+    if (na::cli::AsksForHelp(argc, argv))
+        na::cli::PrintCommandList();  // then the window's options
     return na::app::Run(argc, argv);
 }

@@ -13,7 +13,9 @@
 #include "ui/mainwindow.h"
 #include "ui/settings.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QTimer>
 
 #include <cstdio>
@@ -113,7 +115,21 @@ void Program::openMainWindow()
                 &SimulatorWindow::followRange);
         m_simWindow->placeBeside(m_main.get());
         m_simWindow->show();
+        // Closed, it comes back from the tools menu (only with the simulator).
+        if (auto *tools = m_main->findChild<QMenu *>(QStringLiteral("Tools"))) {
+            tools->addSeparator();
+            QAction *show = tools->addAction(QStringLiteral("模拟仪器(&M)"));
+            show->setObjectName(QStringLiteral("Show_Simulator"));
+            connect(show, &QAction::triggered, m_simWindow.get(), [this] {
+                m_simWindow->show();
+                m_simWindow->raise();
+                m_simWindow->activateWindow();
+            });
+        }
     }
+    // As 打开配置 would, with the window on the screen for its boxes.
+    if (!m_options.setupFile.isEmpty())
+        m_main->openSetupFile(m_options.setupFile);
     emit mainWindowShown();
 }
 

@@ -37,6 +37,7 @@ struct ProgramOptions {
     QString com1;          // device behind COM1 (empty: the stored or automatic choice)
     QString com2;
     bool simulate = false; // the built-in simulated instrument on COM1
+    QString setupFile;     // a setup file to open once the main window is loaded (empty: none)
 };
 
 // What a test hands in instead of the real thing; a null member is made real.

@@ -1,5 +1,10 @@
 #include "calibration.h"
 
+#include "engine/compensation.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace na::engine {
 
 std::array<double, kRanges> Calibration::NominalStandards() { return {1000.0, 10000.0, 100000.0, 1000000.0}; }
@@ -31,8 +36,10 @@ bool Calibration::isCalibrated(int range, int drive) const { return slot(range, 
 
 void Calibration::invalidate()
 {
-    for (Slot &s : m_slots)
+    for (Slot &s : m_slots) {
         s.calibrated = false;
+        s.open.reset();
+    }
 }
 
 void Calibration::record(int range, int drive, int n, double rawMagnitude, double rawPhaseDeg)
@@ -122,6 +129,51 @@ void Calibration::install(const SlotCalibration &c)
     s.time = c.time;
     s.open = c.open;
     s.calibrated = true;
+    if (s.open)
+        m_compensation = true;
+}
+
+bool Calibration::hasAnyOpen() const
+{
+    for (const Slot &s : m_slots) {
+        if (s.open)
+            return true;
+    }
+    return false;
+}
+
+void Calibration::setOpen(int range, int drive, const OpenPoints &open)
+{
+    slot(range, drive).open = open;
+    m_compensation = true;
+}
+
+void Calibration::clearOpens()
+{
+    for (Slot &s : m_slots)
+        s.open.reset();
+}
+
+int Calibration::openPointsLeftOut(int range, int drive) const
+{
+    const std::optional<OpenPoints> &open = slot(range, drive).open;
+    if (!open)
+        return 0;
+    return int(std::count(open->begin(), open->end(), std::nullopt));
+}
+
+std::complex<double> Calibration::compensated(int range, int drive, int n, std::complex<double> measured) const
+{
+    const Slot &s = slot(range, drive);
+    if (!m_compensation || !s.open || n < 0 || n >= kSweepPointCount)
+        return measured;
+    const std::optional<std::complex<double>> &open = (*s.open)[std::size_t(n)];
+    if (!open)
+        return measured;
+    const std::complex<double> z = CompensateOpen(measured, *open, s.standard);
+    if (!std::isfinite(z.real()) || !std::isfinite(z.imag()))
+        return measured;
+    return z;
 }
 
 }  // namespace na::engine

@@ -2,7 +2,9 @@
 // The calibration of every slot (range x drive code, 32 slots) and its rules:
 // a calibration sweep records a factor and an offset per point, a completed
 // sweep marks its slot calibrated, a change of the sweep geometry invalidates
-// every slot, and a measured point is corrected with its slot's values.
+// every slot, and a measured point is corrected with its slot's values. A
+// calibrated slot may also hold the fixture measured open, which corrects
+// every measured point of the slot while the compensation is on.
 // Slots are addressed by range index 0..3 and drive code 0..7 (slot r*8+d);
 // an index outside raises IndexError.
 
@@ -12,6 +14,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <complex>
 #include <optional>
 #include <vector>
 
@@ -20,6 +23,10 @@ namespace na::engine {
 inline constexpr int kRanges = 4;       // "1KΩ", "10KΩ", "100KΩ", "1MΩ"
 inline constexpr int kDriveCodes = 8;   // voltage code + gain code
 inline constexpr int kSlots = kRanges * kDriveCodes;
+
+// One slot's open: the calibrated impedance of the fixture at each point;
+// nullopt where the open could not be measured (no correction there).
+using OpenPoints = std::array<std::optional<std::complex<double>>, kSweepPointCount>;
 
 class Calibration {
 public:
@@ -34,14 +41,15 @@ public:
 
     bool isCalibrated(int range, int drive) const;
     bool isCalibrated(const SlotKey &slot) const { return isCalibrated(int(slot.range), DriveCode(slot.voltage, slot.gain)); }
-    // Every slot's mark is cleared; factors and offsets keep their values.
+    // Every slot's mark and open are cleared; factors and offsets keep their values.
     void invalidate();
 
     // Point n of a calibration sweep on the standard: raw magnitude and phase.
     void record(int range, int drive, int n, double rawMagnitude, double rawPhaseDeg);
     // The calibration sweep of the slot completed: it is calibrated from now
-    // on, with the chip temperature of that sweep (none when it reported
-    // none) and the time it was made.
+    // on, with the standard in force for its range, the chip temperature of
+    // that sweep (none when it reported none) and the time it was made. An
+    // open the slot had is dropped: it was measured through the old values.
     void markDone(int range, int drive, std::optional<double> temperatureC, const QDateTime &time);
 
     // |Z| of a measured point: the slot's factor divided by the raw magnitude.
@@ -73,9 +81,34 @@ public:
     std::optional<double> slotTemperature(int range, int drive) const;
     QDateTime slotTime(int range, int drive) const;
 
+    // The slot's open; nullopt when it has none.
+    const std::optional<OpenPoints> &open(int range, int drive) const { return slot(range, drive).open; }
+    bool hasOpen(int range, int drive) const { return slot(range, drive).open.has_value(); }
+    bool hasOpen(const SlotKey &key) const { return hasOpen(int(key.range), DriveCode(key.voltage, key.gain)); }
+    bool hasAnyOpen() const;
+    // Stores the slot's open and turns the compensation on.
+    void setOpen(int range, int drive, const OpenPoints &open);
+    // Every slot's open is dropped; the switch keeps its position.
+    void clearOpens();
+    // The points of the slot's open that were left out (0 without an open).
+    int openPointsLeftOut(int range, int drive) const;
+
+    // The compensation switch. It turns on whenever an open is stored or
+    // installed, and applies to every slot that has one.
+    bool compensationEnabled() const { return m_compensation; }
+    void setCompensationEnabled(bool on) { m_compensation = on; }
+    // The switch is on and the slot has an open.
+    bool compensates(int range, int drive) const { return m_compensation && hasOpen(range, drive); }
+    // Point n's calibrated impedance `measured`, corrected with the slot's
+    // open and standard (CompensateOpen) when compensates() and the open has
+    // the point. Unchanged otherwise, for points beyond the sweep, and where
+    // the correction is not finite (a part as open as the fixture).
+    std::complex<double> compensated(int range, int drive, int n, std::complex<double> measured) const;
+
     // Every calibrated slot as values, in slot order.
     std::vector<SlotCalibration> calibratedSlots() const;
-    // Installs a slot's values and marks it calibrated.
+    // Installs a slot's values and marks it calibrated; a slot with an open
+    // turns the compensation on.
     void install(const SlotCalibration &slot);
 
 private:
@@ -86,7 +119,7 @@ private:
         double standard = 0;
         std::optional<double> temperature;
         QDateTime time;
-        std::optional<std::array<std::optional<std::complex<double>>, kSweepPointCount>> open;
+        std::optional<OpenPoints> open;
     };
     static std::size_t slotIndex(int range, int drive);
     Slot &slot(int range, int drive) { return m_slots[slotIndex(range, drive)]; }
@@ -94,6 +127,7 @@ private:
 
     std::array<Slot, kSlots> m_slots{};
     std::array<double, kRanges> m_standards{};
+    bool m_compensation = true;
 };
 
 }  // namespace na::engine

@@ -207,6 +207,26 @@ double DeviceFrameDecoder::ToSigned16(double v)
     return double(whole & 32767) - 32768.0;
 }
 
+RawPolar DeviceFrameDecoder::Polar(double R, double I)
+{
+    // A point whose square no longer fits a double is an overflow too:
+    // nothing infinite is stored.
+    const double squares = I * I + R * R;
+    if (!std::isfinite(squares))
+        throw numeric::OverflowError();
+    RawPolar p;
+    p.magnitude = std::sqrt(squares);
+    if (p.magnitude == 0.0)
+        p.magnitude = 0.1;
+
+    p.phaseDeg = std::atan(I / (R == 0.0 ? 0.1 : R)) * 180.0 / numeric::kInstrumentPi;
+    if (R < 0 && I < 0)
+        p.phaseDeg -= 180.0;
+    if (R < 0 && I > 0)
+        p.phaseDeg += 180.0;
+    return p;
+}
+
 void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
 {
     ++m_generation;
@@ -301,10 +321,18 @@ void DeviceFrameDecoder::ProcessDeviceBytes(const std::uint8_t *data, std::size_
     // The rest of CompletePoint once the imaginary part is folded and closed.
     const auto completePoint = [&]() -> Failure {
         const int point = pointIndex;
+        const double R = real.value();
+        const double I = imag.value();
         double m, phase;
-        if (!PointValues(real.value(), imag.value(), m, phase))
+        if (!PointValues(R, I, m, phase))
             return Failure::Overflow;
-        if (point < 0 || point >= kPoints || !m_factors)
+        // The host hears of the raw point before the index is checked, as
+        // CompletePoint tells it.
+        tellHost([&] { m_host.rawPointReceived(point, R, I); });
+        if (point < 0 || point >= kPoints)
+            return Failure::Index;  // m_raw's check would raise
+        m_raw[std::size_t(point)] = RawParts{R, I};
+        if (!m_factors)
             return Failure::Index;  // storePoint would raise
         storePoint(point, m, phase);
         real.clear();
@@ -468,10 +496,13 @@ void DeviceFrameDecoder::CompletePoint()
     const int n = m_f.pointIndex;
     m_f.imagAccumulator = ToSigned16(m_f.imagAccumulator);
     m_f.receivingImag = false;
-    double m, phase;
-    if (!PointValues(m_f.realAccumulator, m_f.imagAccumulator, m, phase))
-        throw numeric::OverflowError();
-    storePoint(n, m, phase);
+    const double R = m_f.realAccumulator;
+    const double I = m_f.imagAccumulator;
+    const RawPolar polar = Polar(R, I);
+    m_host.rawPointReceived(n, R, I);
+
+    m_raw[SweepTrace::check(n)] = RawParts{R, I};
+    storePoint(n, polar.magnitude, polar.phaseDeg);
 
     m_f.realAccumulator = 0;
     m_f.imagAccumulator = 0;

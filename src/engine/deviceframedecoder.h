@@ -6,6 +6,7 @@
 #include "engine/sweeptrace.h"
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 
 namespace na::engine {
@@ -21,6 +22,15 @@ public:
     virtual void pointStored(int n) = 0;
     // The sweep reached its last point.
     virtual void sweepEnded() = 0;
+    // Point n's raw parts as received (16-bit values), before anything is
+    // recorded or stored for it; for every sweep. Ignored unless overridden.
+    virtual void rawPointReceived(int /*n*/, double /*re*/, double /*im*/) {}
+};
+
+// A raw point as magnitude and phase, the way calibration and correction take it.
+struct RawPolar {
+    double magnitude = 0;  // |R + jI|, 0.1 for a point of 0
+    double phaseDeg = 0;   // arctan(I/R) in degrees, moved into the quadrant of R < 0
 };
 
 // The decoder's own fields, open flags and accumulators (readable for tests
@@ -33,6 +43,13 @@ struct DecoderFields {
     double imagAccumulator = 0.0;
     double tempAccumulator = 0.0;
     int pointIndex = 0;
+};
+
+// A point's real and imaginary part as the instrument sent them, read as
+// 16-bit two's-complement values (-32768..32767 for a well-formed field).
+struct RawParts {
+    double re = 0;
+    double im = 0;
 };
 
 class DeviceFrameDecoder {
@@ -62,10 +79,18 @@ public:
     void ProcessDeviceBytes(const std::uint8_t *data, std::size_t n, std::size_t &done);
 
     const DecoderFields &fields() const { return m_f; }
+    // The raw parts of point n as last completed (of this sweep or, for a
+    // point it has not reached, of an earlier one). n within 0..110.
+    const RawParts &rawParts(int n) const { return m_raw[SweepTrace::check(n)]; }
 
     // v when v <= 32767, else (v rounded, AND 32767) - 32768: the 16-bit
     // two's-complement reading. Throws numeric::OverflowError from 2^31 on.
     static double ToSigned16(double v);
+    // The magnitude and phase of raw parts R and I, as every point is
+    // decoded. Throws numeric::OverflowError when R² + I² is not finite.
+    static RawPolar Polar(double re, double im);
+    // A raw part at the 16-bit limits (-32768 or 32767): the point saturated.
+    static bool AtLimit(double part) { return part <= -32768.0 || part >= 32767.0; }
 
 private:
     void CompletePoint();
@@ -86,6 +111,7 @@ private:
     std::int64_t m_shadow[3] = {0, 0, 0};
     unsigned m_shadowGeneration = 0;
     bool m_shadowValid = false;
+    std::array<RawParts, kPoints> m_raw{};
     int m_range = 0;
     int m_drive = 0;
     bool m_calibrating = false;

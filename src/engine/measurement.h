@@ -84,11 +84,14 @@ struct ImpedancePoint {
     double phaseDeg = 0;
 };
 
-// A complete measurement sweep with the settings it was made with.
+// A complete measurement (one sweep, or the mean of several) with the
+// settings it was made with.
 struct MeasuredSweep {
     SweepRequest request;
     std::optional<double> temperatureC;  // mean of the sweep's temperature fields
     QDateTime time;                      // when the sweep completed (UTC)
+    int averages = 1;                    // sweeps whose complex mean it holds
+    bool openCompensated = false;        // corrected with its slot's open
     std::array<double, kSweepPointCount> magnitudeOhm{};
     std::array<double, kSweepPointCount> phaseDeg{};
 

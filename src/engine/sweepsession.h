@@ -1,9 +1,18 @@
 #pragma once
-// One measurement or calibration sweep at a time on the data port: the
+// One measurement, calibration or open at a time on the data port: the
 // request goes out, the stream comes in block by block, the decoder stores
 // points, and the session says what happened through its signals. It knows
 // no window: a front end hands it a SweepRequest and maps its phases to
 // controls, texts and boxes.
+//
+// Each measured point is corrected with its slot's open when the
+// calibration compensates the slot. With more than one sweep per run
+// (setAverages) the request goes out again after each sweep until N sweeps
+// are done, and each point's result is the complex mean of its N values: of
+// the corrected impedances for a measurement, of the raw values for a
+// calibration or an open. The trace holds the running mean throughout. An
+// averaged calibration or open that does not complete leaves its slot as
+// it was.
 
 #include "engine/calibration.h"
 #include "engine/deviceframedecoder.h"
@@ -13,6 +22,8 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <array>
+#include <complex>
 #include <functional>
 #include <optional>
 
@@ -22,7 +33,11 @@ class SerialControl;
 
 namespace na::engine {
 
-enum class SweepKind { Measurement, Calibration };
+enum class SweepKind {
+    Measurement,
+    Calibration,
+    Open,  // the fixture with no part: its calibrated impedance becomes the slot's open
+};
 
 enum class SweepPhase {
     Idle,       // nothing asked yet
@@ -30,13 +45,15 @@ enum class SweepPhase {
     Running,    // the request is on the wire; the stream is awaited
     Finished,   // the last point arrived
     Cancelled,  // the user cancelled; the tail of the stream is still decoded
-    Failed,     // see SweepFailure
+    Failed,     // see SweepFailure; the rest of the sweep's bytes are discarded
 };
 
 enum class SweepFailure {
     RequestOverflow,  // a frequency word or the settling cycles do not fit the request
     PortOpen,         // the port could not be opened or written
     PortLost,         // the port vanished during the sweep
+    StreamError,      // a byte could not be decoded (a field too large, a point beyond
+                      // the store) or a block came short; the sweep was stopped
 };
 
 class SweepSession : public QObject {
@@ -52,22 +69,55 @@ public:
     // Starts a sweep on port 1 or 2: phase Requested, then Running once the
     // request is written, or Failed with RequestOverflow or PortOpen.
     void start(const SweepRequest &request, SweepKind kind, int portNumber);
+    // What becomes of the bytes a cancelled sweep still sends.
+    enum class Tail {
+        Decode,   // as a measurement, until the sweep's end or a byte that fails (the user's cancel)
+        Discard,  // thrown away until the next start (an instrument given up on)
+    };
     // Sends the cancel byte (a port that is gone cannot hear it) and enters
-    // Cancelled; the points received are kept. Bytes still arriving for the
-    // sweep are decoded as a measurement.
-    void cancel();
+    // Cancelled; the points received are kept. The bytes still arriving for
+    // a sweep that was running go as `tail` says, as one measurement sweep.
+    // An averaged measurement with sweeps completed keeps their mean
+    // instead: the trace holds it, it becomes the last measurement (averages
+    // = the sweeps completed), and the stream's tail no longer changes it.
+    void cancel(Tail tail = Tail::Decode);
     // The data port's receive notification. Never re-entered: a notification
     // that arrives while a block is handled (inside a modal box shown by a
     // slot) is taken after that block, in order.
+    //
+    // Blocks are decoded only while a sweep runs or a cancelled sweep drains;
+    // otherwise they are read and discarded. The first byte of a running
+    // sweep that fails to decode, or a block shorter than 20 bytes, stops the
+    // sweep: the cancel byte goes out, the decoder is reset, the points
+    // received are kept, phase Failed with StreamError follows, and the rest
+    // of its bytes are discarded until the next start.
     void ReceiveBlock();
 
     SweepPhase phase() const { return m_phase; }
     SweepKind kind() const { return m_kind; }
     // From a request until the end, cancel or failure of that sweep.
     bool isRunning() const { return m_phase == SweepPhase::Requested || m_phase == SweepPhase::Running; }
+    // Received blocks are decoded now (a sweep runs, or a cancelled one drains).
+    bool isDecoding() const { return isRunning() || (m_phase == SweepPhase::Cancelled && m_draining); }
+    // Bytes read and thrown away since the session was made, because no
+    // sweep was decoding (for diagnostics: a device that talks on its own).
+    qint64 discardedBytes() const { return m_discarded; }
     // A sweep reached its end since the last start.
     bool traceComplete() const { return m_traceComplete; }
     const SweepRequest &request() const { return m_request; }
+
+    // Sweeps per run from the next start on, 1..64 (clamped).
+    void setAverages(int sweeps);
+    int averages() const { return m_averages; }
+    // The sweeps of the current (or last) run completed so far.
+    int sweepsCompleted() const { return m_completed; }
+    // The last cancel kept the mean of an averaged measurement.
+    bool meanKept() const { return m_meanKept; }
+    // The current (or last) measurement is corrected with its slot's open.
+    bool compensating() const { return m_compensating; }
+    // The serial error number (platform::SerialErrorNumber) that failed the
+    // last start with PortOpen; 0 when the last start did not fail so.
+    int openErrorNumber() const { return m_openError; }
     // The last completed measurement sweep (nullopt before the first).
     const std::optional<MeasuredSweep> &lastMeasurement() const { return m_lastMeasurement; }
 
@@ -85,10 +135,16 @@ signals:
     void failed(na::engine::SweepFailure reason);
     void pointStored(int n);
     void temperatureMeasured(double celsius);
-    // A byte of the stream could not be decoded (a field too large, a point
-    // beyond the store); the stream goes on with the next byte.
-    void streamError();
     void calibrationDone(na::engine::SlotKey slot);
+    // An open completed and is stored for the slot; `leftOut` of its points
+    // saturated (or never came) and are not corrected.
+    void openDone(na::engine::SlotKey slot, int leftOut);
+    // A run of more than one sweep begins sweep `sweep` of `total` (from 1).
+    // From the second on, the trace holds the mean of the sweeps before it.
+    void averagingSweep(int sweep, int total);
+    // A run of more than one sweep is over (completed, cancelled or failed);
+    // emitted once, before the signals that say how it ended.
+    void averagingEnded();
 
 private:
     // The decoder's host: forwards to the session's handlers.
@@ -96,8 +152,9 @@ private:
     public:
         explicit DecoderLink(SweepSession &s) : m_s(s) {}
         void temperatureMeasured(double celsius) override { m_s.onTemperature(celsius); }
-        void pointStored(int n) override { emit m_s.pointStored(n); }
+        void pointStored(int n) override { m_s.onPointStored(n); }
         void sweepEnded() override { m_s.onSweepEnded(); }
+        void rawPointReceived(int n, double re, double im) override { m_s.onRawPoint(n, re, im); }
 
     private:
         SweepSession &m_s;
@@ -105,7 +162,26 @@ private:
 
     void onTemperature(double celsius);
     void onSweepEnded();
+    void onRawPoint(int n, double re, double im);
+    void onPointStored(int n);
+    void finishRun(std::optional<double> temperature, const QDateTime &now);
+    // The sweep just ended joins the run's sums.
+    void commitSweep();
+    // Point n of the run as the trace shows it: the mean of the completed
+    // sweeps, with the current sweep's value when it has one.
+    std::optional<std::complex<double>> runningValue(int n) const;
+    // The calibrated impedance of a raw value of point n on the run's slot.
+    std::complex<double> calibratedFromRaw(int n, std::complex<double> raw) const;
+    void writeTrace(int n, std::complex<double> z);
+    // Puts back the slot's values from before an averaged calibration.
+    void restoreCalibration();
+    // Emits averagingEnded() once for a run of more than one sweep.
+    void endAveraging();
+    void writeMean();
+    MeasuredSweep traceAsSweep(int averages, const QDateTime &time) const;
     void receiveOneBlock();
+    void streamFailed();
+    void sendCancel();
     void enter(SweepPhase phase);
     void fail(SweepFailure reason);
 
@@ -118,11 +194,41 @@ private:
     SweepKind m_kind = SweepKind::Measurement;
     SweepPhase m_phase = SweepPhase::Idle;
     bool m_traceComplete = false;
+    int m_openError = 0;
     bool m_inReceive = false;
+    bool m_draining = false;  // a cancelled sweep's tail is still decoded
     double m_temperatureSum = 0;
     int m_temperatureCount = 0;
     std::optional<MeasuredSweep> m_lastMeasurement;
+    qint64 m_discarded = 0;
     std::function<QDateTime()> m_clock;
+
+    // The run: its sweeps, and per point the current sweep's value and the
+    // sums of the completed sweeps. Values are the corrected impedance for
+    // a measurement and the raw value for a calibration or an open.
+    QByteArray m_requestBytes;
+    int m_averages = 1;
+    int m_runAverages = 1;
+    int m_completed = 0;
+    bool m_cancelled = false;
+    bool m_meanKept = false;
+    bool m_averagingOpen = false;  // averagingEnded() is due
+    bool m_compensating = false;
+    struct RunPoint {
+        std::complex<double> value;  // this sweep's
+        bool have = false;           // this sweep sent the point
+        std::complex<double> sum;    // over the completed sweeps
+        int count = 0;
+        bool saturated = false;      // in any sweep of the run
+    };
+    std::array<RunPoint, kSweepPointCount> m_run{};
+    // The slot's values before an averaged calibration, put back when it
+    // does not complete.
+    struct SlotValues {
+        std::array<double, kPoints> factor{};
+        std::array<double, kPoints> offset{};
+    };
+    std::optional<SlotValues> m_calibrationBefore;
 };
 
 }  // namespace na::engine

@@ -18,6 +18,11 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         return fail(file.errorString());
     if (file.write(bytes) != bytes.size())
         return fail(file.errorString());
+    // A write held in the file's buffer reaches the disk in commit(), which
+    // renames even when that last write fell short (a full disk): flush
+    // first, and commit only what was written whole.
+    if (!file.flush())
+        return fail(file.errorString());
     if (!file.commit())
         return fail(file.errorString());
     return true;

@@ -425,6 +425,50 @@ QByteArray SetupBytes(const engine::SweepRequest &request, const QString &calibr
     return text + "\n}\n";
 }
 
+QJsonObject LimitJson(const analysis::Limit &limit)
+{
+    QJsonObject object{{QStringLiteral("quantity"), analysis::QuantityName(limit.quantity)}};
+    if (limit.atHz) {
+        object.insert(QStringLiteral("at_hz"), *limit.atHz);
+    } else {
+        object.insert(QStringLiteral("from_hz"), limit.fromHz);
+        object.insert(QStringLiteral("to_hz"), limit.toHz);
+    }
+    if (limit.min)
+        object.insert(QStringLiteral("min"), *limit.min);
+    if (limit.max)
+        object.insert(QStringLiteral("max"), *limit.max);
+    if (limit.nominal)
+        object.insert(QStringLiteral("nominal"), *limit.nominal);
+    if (limit.tolerancePercent)
+        object.insert(QStringLiteral("tolerance_percent"), *limit.tolerancePercent);
+    return object;
+}
+
+QJsonObject VerdictJson(const analysis::Verdict &verdict, const std::vector<analysis::Limit> &limits)
+{
+    // As the part log writes values: 10 significant digits.
+    const auto found = [](double value) {
+        return std::isfinite(value) ? QJsonValue(QString::number(value, 'g', 10).toDouble())
+                                    : QJsonValue(QJsonValue::Null);
+    };
+    QJsonArray failures;
+    for (const analysis::LimitOutcome &outcome : verdict.failures()) {
+        if (outcome.limitIndex < 0 || std::size_t(outcome.limitIndex) >= limits.size())
+            continue;
+        QJsonObject failure = LimitJson(limits[std::size_t(outcome.limitIndex)]);
+        failure.insert(QStringLiteral("value"), found(outcome.value));
+        if (outcome.worstHz)
+            failure.insert(QStringLiteral("worst_hz"), *outcome.worstHz);
+        failures.append(failure);
+    }
+    return QJsonObject{
+        {QStringLiteral("pass"), verdict.pass},
+        {QStringLiteral("bin"), verdict.bin ? QJsonValue(*verdict.bin) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("failures"), failures},
+    };
+}
+
 std::optional<QString> WriteSetupFile(const QString &path, const engine::SweepRequest &request,
                                       const QString &calibrationPath, const std::vector<analysis::Limit> &limits,
                                       const std::optional<analysis::Bins> &bins)

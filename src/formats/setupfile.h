@@ -8,6 +8,7 @@
 #include "engine/measurement.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -92,5 +93,15 @@ QByteArray SetupBytes(const engine::SweepRequest &request, const QString &calibr
 std::optional<QString> WriteSetupFile(const QString &path, const engine::SweepRequest &request,
                                       const QString &calibrationPath, const std::vector<analysis::Limit> &limits,
                                       const std::optional<analysis::Bins> &bins);
+
+// A limit as the file writes it: quantity, at_hz or from_hz and to_hz, and
+// the bounds it has (min, max, nominal, tolerance_percent).
+QJsonObject LimitJson(const analysis::Limit &limit);
+
+// The verdict as the command line's JSON "result" member: "pass", "bin" (a
+// number, or null without one), and "failures": per failed limit, in the list's
+// order, the limit as written with "value" (10 significant digits; null when
+// no value was found) and, for a band, "worst_hz".
+QJsonObject VerdictJson(const analysis::Verdict &verdict, const std::vector<analysis::Limit> &limits);
 
 }  // namespace na::formats

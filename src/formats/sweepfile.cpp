@@ -270,6 +270,15 @@ QJsonObject SweepJsonObject(const MeasuredSweep &sweep, const QJsonObject &extra
     return object;
 }
 
+QJsonObject MeasurementJsonMembers(const MeasuredSweep &sweep)
+{
+    return {
+        {QStringLiteral("compensation"),
+         sweep.openCompensated ? QJsonValue(QStringLiteral("open")) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("averages"), sweep.averages},
+    };
+}
+
 QByteArray SweepJsonDocument(const MeasuredSweep &sweep, const QJsonObject &extra)
 {
     return QJsonDocument(SweepJsonObject(sweep, extra)).toJson(QJsonDocument::Indented);

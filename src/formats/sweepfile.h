@@ -79,6 +79,11 @@ QByteArray TouchstoneDocument(const engine::MeasuredSweep &sweep, const Touchsto
 // sweep, fit, averages) are added; one with the name of a sweep member
 // replaces it.
 QJsonObject SweepJsonObject(const engine::MeasuredSweep &sweep, const QJsonObject &extra = {});
+// What a measurement's JSON says about how it was made, for `extra`:
+// "compensation": "open" when its points were corrected with the slot's
+// open, else null; "averages": the number of sweeps it is the mean of. Both
+// front ends add these to every measurement they write as JSON.
+QJsonObject MeasurementJsonMembers(const engine::MeasuredSweep &sweep);
 // The object as a whole JSON document, indented, UTF-8, ending in "\n".
 QByteArray SweepJsonDocument(const engine::MeasuredSweep &sweep, const QJsonObject &extra = {});
 // The object as one JSON Lines line: compact, ending in "\n".

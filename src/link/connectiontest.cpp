@@ -2,24 +2,22 @@
 
 #include "link/portmenuview.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
-#include "protocol/wire.h"
-
-#include <exception>
-#include <functional>
-#include <initializer_list>
+#include "platform/serialsteps.h"
+#include "protocol/portprofile.h"
 
 namespace na::link {
 
-using platform::BoxButtons;
 using platform::BoxIcon;
-using platform::InputMode;
-using platform::MessageBox;
+using platform::IgnoreSerialError;
+using platform::OnSerialError;
+using platform::SerialError;
+using platform::SerialSteps;
 
 namespace {
 
 const QString kStatusKey = QStringLiteral("status");
-constexpr int kDataPortBuffer = 512;
 
 }  // namespace
 
@@ -48,9 +46,7 @@ QString ConnectionTest::notFoundTitle() { return QStringLiteral("设备连接状
 
 bool ConnectionTest::isDataPortConfigured(const platform::SerialControl &port)
 {
-    return port.inputLen() == protocol::kBlockSize && port.rThreshold() == protocol::kBlockSize
-           && port.inputMode() == InputMode::Binary
-           && port.settings().compare(QLatin1String(protocol::kDataPortSettings), Qt::CaseInsensitive) == 0;
+    return platform::HasProfile(port, protocol::kDataPort);
 }
 
 ConnectionTest::ConnectionTest(PortMenuView &view, platform::SerialControl &dataPort,
@@ -72,100 +68,73 @@ void ConnectionTest::reopenDataPort()
 {
     if (m_data.isOpen())
         return;
-    if (!isDataPortConfigured(m_data)) {
-        // Never configured since start-up: give it the data port's settings
-        // on the checked port, as a sweep would.
-        m_data.setCommPort(m_view.com1Checked() ? 1 : 2);
-        m_data.setInputLen(protocol::kBlockSize);
-        m_data.setInBufferSize(kDataPortBuffer);
-        m_data.setInputMode(InputMode::Binary);
-        m_data.setSettings(QString::fromLatin1(protocol::kDataPortSettings));
-        m_data.setRThreshold(protocol::kBlockSize);
-    }
+    // Never configured since start-up: give it the data port's settings on
+    // the checked port, as a sweep would.
+    if (!isDataPortConfigured(m_data))
+        platform::ConfigurePort(m_data, m_view.com1Checked() ? 1 : 2, protocol::kDataPort);
     m_data.open();
 }
 
 void ConnectionTest::start()
 {
     // Every step that fails is reported, and the next one still runs.
-    const std::function<void()> steps[] = {
-        [&] {
+    SerialSteps()
+        .then([&] {
             if (m_data.isOpen())
                 m_data.close();
-        },
-        [&] {
+        })
+        .then([&] {
             if (m_test.isOpen())
                 m_test.close();
-        },
-        [&] { m_view.setPortItemsEnabled(false); },
-        [&] { m_test.setCommPort(m_view.com1Checked() ? 1 : 2); },
-        [&] { m_test.setInputLen(1); },
-        [&] { m_test.setRThreshold(1); },
-        [&] { m_test.setSettings(QString::fromLatin1(protocol::kDataPortSettings)); },
-        [&] { m_test.setInputMode(InputMode::Binary); },
-        [&] { m_test.open(); },
-        [&] { m_test.write(QByteArray(1, char(protocol::kProbe))); },
-        [&] {
+        })
+        .then([&] { m_view.setPortItemsEnabled(false); })
+        .configure(m_test, m_view.com1Checked() ? 1 : 2, protocol::kTestPort)
+        .then([&] { m_test.open(); })
+        // A stale byte waiting on the line is no answer to this probe.
+        .then([&] { m_test.clearInput(); })
+        .then([&] { m_test.write(QByteArray(1, char(protocol::kProbe))); })
+        .then([&] {
             timeOutTimer.setInterval(100);
             timeOutTimer.start();
-        },
-    };
-    for (const auto &step : steps) {
-        try {
-            step();
-        } catch (const std::exception &) {
-            showError(startErrorText());
-        }
-    }
+        })
+        .run(OnSerialError::ReportEach, [&](const SerialError &e) {
+            showError(platform::withOpenErrorHint(startErrorText(), e.number(), m_test.deviceName()));
+        });
 }
 
 void ConnectionTest::onTestAnswer()
 {
     // Failures here are never reported.
-    auto quietly = [](const std::function<void()> &step) {
-        try {
-            step();
-        } catch (const std::exception &) {
-        }
-    };
-    quietly([&] { m_view.setPortItemsEnabled(true); });
+    m_view.setPortItemsEnabled(true);
     if (m_test.commEvent() == platform::CommEvent::Receive) {
         QByteArray input;
-        quietly([&] { input = m_test.read(); });
+        IgnoreSerialError([&] { input = m_test.read(); });
         if (!input.isEmpty() && quint8(input.at(0)) == protocol::kProbeAnswer) {
-            quietly([&] { timeOutTimer.stop(); });
-            quietly([&] { m_test.close(); });
+            timeOutTimer.stop();
+            IgnoreSerialError([&] { m_test.close(); });
             const int digit = m_view.com1Checked() ? 1 : 2;
-            quietly([&] { m_view.setStatusText(kStatusKey, connectedStatus(m_test.commPort())); });
-            quietly([&] {
-                platform::ShowMessage(m_boxes, connectedText(digit), connectedTitle(), BoxIcon::None);
-            });
-            quietly([&] { m_view.setStartButtonEnabled(true); });
+            m_view.setStatusText(kStatusKey, connectedStatus(m_test.commPort()));
+            platform::ShowMessage(m_boxes, connectedText(digit), connectedTitle(), BoxIcon::None);
+            m_view.setStartButtonEnabled(true);
         }
     }
-    quietly([&] { reopenDataPort(); });
+    IgnoreSerialError([&] { reopenDataPort(); });
 }
 
 void ConnectionTest::onTimeOut()
 {
     const int port = m_test.commPort();
-    const std::function<void()> steps[] = {
-        [&] { m_test.close(); },
-        [&] { timeOutTimer.stop(); },
-        [&] { m_view.setStatusText(kStatusKey, notFoundText(port)); },
-        [&] {
-            platform::ShowMessage(m_boxes, notFoundText(port), notFoundTitle(), BoxIcon::Exclamation);
-        },
-        [&] { m_view.setPortItemsEnabled(true); },
-        [&] { reopenDataPort(); },
-    };
-    for (const auto &step : steps) {
-        try {
-            step();
-        } catch (const std::exception &) {
-            showError(timeOutErrorText());
-        }
-    }
+    // Every step that fails is reported, and the next one still runs.
+    SerialSteps()
+        .then([&] { m_test.close(); })
+        .then([&] { timeOutTimer.stop(); })
+        .then([&] { m_view.setStatusText(kStatusKey, notFoundText(port)); })
+        .then([&] { platform::ShowMessage(m_boxes, notFoundText(port), notFoundTitle(), BoxIcon::Exclamation); })
+        .then([&] { m_view.setPortItemsEnabled(true); })
+        .then([&] { reopenDataPort(); })
+        .run(OnSerialError::ReportEach, [&](const SerialError &e) {
+            showError(platform::withOpenErrorHint(timeOutErrorText(), e.number(), m_data.deviceName()));
+        });
 }
 
 }  // namespace na::link

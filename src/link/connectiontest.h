@@ -24,7 +24,7 @@ public:
                    platform::BoxService &boxes, QObject *parent = nullptr);
 
     // The connection test command: closes the data port, opens the test port on the
-    // checked port, writes the probe byte and starts the 100 ms time-out.
+    // checked port, empties its input, writes the probe byte and starts the 100 ms time-out.
     // Started while a test runs, the test starts afresh. A failing step
     // tells so and the next runs.
     void start();

@@ -2,18 +2,16 @@
 
 #include "link/portmenuview.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
-#include "protocol/wire.h"
-
-#include <exception>
-#include <functional>
+#include "protocol/portprofile.h"
 
 namespace na::link {
 
-using platform::BoxButtons;
 using platform::BoxIcon;
-using platform::InputMode;
-using platform::MessageBox;
+using platform::OnSerialError;
+using platform::SerialError;
+using platform::SerialSteps;
 
 QString PortSelection::com1BusyText() { return QStringLiteral("COM1口已经被其它设备占用！只能用COM2口。"); }
 QString PortSelection::com2BusyText() { return QStringLiteral("COM2口已被其它设备占用！只能用COM1口。"); }
@@ -46,25 +44,9 @@ void PortSelection::selectCom1()
         return;
     }
     // Every step that fails is reported, and the next one still runs.
-    const std::function<void()> steps[] = {
-        [&] {
-            if (m_port.isOpen())
-                m_port.close();
-        },
-        [&] { m_port.setCommPort(1); },
-        [&] { m_port.setInputLen(protocol::kBlockSize); },
-        [&] { m_port.setInputMode(InputMode::Binary); },
-        [&] { m_port.setSettings(QString::fromLatin1(protocol::kDataPortSettings)); },
-        [&] { m_port.setRThreshold(protocol::kBlockSize); },
-        [&] { m_port.open(); },
-    };
-    for (const auto &step : steps) {
-        try {
-            step();
-        } catch (const std::exception &) {
-            showError(com1ErrorText());
-        }
-    }
+    reopenSteps(1).run(OnSerialError::ReportEach, [&](const SerialError &e) {
+        showError(platform::withOpenErrorHint(com1ErrorText(), e.number(), m_port.deviceName()));
+    });
 }
 
 void PortSelection::selectCom2()
@@ -77,18 +59,22 @@ void PortSelection::selectCom2()
         return;
     }
     // The first step that fails is reported and ends the selection.
-    try {
-        if (m_port.isOpen())
-            m_port.close();
-        m_port.setCommPort(2);
-        m_port.setInputLen(protocol::kBlockSize);
-        m_port.setInputMode(InputMode::Binary);
-        m_port.setSettings(QString::fromLatin1(protocol::kDataPortSettings));
-        m_port.setRThreshold(protocol::kBlockSize);
-        m_port.open();
-    } catch (const std::exception &) {
-        showError(com2ErrorText());
-    }
+    reopenSteps(2).run(OnSerialError::StopAtFirst, [&](const SerialError &e) {
+        showError(platform::withOpenErrorHint(com2ErrorText(), e.number(), m_port.deviceName()));
+    });
+}
+
+SerialSteps PortSelection::reopenSteps(int number)
+{
+    SerialSteps steps;
+    steps
+        .then([this] {
+            if (m_port.isOpen())
+                m_port.close();
+        })
+        .configure(m_port, number, protocol::kMenuDataPort)
+        .then([this] { m_port.open(); });
+    return steps;
 }
 
 }  // namespace na::link

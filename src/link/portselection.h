@@ -4,6 +4,7 @@
 // discovery found busy is refused and the other port is chosen instead.
 
 #include "link/linkstate.h"
+#include "platform/serialsteps.h"
 
 #include <QObject>
 #include <QString>
@@ -38,6 +39,8 @@ public:
     static QString com2ErrorText();
 
 private:
+    // Closes the data port, gives it the data port's profile on `number` and opens it.
+    platform::SerialSteps reopenSteps(int number);
     void refuse(const QString &text);
     void showError(const QString &text);
 

@@ -1,10 +1,26 @@
 #include "platform/boxbuttons.h"
 
+#include <QRegularExpression>
+
 namespace na::platform {
 
 QString ApplicationTitle()
 {
     return QStringLiteral("网络分析仪");
+}
+
+QString FilterExtension(const QString &filter)
+{
+    // The patterns stand in the last parentheses, or make up the whole entry.
+    static const QRegularExpression inParentheses(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch m = inParentheses.match(filter);
+    const QString patterns = m.hasMatch() ? m.captured(1) : filter;
+    static const QRegularExpression pattern(QStringLiteral("^\\*\\.([^*?\\s.]+)$"));
+    const QStringList words = patterns.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QString();
+    const QRegularExpressionMatch e = pattern.match(words.first());
+    return e.hasMatch() ? e.captured(1) : QString();
 }
 
 QList<BoxButton> buttonsOf(BoxButtons set)

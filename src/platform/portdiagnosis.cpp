@@ -134,4 +134,16 @@ QString openErrorHint(int errorNumber, const QString &device, const QStringList 
     }
 }
 
+QString withOpenErrorHint(const QString &text, int errorNumber, const QString &device)
+{
+    const QString hint = openErrorHint(errorNumber, device);
+    return hint.isEmpty() ? text : text + QLatin1Char('\n') + hint;
+}
+
+QString withOpenErrorHint(const QString &text, const std::exception &error, const QString &device)
+{
+    const auto *serial = dynamic_cast<const SerialError *>(&error);
+    return serial ? withOpenErrorHint(text, serial->number(), device) : text;
+}
+
 }  // namespace na::platform

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 
 namespace na::platform {
@@ -39,5 +40,10 @@ QString lockHolderLine(const QString &device, const QStringList &folders = uucpL
 // (kErrPermissionDenied: permissionAdvice(); kErrPortInUse: lockHolderLine()),
 // empty for the other errors and when nothing is known.
 QString openErrorHint(int errorNumber, const QString &device, const QStringList &lockFolders = uucpLockFolders());
+// The text of an open-error box: `text`, then on a line of its own the
+// openErrorHint() for `error` (a SerialError; any other failure adds
+// nothing) on `device`. `text` as it is when there is no hint.
+QString withOpenErrorHint(const QString &text, const std::exception &error, const QString &device);
+QString withOpenErrorHint(const QString &text, int errorNumber, const QString &device);
 
 }  // namespace na::platform

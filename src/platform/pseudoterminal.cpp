@@ -12,6 +12,15 @@ namespace na::platform {
 
 #ifndef _WIN32
 
+// A program the host starts must not hold the line open: a master still
+// open in a child would keep the line up after hangUp().
+static void closeOnExec(int fd)
+{
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0)
+        fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
+
 static void makeRaw(int fd)
 {
     termios t{};
@@ -29,6 +38,7 @@ PseudoTerminal::PseudoTerminal()
     int fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return;
+    closeOnExec(fd);
     if (grantpt(fd) != 0 || unlockpt(fd) != 0) {
         ::close(fd);
         return;
@@ -39,7 +49,7 @@ PseudoTerminal::PseudoTerminal()
         return;
     }
     m_slavePath = QString::fromLocal8Bit(name);
-    m_slaveHold = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    m_slaveHold = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_slaveHold >= 0)
         makeRaw(m_slaveHold);
     makeRaw(fd);

@@ -106,27 +106,25 @@ std::optional<QColor> QtBoxService::pickColour()
     return dialog.selectedColor();
 }
 
-SaveFileResult QtBoxService::saveFile(const QString &fileName, const QString &filter)
-{
-    QFileDialog dialog(parentWidget());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setWindowTitle(QStringLiteral("另存为"));
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在："));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("保存类型："));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
-    dialog.setLabelText(QFileDialog::Reject, buttonText(BoxButton::Cancel));
-    if (!filter.isEmpty())
-        dialog.setNameFilter(filter);
-    if (!fileName.isEmpty()) {
-        const QFileInfo info(QDir::fromNativeSeparators(fileName));
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
-    }
+namespace {
 
+// The parts both file dialogs share: Qt's own dialog, the filters, the start.
+void prepareFileDialog(QFileDialog &dialog, const FileBox &box)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog.setLabelText(QFileDialog::Reject, buttonText(BoxButton::Cancel));
+    QStringList filters;
+    for (const QString &f : box.filters) {
+        if (!f.isEmpty())
+            filters.append(f);
+    }
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+}
+
+SaveFileResult runFileDialog(QFileDialog &dialog)
+{
     SaveFileResult result;
     if (dialog.exec() != QDialog::Accepted) {
         result.outcome = SaveOutcome::Cancelled;
@@ -140,7 +138,60 @@ SaveFileResult QtBoxService::saveFile(const QString &fileName, const QString &fi
     }
     result.outcome = SaveOutcome::Accepted;
     result.fileName = chosen.first();
+    result.filter = dialog.selectedNameFilter();
     return result;
+}
+
+}  // namespace
+
+SaveFileResult QtBoxService::saveFile(const FileBox &box)
+{
+    QFileDialog dialog(parentWidget());
+    prepareFileDialog(dialog, box);
+    if (!box.confirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowTitle(QStringLiteral("另存为"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在："));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("保存类型："));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    if (box.addExtension) {
+        // The dialog adds the suffix before it asks about replacing a file,
+        // so the question is about the name that will be written.
+        dialog.setDefaultSuffix(FilterExtension(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString &filter) { dialog.setDefaultSuffix(FilterExtension(filter)); });
+    }
+    if (!box.fileName.isEmpty()) {
+        const QFileInfo info(QDir::fromNativeSeparators(box.fileName));
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+    return runFileDialog(dialog);
+}
+
+SaveFileResult QtBoxService::openFile(const FileBox &box)
+{
+    QFileDialog dialog(parentWidget());
+    prepareFileDialog(dialog, box);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setWindowTitle(QStringLiteral("打开"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+    if (!box.fileName.isEmpty()) {
+        const QFileInfo info(QDir::fromNativeSeparators(box.fileName));
+        if (info.isDir()) {
+            dialog.setDirectory(info.absoluteFilePath());
+        } else {
+            dialog.setDirectory(info.absolutePath());
+            if (info.exists())
+                dialog.selectFile(info.fileName());
+        }
+    }
+    return runFileDialog(dialog);
 }
 
 }  // namespace na::platform

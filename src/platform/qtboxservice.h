@@ -1,6 +1,6 @@
 #pragma once
 // The boxes over Qt's dialogs: QMessageBox with fixed Chinese button texts,
-// QInputDialog, and Qt's own (not the system's) colour and save dialogs.
+// QInputDialog, and Qt's own (not the system's) colour, save and open dialogs.
 
 #include "platform/boxes.h"
 
@@ -11,9 +11,12 @@ public:
     BoxButton message(const MessageBox &box) override;
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QColor> pickColour() override;
-    // A save dialog that does not ask before replacing a file and adds no
-    // extension: the name comes back exactly as the user left it.
-    SaveFileResult saveFile(const QString &fileName, const QString &filter) override;
+    using BoxService::saveFile;
+    // Asks before replacing a file only when the box says so; adds the chosen
+    // filter's extension (following a change of filter) only when the box
+    // says so, otherwise the name comes back exactly as the user left it.
+    SaveFileResult saveFile(const FileBox &box) override;
+    SaveFileResult openFile(const FileBox &box) override;
 };
 
 }  // namespace na::platform

@@ -32,7 +32,7 @@ public:
     void write(const QByteArray &bytes) override;
 
     // The device that the current port number stands for.
-    QString deviceName() const;
+    QString deviceName() const override;
 
 protected:
     void pullIncoming() override;

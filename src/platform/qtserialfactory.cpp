@@ -4,9 +4,9 @@
 
 namespace na::platform {
 
-std::unique_ptr<SerialControl> QtSerialFactory::create(QObject *parent)
+std::unique_ptr<SerialControl> QtSerialFactory::create()
 {
-    return std::make_unique<QtSerialControl>(m_ports, parent);
+    return std::make_unique<QtSerialControl>(m_ports);
 }
 
 }  // namespace na::platform

@@ -9,7 +9,7 @@ namespace na::platform {
 class QtSerialFactory : public SerialFactory {
 public:
     explicit QtSerialFactory(const PortMap &ports = PortMap()) : m_ports(ports) {}
-    std::unique_ptr<SerialControl> create(QObject *parent) override;
+    std::unique_ptr<SerialControl> create() override;
     const PortMap &portMap() const { return m_ports; }
 
 private:

@@ -3,6 +3,8 @@
 // a settings text, block reads of a fixed length and a receive notification
 // that comes only when at least a threshold of bytes waits.
 
+#include "protocol/portprofile.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -40,7 +42,7 @@ private:
 // Kinds of notification; Receive is the only one the program acts on.
 enum class CommEvent { None, Receive, Send, LineError, Overrun, PortLost };
 
-enum class InputMode { Text, Binary };
+using protocol::InputMode;
 
 class SerialControl : public QObject {
     Q_OBJECT
@@ -51,6 +53,9 @@ public:
     // Port number 1, 2, ... (mapped to a device by the port map).
     virtual void setCommPort(int port) = 0;
     virtual int commPort() const = 0;
+    // The device the current port number stands for now (as the port map
+    // says), for the boxes that tell why an open failed; empty when unknown.
+    virtual QString deviceName() const = 0;
     // "57600,n,8,1": baud, parity n/e/o/m/s in either case, data bits, stop bits.
     // Throws SerialError(kErrInvalidSettings) for a text it cannot read.
     virtual void setSettings(const QString &settings) = 0;
@@ -88,7 +93,7 @@ public:
     virtual CommEvent commEvent() const = 0;
 
 signals:
-    // The OnComm event: a receive notification (at least rThreshold bytes
+    // A notification of the port: data received (at least rThreshold bytes
     // wait) or, once, the loss of the open port.
     void comm();
 };

@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 
-class QObject;
-
 namespace na::platform {
 
 class BoxService;
@@ -20,7 +18,8 @@ class DeviceCatalogue;
 class SerialFactory {
 public:
     virtual ~SerialFactory() = default;
-    virtual std::unique_ptr<SerialControl> create(QObject *parent) = 0;
+    // A new control with no QObject parent: the returned pointer is its only owner.
+    virtual std::unique_ptr<SerialControl> create() = 0;
 };
 
 struct Services {

@@ -16,6 +16,8 @@ inline constexpr int kLastDrawnPoint = 100;  // the redraw and the cursor stop h
 
 // x of frequency point n: 50 twips a point.
 constexpr double PointX(int n) { return 50.0 * n; }
+// x of a position between points (a curve sampled finer than the sweep).
+constexpr double PointX(double position) { return 50.0 * position; }
 
 // |Z| zero line: H/2 - 50 (2550 for H = 5200).
 constexpr double MagnitudeZeroY(double H) { return H / 2 - 50; }

@@ -145,6 +145,7 @@ void PlotView::drawGridInto(QPainter &p)
     drawSegment(p, 0, PhaseZeroY(H), W, PhaseZeroY(H));
     p.setPen(LinePen(m_colours.Mid_Line_Color));
     drawSegment(p, 0, MagnitudeZeroY(H), W, MagnitudeZeroY(H));
+    drawReferenceCurve(p);
 }
 
 void PlotView::drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase, int n)
@@ -187,6 +188,7 @@ void PlotView::RedrawTrace()
     beginTwips(p);
     for (int n = 1; n <= kLastDrawnPoint; ++n)
         drawTraceSegment(p, wave, phase, n);
+    drawOverlayCurve(p);
     p.end();
     update();
 }
@@ -250,7 +252,10 @@ PlotView::PictureKey PlotView::pictureKey() const
     }
     k.ohmsPerDivision = m_ohmsPerDivision;
     k.colours = {m_colours.Back_Color, m_colours.Grid_Color, m_colours.Phase_Zero_Color,
-                 m_colours.Mid_Line_Color, m_colours.Wave_Color, m_colours.Phase_Color};
+                 m_colours.Mid_Line_Color, m_colours.Wave_Color, m_colours.Phase_Color,
+                 // Drawn in a colour that avoids the cursor's: with no overlay the
+                 // cursor's colour does not touch the picture.
+                 m_overlay ? OverlayColour(m_colours) : 0u};
     k.twipsWidth = m_twipsWidth;
     k.twipsHeight = m_twipsHeight;
     k.ratio = devicePixelRatioF();
@@ -291,6 +296,7 @@ void PlotView::DrawTraceWithCursor(int n)
         const QPen phase = LinePen(m_colours.Phase_Color);
         for (int i = 1; i <= kLastDrawnPoint; ++i)
             drawTraceSegment(p, wave, phase, i);
+        drawOverlayCurve(p);
         p.end();
         m_picture = m_image.copy();
         m_pictureKey = key;

@@ -1,5 +1,5 @@
 #pragma once
-// The plot box `Display` of the main window: |Z| in the upper half, phase in
+// The plot of the main window: |Z| in the upper half, phase in
 // the lower half, both against the frequency point index.
 //
 // Everything is drawn in twips into a persistent off-screen image kept at the
@@ -12,6 +12,7 @@
 
 #include "engine/sweeptrace.h"
 #include "plot/colourscheme.h"
+#include "plot/plotcurve.h"
 
 #include <QImage>
 #include <QWidget>
@@ -58,10 +59,31 @@ public:
     void DrawCursorLine(int n);
     // The same pixels as DrawGrid(), RedrawTrace(), DrawCursorLine(n). The
     // grid and trace are drawn again only when the trace (points 0..100), the
-    // scale, the colours, the size or the pixel ratio changed since the last
-    // call; otherwise the kept picture is reused and only the columns of the
+    // scale, the colours, the size, the pixel ratio or the reference or
+    // overlay curve changed since the last call; otherwise the kept picture is reused and only the columns of the
     // old and the new cursor are redrawn and repainted.
     void DrawTraceWithCursor(int n);
+
+    // A reference curve, drawn by DrawGrid over the grid and zero lines so
+    // that the live curves lie over it: |Z| in Wave_Color and the phase in
+    // Phase_Color, each dimmed towards Back_Color; samples up to point 100.
+    // nullopt (the default) draws none. Seen at the next DrawGrid or
+    // DrawTraceWithCursor.
+    void setReferenceCurve(std::optional<PlotCurve> curve)
+    {
+        m_reference = std::move(curve);
+        m_pictureValid = false;  // the kept picture holds the old curve
+    }
+    const std::optional<PlotCurve> &referenceCurve() const { return m_reference; }
+    // An overlay, drawn by RedrawTrace over the live curves: |Z| and phase as
+    // dashed lines in OverlayColour(); samples up to point 100. nullopt (the
+    // default) draws none. Seen at the next RedrawTrace or DrawTraceWithCursor.
+    void setOverlayCurve(std::optional<PlotCurve> curve)
+    {
+        m_overlay = std::move(curve);
+        m_pictureValid = false;  // the kept picture holds the old curve
+    }
+    const std::optional<PlotCurve> &overlayCurve() const { return m_overlay; }
 
     // A copy of the persistent image (shared until either side is drawn on).
     QImage image() const { return m_image; }
@@ -87,7 +109,7 @@ private:
         std::array<double, kKeyPoints> magnitude{};
         std::array<double, kKeyPoints> phase{};
         double ohmsPerDivision = 0;
-        std::array<std::uint32_t, 6> colours{};
+        std::array<std::uint32_t, 7> colours{};
         int twipsWidth = 0;
         int twipsHeight = 0;
         qreal ratio = 0;
@@ -101,6 +123,10 @@ private:
     // The logical rectangle of the widget covering device rectangle r.
     QRect logicalRect(const QRect &deviceRect) const;
     void drawCursorInto(QPainter &p, int n);
+    // The extra curves (plotviewcurves.cpp).
+    void drawReferenceCurve(QPainter &p);
+    void drawOverlayCurve(QPainter &p);
+    void drawDashedPolyline(QPainter &p, const QVector<QPointF> &points);
 
     const engine::SweepTrace &m_trace;
     const ColourScheme &m_colours;
@@ -116,6 +142,8 @@ private:
     PictureKey m_pictureKey;
     bool m_pictureValid = false;
     std::optional<int> m_cursorOnPicture;
+    std::optional<PlotCurve> m_reference;
+    std::optional<PlotCurve> m_overlay;
 };
 
 }  // namespace na::plot

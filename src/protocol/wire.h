@@ -26,6 +26,12 @@ inline constexpr std::uint8_t kMarkImag = 0x49;     // "I": opens an imaginary-p
 inline constexpr std::uint8_t kMarkTemp = 0x54;     // "T": opens a chip-temperature field
 inline constexpr std::uint8_t kMarkEnd = 0x45;      // "E": closes the open field
 
+// True for the five bytes above that mark the instrument's stream (S, R, I, T, E).
+constexpr bool IsMarker(std::uint8_t b)
+{
+    return b == kMarkStart || b == kMarkReal || b == kMarkImag || b == kMarkTemp || b == kMarkEnd;
+}
+
 // Sweep geometry.
 inline constexpr int kSweepPoints = 104;      // points 0..103 make a sweep
 inline constexpr int kStoredPoints = 111;     // the host keeps points 0..110

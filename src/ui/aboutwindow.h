@@ -17,9 +17,10 @@ namespace na::ui {
 class AboutWindow : public QWidget {
     Q_OBJECT
 public:
-    // The load step runs here.
+    // Calls load().
     explicit AboutWindow(platform::WindowOrder &order, QWidget *parent = nullptr);
 
+    // Makes the window topmost.
     void load();
 
     QGroupBox *titleFrame = nullptr;

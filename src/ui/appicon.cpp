@@ -13,17 +13,20 @@ static void registerIconResource()
 
 namespace na::ui {
 
-QIcon AppIcon()
+namespace {
+
+// An icon drawn from an SVG resource in the given sizes. Rendered with
+// QSvgRenderer rather than through Qt's SVG icon plugin, so the icon does not
+// depend on a plugin being deployed.
+QIcon iconFromResource(const QString &path, std::initializer_list<int> sizes)
 {
     static const bool registered = (registerIconResource(), true);
     Q_UNUSED(registered);
-    // Rendered with QSvgRenderer rather than through Qt's SVG icon plugin, so
-    // the icon does not depend on a plugin being deployed.
-    QSvgRenderer renderer(QStringLiteral(":/icons/appicon.svg"));
+    QSvgRenderer renderer(path);
     if (!renderer.isValid())
         return {};
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (int size : sizes) {
         QPixmap pm(size, size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
@@ -33,6 +36,18 @@ QIcon AppIcon()
         icon.addPixmap(pm);
     }
     return icon;
+}
+
+}  // namespace
+
+QIcon AppIcon()
+{
+    return iconFromResource(QStringLiteral(":/icons/appicon.svg"), {16, 22, 24, 32, 48, 64, 128, 256});
+}
+
+QIcon DiscoveryIcon()
+{
+    return iconFromResource(QStringLiteral(":/icons/discovery.svg"), {16, 32});
 }
 
 }  // namespace na::ui

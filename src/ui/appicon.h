@@ -10,4 +10,8 @@ namespace na::ui {
 // (16 to 256 pixels); a null icon only if the resource cannot be read.
 QIcon AppIcon();
 
+// The discovery window's icon (a serial plug with a signal arc), from
+// :/icons/discovery.svg.
+QIcon DiscoveryIcon();
+
 }  // namespace na::ui

@@ -13,10 +13,6 @@ namespace na::ui {
 using platform::Twips;
 using platform::TwipsRect;
 
-namespace {
-
-}  // namespace
-
 ColourDialog::ColourDialog(plot::ColourScheme &scheme, std::function<void()> drawGrid, platform::WindowOrder &order,
                          platform::BoxService &boxes, QWidget *parent)
     : QDialog(parent), m_scheme(scheme), m_drawGrid(std::move(drawGrid)), m_order(order)
@@ -30,32 +26,31 @@ ColourDialog::ColourDialog(plot::ColourScheme &scheme, std::function<void()> dra
     setGeometry(TwipsRect(6885, 4980, 3480, 2850));
     setFixedSize(Twips(3480), Twips(2850));
 
-    struct Row {
-        ColourSwatch *&swatch;
-        QLabel *&label;
+    // In the order of SwatchMembers().
+    const struct {
         int left, top;
         const char *caption;
         int labelLeft, labelTop;
+    } rows[kSwatchCount] = {
+        {1200, 120, "背景", 720, 240},
+        {1200, 600, "方格", 720, 720},
+        {1200, 1080, "阻抗水平线", 120, 1200},
+        {1200, 1560, "阻抗线", 480, 1680},
+        {2880, 120, "指针线", 2160, 240},
+        {2880, 1080, "相位水平线", 1800, 1200},
+        {2880, 1560, "相位线", 2160, 1680},
     };
-    const Row rows[] = {
-        {swatch1, swatchLabel1, 1200, 120, "背景", 720, 240},
-        {swatch2, swatchLabel2, 1200, 600, "方格", 720, 720},
-        {swatch3, swatchLabel3, 1200, 1080, "阻抗水平线", 120, 1200},
-        {swatch4, swatchLabel4, 1200, 1560, "阻抗线", 480, 1680},
-        {swatch5, swatchLabel5, 2880, 120, "指针线", 2160, 240},
-        {swatch6, swatchLabel6, 2880, 1080, "相位水平线", 1800, 1200},
-        {swatch7, swatchLabel7, 2880, 1560, "相位线", 2160, 1680},
-    };
-    int n = 1;
-    for (const Row &row : rows) {
-        row.label = new QLabel(QString::fromUtf8(row.caption), this);
-        row.label->setObjectName(QStringLiteral("Label%1").arg(n));
+    for (int i = 0; i < kSwatchCount; ++i) {
+        const auto &row = rows[i];
+        QLabel *label = new QLabel(QString::fromUtf8(row.caption), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         // A label ends where its swatch begins.
-        row.label->setGeometry(TwipsRect(row.labelLeft, row.labelTop, row.left - row.labelLeft, 255));
-        row.swatch = new ColourSwatch(boxes, this);
-        row.swatch->setObjectName(QStringLiteral("Picture%1").arg(n));
-        row.swatch->setGeometry(TwipsRect(row.left, row.top, 375, 375));
-        ++n;
+        label->setGeometry(TwipsRect(row.labelLeft, row.labelTop, row.left - row.labelLeft, 255));
+        swatchLabels[std::size_t(i)] = label;
+        ColourSwatch *swatch = new ColourSwatch(boxes, this);
+        swatch->setObjectName(QStringLiteral("Picture%1").arg(i + 1));
+        swatch->setGeometry(TwipsRect(row.left, row.top, 375, 375));
+        swatches[std::size_t(i)] = swatch;
     }
 
     okButton = new QPushButton(QStringLiteral("确定"), this);
@@ -67,6 +62,8 @@ ColourDialog::ColourDialog(plot::ColourScheme &scheme, std::function<void()> dra
     cancelButton->setGeometry(TwipsRect(1800, 2280, 735, 375));
     // Escape and the close box reach reject(), which closes the dialog as
     // the cancel button does.
+    // The focus starts on OK, not on the first swatch.
+    okButton->setFocus();
     connect(okButton, &QPushButton::clicked, this, &ColourDialog::applyColours);
     connect(cancelButton, &QPushButton::clicked, this, &ColourDialog::discardColours);
 
@@ -76,18 +73,12 @@ ColourDialog::ColourDialog(plot::ColourScheme &scheme, std::function<void()> dra
 void ColourDialog::load()
 {
     m_order.setTopmost(this, true);
-    const auto members = SwatchMembers();
-    const auto pictures = swatches();
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        pictures[i]->setColour(m_scheme.*members[i]);
+    ShowScheme(swatches, m_scheme);
 }
 
 void ColourDialog::applyColours()
 {
-    const auto members = SwatchMembers();
-    const auto pictures = swatches();
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        m_scheme.*members[i] = pictures[i]->colour();
+    TakeScheme(swatches, m_scheme);
     if (m_drawGrid)
         m_drawGrid();
     QDialog::accept();

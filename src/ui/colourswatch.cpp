@@ -3,29 +3,28 @@
 #include "platform/boxes.h"
 #include "plot/colour.h"
 
-#include <QMouseEvent>
+#include <QFrame>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace na::ui {
 
 ColourSwatch::ColourSwatch(platform::BoxService &boxes, QWidget *parent)
-    : QFrame(parent), m_boxes(boxes)
+    : QAbstractButton(parent), m_boxes(boxes)
 {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
-    setColour(0);
+    connect(this, &QAbstractButton::clicked, this, &ColourSwatch::pickColour);
 }
 
 void ColourSwatch::setColour(std::uint32_t bgr)
 {
     m_colour = bgr & 0x00FFFFFFu;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, plot::ToQColor(m_colour));
-    setPalette(pal);
+    update();
 }
 
-void ColourSwatch::Click()
+void ColourSwatch::pickColour()
 {
     // The picker belongs over this swatch's window: the dialogs are topmost,
     // and a picker owned by another window could open behind them.
@@ -38,26 +37,46 @@ void ColourSwatch::Click()
         setColour(plot::FromQColor(*chosen));
 }
 
-void ColourSwatch::mousePressEvent(QMouseEvent *event)
+QSize ColourSwatch::sizeHint() const
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        event->accept();
-        return;
-    }
-    QFrame::mousePressEvent(event);
+    return QSize(25, 25);
 }
 
-void ColourSwatch::mouseReleaseEvent(QMouseEvent *event)
+void ColourSwatch::paintEvent(QPaintEvent *)
 {
-    if (event->button() == Qt::LeftButton && m_pressed) {
-        m_pressed = false;
-        event->accept();
-        if (rect().contains(event->position().toPoint()))
-            Click();
-        return;
+    QPainter p(this);
+    p.fillRect(rect(), plot::ToQColor(m_colour));
+    // A sunken one-pixel panel, as a QFrame draws it.
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.frameShape = QFrame::Panel;
+    frame.state |= QStyle::State_Sunken;
+    frame.lineWidth = 1;
+    frame.midLineWidth = 0;
+    style()->drawControl(QStyle::CE_ShapedFrame, &frame, &p, this);
+    if (hasFocus()) {
+        // A dotted ring inside the panel, dark on a light colour and light on
+        // a dark one, so it shows on every colour.
+        const QColor fill = plot::ToQColor(m_colour);
+        const bool light = qGray(fill.rgb()) >= 128;
+        p.setPen(QPen(light ? Qt::black : Qt::white, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
     }
-    QFrame::mouseReleaseEvent(event);
+}
+
+void ShowScheme(const Swatches &swatches, const plot::ColourScheme &scheme)
+{
+    const auto members = SwatchMembers();
+    for (std::size_t i = 0; i < swatches.size(); ++i)
+        swatches[i]->setColour(scheme.*members[i]);
+}
+
+void TakeScheme(const Swatches &swatches, plot::ColourScheme &scheme)
+{
+    const auto members = SwatchMembers();
+    for (std::size_t i = 0; i < swatches.size(); ++i)
+        scheme.*members[i] = swatches[i]->colour();
 }
 
 }  // namespace na::ui

@@ -1,11 +1,12 @@
 #pragma once
-// A colour swatch of the colour dialogs: a small box filled with the colour
-// being edited. A click opens the colour picker; the colour chosen there
-// becomes the swatch's colour, and a cancelled picker leaves it as it was.
+// A colour swatch of the colour dialogs: a small button filled with the
+// colour being edited. A click, or Space while it has the focus, opens the
+// colour picker; the colour chosen there becomes the swatch's colour, and a
+// cancelled picker leaves it as it was.
 
 #include "plot/colourscheme.h"
 
-#include <QFrame>
+#include <QAbstractButton>
 
 #include <array>
 #include <cstdint>
@@ -16,16 +17,7 @@ class BoxService;
 
 namespace na::ui {
 
-// The scheme members that the seven swatches of both colour
-// dialogs show and write, in that order.
-inline std::array<std::uint32_t plot::ColourScheme::*, 7> SwatchMembers()
-{
-    using S = plot::ColourScheme;
-    return {&S::Back_Color, &S::Grid_Color, &S::Mid_Line_Color, &S::Wave_Color,
-            &S::Point_Color, &S::Phase_Zero_Color, &S::Phase_Color};
-}
-
-class ColourSwatch : public QFrame {
+class ColourSwatch : public QAbstractButton {
     Q_OBJECT
 public:
     explicit ColourSwatch(platform::BoxService &boxes, QWidget *parent = nullptr);
@@ -34,17 +26,37 @@ public:
     std::uint32_t colour() const { return m_colour; }
     void setColour(std::uint32_t bgr);
 
-    // The click handling: opens the picker (modal) and takes its colour.
-    void Click();
+    // What every click runs: opens the picker (modal) over this swatch's
+    // window and takes the colour chosen there.
+    void pickColour();
+
+    QSize sizeHint() const override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     platform::BoxService &m_boxes;
     std::uint32_t m_colour = 0;
-    bool m_pressed = false;
 };
+
+// The seven swatches of a colour dialog, one for each scheme member, in the
+// order of SwatchMembers().
+inline constexpr int kSwatchCount = 7;
+using Swatches = std::array<ColourSwatch *, kSwatchCount>;
+
+// The scheme members that the swatches show and write, in order: background,
+// grid, |Z| zero line, |Z| curve, cursor line, phase zero line, phase curve.
+inline std::array<std::uint32_t plot::ColourScheme::*, kSwatchCount> SwatchMembers()
+{
+    using S = plot::ColourScheme;
+    return {&S::Back_Color, &S::Grid_Color, &S::Mid_Line_Color, &S::Wave_Color,
+            &S::Point_Color, &S::Phase_Zero_Color, &S::Phase_Color};
+}
+
+// Each swatch shows its member of `scheme`.
+void ShowScheme(const Swatches &swatches, const plot::ColourScheme &scheme);
+// Each swatch's colour goes to its member of `scheme`.
+void TakeScheme(const Swatches &swatches, plot::ColourScheme &scheme);
 
 }  // namespace na::ui

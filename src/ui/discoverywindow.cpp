@@ -1,17 +1,19 @@
 #include "ui/discoverywindow.h"
 
+#include "ui/appicon.h"
+
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
+#include "platform/serialsteps.h"
 #include "platform/services.h"
 #include "platform/twips.h"
-#include "protocol/wire.h"
+#include "protocol/portprofile.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-
-#include <exception>
 
 namespace na::ui {
 
@@ -19,41 +21,14 @@ using platform::BoxButton;
 using platform::BoxButtons;
 using platform::BoxIcon;
 using platform::MessageBox;
+using platform::IgnoreSerialError;
+using platform::OnSerialError;
 using platform::SerialError;
+using platform::SerialSteps;
 
 namespace {
 
 using platform::Twips;
-
-// Runs one step whose failure is of no interest: the next step runs anyway.
-template <typename F>
-void skipOnFailure(F &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
-
-// The window's own icon: a plug with a signal arc.
-QIcon discoveryIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x20, 0x60, 0xa0), 2.5));
-    p.setBrush(QColor(0x40, 0x90, 0xd0));
-    p.drawRoundedRect(QRectF(6, 14, 12, 12), 2, 2);
-    p.drawLine(QPointF(9, 14), QPointF(9, 8));
-    p.drawLine(QPointF(15, 14), QPointF(15, 8));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0x30, 0xa0, 0x40), 2.5));
-    p.drawArc(QRectF(14, 6, 14, 14), -60 * 16, 120 * 16);
-    p.drawArc(QRectF(10, 2, 22, 22), -60 * 16, 120 * 16);
-    p.end();
-    return QIcon(pixmap);
-}
 
 QByteArray probeByte() { return QByteArray(1, char(protocol::kProbe)); }
 
@@ -90,7 +65,7 @@ DiscoveryWindow::DiscoveryWindow(link::LinkState &state, platform::SerialFactory
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("正在连接"));
-    setWindowIcon(discoveryIcon());
+    setWindowIcon(DiscoveryIcon());
     // Sizable, with a minimise button and a close box but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -101,11 +76,11 @@ DiscoveryWindow::DiscoveryWindow(link::LinkState &state, platform::SerialFactory
     messageLabel->setObjectName(QStringLiteral("Label1"));
     messageLabel->setGeometry(Twips(720), Twips(240), Twips(3255), Twips(375));
 
-    m_probePort = serial.create(this);
+    m_probePort = serial.create();
     m_probePort->setObjectName(QStringLiteral("MSComm1"));
     connect(m_probePort.get(), &platform::SerialControl::comm, this, &DiscoveryWindow::onProbeAnswer);
 
-    // Interval 0 and stopped until the load steps give each its interval.
+    // Interval 0 and stopped until the search gives each its interval.
     for (QTimer *t : {&timeOutTimer, &switchTimer, &unloadTimer}) {
         t->setInterval(0);
         t->setSingleShot(false);
@@ -139,7 +114,7 @@ void DiscoveryWindow::unload()
     timeOutTimer.stop();
     switchTimer.stop();
     unloadTimer.stop();
-    skipOnFailure([&] { m_probePort->close(); });
+    IgnoreSerialError([&] { m_probePort->close(); });
     hide();
     emit unloaded();
 }
@@ -152,95 +127,92 @@ void DiscoveryWindow::closeEvent(QCloseEvent *event)
 
 void DiscoveryWindow::checkCom1Free()
 {
-    try {
-        m_probePort->setCommPort(1);
-        m_probePort->open();
-        m_probePort->close();
-    } catch (const std::exception &e) {
-        const auto *serial = dynamic_cast<const SerialError *>(&e);
-        const int number = serial ? serial->number() : int(platform::kErrOther);
+    openAndClose(1).run(OnSerialError::StopAtFirst, [&](const SerialError &e) {
         MessageBox box;
-        box.text = number == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(number);
+        box.text = e.number() == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(e.number());
+        box.text = platform::withOpenErrorHint(box.text, e.number(), m_probePort->deviceName());
         box.title = QStringLiteral("串口错误");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;
         m_boxes.message(box);
         m_state.BusyPorts += 1;
-    }
+    });
 }
 
 void DiscoveryWindow::checkCom2Free()
 {
-    try {
-        m_probePort->setCommPort(2);
-        m_probePort->open();
-        m_probePort->close();
-    } catch (const std::exception &) {
-        m_state.BusyPorts += 2;
-    }
+    openAndClose(2).run(OnSerialError::StopAtFirst, [&](const SerialError &) { m_state.BusyPorts += 2; });
+}
+
+SerialSteps DiscoveryWindow::openAndClose(int number)
+{
+    SerialSteps steps;
+    steps.then([this, number] { m_probePort->setCommPort(number); })
+        .then([this] { m_probePort->open(); })
+        .then([this] { m_probePort->close(); });
+    return steps;
+}
+
+SerialSteps DiscoveryWindow::probeSteps(int number)
+{
+    SerialSteps steps;
+    steps.configure(*m_probePort, number, protocol::kProbePort)
+        .then([this] { m_probePort->open(); })
+        // A stale byte waiting on the line is no answer to this probe.
+        .then([this] { m_probePort->clearInput(); })
+        .then([this] { m_probePort->write(probeByte()); });
+    return steps;
 }
 
 void DiscoveryWindow::startDiscovery()
 {
     m_loaded = true;
-    try {
-        m_state.DiscoveredPort = 0;
-        m_state.BusyPorts = 0;
-        checkCom1Free();
-        checkCom2Free();
+    m_state.DiscoveredPort = 0;
+    m_state.BusyPorts = 0;
+    checkCom1Free();
+    checkCom2Free();
 
-        if (m_state.BusyPorts == 3) {
-            MessageBox box;
-            box.text = bothBusyText();
-            box.title = platform::ApplicationTitle();
-            box.icon = BoxIcon::Critical;
-            box.buttons = BoxButtons::Ok;
-            m_boxes.message(box);
-            unloadTimer.setInterval(100);
-            unloadTimer.start();
-            return;
-        }
-
-        // With COM1 busy there is nothing to probe there: COM2 is probed at
-        // the switch and the time-out follows as usual.
-        if (m_state.BusyPorts != 1) {
-            m_probePort->setCommPort(1);
-            m_probePort->setSettings(QString::fromLatin1(protocol::kProbePortSettings));
-            m_probePort->setInputLen(1);
-            m_probePort->setRThreshold(1);
-            m_probePort->setInputMode(platform::InputMode::Text);
-            m_probePort->open();
-            m_probePort->write(probeByte());
-        }
-
-        timeOutTimer.setInterval(2000);
-        timeOutTimer.start();
-        switchTimer.setInterval(1000);
-        switchTimer.start();
-    } catch (const std::exception &) {
+    if (m_state.BusyPorts == 3) {
         MessageBox box;
-        box.text = openErrorText();
+        box.text = bothBusyText();
+        box.title = platform::ApplicationTitle();
+        box.icon = BoxIcon::Critical;
+        box.buttons = BoxButtons::Ok;
+        m_boxes.message(box);
+        unloadTimer.setInterval(100);
+        unloadTimer.start();
+        return;
+    }
+
+    // With COM1 busy there is nothing to probe there: COM2 is probed at the
+    // switch and the time-out follows as usual. A probe that cannot go out
+    // ends the search.
+    int probeError = 0;
+    if (m_state.BusyPorts != 1
+        && !probeSteps(1).run(OnSerialError::StopAtFirst, [&](const SerialError &e) { probeError = e.number(); })) {
+        MessageBox box;
+        box.text = platform::withOpenErrorHint(openErrorText(), probeError, m_probePort->deviceName());
         box.title = QStringLiteral("串口状态");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;
         m_boxes.message(box);
         unload();
+        return;
     }
+
+    timeOutTimer.setInterval(2000);
+    timeOutTimer.start();
+    switchTimer.setInterval(1000);
+    switchTimer.start();
 }
 
 void DiscoveryWindow::onSwitchToCom2()
 {
     switchTimer.stop();
-    skipOnFailure([&] { m_probePort->close(); });
+    IgnoreSerialError([&] { m_probePort->close(); });
     if (m_state.BusyPorts == 2 || m_state.BusyPorts == 3)
         return;
-    skipOnFailure([&] { m_probePort->setCommPort(2); });
-    skipOnFailure([&] { m_probePort->setSettings(QString::fromLatin1(protocol::kProbePortSettings)); });
-    skipOnFailure([&] { m_probePort->setInputLen(1); });
-    skipOnFailure([&] { m_probePort->setRThreshold(1); });
-    skipOnFailure([&] { m_probePort->setInputMode(platform::InputMode::Text); });
-    skipOnFailure([&] { m_probePort->open(); });
-    skipOnFailure([&] { m_probePort->write(probeByte()); });
+    probeSteps(2).run(OnSerialError::Ignore);
 }
 
 void DiscoveryWindow::onProbeAnswer()
@@ -248,14 +220,14 @@ void DiscoveryWindow::onProbeAnswer()
     if (m_probePort->commEvent() != platform::CommEvent::Receive)
         return;
     QByteArray input;
-    skipOnFailure([&] { input = m_probePort->read(); });
+    IgnoreSerialError([&] { input = m_probePort->read(); });
     if (input.isEmpty() || quint8(input.at(0)) != protocol::kProbeAnswer)
         return;
     timeOutTimer.stop();
     switchTimer.stop();
     hide();
     m_state.DiscoveredPort = std::uint8_t(m_probePort->commPort());
-    skipOnFailure([&] { m_probePort->close(); });
+    IgnoreSerialError([&] { m_probePort->close(); });
     handOver();
     unloadTimer.setInterval(100);
     unloadTimer.start();
@@ -264,7 +236,7 @@ void DiscoveryWindow::onProbeAnswer()
 void DiscoveryWindow::onTimeOut()
 {
     timeOutTimer.stop();
-    skipOnFailure([&] {
+    IgnoreSerialError([&] {
         if (m_probePort->isOpen())
             m_probePort->close();
     });

@@ -4,6 +4,7 @@
 // over to the main window.
 
 #include "link/linkstate.h"
+#include "platform/serialsteps.h"
 
 #include <QString>
 #include <QTimer>
@@ -25,16 +26,17 @@ namespace na::ui {
 class DiscoveryWindow : public QWidget {
     Q_OBJECT
 public:
-    // `showMainWindow` loads the main window (its load steps read
+    // `showMainWindow` loads the main window (its load reads
     // state.DiscoveredPort) and shows it. The probe port is made by `serial`.
     DiscoveryWindow(link::LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
           std::function<void()> showMainWindow, QWidget *parent = nullptr);
     ~DiscoveryWindow() override;
 
-    // Loads the window as the start window: runs the load steps, then shows
-    // it unless they already unloaded it or handed over to the main window.
+    // Loads the window as the start window: starts the search, then shows the
+    // window unless the search already unloaded it or handed over to the main
+    // window.
     void load();
-    // True from the load steps until the window unloads.
+    // True from the start of the search until the window unloads.
     bool isLoaded() const { return m_loaded; }
     // True once the main window has been loaded and shown from here.
     bool mainWindowShown() const { return m_mainShown; }
@@ -42,7 +44,9 @@ public:
     // unloaded() emitted. Does nothing on a window that is not loaded.
     void unload();
 
-    // The load steps (also run again by Retry in the time-out dialog).
+    // Starts the search: checks that COM1 and COM2 can be opened, probes COM1
+    // and starts the switch and time-out timers (run again by Retry in the
+    // time-out dialog).
     void startDiscovery();
     // Opens and closes COM1 once; on failure tells why and adds 1 to BusyPorts.
     void checkCom1Free();
@@ -64,7 +68,7 @@ public:
     static QString otherErrorText(int number); // any other failure to open COM1
     static QString bothBusyText();
     static QString timeOutText();
-    static QString openErrorText();            // a load step failed
+    static QString openErrorText();            // the probe of COM1 could not go out
     static QString timeOutTitle();             // "未发现设备"
 
     QLabel *messageLabel = nullptr;
@@ -82,6 +86,10 @@ protected:
 private:
     // Loads and shows the main window.
     void handOver();
+    // Opens and closes the probe port on `number` (is the port free?).
+    platform::SerialSteps openAndClose(int number);
+    // Gives the probe port its profile on `number`, opens it and writes the probe.
+    platform::SerialSteps probeSteps(int number);
 
     link::LinkState &m_state;
     platform::BoxService &m_boxes;

@@ -1,24 +1,32 @@
 #include "mainwindow.h"
 
 #include "engine/sweepsession.h"
+#include "engine/messages.h"
+#include "formats/atomicfile.h"
 #include "link/connectiontest.h"
 #include "link/portselection.h"
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
+#include "platform/settingsstore.h"
 #include "platform/windoworder.h"
 #include "analysis/cursorreadout.h"
 #include "plot/plotview.h"
 #include "analysis/peaksearch.h"
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
+#include "ui/calibrationinfowindow.h"
+#include "ui/devicedialog.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
 #include "ui/readoutbox.h"
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
 #include "ui/settings.h"
+#include "ui/sweepnotes.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,6 +47,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace na::ui {
 
@@ -172,9 +181,9 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    m_dataPort = m_services.serial->create(this);
+    m_dataPort = m_services.serial->create();
     m_dataPort->setObjectName(QStringLiteral("MSComm1"));
-    m_testPort = m_services.serial->create(this);
+    m_testPort = m_services.serial->create();
     m_testPort->setObjectName(QStringLiteral("MSComm2"));
 
     buildControls();
@@ -184,10 +193,9 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
-    connect(m_sweep, &engine::SweepSession::streamError, this, [this] {
-        platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-    });
+    m_sweepNotes = new SweepNotes(*m_sweep, *statusPanels, this);
+    connectFaultHandling();
+    wireProductionTest();
     // The plot follows the stored points itself.
     connect(m_sweep, &engine::SweepSession::pointStored, plotView, [this](int n) {
         if (n > 0)
@@ -221,6 +229,8 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     m_scrollRefresh.setInterval(0);
     connect(&m_scrollRefresh, &QTimer::timeout, this, &MainWindow::UpdateCursorReadout);
     connect(&clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
+    wireFileItems();
+    wireAccuracyItems();
 }
 
 MainWindow::~MainWindow() = default;
@@ -348,7 +358,7 @@ void MainWindow::buildControls()
 
 void MainWindow::buildMenus()
 {
-    auto action = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto action = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         return a;
@@ -357,6 +367,9 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("File"));
     openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
     openAction->setEnabled(false);
+    buildFileItems(file);
+    buildSetupItems(file);
+    file->addSeparator();
     exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
@@ -370,14 +383,20 @@ void MainWindow::buildMenus()
         a->setCheckable(true);
         a->setChecked(true);
     }
+    port->addSeparator();
+    selectDeviceAction = action(port, "Select_Device", QStringLiteral("选择设备(&D)..."));
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     tools->setObjectName(QStringLiteral("Tools"));
     optionsAction = action(tools, "Options", QStringLiteral("选项(&O)..."));
     connectionTestAction = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
+    calibrationInfoAction = action(tools, "CalibrationInfo", QStringLiteral("校准信息(&I)..."));
+    buildTestResultsItem(tools);
+    buildAccuracyItems(settings, tools);
     tools->addSeparator()->setObjectName(QStringLiteral("Part"));
     maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
     minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
+    buildAnalysisItems(tools);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("Help"));
@@ -388,8 +407,10 @@ void MainWindow::buildMenus()
     connect(coloursAction, &QAction::triggered, this, &MainWindow::showColours);
     connect(com1Action, &QAction::triggered, this, &MainWindow::selectCom1);
     connect(com2Action, &QAction::triggered, this, &MainWindow::selectCom2);
+    connect(selectDeviceAction, &QAction::triggered, this, &MainWindow::selectDevice);
     connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
     connect(connectionTestAction, &QAction::triggered, this, &MainWindow::testConnection);
+    connect(calibrationInfoAction, &QAction::triggered, this, &MainWindow::showCalibrationInfo);
     connect(maxPeakAction, &QAction::triggered, this, &MainWindow::searchMaxPeak);
     connect(minPeakAction, &QAction::triggered, this, &MainWindow::searchMinPeak);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
@@ -427,7 +448,7 @@ void MainWindow::load()
         startButton->setEnabled(true);
     }
 
-    // Filling selects nothing; the selections below raise the Click handling.
+    // Filling selects nothing; the selections below run onScaleChanged and onRangeChanged.
     const std::pair<QComboBox *, QStringList> lists[] = {
         {scaleCombo, ScaleItems()}, {rangeCombo, RangeItems()},
         {voltageCombo, VoltageItems()}, {gainCombo, GainItems()}};
@@ -446,6 +467,21 @@ void MainWindow::load()
 
     if (m_state.preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
+
+    // A damaged or read-only settings store is named once, after the port's status.
+    const QString storeNote = platform::startupNote(m_services.settings->state(SettingsApplication()));
+    if (!storeNote.isEmpty())
+        setStatusText(QStringLiteral("status"), storeNote);
+
+    // A window larger than the screen cannot be shown whole: say so.
+    if (const QScreen *s = screen()) {
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        if (frame.width() > s->availableGeometry().width() || frame.height() > s->availableGeometry().height())
+            setStatusText(QStringLiteral("status"), ScreenTooSmallText());
+    }
+
+    loadFileChoices();
+    loadAccuracyChoices();
 }
 
 void MainWindow::placeOnScreen()
@@ -467,8 +503,13 @@ void MainWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    SaveSettings(*m_services.settings, m_state.preferences);
-    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog}) {
+    stopSweepAndClosePorts();
+    if (!SaveSettings(*m_services.settings, m_state.preferences))
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
+    rememberCalibrationAtExit();
+    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
+                               &m_testResultsWindow, &m_circuitWindow, &m_calibrationInfoWindow}) {
         if (*w)
             (*w)->close();
     }
@@ -548,6 +589,7 @@ void MainWindow::UpdateCursorReadout()
     setText(complexImpedanceLabel, t.complexImpedance);
     setText(reactanceCaption, t.reactiveCaption);
     setText(cursorReactanceEdit, t.reactiveValue);
+    emit cursorReadoutUpdated(n);
 }
 
 void MainWindow::onCursorChanged() { UpdateCursorReadout(); }
@@ -590,15 +632,22 @@ QString MainWindow::SnapshotFolder()
 
 void MainWindow::saveImage()
 {
+    const QString bmp = QStringLiteral("位图(*.bmp)");
+    const QString png = QStringLiteral("PNG 图像(*.png)");
     const QString defaultName = QDir(SnapshotFolder()).filePath(QStringLiteral("波形图"));
-    const platform::SaveFileResult r =
-        m_services.boxes->saveFile(defaultName, QStringLiteral("位图(*.bmp)"));
+    const platform::SaveFileResult r = m_services.boxes->saveFile(platform::FileBox{defaultName, {bmp, png}});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
     // The name is used as returned, without an added extension, so the
-    // format is named explicitly.
-    if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()
-        || !capturedImage.save(r.fileName, "BMP")) {
+    // format follows the filter. The picture is encoded first and the file
+    // written whole, so a full disk leaves an earlier file as it was.
+    QByteArray bytes;
+    bool encoded = false;
+    if (r.outcome == platform::SaveOutcome::Accepted && !r.fileName.isEmpty()) {
+        QBuffer buffer(&bytes);
+        encoded = buffer.open(QIODevice::WriteOnly) && capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
+    }
+    if (!encoded || !formats::WriteFileAtomically(r.fileName, bytes, nullptr)) {
         platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
@@ -614,6 +663,13 @@ void MainWindow::calculateResonance()
 void MainWindow::selectCom1() { m_portSelection->selectCom1(); }
 void MainWindow::selectCom2() { m_portSelection->selectCom2(); }
 void MainWindow::testConnection() { m_connectionTest->start(); }
+
+void MainWindow::selectDevice()
+{
+    // The port map asks the store at every open, so storing is all it takes.
+    if (m_services.devices && m_services.settings)
+        DeviceDialog::choose(this, *m_services.devices, *m_services.settings);
+}
 
 void MainWindow::showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make)
 {
@@ -647,6 +703,15 @@ void MainWindow::showSupport()
     showSecondary(m_supportWindow, [this] { return MakeSupportWindow(m_services); });
 }
 
+void MainWindow::showCalibrationInfo()
+{
+    showSecondary(m_calibrationInfoWindow, [this] {
+        auto *info = new CalibrationInfoWindow(m_state.calibration, *m_sweepNotes);
+        info->placeNear(this);
+        return info;
+    });
+}
+
 void MainWindow::exitProgram()
 {
     close();
@@ -661,6 +726,7 @@ void MainWindow::setPortItemsEnabled(bool enabled)
 {
     com1Action->setEnabled(enabled);
     com2Action->setEnabled(enabled);
+    selectDeviceAction->setEnabled(enabled);
 }
 
 void MainWindow::setStatusText(const QString &key, const QString &text) { statusPanels->setPanelText(key, text); }
@@ -681,38 +747,35 @@ QString MainWindow::CalibrationText(const QString &range)
     return QStringLiteral("请接上") + range
            + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
 }
-QString MainWindow::CommErrorText() { return QStringLiteral("串口通信错误   "); }
-QString MainWindow::OpenErrorText() { return QStringLiteral("打开串口遇到一个错误。"); }
-QString MainWindow::PortLostText()
-{
-    return QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。");
-}
-QString MainWindow::ParameterErrorText()
-{
-    return QStringLiteral("扫描参数超出范围，无法发送给设备。");
-}
-QString MainWindow::TemperatureText(double celsius)
-{
-    return QStringLiteral("芯片温度: ") + numeric::FixedText(celsius, 2) + QStringLiteral("℃");
-}
+QString MainWindow::CommErrorText() { return engine::CommErrorText(); }
+QString MainWindow::OpenErrorText() { return engine::OpenErrorText(); }
+QString MainWindow::PortLostText() { return engine::PortLostText(); }
+QString MainWindow::DisconnectedText() { return QStringLiteral("设备已断开"); }
+QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); }
+QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
+QString MainWindow::TemperatureText(double celsius) { return engine::TemperatureText(celsius); }
 
 namespace {
 
 // One row of the control states: 1 enables, 0 disables, -1 leaves a control as it is.
+// The export and the reference take the measurement the plot shows, so only
+// a completed measurement opens them; the calibration files wait for the end
+// of any sweep.
 struct ControlRow {
     MainWindow::ControlState state;
-    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate;
+    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate, exportData, calibrationFiles,
+        reference;
     const char16_t *calibrateCaption;  // null: unchanged
 };
 
 constexpr ControlRow kControlRows[] = {
-    //                                  selectors start cancel slider ports peaks calibrate
-    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, nullptr},
-    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, nullptr},
-    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, u"正在校准..."},
-    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, u"开始校准"},
-    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, nullptr},
-    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, u"开始校准"},
+    //                                  selectors start cancel slider ports peaks calibrate export calfiles reference
+    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, 0, 0, 0, nullptr},
+    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, -1, -1, -1, nullptr},
+    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, u"正在校准..."},
+    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, 0, u"开始校准"},
+    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, 1, 1, 1, nullptr},
+    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, 0, u"开始校准"},
 };
 
 }  // namespace
@@ -736,9 +799,15 @@ void MainWindow::applyControlState(ControlState state)
         set(row.start, {startButton});
         set(row.cancel, {cancelButton});
         set(row.slider, {cursorSlider});
-        set(row.ports, {com1Action, com2Action, connectionTestAction});
+        set(row.ports, {com1Action, com2Action, selectDeviceAction, connectionTestAction});
         set(row.peakSearch, {maxPeakAction, minPeakAction});
         set(row.calibrate, {calibrateButton});
+        set(row.exportData, {exportAction});
+        set(row.reference, {setReferenceAction});
+        if (row.calibrationFiles >= 0) {
+            m_calibrationFilesAllowed = row.calibrationFiles != 0;
+            updateCalibrationItems();
+        }
         if (row.calibrateCaption)
             calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
         return;
@@ -828,7 +897,10 @@ void MainWindow::onPhase(engine::SweepPhase phase)
         break;
     }
     cancelEnableTimer.stop();
-    if (m_sweep->kind() == engine::SweepKind::Calibration) {
+    if (statusText(QStringLiteral("status")) == DisconnectedText())
+        setStatusText(QStringLiteral("status"), link::ConnectionTest::connectedStatus(m_dataPort->commPort()));
+    // A calibration or an open: no measurement to read out or repeat.
+    if (m_sweep->kind() != engine::SweepKind::Measurement) {
         m_calibrating = false;
         applyControlState(ControlState::AfterCalibration);
         return;
@@ -849,24 +921,6 @@ void MainWindow::onPhase(engine::SweepPhase phase)
         repeatTimer.stop();
     }
     UpdateCursorReadout();
-}
-
-void MainWindow::onFailure(engine::SweepFailure reason)
-{
-    switch (reason) {
-    case engine::SweepFailure::RequestOverflow:
-        platform::ShowMessage(*m_services.boxes, ParameterErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-        return;
-    case engine::SweepFailure::PortOpen:
-        platform::ShowMessage(*m_services.boxes, OpenErrorText(), QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
-        return;
-    case engine::SweepFailure::PortLost:
-        platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
-        return;
-    }
 }
 
 void MainWindow::onTemperature(double celsius)

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -23,11 +24,15 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSlider;
 
 namespace na::platform {
 class SerialControl;
+}
+namespace na::engine {
+class SweepWatchdog;
 }
 namespace na::link {
 class PortSelection;
@@ -36,14 +41,20 @@ class ConnectionTest;
 namespace na::plot {
 class PlotView;
 }
+namespace na::formats {
+struct SweepFileOptions;
+}
 
 namespace na::ui {
 
 using platform::Twips;
 using platform::TwipsRect;
 
+class CircuitWindow;
 class KeyedStatusBar;
 class ParameterEntry;
+class SweepNotes;
+class ProductionTest;
 
 class MainWindow : public QMainWindow, public link::PortMenuView {
     Q_OBJECT
@@ -51,13 +62,20 @@ public:
     MainWindow(ProgramState &state, const platform::Services &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The load steps; run once, before the window is first shown.
+    // Starts the clock, places the window and the plot, reads the stored
+    // preferences, fills the selectors, and sets the controls and the port
+    // check marks from what discovery found. Runs once, before the window is
+    // first shown.
     void load();
-    // The unload steps: settings saved, the other windows unloaded.
+    // Cancels a running sweep (its cancel byte goes out before the port
+    // closes), stops the timers, closes both ports, saves the preferences,
+    // closes the other windows, stops the clock and emits unloaded(). Runs
+    // once; later calls do nothing.
     void unload();
 
     // Windows that the unload closes, in this order: about, support,
-    // colours, discovery, options. Each may be null.
+    // colours, discovery, options, test results, circuit analysis, calibration
+    // information. Each may be null.
     void setStartupWindow(QWidget *form3) { m_discoveryWindow = form3; }
 
     // Handlers.
@@ -78,12 +96,115 @@ public:
     void calculateResonance();
     void selectCom1();
     void selectCom2();
+    // The device item: the dialog "串口设备"; what it stores counts from the
+    // next open of a port (sweep, connection test, port choice).
+    void selectDevice();
     void testConnection();
     void showOptions();
     void showColours();
     void showAbout();
     void showSupport();
+    // 工具 → 校准信息: the one CalibrationInfoWindow.
+    void showCalibrationInfo();
     void exitProgram();
+
+    // The analysis items of the tools menu (mainwindowanalysis.cpp).
+    // 电路分析: the analysis window, one copy; it follows the cursor and
+    // every completed measurement sweep.
+    void showCircuitAnalysis();
+    // 设为参考曲线: the last complete measurement sweep becomes the
+    // reference, drawn under the live curves until cleared.
+    void setReferenceCurve();
+    // 清除参考曲线.
+    void clearReferenceCurve();
+    const std::optional<engine::MeasuredSweep> &referenceSweep() const { return m_reference; }
+
+    // The 文件 menu's files (mainwindowfiles.cpp).
+    // 导出数据: the last complete measurement sweep as CSV, Touchstone or
+    // JSON, as the filter chosen says, in the command line's bytes.
+    void exportData();
+    // 保存校准: every calibrated slot with the start, step and cycles it was
+    // made for, in the calibration file format.
+    void saveCalibration();
+    // 载入校准: a calibration file chosen in the open dialog (see
+    // installCalibrationFile); the status panel says how many slots came in.
+    void loadCalibration();
+    // 记住校准: the choice is stored at once; the calibration itself at exit.
+    void setRememberCalibration(bool on);
+    // Reads a calibration file; when it was made for another start or step
+    // than the entries hold, sets the entries to its values first (which
+    // clears the calibration), then installs its slots. A file that cannot be
+    // used gives a box naming it and the fault, and changes nothing. Returns
+    // the number of slots installed, nullopt after a box.
+    std::optional<int> installCalibrationFile(const QString &path);
+    // Every calibrated slot with the geometry it was made for.
+    engine::CalibrationSet currentCalibration() const;
+
+    // The file the remembered calibration lives in, in the user's
+    // application data folder.
+    static QString RememberedCalibrationPath();
+    // The folder the export's dialog (or the calibration files') starts in:
+    // the one used last while it exists, else the user's documents folder,
+    // else home.
+    QString exportFolder() const;
+    QString calibrationFolder() const;
+    // What an export writes besides the sweep: the same as the command line.
+    static formats::SweepFileOptions ExportFileOptions();
+    // The export's filters, in the order offered: CSV, Touchstone, JSON.
+    static QStringList ExportFilters();
+    // The box of a file that could not be written: its name and the reason.
+    static QString WriteErrorText(const QString &path, const QString &reason);
+    // The status panel after a calibration file is loaded.
+    static QString CalibrationLoadedText(int slotCount, bool entriesChanged);
+
+    // Accuracy (mainwindowaccuracy.cpp).
+    // 标准电阻: the StandardsDialog over this window.
+    void showStandards();
+    // 平均次数: sweeps per measurement, calibration and open from the next
+    // start on (one of engine::kAverageChoices); stored at once in the
+    // group "measurement", key "Averages".
+    void setAverages(int sweeps);
+    int averages() const;
+    // 开路补偿: after the box of OpenCompensationText, one open of the
+    // current slot (averaged as a measurement is). A slot not calibrated
+    // gives the box of OpenUncalibratedText instead.
+    void StartOpenCompensation();
+    // 使用开路补偿 and 清除开路补偿 (every slot's open).
+    void setUseCompensation(bool on);
+    void clearCompensation();
+    static QString OpenCompensationTitle();
+    static QString OpenCompensationText();
+    static QString OpenUncalibratedText();
+    // The status panel while N sweeps run: "平均 k/N".
+    static QString AveragingText(int sweep, int total);
+    // The status panel after an open: "开路补偿已存储", with how many points
+    // were left out when any were.
+    static QString OpenStoredText(int leftOut);
+    static QString OpenClearedText();
+
+    // Production testing (mainwindowsetup.cpp).
+    // 打开配置: a setup file chosen in the open dialog (see openSetupFile).
+    void openSetup();
+    // 保存配置: the selectors and entries, the limits and bins in force and
+    // the calibration file last loaded or saved, as a setup file.
+    void saveSetup();
+    // Opens the setup file at path: sets the selectors and entries as a user
+    // would (a changed start or step clears the calibration), installs the
+    // calibration file it names, puts its limits and bins in force and opens
+    // 测试结果 when it has any. A file that cannot be used gives a box naming
+    // it and what is wrong, and changes nothing. False after such a box.
+    bool openSetupFile(const QString &path);
+    // Writes the setup file at path as 保存配置 does; false after a box.
+    bool saveSetupFile(const QString &path);
+    // 工具 → 测试结果: the one TestResultsWindow.
+    void showTestResults();
+    // The part test in force: its limits, last verdict and counters.
+    ProductionTest &productionTest() { return *m_productionTest; }
+    // The calibration file last loaded or saved (empty: none).
+    QString calibrationFile() const { return m_calibrationFile; }
+    // The status panel's texts after an evaluated sweep: "合格", "不合格".
+    static QString PassNoteText();
+    static QString FailNoteText();
 
     // The sweep: the "开始分析", "取消分析" and "开始校准" buttons, the
     // automatic analysis box, the range and scale selectors, and the two timers.
@@ -111,9 +232,21 @@ public:
     static QString CommErrorText();        // "串口通信错误   "
     static QString OpenErrorText();        // "打开串口遇到一个错误。"
     static QString PortLostText();
+    // The box (titled "串口错误") when the instrument stops sending mid-sweep:
+    // "仪器没有响应，本次分析已停止。请检查设备连接。"
+    static QString NoResponseText();
+    // The "status" panel from the loss of the port mid-sweep until a
+    // connection test or a sweep succeeds: "设备已断开".
+    static QString DisconnectedText();
     static QString ParameterErrorText();
+    // The "status" panel after a measurement the range cannot read, and
+    // after a calibration whose standard is doubtful.
+    static QString OutOfRangeText();        // "超出量程，请选择合适的量程"
+    static QString DoubtfulCalibrationText();  // "校准结果可疑，请检查标准电阻"
     // The temperature panel text for t degrees: "芯片温度: 25.00℃".
     static QString TemperatureText(double celsius);
+    // The status note on a screen too small for the whole window.
+    static QString ScreenTooSmallText();
 
     // link::PortMenuView
     bool com1Checked() const override;
@@ -154,16 +287,34 @@ public:
     plot::PlotView *plotView = nullptr;
     KeyedStatusBar *statusPanels = nullptr;
     QAction *openAction = nullptr;
+    QAction *exportAction = nullptr;
+    QAction *saveCalibrationAction = nullptr;
+    QAction *loadCalibrationAction = nullptr;
+    QAction *rememberCalibrationAction = nullptr;
     QAction *exitAction = nullptr;
     QAction *coloursAction = nullptr;
     QAction *com1Action = nullptr;
     QAction *com2Action = nullptr;
+    QAction *selectDeviceAction = nullptr;
     QAction *optionsAction = nullptr;
     QAction *connectionTestAction = nullptr;
+    QAction *calibrationInfoAction = nullptr;
     QAction *maxPeakAction = nullptr;
     QAction *minPeakAction = nullptr;
+    QAction *circuitAnalysisAction = nullptr;
+    QAction *setReferenceAction = nullptr;
+    QAction *clearReferenceAction = nullptr;
     QAction *aboutAction = nullptr;
     QAction *supportAction = nullptr;
+    QAction *openSetupAction = nullptr;
+    QAction *saveSetupAction = nullptr;
+    QAction *testResultsAction = nullptr;
+    QAction *standardsAction = nullptr;
+    QMenu *averagesMenu = nullptr;
+    QList<QAction *> averagesActions;  // "1", "2", ... "64", checkable, one checked
+    QAction *openCompensationAction = nullptr;
+    QAction *useCompensationAction = nullptr;
+    QAction *clearCompensationAction = nullptr;
     QTimer clockTimer;
     QTimer repeatTimer;  // automatic analysis: the next sweep
     QTimer cancelEnableTimer;  // the cancel button opens a second after a request
@@ -173,6 +324,8 @@ public:
     platform::SerialControl &dataPort() { return *m_dataPort; }
     platform::SerialControl &testPort() { return *m_testPort; }
     engine::SweepSession &sweep() { return *m_sweep; }
+    // Stops a sweep whose instrument has gone silent (mainwindowfaults.cpp).
+    engine::SweepWatchdog &watchdog() { return *m_watchdog; }
     link::ConnectionTest &connectionTest() { return *m_connectionTest; }
     ProgramState &state() { return m_state; }
 
@@ -181,6 +334,11 @@ public:
     QWidget *colourDialog() const { return m_colourDialog; }
     QWidget *aboutWindow() const { return m_aboutWindow; }
     QWidget *supportWindow() const { return m_supportWindow; }
+    QWidget *calibrationInfoWindow() const { return m_calibrationInfoWindow; }
+    // The status note and per-slot drift each measurement sweep leaves.
+    SweepNotes &sweepNotes() { return *m_sweepNotes; }
+    QWidget *testResultsWindow() const { return m_testResultsWindow; }
+    CircuitWindow *circuitWindow() const;
 
     // The folder the save dialog starts in (the program's folder, or the
     // user's pictures folder when the program's folder cannot be written).
@@ -188,6 +346,8 @@ public:
 
 signals:
     void unloaded();
+    // UpdateCursorReadout has drawn the plot and the readout for point n.
+    void cursorReadoutUpdated(int n);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -198,6 +358,48 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    // The file menu's items between 打开 and 退出; their wiring, once the
+    // sweep and the entries exist.
+    void buildFileItems(QMenu *file);
+    // The tools menu's analysis items after the peak searches.
+    void buildAnalysisItems(QMenu *tools);
+    // The plot again after its reference or overlay changed: the whole
+    // picture when the plot shows a complete sweep, the grid after a cancel;
+    // a running sweep redraws at its end.
+    void redrawPlot();
+    void wireFileItems();
+    // At load: the 记住校准 choice, and the remembered calibration when on.
+    void loadFileChoices();
+    // At unload: the calibration into its remembered file when 记住校准 is on.
+    void rememberCalibrationAtExit();
+    // 保存校准 needs a calibrated slot; both calibration items wait for the
+    // end of a sweep.
+    void updateCalibrationItems();
+    bool writeWholeFile(const QString &path, const QByteArray &bytes);
+
+    // 打开配置 and 保存配置 in the file menu, 测试结果 in the tools menu; their
+    // wiring to the sweep once it exists.
+    void buildSetupItems(QMenu *file);
+    void buildTestResultsItem(QMenu *tools);
+    void wireProductionTest();
+
+    // 标准电阻 and 平均次数 at the end of 设置, the three compensation items
+    // at the end of 工具's first group (before the searches); their wiring to
+    // the sweep; the stored choices at load.
+    void buildAccuracyItems(QMenu *settings, QMenu *tools);
+    void wireAccuracyItems();
+    void loadAccuracyChoices();
+    // The items that wait for the end of a sweep or need an open.
+    void updateAccuracyItems();
+    void onAccuracyPhase(engine::SweepPhase phase);
+    void onAveragingSweep(int sweep, int total);
+    // The status panel as it was before the first "平均 k/N".
+    std::optional<QString> m_statusBeforeAveraging;
+    void onProductionPhase(engine::SweepPhase phase);
+    // The folder the setup dialogs start in: that of the setup last opened or
+    // saved, else the one stored, else the user's documents folder.
+    QString setupFolder() const;
+    void rememberSetupFile(const QString &path);
     void placeOnScreen();
     void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
 
@@ -206,8 +408,20 @@ private:
     std::unique_ptr<platform::SerialControl> m_dataPort;
     std::unique_ptr<platform::SerialControl> m_testPort;
     engine::SweepSession *m_sweep = nullptr;
+    SweepNotes *m_sweepNotes = nullptr;
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
+    // The answers to a sweep that goes wrong (mainwindowfaults.cpp).
+    void connectFaultHandling();
+    void checkSweepResult(engine::SweepPhase phase);
+    // The finished sweep, judged by analysis::MeasurementOutOfRange and
+    // analysis::CalibrationDoubtful.
+    bool measurementOutOfRange() const;
+    bool calibrationDoubtful() const;
+    // At unload: a running sweep gets the cancel byte, nothing starts again,
+    // and both ports close.
+    void stopSweepAndClosePorts();
+    engine::SweepWatchdog *m_watchdog = nullptr;
     void onTemperature(double celsius);
     void returnToIdle();
     // What the selectors read last; a text that matches no item keeps it.
@@ -228,8 +442,19 @@ private:
     QPointer<QWidget> m_colourDialog;
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_supportWindow;
+    QPointer<QWidget> m_calibrationInfoWindow;
+    QPointer<QWidget> m_testResultsWindow;
+    ProductionTest *m_productionTest = nullptr;
+    QString m_calibrationFile;
+    QString m_setupFile;  // the setup last opened or saved (absolute)
+    QPointer<QWidget> m_circuitWindow;
+    std::optional<engine::MeasuredSweep> m_reference;
     bool m_unloaded = false;
     bool m_screenWatch = false;
+    bool m_calibrationFilesAllowed = true;  // no sweep runs
+    // The settling cycles of the calibration in force (the file's, or the
+    // last calibration sweep's); the entry's when none is known.
+    std::optional<double> m_calibrationCycles;
     QTimer m_scrollRefresh;  // the readout of the drag steps of one pass
 };
 

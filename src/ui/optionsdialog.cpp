@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStackedWidget>
 #include <QTabBar>
 
 namespace na::ui {
@@ -27,12 +29,6 @@ QLabel *makeLabel(const QString &text, const QRect &rect, QWidget *parent)
     label->setGeometry(rect);
     return label;
 }
-
-constexpr int kPageTop = 480;
-constexpr int kPageWidth = 5685;
-constexpr int kPageHeight = 3780;
-constexpr int kShownLeft = 210;
-constexpr int kHiddenLeft = -20000;
 
 }  // namespace
 
@@ -83,40 +79,42 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
     const int row = tabs->sizeHint().height();
     panel->setGeometry(strip.adjusted(0, row - 1, 0, 0));
 
-    // Pages 0 to 2 start at left 240 and page 3 out of sight; the tab
-    // handling at load moves them.
+    // The pages, one over the other inside the tab strip's panel; only the
+    // selected tab's page is shown.
+    pageStack = new QStackedWidget(this);
+    pageStack->setObjectName(QStringLiteral("pages"));
+    pageStack->setGeometry(TwipsRect(210, 480, 5685, 3780));
     for (int i = 0; i < int(pages.size()); ++i) {
-        QWidget *page = new QWidget(this);
+        QWidget *page = new QWidget;
         page->setObjectName(QStringLiteral("picOptions%1").arg(i));
-        page->setGeometry(TwipsRect(i < 3 ? 240 : kHiddenLeft, kPageTop, kPageWidth, kPageHeight));
+        pageStack->addWidget(page);
         pages[std::size_t(i)] = page;
     }
 
-    // Page 0, colours.
+    // Page 0, colours, in the order of SwatchMembers().
     const struct {
-        ColourSwatch *&swatch;
         int left, top;
         const char *caption;
         int labelLeft, labelTop, labelWidth;
-    } colours[] = {
-        {swatch1, 1440, 240, "背景", 960, 360, 495},
-        {swatch2, 1440, 720, "方格线", 720, 840, 735},
-        {swatch3, 1440, 1200, "阻抗零点线", 360, 1320, 975},
-        {swatch4, 1440, 1680, "阻抗波形线", 360, 1800, 975},
-        {swatch5, 3120, 240, "指针线", 2520, 360, 615},
-        {swatch6, 3120, 1200, "相位零点线", 2160, 1320, 975},
-        {swatch7, 3120, 1680, "相位波形线", 2160, 1800, 975},
+    } colours[kSwatchCount] = {
+        {1440, 240, "背景", 960, 360, 495},
+        {1440, 720, "方格线", 720, 840, 735},
+        {1440, 1200, "阻抗零点线", 360, 1320, 975},
+        {1440, 1680, "阻抗波形线", 360, 1800, 975},
+        {3120, 240, "指针线", 2520, 360, 615},
+        {3120, 1200, "相位零点线", 2160, 1320, 975},
+        {3120, 1680, "相位波形线", 2160, 1800, 975},
     };
-    std::size_t n = 0;
-    for (const auto &c : colours) {
+    for (int i = 0; i < kSwatchCount; ++i) {
+        const auto &c = colours[i];
         QLabel *label = makeLabel(QString::fromUtf8(c.caption), TwipsRect(c.labelLeft, c.labelTop, c.labelWidth, 255),
                                   pages[0]);
-        label->setObjectName(QStringLiteral("colourLabel%1").arg(n + 1));
-        colourLabels[n] = label;
-        c.swatch = new ColourSwatch(boxes, pages[0]);
-        c.swatch->setObjectName(QStringLiteral("Picture%1").arg(n + 1));
-        c.swatch->setGeometry(TwipsRect(c.left, c.top, 375, 375));
-        ++n;
+        label->setObjectName(QStringLiteral("colourLabel%1").arg(i + 1));
+        swatchLabels[std::size_t(i)] = label;
+        ColourSwatch *swatch = new ColourSwatch(boxes, pages[0]);
+        swatch->setObjectName(QStringLiteral("Picture%1").arg(i + 1));
+        swatch->setGeometry(TwipsRect(c.left, c.top, 375, 375));
+        swatches[std::size_t(i)] = swatch;
     }
 
     // Page 1, port.
@@ -167,9 +165,10 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
     connect(okButton, &QPushButton::clicked, this, &OptionsDialog::acceptChanges);
     connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::rejectChanges);
 
-    installEventFilter(this);
-    for (QWidget *child : findChildren<QWidget *>())
-        child->installEventFilter(this);
+    // Wherever the focus is in the dialog, and once for each press.
+    auto *nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    nextTab->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(nextTab, &QShortcut::activated, this, &OptionsDialog::showNextTab);
 
     load();
 }
@@ -184,10 +183,7 @@ void OptionsDialog::load()
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
 
-    const auto members = SwatchMembers();
-    const auto pictures = swatches();
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        pictures[i]->setColour(m_prefs.colours.*members[i]);
+    ShowScheme(swatches, m_prefs.colours);
 
     portCombo->addItem(QStringLiteral("COM1"));
     portCombo->addItem(QStringLiteral("COM2"));
@@ -198,10 +194,8 @@ void OptionsDialog::load()
     showSelectedPage();
 }
 
-void OptionsDialog::previewKey(int keyCode, Qt::KeyboardModifiers shift)
+void OptionsDialog::showNextTab()
 {
-    if (keyCode != Qt::Key_Tab || (shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return;
     const int count = tabs->count();
     if (count > 0)
         tabs->setCurrentIndex((tabs->currentIndex() + 1) % count);
@@ -209,15 +203,7 @@ void OptionsDialog::previewKey(int keyCode, Qt::KeyboardModifiers shift)
 
 void OptionsDialog::showSelectedPage()
 {
-    const int selected = tabs->currentIndex();
-    for (int i = 0; i < int(pages.size()); ++i) {
-        QWidget *page = pages[std::size_t(i)];
-        const bool shown = (i == selected);
-        page->move(Twips(shown ? kShownLeft : kHiddenLeft), Twips(kPageTop));
-        page->setEnabled(shown);
-        if (shown)
-            page->raise();
-    }
+    pageStack->setCurrentIndex(tabs->currentIndex());
 }
 
 void OptionsDialog::applyTopmostCheck()
@@ -236,10 +222,7 @@ void OptionsDialog::applyTopmostCheck()
 
 void OptionsDialog::apply()
 {
-    const auto members = SwatchMembers();
-    const auto pictures = swatches();
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        m_prefs.colours.*members[i] = pictures[i]->colour();
+    TakeScheme(swatches, m_prefs.colours);
     if (m_drawGrid)
         m_drawGrid();
     const QString port = portCombo->currentText();
@@ -258,26 +241,6 @@ void OptionsDialog::acceptChanges()
 void OptionsDialog::rejectChanges()
 {
     reject();
-}
-
-bool OptionsDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyRelease) {
-        m_previewedEvent = nullptr;
-    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        // The same press handed on to a parent of the control that first
-        // had it: already previewed.
-        const bool passedUp = event == m_previewedEvent && m_previewedAt && widget != m_previewedAt
-                              && widget->isAncestorOf(m_previewedAt);
-        if (!passedUp) {
-            m_previewedEvent = event;
-            m_previewedAt = widget;
-            const auto *key = static_cast<const QKeyEvent *>(event);
-            previewKey(key->key(), key->modifiers());
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace na::ui

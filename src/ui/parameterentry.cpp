@@ -35,26 +35,35 @@ QValidator::State DigitFilter::validate(QString &input, int &pos) const
 QString ParameterEntry::TooLargeText() { return QStringLiteral("数值太大。"); }
 QString ParameterEntry::TooSmallText() { return QStringLiteral("数值太小。"); }
 
-ParameterEntry::ParameterEntry(QLineEdit *text1, QLineEdit *text2, QLineEdit *text3,
-                               QLineEdit *text8, QLabel *label17, QLabel *label18,
+bool ParameterEntry::AcceptsGeometry(double startHz, double stepHz)
+{
+    if (!std::isfinite(startHz) || !std::isfinite(stepHz) || startHz < 0 || startHz != std::floor(startHz))
+        return false;
+    if (NumericValue(PlainNumberText(stepHz)) != stepHz)
+        return false;
+    return !(startHz + stepHz * 100.0 > kHighestEndHz);
+}
+
+ParameterEntry::ParameterEntry(QLineEdit *cycles, QLineEdit *start, QLineEdit *step,
+                               QLineEdit *repeatInterval, QLabel *startLabel, QLabel *endLabel,
                                engine::Calibration &calibration, platform::BoxService &boxes,
                                QObject *parent)
-    : QObject(parent), m_text1(text1), m_text2(text2), m_text3(text3), m_text8(text8),
-      m_label17(label17), m_label18(label18), m_calibration(calibration), m_boxes(boxes)
+    : QObject(parent), m_cycles(cycles), m_start(start), m_step(step), m_repeatInterval(repeatInterval),
+      m_startLabel(startLabel), m_endLabel(endLabel), m_calibration(calibration), m_boxes(boxes)
 {
-    m_text2->installEventFilter(this);
-    m_text2->setValidator(new DigitFilter(m_text2));  // pasted text
+    m_start->installEventFilter(this);
+    m_start->setValidator(new DigitFilter(m_start));  // pasted text
     // textChanged also fires when the program writes a different text: the
     // rewritten text is checked again by the nested run, as typing would.
-    connect(m_text1, &QLineEdit::textChanged, this, &ParameterEntry::Text1_Change);
-    connect(m_text2, &QLineEdit::textChanged, this, &ParameterEntry::Text2_Change);
-    connect(m_text3, &QLineEdit::textChanged, this, &ParameterEntry::Text3_Change);
-    connect(m_text8, &QLineEdit::textChanged, this, &ParameterEntry::Text8_Change);
+    connect(m_cycles, &QLineEdit::textChanged, this, &ParameterEntry::onCyclesChanged);
+    connect(m_start, &QLineEdit::textChanged, this, &ParameterEntry::onStartChanged);
+    connect(m_step, &QLineEdit::textChanged, this, &ParameterEntry::onStepChanged);
+    connect(m_repeatInterval, &QLineEdit::textChanged, this, &ParameterEntry::onRepeatIntervalChanged);
 }
 
 bool ParameterEntry::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text2 && event->type() == QEvent::KeyPress) {
+    if (watched == m_start && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString typed = key->text();
         const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
@@ -72,72 +81,72 @@ void ParameterEntry::say(const QString &text)
 
 void ParameterEntry::updateEndLabel()
 {
-    const double start = NumericValue(m_text2->text());
-    const double step = NumericValue(m_text3->text());
-    m_label18->setText(numeric::GeneralNumberText(step * 100.0 + start) + QStringLiteral("Hz"));
+    const double start = NumericValue(m_start->text());
+    const double step = NumericValue(m_step->text());
+    m_endLabel->setText(numeric::GeneralNumberText(step * 100.0 + start) + QStringLiteral("Hz"));
 }
 
-void ParameterEntry::Text1_Change()
+void ParameterEntry::onCyclesChanged()
 {
     // Halves to even; values beyond any integer type stay as large as they are.
-    const double n = std::nearbyint(NumericValue(m_text1->text()));
-    m_text1->setText(PlainNumberText(n));
+    const double n = std::nearbyint(NumericValue(m_cycles->text()));
+    m_cycles->setText(PlainNumberText(n));
     if (n > 255) {
         say(TooLargeText());
-        m_text1->setText(QStringLiteral("30"));
+        m_cycles->setText(QStringLiteral("30"));
     }
     if (n < 1) {
         say(TooSmallText());
-        m_text1->setText(QStringLiteral("30"));
+        m_cycles->setText(QStringLiteral("30"));
     }
 }
 
-void ParameterEntry::Text2_Change()
+void ParameterEntry::onStartChanged()
 {
     m_calibration.invalidate();
-    if (m_text2->text().isEmpty()) {
-        m_text2->setText(QStringLiteral("0"));
-        m_text2->setCursorPosition(1);
+    if (m_start->text().isEmpty()) {
+        m_start->setText(QStringLiteral("0"));
+        m_start->setCursorPosition(1);
     }
-    const int caret = m_text2->cursorPosition();
+    const int caret = m_start->cursorPosition();
     // The box holds digits only, so its value is a whole number; written in
     // full (never "1E+20"), the text stays digits and passes the filter.
-    m_text2->setText(QString::number(NumericValue(m_text2->text()), 'f', 0));
-    m_text2->setCursorPosition(caret);
-    const double start = NumericValue(m_text2->text());
-    const double step = NumericValue(m_text3->text());
-    if (start + step * 100.0 > 400000.0) {
+    m_start->setText(QString::number(NumericValue(m_start->text()), 'f', 0));
+    m_start->setCursorPosition(caret);
+    const double start = NumericValue(m_start->text());
+    const double step = NumericValue(m_step->text());
+    if (start + step * 100.0 > kHighestEndHz) {
         say(TooLargeText());
-        m_text2->setText(QStringLiteral("5000"));
+        m_start->setText(QStringLiteral("5000"));
     } else {
-        m_label17->setText(m_text2->text() + QStringLiteral("Hz"));
+        m_startLabel->setText(m_start->text() + QStringLiteral("Hz"));
         updateEndLabel();
     }
 }
 
-void ParameterEntry::Text3_Change()
+void ParameterEntry::onStepChanged()
 {
     m_calibration.invalidate();
-    if (m_text3->text().isEmpty()) {
-        m_text3->setText(QStringLiteral("1"));
-        m_text3->setCursorPosition(1);
+    if (m_step->text().isEmpty()) {
+        m_step->setText(QStringLiteral("1"));
+        m_step->setCursorPosition(1);
     }
-    m_text3->setText(PlainNumberText(NumericValue(m_text3->text())));
-    m_text3->setCursorPosition(int(m_text3->text().size()));
-    const double start = NumericValue(m_text2->text());
-    const double step = NumericValue(m_text3->text());
-    if (start + step * 100.0 > 400000.0) {
+    m_step->setText(PlainNumberText(NumericValue(m_step->text())));
+    m_step->setCursorPosition(int(m_step->text().size()));
+    const double start = NumericValue(m_start->text());
+    const double step = NumericValue(m_step->text());
+    if (start + step * 100.0 > kHighestEndHz) {
         say(TooLargeText());
-        m_text3->setText(QStringLiteral("100"));
+        m_step->setText(QStringLiteral("100"));
     } else {
         updateEndLabel();
     }
 }
 
-void ParameterEntry::Text8_Change()
+void ParameterEntry::onRepeatIntervalChanged()
 {
-    if (NumericValue(m_text8->text()) < 0)
-        m_text8->setText(QStringLiteral("30"));
+    if (NumericValue(m_repeatInterval->text()) < 0)
+        m_repeatInterval->setText(QStringLiteral("30"));
 }
 
 }  // namespace na::ui

@@ -28,18 +28,25 @@ public:
 class ParameterEntry : public QObject {
     Q_OBJECT
 public:
-    // text1 settling cycles, text2 start frequency, text3 step, text8 repeat
-    // interval; label17/label18 the start and end frequency labels.
-    ParameterEntry(QLineEdit *text1, QLineEdit *text2, QLineEdit *text3, QLineEdit *text8,
-                   QLabel *label17, QLabel *label18, engine::Calibration &calibration,
+    // The settling cycles, start frequency, step and repeat interval boxes,
+    // and the start and end frequency labels under the plot.
+    ParameterEntry(QLineEdit *cycles, QLineEdit *start, QLineEdit *step, QLineEdit *repeatInterval,
+                   QLabel *startLabel, QLabel *endLabel, engine::Calibration &calibration,
                    platform::BoxService &boxes, QObject *parent = nullptr);
 
-    void Text1_Change();
-    void Text2_Change();
-    void Text3_Change();
-    void Text8_Change();
+    void onCyclesChanged();
+    void onStartChanged();
+    void onStepChanged();
+    void onRepeatIntervalChanged();
 
     static QString TooLargeText();  // "数值太大。"
+
+    // The highest end frequency (start + 100 steps) the entries accept.
+    static constexpr double kHighestEndHz = 400000.0;
+    // True when the start and step entries take these values as they are:
+    // a whole start of 0 or more, a step that its text reads back exactly,
+    // and an end within kHighestEndHz.
+    static bool AcceptsGeometry(double startHz, double stepHz);
 protected:
     // The start frequency box: a typed character other than 0-9 never reaches the box.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,12 +58,12 @@ private:
     void say(const QString &text);
     void updateEndLabel();
 
-    QLineEdit *m_text1;
-    QLineEdit *m_text2;
-    QLineEdit *m_text3;
-    QLineEdit *m_text8;
-    QLabel *m_label17;
-    QLabel *m_label18;
+    QLineEdit *m_cycles;
+    QLineEdit *m_start;
+    QLineEdit *m_step;
+    QLineEdit *m_repeatInterval;
+    QLabel *m_startLabel;
+    QLabel *m_endLabel;
     engine::Calibration &m_calibration;
     platform::BoxService &m_boxes;
 };

@@ -91,16 +91,17 @@ void LoadSettings(platform::SettingsStore &store, Preferences &prefs)
     prefs.Always_Top = readTruth(top).value_or(defaults.Always_Top);
 }
 
-void SaveSettings(platform::SettingsStore &store, const Preferences &prefs)
+bool SaveSettings(platform::SettingsStore &store, const Preferences &prefs)
 {
-    const QString app = SettingsApplication();
-    const QString section = SettingsSection();
     const QStringList keys = SettingsKeys();
     plot::ColourScheme colours = prefs.colours;
+    platform::SettingsStore::Values values;
     for (int i = 0; i < 7; ++i)
-        store.saveSetting(app, section, keys[i], QString::number(qint32(*colourMember(colours, i))));
-    store.saveSetting(app, section, keys[7], prefs.Port_Address);
-    store.saveSetting(app, section, keys[8], prefs.Always_Top ? QStringLiteral("True") : QStringLiteral("False"));
+        values.append({keys[i], QString::number(qint32(*colourMember(colours, i)))});
+    values.append({keys[7], prefs.Port_Address});
+    values.append({keys[8], prefs.Always_Top ? QStringLiteral("True") : QStringLiteral("False")});
+    // One write of the store for all nine: a large store is rewritten once.
+    return store.saveSettings(SettingsApplication(), SettingsSection(), values);
 }
 
 }  // namespace na::ui

@@ -26,8 +26,9 @@ Preferences DefaultPreferences();
 // stored text that cannot be read as the number or truth value its key needs
 // (a hand-edited store) also gives that key's default, and the others load.
 void LoadSettings(platform::SettingsStore &store, Preferences &prefs);
-// Writes all nine keys in order: colours as decimal text, the port name as it
-// is, the flag as "True" or "False".
-void SaveSettings(platform::SettingsStore &store, const Preferences &prefs);
+// Writes all nine keys in order with one write of the store: colours as
+// decimal text, the port name as it is, the flag as "True" or "False". False
+// when the store could not be written.
+bool SaveSettings(platform::SettingsStore &store, const Preferences &prefs);
 
 }  // namespace na::ui

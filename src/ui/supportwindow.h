@@ -16,9 +16,10 @@ namespace na::ui {
 class SupportWindow : public QWidget {
     Q_OBJECT
 public:
-    // The load step runs here.
+    // Calls load().
     explicit SupportWindow(platform::WindowOrder &order, QWidget *parent = nullptr);
 
+    // Makes the window topmost.
     void load();
 
     QGroupBox *contactFrame = nullptr;

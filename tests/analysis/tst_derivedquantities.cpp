@@ -143,6 +143,9 @@ private slots:
         QTest::newRow("millihenries") << "L" << 0.009947183943 << "en_US" << "9.947 mH";
         QTest::newRow("henries, above 1000 H no larger prefix") << "L" << 1500.0 << "en_US"
                                                                << "1,500 H";
+        QTest::newRow("resonance in kHz") << "f" << 10730.3 << "en_US" << "10.73 kHz";
+        QTest::newRow("low frequency in Hz") << "f" << 50.0 << "en_US" << "50.00 Hz";
+        QTest::newRow("frequency carries into MHz") << "f" << 999999.0 << "en_US" << "1.000 MHz";
         QTest::newRow("Q") << "ratio" << 6.742 << "en_US" << "6.742";
         QTest::newRow("small D keeps four significant digits")
             << "ratio" << 0.00148324 << "en_US" << "0.001483";
@@ -168,6 +171,8 @@ private slots:
             actual = analysis::CapacitanceText(value);
         else if (kind == "L")
             actual = analysis::InductanceText(value);
+        else if (kind == "f")
+            actual = analysis::PrefixedFrequencyText(value);
         else
             actual = analysis::RatioText(value);
         QLocale::setDefault(saved);

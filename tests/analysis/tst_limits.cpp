@@ -434,20 +434,28 @@ private slots:
     {
         QTest::addColumn<Limit>("limit");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("bounds");
         QTest::newRow("point, min and max")
-            << within(at(Quantity::MagnitudeOhm, 10000), 900, 1100) << "10000 Hz 处 |Z|：900 … 1100 Ω";
+            << within(at(Quantity::MagnitudeOhm, 10000), 900, 1100) << "10000 Hz 处 |Z|：900 … 1100 Ω"
+            << "10000 Hz" << "900 … 1100 Ω";
         QTest::newRow("band, min only") << withMin(band(Quantity::PhaseDeg, 5000, 15300), -10)
-                                        << "5000 … 15300 Hz 内 相位：≥ -10°";
-        QTest::newRow("max only") << withMax(at(Quantity::Q, 10000), 50) << "10000 Hz 处 Q：≤ 50";
+                                        << "5000 … 15300 Hz 内 相位：≥ -10°" << "5000 … 15300 Hz" << "≥ -10°";
+        QTest::newRow("max only") << withMax(at(Quantity::Q, 10000), 50) << "10000 Hz 处 Q：≤ 50" << "10000 Hz"
+                                  << "≤ 50";
         QTest::newRow("nominal") << around(at(Quantity::CapacitanceF, 10000), 2.2e-8, 5)
-                                 << "10000 Hz 处 C：22 nF ± 5%";
+                                 << "10000 Hz 处 C：22 nF ± 5%" << "10000 Hz" << "22 nF ± 5%";
         QTest::newRow("large resistance without exponent")
-            << withMin(at(Quantity::ResistanceOhm, 5000.5), 1.5e6) << "5000.5 Hz 处 R：≥ 1500000 Ω";
+            << withMin(at(Quantity::ResistanceOhm, 5000.5), 1.5e6) << "5000.5 Hz 处 R：≥ 1500000 Ω" << "5000.5 Hz"
+            << "≥ 1500000 Ω";
     }
     void limitText()
     {
         QFETCH(Limit, limit);
         QTEST(analysis::LimitText(limit), "text");
+        // The 测试结果 window shows the two parts in columns of their own.
+        QTEST(analysis::LimitPlaceText(limit), "place");
+        QTEST(analysis::LimitBoundsText(limit), "bounds");
     }
 };
 

@@ -21,6 +21,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 struct ProgramRig {
@@ -32,7 +33,11 @@ struct ProgramRig {
     na::platform::FakeDeviceCatalogue devices;
     std::unique_ptr<na::app::Program> program;
 
-    explicit ProgramRig(bool secondInstrument = false)
+    explicit ProgramRig(bool secondInstrument = false) : ProgramRig(secondInstrument, {}) {}
+
+    // As above; `adjust` may change the options (COM1 through a link, or
+    // none given) once the instruments run and before the program is made.
+    ProgramRig(bool secondInstrument, const std::function<void(ProgramRig &, na::app::ProgramOptions &)> &adjust)
     {
         com1.setTimeScale(0);
         com1.start();
@@ -46,6 +51,8 @@ struct ProgramRig {
         } else {
             options.com2 = QStringLiteral("/nonexistent/ttyNA2");
         }
+        if (adjust)
+            adjust(*this, options);
         na::app::ProgramServices services;
         services.boxes = &boxes;
         services.settings = &settings;

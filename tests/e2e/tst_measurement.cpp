@@ -105,29 +105,39 @@ private slots:
         QVERIFY2(std::abs(L / 10e-3 - 1) < 0.02, qPrintable(result));
     }
 
+    // The instrument holds the sweep after 50 points; the cancel goes out while
+    // it waits there, so the sweep ends with exactly those points sent.
     void cancelMidSweep()
     {
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
         rig.state().calibration.markDone(1, 0, std::nullopt, {});
-        rig.com1.setTimeScale(1.0);  // a real-time sweep takes more than a second
-        f.cyclesEdit->setText("200");     // and longer settling gives the cancel a wide margin
+        QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
         QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
+        QSignalSpy streamed(&rig.com1, &sim::PtyInstrument::sweepStreamed);
+        rig.com1.hold(50);
         f.startButton->click();
         QVERIFY(!f.cancelButton->isEnabled());
+        QVERIFY(held.wait(5000));
         QTRY_VERIFY_WITH_TIMEOUT(f.cancelButton->isEnabled(), 3000);  // the cancel button opens a second on
-        const int before = rig.f().sweep().decoder().fields().pointIndex;
-        QVERIFY(before < 103);
         f.cancelButton->click();
-        QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 3000);
+        QVERIFY(cancelled.wait(5000));
+        // The instrument stopped where it was held: nothing after point 50 was
+        // ever sent, so the sweep cannot complete.
+        QCOMPARE(rig.com1.pointsSent(), 50);
+        QVERIFY(!rig.com1.isStreaming());
+        QCOMPARE(streamed.count(), 0);
+        QCOMPARE(f.sweep().phase(), engine::SweepPhase::Cancelled);
+        QVERIFY(f.sweep().decoder().fields().pointIndex <= 50);
+        QVERIFY(!f.sweep().traceComplete());
         QVERIFY(f.startButton->isEnabled() && !f.cancelButton->isEnabled());
         QVERIFY(f.cursorSlider->isEnabled());
-        QTest::qWait(300);
-        QVERIFY(!rig.f().sweep().traceComplete());
         QVERIFY(rig.boxes.messages().isEmpty());
     }
 
+    // Automatic analysis repeats sweeps until a cancel: the instrument is held
+    // in the middle of one, the cancel ends it and nothing restarts.
     void automaticRepetitionRunsUntilCancelled()
     {
         ProgramRig rig;
@@ -135,23 +145,29 @@ private slots:
         ui::MainWindow &f = rig.f();
         rig.state().calibration.markDone(1, 0, std::nullopt, {});
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
+        QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
+        QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
         f.repeatIntervalEdit->setText("100");
-        f.cyclesEdit->setText("200");  // long settling: a real-time sweep lasts seconds
         f.repeatCheck->click();
         QVERIFY(f.repeatIntervalEdit->isEnabled());
         QCOMPARE(f.repeatTimer.interval(), 200);
         QTRY_VERIFY_WITH_TIMEOUT(requests.count() >= 3, 10000);
-        // At the line's own pace the instrument is still streaming when the
-        // cancel goes out; it stops, and so does the repetition.
-        rig.com1.setTimeScale(1.0);
-        const int fast = int(requests.count());
-        QTRY_VERIFY_WITH_TIMEOUT(requests.count() > fast, 3000);
+        rig.com1.hold(30);
+        QVERIFY(held.wait(5000));
+        // The held sweep is running on the host; the repetition waits for its end.
+        QVERIFY(f.sweep().isRunning());
+        QVERIFY(!f.repeatTimer.isActive());
+        const int count = int(requests.count());
         QTRY_VERIFY_WITH_TIMEOUT(f.cancelButton->isEnabled(), 3000);
         f.cancelButton->click();
-        const int count = int(requests.count());
-        QTest::qWait(500);
-        QCOMPARE(int(requests.count()), count);
+        QVERIFY(cancelled.wait(5000));
+        // The sweep ended without finishing, and the repetition stopped: no
+        // timer and no sweep running is left to send another request.
+        QCOMPARE(f.sweep().phase(), engine::SweepPhase::Cancelled);
         QVERIFY(!f.repeatTimer.isActive());
+        QVERIFY(!f.sweep().isRunning());
+        QVERIFY(!rig.com1.isStreaming());
+        QCOMPARE(int(requests.count()), count);
         QVERIFY(rig.boxes.messages().isEmpty());
     }
 
@@ -169,7 +185,12 @@ private slots:
         f.repeatCheck->click();  // automatic analysis on: the loss must stop it
         f.startButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.messages().isEmpty(), 5000);
-        QTest::qWait(300);  // no second report, no storm
+        QVERIFY(!f.dataPort().isOpen());
+        // No second report, no storm: whatever the loss left queued runs
+        // before this marker does.
+        bool drained = false;
+        QMetaObject::invokeMethod(&f.dataPort(), [&] { drained = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(drained, 2000);
         QCOMPARE(rig.boxes.messages().size(), 1);
         QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("串口错误"));
         QCOMPARE(rig.boxes.messages().first().box.text, ui::MainWindow::PortLostText());

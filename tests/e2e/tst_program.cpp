@@ -6,6 +6,7 @@
 #include "app/simulatorwindow.h"
 #include "sim/misbehaviour.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QProcess>
 #include <QSignalSpy>
@@ -32,6 +33,13 @@ private slots:
         QCOMPARE(finished.count(), 1);
     }
 
+    void noSimulatorItemWithoutTheSimulator()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(!rig.f().findChild<QAction *>(QStringLiteral("Show_Simulator")));
+    }
+
     void endsOnceWhenTheMainWindowUnloads()
     {
         ProgramRig rig;
@@ -47,7 +55,10 @@ private slots:
         QVERIFY(!rig.f().dataPort().isOpen());
         // The unload saved the preferences.
         QVERIFY(rig.settings.value(QStringLiteral("网络分析仪"), QStringLiteral("settings"), QStringLiteral("Always_Top")).has_value());
-        QTest::qWait(50);
+        // A second end would be queued as the first was, before this marker.
+        bool drained = false;
+        QTimer::singleShot(0, rig.program.get(), [&] { drained = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(drained, 2000);
         QCOMPARE(finished.count(), 1);
     }
 
@@ -69,6 +80,13 @@ private slots:
         QCOMPARE(program.instrument()->range(), 3);
         program.mainWindow()->rangeCombo->setCurrentIndex(0);
         QCOMPARE(program.instrument()->range(), 0);
+        // Closed, it opens again from the tools menu.
+        program.simulatorWindow()->close();
+        QVERIFY(!program.simulatorWindow()->isVisible());
+        auto *show = program.mainWindow()->findChild<QAction *>(QStringLiteral("Show_Simulator"));
+        QVERIFY(show);
+        show->trigger();
+        QVERIFY(program.simulatorWindow()->isVisible());
         program.quit();
         QVERIFY(!program.simulatorWindow()->isVisible());
     }

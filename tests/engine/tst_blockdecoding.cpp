@@ -53,6 +53,14 @@ public:
         if (n == restartAt)
             decoder->reset();
     }
+    void rawPointReceived(int n, double re, double im) override
+    {
+        log << QStringLiteral("W %1 %2 %3 %4")
+                   .arg(n)
+                   .arg(re, 0, 'g', 17)
+                   .arg(im, 0, 'g', 17)
+                   .arg(FieldsText(decoder->fields()));
+    }
     void sweepEnded() override
     {
         log << QStringLiteral("E %1").arg(FieldsText(decoder->fields()));
@@ -138,6 +146,9 @@ void CompareRecords(const Run &a, const Run &b)
     for (int n = 0; n < kPoints; ++n) {
         QVERIFY2(SameBits(a.trace.magnitude(n), b.trace.magnitude(n)), qPrintable(QString::number(n)));
         QVERIFY2(SameBits(a.trace.phase(n), b.trace.phase(n)), qPrintable(QString::number(n)));
+        QVERIFY2(SameBits(a.decoder.rawParts(n).re, b.decoder.rawParts(n).re)
+                     && SameBits(a.decoder.rawParts(n).im, b.decoder.rawParts(n).im),
+                 qPrintable(QString::number(n)));
     }
     for (int r = 0; r < kRanges; ++r) {
         for (int d = 0; d < kDriveCodes; ++d) {

@@ -168,9 +168,12 @@ private slots:
         QTest::addColumn<double>("magnitude");
         QTest::addColumn<double>("phase");
         QTest::newRow("zero point: m 0.1, phase 0") << 0 << 0 << 500.0 << 0.0 << 5000.0 << 0.0;
-        QTest::newRow("R zero uses 0.1") << 0 << 5 << 5.0 << 0.0 << 1.0 << std::atan(50.0) * 180 / 3.141592;
-        QTest::newRow("third quadrant") << -3 << -4 << 5.0 << 0.0 << 1.0 << std::atan(4.0 / 3.0) * 180 / 3.141592 - 180;
-        QTest::newRow("second quadrant") << -3 << 4 << 5.0 << 0.0 << 1.0 << std::atan(-4.0 / 3.0) * 180 / 3.141592 + 180;
+        // Phases in degrees with the decoder's pi, 3.141592 (the true pi would
+        // differ in the fifth decimal): atan(5 / 0.1), atan(4 / 3) - 180 and
+        // atan(-4 / 3) + 180.
+        QTest::newRow("R zero uses 0.1") << 0 << 5 << 5.0 << 0.0 << 1.0 << 88.8542556474279;
+        QTest::newRow("third quadrant") << -3 << -4 << 5.0 << 0.0 << 1.0 << -126.869886592438;
+        QTest::newRow("second quadrant") << -3 << 4 << 5.0 << 0.0 << 1.0 << 126.869886592438;
         QTest::newRow("negative real axis stays 0") << -3 << 0 << 3.0 << 0.0 << 1.0 << 0.0;
         QTest::newRow("example 20000 ohm") << 250 << 0 << 5000000.0 << 0.0 << 20000.0 << 0.0;
         QTest::newRow("offset subtracted") << 100 << 0 << 100.0 << 30.0 << 1.0 << -30.0;
@@ -178,7 +181,7 @@ private slots:
         QTest::newRow("above 180 wraps") << 100 << 0 << 100.0 << -190.0 << 1.0 << -170.0;
         QTest::newRow("exactly -180 stays") << 100 << 0 << 100.0 << 180.0 << 1.0 << -180.0;
         QTest::newRow("exactly 180 stays") << 100 << 0 << 100.0 << -180.0 << 1.0 << 180.0;
-        QTest::newRow("uncalibrated slot reads 0") << 300 << 400 << 0.0 << 0.0 << 0.0 << std::atan(4.0 / 3.0) * 180 / 3.141592;
+        QTest::newRow("uncalibrated slot reads 0") << 300 << 400 << 0.0 << 0.0 << 0.0 << 53.1301134075622;
     }
     void completePoint()
     {

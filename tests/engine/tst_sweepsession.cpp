@@ -46,7 +46,6 @@ struct Rig {
     QSignalSpy failures{&session, &SweepSession::failed};
     QSignalSpy points{&session, &SweepSession::pointStored};
     QSignalSpy temperatures{&session, &SweepSession::temperatureMeasured};
-    QSignalSpy streamErrors{&session, &SweepSession::streamError};
     QSignalSpy calibrations{&session, &SweepSession::calibrationDone};
 
     Rig() { session.setClock([] { return kClock; }); }
@@ -126,7 +125,6 @@ private slots:
         QVERIFY(r.session.traceComplete());
         QCOMPARE(r.storedPoints(), Indices(0, 103));
         QCOMPARE(r.temperatureList(), QList<double>{25.0});
-        QCOMPARE(r.streamErrors.count(), 0);
         QCOMPARE(r.failures.count(), 0);
         QCOMPARE(r.calibrations.count(), 0);
         QCOMPARE(r.pointIndex(), 104);
@@ -406,51 +404,183 @@ private slots:
         QCOMPARE(r.failures.first().at(0).value<SweepFailure>(), SweepFailure::PortOpen);
     }
 
-    void shortBlockReportsEachMissingByte()
+    // The first failure of a running sweep stops it as a cancel does: the
+    // cancel byte, the points kept, the decoder reset, one StreamError, and
+    // nothing more of its bytes decoded (a field that failed to fold would
+    // otherwise stay open and fail almost every later byte).
+    void firstBadByteStopsTheSweep_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("threshold");  // the port's, lowered by hand for a short block
+        QTest::addColumn<int>("kept");       // points stored before the failure
+
+        // Point 50's R field carries eight nibbles more than a 16-bit value.
+        QString longField = "S T 00 0C 08 00 E ";
+        for (int n = 0; n < 50; ++n)
+            longField += PointFields(300, -400);
+        longField += "R 00 01 02 03 04 05 06 07 08 09 0A 0B E I " + Nibbles(-400) + " E ";
+        for (int n = 51; n < 104; ++n)
+            longField += PointFields(300, -400);
+        longField += "T 00 0D 00 00 E";
+        QTest::newRow("field of eight extra nibbles at point 50") << Padded(longField) << 20 << 50;
+        // A real part folded to -1 and opened again grows by 16 a byte: its
+        // point's square leaves the range of a double.
+        QString huge = "S " + PointFields(300, -400) + "R 0F 0F 0F 0F E R";
+        for (int i = 0; i < 130; ++i)
+            huge += " 01";
+        huge += " E I 00 00 00 05 E " + PointFields(300, -400) + PointFields(300, -400);
+        QTest::newRow("point whose square is beyond a double") << Padded(huge) << 20 << 1;
+        // Five bytes only: one failure, not one per missing byte.
+        QTest::newRow("short block") << StreamBytes("S R 01 02 E") << 5 << 0;
+    }
+    void firstBadByteStopsTheSweep()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, threshold);
+        QFETCH(int, kept);
         Rig r;
         r.calibrateSlot();
+        // An earlier sweep's result stays.
         r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
-        // A block read after the threshold was lowered by hand: 5 bytes only.
-        r.port.setRThreshold(5);
-        r.port.inject(StreamBytes("S R 01 02 E"));
-        QCOMPARE(r.streamErrors.count(), 15);
-        QCOMPARE(r.session.decoder().fields().realAccumulator, 18.0);
-        QCOMPARE(r.session.phase(), SweepPhase::Running);
+        r.stream(SweepStream(104, 600, -800));
+        QVERIFY(r.session.lastMeasurement());
+        QCOMPARE(r.session.lastMeasurement()->magnitudeOhm[60], 5000.0);
+        r.phases.clear();
+        r.points.clear();
+        r.temperatures.clear();
+
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.port.setRThreshold(threshold);
+        r.stream(bytes);
+        QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running, SweepPhase::Failed}));
+        QCOMPARE(r.failures.count(), 1);
+        QCOMPARE(r.failures.first().at(0).value<SweepFailure>(), SweepFailure::StreamError);
+        QCOMPARE(r.port.writes().size(), 3);
+        QCOMPARE(r.lastWrite(), QByteArray("C"));
+        QVERIFY(!r.session.isRunning());
+        QVERIFY(!r.session.isDecoding());
+        QVERIFY(!r.session.traceComplete());
+        // The points received are kept; nothing after the failure is decoded.
+        QCOMPARE(r.storedPoints(), Indices(0, kept - 1));
+        if (kept > 0)
+            QCOMPARE(r.trace.magnitude(kept - 1), 10000.0);
+        QCOMPARE(r.trace.magnitude(kept + 1), 5000.0);  // still the earlier sweep's
+        QCOMPARE(r.temperatureList().size(), kept > 1 ? 1 : 0);
+        const DecoderFields &d = r.session.decoder().fields();
+        QVERIFY(!d.receivingReal && !d.receivingImag && !d.receivingTemp);
+        QCOMPARE(d.realAccumulator, 0.0);
+        QCOMPARE(d.pointIndex, 0);
+        QCOMPARE(r.session.lastMeasurement()->magnitudeOhm[60], 5000.0);
+        QCOMPARE(r.port.inBufferCount(), bytes.size() % threshold);
+
+        // The next request decodes as usual.
+        r.port.setRThreshold(20);
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.stream(SweepStream());
+        QCOMPARE(r.session.phase(), SweepPhase::Finished);
+        QCOMPARE(r.failures.count(), 1);
+        QCOMPARE(r.session.lastMeasurement()->magnitudeOhm[60], 10000.0);
     }
 
-    void decodingErrorGoesOnWithTheNextByte_data()
+    // What a calibration that fails leaves: not marked calibrated, and the
+    // next sweep is a measurement.
+    void failedCalibrationLeavesTheSlotUncalibrated()
     {
-        QTest::addColumn<QString>("stream");
-        QTest::addColumn<int>("pointIndex");
-        QTest::addColumn<int>("points");  // pointStored signals
-        QString beyond = "S ";
-        for (int n = 0; n < 112; ++n)
-            beyond += PointFields(3, 4);
-        beyond += "T 00 0C 08 00 E";
-        // 111 points fill the store, the 112th is refused; the temperature after it still comes.
-        QTest::newRow("point beyond the store") << beyond << 111 << 111;
-        QTest::newRow("field of eight nibbles")
-            << "S R 08 00 00 00 00 00 00 00 E T 00 0C 08 00 E" << 0 << 0;
+        Rig r;
+        r.session.start(SweepRequest{}, SweepKind::Calibration, 1);
+        QString s = "S ";
+        for (int n = 0; n < 50; ++n)
+            s += PointFields(300, -400);
+        s += "R 08 00 00 00 00 00 00 00 E";
+        for (int n = 0; n < 60; ++n)
+            s += PointFields(300, -400);
+        r.stream(Padded(s));
+        QCOMPARE(r.failures.count(), 1);
+        QCOMPARE(r.failures.first().at(0).value<SweepFailure>(), SweepFailure::StreamError);
+        QCOMPARE(r.calibrations.count(), 0);
+        QVERIFY(!r.cal.isCalibrated(1, 0));
+        QCOMPARE(r.session.kind(), SweepKind::Measurement);
+        QVERIFY(!r.session.decoder().calibrating());
+        QCOMPARE(r.points.count(), 0);
     }
-    void decodingErrorGoesOnWithTheNextByte()
+
+    // Bytes that belong to no sweep (a GPS receiver's text, a sweep's tail
+    // past its end) are read and discarded: no failure, nothing stored.
+    void bytesOutsideASweepAreDiscarded_data()
     {
-        QFETCH(QString, stream);
-        QFETCH(int, pointIndex);
-        QFETCH(int, points);
+        QTest::addColumn<int>("before");  // 0 nothing yet, 1 a finished sweep, 2 a failed one, 3 a cancel after the end
+        QTest::newRow("no sweep yet, port opened") << 0;
+        QTest::newRow("after a sweep's end") << 1;
+        QTest::newRow("after a failed sweep") << 2;
+        QTest::newRow("cancel with nothing running") << 3;
+    }
+    void bytesOutsideASweepAreDiscarded()
+    {
+        QFETCH(int, before);
+        Rig r;
+        r.calibrateSlot();
+        if (before == 0) {
+            r.port.setCommPort(1);
+            r.port.setInputLen(20);
+            r.port.setRThreshold(20);
+            r.port.open();
+        } else {
+            r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+            r.stream(before == 2 ? Padded("S R 08 00 00 00 00 00 00 00 E") : SweepStream());
+            if (before == 3)
+                r.session.cancel();
+        }
+        const int failures = int(r.failures.count());
+        const int phases = int(r.phases.count());
+        const qint64 discarded = r.session.discardedBytes();
+        r.trace.setMagnitude(3, 77.0);
+        r.points.clear();
+        r.temperatures.clear();
+        const QByteArray nmea =
+            "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
+            "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
+            "$GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75\r\n";
+        // Complete points and a temperature too: nothing of it is decoded.
+        const QByteArray bytes = nmea + SweepStream().left(200) + nmea;
+        r.stream(bytes);
+        QCOMPARE(r.session.discardedBytes() - discarded, qint64(bytes.size() - r.port.inBufferCount()));
+        QCOMPARE(r.failures.count(), failures);
+        QCOMPARE(r.phases.count(), phases);
+        QCOMPARE(r.points.count(), 0);
+        QCOMPARE(r.temperatures.count(), 0);
+        QCOMPARE(r.trace.magnitude(3), 77.0);
+        QVERIFY(r.port.inBufferCount() < 20);
+        QVERIFY(!r.session.isDecoding());
+    }
+
+    // The tail of a sweep the user cancelled is decoded until its end; a bad
+    // byte in it ends it quietly (the user already stopped that sweep).
+    void badByteInACancelledTailEndsItQuietly()
+    {
         Rig r;
         r.calibrateSlot();
         r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
-        r.stream(Padded(stream));
-        QCOMPARE(r.streamErrors.count(), 1);
-        QCOMPARE(r.temperatureList(), QList<double>{25.0});
-        QCOMPARE(r.pointIndex(), pointIndex);
-        QCOMPARE(r.points.count(), points);
+        const QByteArray sweep = SweepStream();
+        r.stream(sweep.left(200));
+        r.session.cancel();
+        QVERIFY(r.session.isDecoding());
+        const int before = r.pointIndex();
+        r.stream(Padded(PointFields(300, -400) + "R 08 00 00 00 00 00 00 00 E"));
+        QCOMPARE(r.pointIndex(), 0);  // reset at the failure
+        QCOMPARE(r.storedPoints().last(), before);
+        QVERIFY(!r.session.isDecoding());
         QCOMPARE(r.failures.count(), 0);
+        QCOMPARE(r.session.phase(), SweepPhase::Cancelled);
+        QCOMPARE(r.port.writes().size(), 2);  // the request and the user's cancel only
+        // The rest of that sweep is discarded.
+        const int stored = int(r.points.count());
+        r.stream(sweep.mid(200));
+        QCOMPARE(r.points.count(), stored);
+        QVERIFY(!r.session.traceComplete());
     }
 
-    // A slot on streamError may show a modal box: blocks arriving inside it
-    // wait and are taken after it, in order.
+    // A slot on failed() may show a modal box: blocks arriving inside it
+    // wait, are taken after it, and are discarded.
     void receiveIsNeverReentered_data()
     {
         QTest::addColumn<int>("how");
@@ -468,7 +598,7 @@ private slots:
         const QByteArray inside = sweep.left(400);  // less than the 512-byte buffer holds
         bool seenInside = false;
         int depth = 0;
-        connect(&r.session, &SweepSession::streamError, &r.session, [&] {
+        connect(&r.session, &SweepSession::failed, &r.session, [&] {
             if (seenInside)
                 return;
             seenInside = true;
@@ -484,22 +614,42 @@ private slots:
                     r.session.ReceiveBlock();
             }
             QCOMPARE(r.port.inBufferCount(), 400);
-            // Nothing of the later blocks is decoded while the slot runs.
             QCOMPARE(r.pointIndex(), 0);
             QCOMPARE(r.points.count(), 0);
-            QCOMPARE(r.streamErrors.count(), 1);
             --depth;
         });
         r.stream(Padded("R 08 00 00 00 00 00 00 00 E"));
         QVERIFY(seenInside);
         QCOMPARE(depth, 0);
-        // The blocks that waited were decoded once the slot returned.
-        QVERIFY(r.pointIndex() > 20);
+        // The blocks that waited were read once the slot returned, and discarded.
         QCOMPARE(r.port.inBufferCount(), 0);
+        QCOMPARE(r.pointIndex(), 0);
+        QCOMPARE(r.points.count(), 0);
         r.stream(sweep.mid(400));
-        QCOMPARE(r.streamErrors.count(), 1);
-        QCOMPARE(r.storedPoints(), Indices(0, 103));
+        QCOMPARE(r.failures.count(), 1);
+        QCOMPARE(r.points.count(), 0);
+        QCOMPARE(r.session.phase(), SweepPhase::Failed);
+    }
+
+    // A stream longer than a sweep: its end is the 104th point, and the 200
+    // points after it are not decoded (they once overran the store).
+    void pointsBeyondTheEndAreNotDecoded()
+    {
+        Rig r;
+        r.calibrateSlot();
+        r.trace.setMagnitude(104, 77.0);
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.stream(SweepStream(304));
         QCOMPARE(r.session.phase(), SweepPhase::Finished);
+        // Everything after the 104th point's "E" is read and thrown away.
+        QString sweep = "S T 00 0C 08 00 E ";
+        for (int n = 0; n < 104; ++n)
+            sweep += PointFields(300, -400);
+        QCOMPARE(r.session.discardedBytes(), qint64(SweepStream(304).size() - StreamBytes(sweep).size()));
+        QCOMPARE(r.failures.count(), 0);
+        QCOMPARE(r.storedPoints(), Indices(0, 103));
+        QCOMPARE(r.trace.magnitude(104), 77.0);
+        QCOMPARE(r.port.writes().size(), 1);  // no cancel byte
     }
 };
 

@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 using na::formats::WriteFileAtomically;
 
@@ -43,6 +46,26 @@ public:
 
 private:
     bool m_switched = false;
+};
+
+// A file write of this process fails beyond `bytes` (as on a full disk)
+// while the object lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not the end of the process
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    bool m_active = false;
 };
 
 }  // namespace
@@ -133,6 +156,36 @@ private slots:
             QCOMPARE(Content(path), kEarlier);
         QCOMPARE(Content(dir.filePath("plain")), kEarlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    // The disk fills part way through the write. A small file stays in the
+    // file's buffer until the end, where a short last write must still
+    // count as a failure.
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("small file, written at the end") << 4000;
+        QTest::newRow("large file, written at once") << 400000;
+    }
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("校准.json"));
+        QVERIFY(Put(path, kEarlier));
+        bool written = true;
+        QString error;
+        {
+            FileSizeLimit full(1000);
+            QVERIFY(full.active());
+            written = WriteFileAtomically(path, QByteArray(size, 'n'), &error);
+        }
+        QVERIFY(!written);
+        QVERIFY2(!error.isEmpty(), "no reason given");
+        QCOMPARE(Content(path), kEarlier);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("校准.json")});
+        QVERIFY(WriteFileAtomically(path, QByteArray(size, 'n'), nullptr));  // room again
+        QCOMPARE(QFileInfo(path).size(), size);
     }
 };
 

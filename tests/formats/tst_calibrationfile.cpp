@@ -1,5 +1,7 @@
 #include "formats/calibrationfile.h"
 
+#include "engine/calibration.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -179,6 +181,27 @@ private slots:
         QVERIFY(!slot.time.isValid());
         QVERIFY(!slot.open);
         QVERIFY(slot.magnitudeFactor == FullSlot().magnitudeFactor);
+    }
+
+    // A calibration loaded from a file keeps each slot's temperature and
+    // time (or their absence), and gives them back for the next save.
+    void installedSlotsKeepTemperatureAndTime()
+    {
+        const CalibrationReadResult result = ReadCalibration(CalibrationFileBytes(Set()), kFileName);
+        QVERIFY2(result, qPrintable(result.message));
+        na::engine::Calibration calibration;
+        for (const SlotCalibration &slot : result.set->slotList)
+            calibration.install(slot);
+        const int fullDrive = na::engine::DriveCode(Voltage::V2, Gain::X5);
+        const int bareDrive = na::engine::DriveCode(Voltage::V0_2, Gain::X1);
+        QCOMPARE(calibration.slotTemperature(1, fullDrive), std::optional<double>(31.25));
+        QCOMPARE(calibration.slotTime(1, fullDrive), QDateTime(QDate(2026, 12, 22), QTime(10, 40, 40), QTimeZone::utc()));
+        QVERIFY(!calibration.slotTemperature(0, bareDrive));
+        QVERIFY(!calibration.slotTime(0, bareDrive).isValid());
+        const std::vector<SlotCalibration> back = calibration.calibratedSlots();
+        QCOMPARE(back.size(), std::size_t(2));
+        CompareSlots(back.at(0), BareSlot());
+        CompareSlots(back.at(1), FullSlot());
     }
 
     void lenientSelectorTextsAndUnknownMembersAreRead()

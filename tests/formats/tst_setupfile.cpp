@@ -1,6 +1,9 @@
 #include "formats/setupfile.h"
 
+#include <QJsonDocument>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace na;
 using analysis::Bins;
@@ -10,6 +13,7 @@ using formats::SetupError;
 using Kind = formats::SetupError::Kind;
 
 Q_DECLARE_METATYPE(formats::SetupError::Kind)
+Q_DECLARE_METATYPE(analysis::Verdict)
 
 namespace {
 
@@ -470,6 +474,37 @@ private slots:
         QCOMPARE(formats::WriteSetupFile(path, {}, {}, {}, std::nullopt),
                  std::optional<QString>(QStringLiteral("无法写入配置文件 %1").arg(path)));
         QVERIFY(!QFile::exists(path));
+    }
+
+    void verdictAsTheResultMember_data()
+    {
+        QTest::addColumn<analysis::Verdict>("verdict");
+        QTest::addColumn<QByteArray>("json");
+        analysis::Verdict good;
+        good.pass = true;
+        good.bin = 2;
+        good.outcomes = {{0, true, 1000, std::nullopt, false}, {1, true, 1.5, 5000.0, false}, {2, true, 2.23e-8, std::nullopt, false}};
+        QTest::newRow("good part in bin 2") << good << QByteArray(R"({"bin":2,"failures":[],"pass":true})");
+        analysis::Verdict noBins = good;
+        noBins.bin.reset();
+        QTest::newRow("good part without bins") << noBins << QByteArray(R"({"bin":null,"failures":[],"pass":true})");
+        analysis::Verdict bad;
+        bad.outcomes = {{0, true, 1000, std::nullopt, false},
+                        {1, false, 12.345678901234, 6100.0, false},
+                        {2, false, std::nan(""), std::nullopt, false}};
+        QTest::newRow("band with its worst point, a point without a value")
+            << bad
+            << QByteArray(R"({"bin":null,"failures":[)"
+                          R"({"from_hz":5000,"max":10,"min":-10,"quantity":"phase_deg","to_hz":15300,"value":12.3456789,"worst_hz":6100},)"
+                          R"({"at_hz":10000,"nominal":2.2e-08,"quantity":"capacitance_f","tolerance_percent":5,"value":null}],)"
+                          R"("pass":false})");
+    }
+    void verdictAsTheResultMember()
+    {
+        QFETCH(analysis::Verdict, verdict);
+        const formats::SetupReadResult read = parse(kExample);
+        QVERIFY(read.setup);
+        QTEST(QJsonDocument(formats::VerdictJson(verdict, read.setup->limits)).toJson(QJsonDocument::Compact), "json");
     }
 };
 

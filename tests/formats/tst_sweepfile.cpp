@@ -355,6 +355,20 @@ private slots:
         QCOMPARE(o.value("points").toArray().size(), 104);
     }
 
+    void measurementMembers()
+    {
+        MeasuredSweep s = fixture::Sweep();
+        QJsonObject m = MeasurementJsonMembers(s);
+        QCOMPARE(m.keys(), (QStringList{"averages", "compensation"}));
+        QCOMPARE(m.value("averages").toInteger(), 1);
+        QVERIFY(m.value("compensation").isNull());
+        s.averages = 8;
+        s.openCompensated = true;
+        m = MeasurementJsonMembers(s);
+        QCOMPARE(m.value("averages").toInteger(), 8);
+        QCOMPARE(m.value("compensation").toString(), QStringLiteral("open"));
+    }
+
     void jsonDocumentAndLine()
     {
         const QJsonObject extra{{"sweep", 1}};

@@ -8,6 +8,7 @@
 #include "platform/qtserialfactory.h"
 #include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
+#include "support/unopenabledevice.h"
 
 #include "portmenurecorder.h"
 
@@ -96,8 +97,8 @@ struct PtyBench {
             sims[n - 1] = std::move(sim);
         }
         factory = std::make_unique<QtSerialFactory>(map);
-        data = factory->create(nullptr);
-        test = factory->create(nullptr);
+        data = factory->create();
+        test = factory->create();
         comms = std::make_unique<QSignalSpy>(test.get(), &SerialControl::comm);
         connection = std::make_unique<ConnectionTest>(view, *data, *test, boxes);
     }
@@ -217,6 +218,26 @@ private slots:
         QCOMPARE(b.view.callsOf("com1 ") + b.view.callsOf("com2 "), QStringList());
     }
 
+    // An "A" left waiting on the line from before is no answer: the test
+    // port's input is emptied before the probe. The instrument answers "B",
+    // so the stale byte, had it stayed, would have been read first.
+    void staleAnswerOnTheLineIsNoAnswer()
+    {
+        PtyBench b("B", "silent");
+        if (QTest::currentTestFailed())
+            return;
+        configure(*b.data, 1, DataPort::Closed);
+        QVERIFY(b.sims[0]->sendRaw("A"));
+        ConnectionTest &t = *b.connection;
+        t.start();
+        t.timeOutTimer.setInterval(kHeld);
+        QTRY_VERIFY_WITH_TIMEOUT(b.comms->count() > 0, kWait);
+        QVERIFY(t.isRunning());
+        QCOMPARE(b.boxes.messages().size(), 0);
+        t.onTimeOut();
+        QCOMPARE(b.boxes.messageTexts(), QStringList{QStringLiteral("在COM1口未发现设备")});
+    }
+
     // A test started while one runs starts afresh: the test port is closed and
     // opened again and the probe is written again.
     void restartWhileRunning()
@@ -261,8 +282,8 @@ private slots:
         QFETCH(QStringList, texts);
 
         FakeSerialFactory factory;
-        auto data = factory.create(nullptr);
-        auto test = factory.create(nullptr);
+        auto data = factory.create();
+        auto test = factory.create();
         PortMenuRecorder view;
         ScriptedBoxService boxes;
         ConnectionTest t(view, *data, *test, boxes);
@@ -276,7 +297,7 @@ private slots:
             QCOMPARE(r.box.icon, BoxIcon::Critical);
             QCOMPARE(r.box.buttons, BoxButtons::Ok);
         }
-        // The steps after the failures still ran.
+        // What comes after the failures still ran.
         QVERIFY(t.timeOutTimer.isActive());
         QCOMPARE(t.timeOutTimer.interval(), 100);
         QVERIFY(!view.portItemsEnabled);
@@ -297,6 +318,34 @@ private slots:
         QVERIFY(!t.isRunning());
         QCOMPARE(data->isOpen(), freedDuringReport);
         QVERIFY(!test->isOpen());
+    }
+
+    // The instrument's pseudo-terminal exists but this user may not open it:
+    // the boxes of the test port's open and of the data port's reopen say
+    // which group to join; the others stay as they are.
+    void deniedDeviceBoxesNameTheGroup()
+    {
+        PtyBench b("A", "silent");
+        if (QTest::currentTestFailed())
+            return;
+        configure(*b.data, 1, DataPort::Closed);
+        ConnectionTest &t = *b.connection;
+        QString advice;
+        {
+            UnopenableDevice denied(b.sims[0]->devicePath());
+            QVERIFY(denied.isValid());
+            advice = denied.advice();
+            t.start();
+            t.timeOutTimer.setInterval(kHeld);
+            t.onTimeOut();
+        }
+        const QString start = QStringLiteral("打开串口遇到一个错误！  ");
+        QCOMPARE(b.boxes.messageTexts(),
+                 (QStringList{start + QStringLiteral("\n") + advice, start, QStringLiteral("在COM1口未发现设备"),
+                              QStringLiteral("打开串口遇到一个错误\n") + advice}));
+        QVERIFY(!b.test->isOpen());
+        QVERIFY(!b.data->isOpen());
+        QCOMPARE(b.probes[0]->count(), 0);
     }
 };
 

@@ -2,10 +2,14 @@
 #include "link/portselection.h"
 #include "support/fakeserialcontrol.h"
 #include "support/scriptedboxservice.h"
+#include "support/unopenabledevice.h"
 
 #include "portmenurecorder.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -231,6 +235,42 @@ private slots:
         QCOMPARE(b.dataLog(), (QStringList{"port " + n, "inputlen 20", "inputmode binary", "settings 57600,n,8,1",
                                            "threshold 20", "open " + n}));
         QCOMPARE(b.port.inputLen(), 20);
+    }
+
+    // The chosen port's device exists but this user may not open it: the
+    // error box says which group to join.
+    void deniedDeviceBoxNamesTheGroup_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("COM1, every step reported") << 1 << kCom1Error;
+        QTest::newRow("COM2, first failure ends it") << 2 << kCom2Error;
+    }
+    void deniedDeviceBoxNamesTheGroup()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString device = dir.filePath(QStringLiteral("ttyNA%1").arg(item));
+        QFile file(device);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Bench b(0);
+        PortMap ports;
+        ports.setDevice(item, device);
+        b.bus->ports = ports;
+        b.bus->openErrors.insert(item, kErrPermissionDenied);
+        QString advice;
+        {
+            UnopenableDevice denied(device);
+            QVERIFY(denied.isValid());
+            advice = denied.advice();
+            b.select(item);
+        }
+        QCOMPARE(b.boxes.messageTexts(), QStringList{text + QStringLiteral("\n") + advice});
+        QCOMPARE(b.boxes.messages().first().box.title, QStringLiteral("串口错误"));
+        QCOMPARE(b.port.openPort(), 0);
     }
 };
 

@@ -398,7 +398,7 @@ private slots:
         PortMap ports;
         ports.setResolver(std::make_shared<DeviceResolver>(catalogue, store, kApp, PortNaming::Unix));
         QtSerialFactory factory(ports);
-        auto made = factory.create(nullptr);
+        auto made = factory.create();
         auto *control = static_cast<QtSerialControl *>(made.get());
         control->setCommPort(1);
         control->setSettings(QStringLiteral("57600,n,8,1"));

@@ -127,14 +127,14 @@ private slots:
         QFETCH(int, port);
         QFETCH(int, expected);
         FakeSerialFactory f;
-        auto other = f.create(nullptr);
+        auto other = f.create();
         if (heldByOther)
             other->open();
         f.setOpenError(1, toldError);
         f.setPortExists(1, exists);
         f.clearLog();
 
-        auto c = f.create(nullptr);
+        auto c = f.create();
         c->setCommPort(port);
         QCOMPARE(errorOf([&] { c->open(); }), expected);
         QVERIFY(!c->isOpen());
@@ -147,7 +147,7 @@ private slots:
         FakeSerialFactory f;
         f.setOpenError(1, kErrPortInUse);
         f.setPortExists(2, false);
-        auto c = f.create(nullptr);
+        auto c = f.create();
         QCOMPARE(errorOf([&] { c->open(); }), int(kErrPortInUse));
         f.setOpenError(1, 0);
         c->open();
@@ -164,8 +164,8 @@ private slots:
     void logOfAllControls()
     {
         FakeSerialFactory f;
-        auto data = f.create(nullptr);
-        auto test = f.create(nullptr);
+        auto data = f.create();
+        auto test = f.create();
         data->setCommPort(2);
         data->setInputLen(20);
         data->setInputMode(InputMode::Binary);
@@ -206,7 +206,7 @@ private slots:
         const auto mode = FakeDelivery(delivery);
         FakeSerialFactory f;
         f.answer(1, "T", "A", mode);
-        auto owned = f.create(nullptr);
+        auto owned = f.create();
         SerialControl &c = *owned;
         c.setInputLen(1);
         c.setRThreshold(1);
@@ -233,7 +233,7 @@ private slots:
     {
         FakeSerialFactory f;
         f.answer(1, "T", "A", FakeDelivery::Manual);
-        auto c = f.create(nullptr);
+        auto c = f.create();
         c->setRThreshold(1);
         Recorder r(*c);
         c->open();
@@ -254,7 +254,7 @@ private slots:
     void vanish()
     {
         FakeSerialFactory f;
-        auto c = f.create(nullptr);
+        auto c = f.create();
         c->setRThreshold(1);
         c->open();
         Recorder r(*c);

@@ -240,6 +240,59 @@ private slots:
         QCOMPARE(openErrorHint(kErrPortInUse, pty.slavePath()), QString());
     }
 
+    // Another program holds the device by QSerialPort's own lock: the open
+    // fails as in use, and the open-error box's line names its process.
+    void portHeldByAnotherProgramIsNamed()
+    {
+        PseudoTerminal pty;
+        QVERIFY(pty.isValid());
+        PortMap ports;
+        ports.setDevice(1, pty.slavePath());
+        // Where QSerialPort keeps its lock for this device.
+        QString lockPath;
+        {
+            QtSerialControl control(ports);
+            control.setCommPort(1);
+            control.open();
+            for (const QString &folder : uucpLockFolders()) {
+                const QString path = QDir(folder).filePath(lockFileNames(pty.slavePath()).first());
+                if (QFile::exists(path)) {
+                    lockPath = path;
+                    break;
+                }
+            }
+        }
+        QVERIFY(!lockPath.isEmpty());
+        QVERIFY(!QFile::exists(lockPath));
+        // The lock as a running "sleep" would have left it: pid, program, host.
+        const QByteArray lock = QByteArray::number(m_sleeper.processId()) + "\nsleep\n"
+                                + QSysInfo::machineHostName().toUtf8() + "\n";
+        QVERIFY(writeFile(lockPath, lock));
+        QtSerialControl control(ports);
+        control.setCommPort(1);
+        try {
+            control.open();
+            QFile::remove(lockPath);
+            QFAIL("the device opened although another program holds it");
+        } catch (const SerialError &e) {
+            const QString text = withOpenErrorHint(QStringLiteral("其它错误。错误号:8010"), e, pty.slavePath());
+            QFile::remove(lockPath);
+            QCOMPARE(e.number(), int(kErrPortInUse));
+            QCOMPARE(text, QStringLiteral("其它错误。错误号:8010\n串口正被其它程序使用（进程 %1）。").arg(m_sleeper.processId()));
+        }
+        // Freed, it opens, and this program's own hold names nobody.
+        control.open();
+        QtSerialControl second(ports);
+        second.setCommPort(1);
+        try {
+            second.open();
+            QFAIL("two controls opened the same device");
+        } catch (const SerialError &e) {
+            QCOMPARE(e.number(), int(kErrPortInUse));
+            QCOMPARE(withOpenErrorHint(QStringLiteral("x"), e, pty.slavePath()), QStringLiteral("x"));
+        }
+    }
+
 private:
     QTemporaryDir m_dir;
     QProcess m_sleeper;   // a running process other than this one

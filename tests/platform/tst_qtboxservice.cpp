@@ -295,6 +295,139 @@ private slots:
             QCOMPARE(got.outcome, SaveOutcome::Cancelled);
         }
     }
+
+    void filterExtension_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("blank before the parentheses") << "CSV 文件 (*.csv)" << "csv";
+        QTest::newRow("no blank before the parentheses") << "位图(*.bmp)" << "bmp";
+        QTest::newRow("digit in the extension") << "Touchstone 文件 (*.s1p)" << "s1p";
+        QTest::newRow("first of several patterns") << "图像 (*.png *.bmp)" << "png";
+        QTest::newRow("pattern without parentheses") << "*.json" << "json";
+        QTest::newRow("every file names none") << "所有文件 (*)" << "";
+        QTest::newRow("wildcard extension names none") << "备份 (*.*)" << "";
+        QTest::newRow("description only") << "CSV 文件" << "";
+    }
+    void filterExtension()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, extension);
+        QCOMPARE(FilterExtension(filter), extension);
+    }
+
+    // With several filters, asking before replacing and the extension added:
+    // the extension follows the filter the user picks, the question is about
+    // the name that will be written, and the answer names the filter.
+    void saveDialogWithFilters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("name without extension, existing file: asked") << "数据" << true << "数据.s1p";
+        QTest::newRow("name without extension, new file: not asked") << "数据" << false << "数据.s1p";
+        QTest::newRow("own extension kept") << "数据.txt" << false << "数据.txt";
+    }
+    void saveDialogWithFilters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, exists);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (exists) {
+            QFile existing(dir.filePath(written));
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+        }
+        const QStringList offered{"CSV 文件 (*.csv)", "Touchstone 文件 (*.s1p)", "JSON 文件 (*.json)"};
+        QStringList filters;
+        QString firstChosen;
+        bool asked = false;
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            filters = dialog->nameFilters();
+            firstChosen = dialog->selectedNameFilter();
+            // The user steps the type list down once, then types a name.
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!types || !name) {
+                dialog->reject();
+                return;
+            }
+            QTest::keyClick(types, Qt::Key_Down);
+            name->setText(typed);
+            QPointer<QFileDialog> open(dialog);
+            whenModal<QMessageBox>(
+                [&](QMessageBox *question) {
+                    asked = true;
+                    if (QAbstractButton *yes = question->button(QMessageBox::Yes))
+                        yes->click();
+                    else
+                        question->done(0);
+                },
+                [open] { return !open || !open->isVisible(); });
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QtBoxService service;
+        const SaveFileResult got = service.saveFile(FileBox{dir.filePath("测量数据"), offered, true, true});
+        QCOMPARE(filters, offered);
+        QCOMPARE(firstChosen, offered[0]);
+        QCOMPARE(got.outcome, SaveOutcome::Accepted);
+        QCOMPARE(got.fileName, dir.filePath(written));
+        QCOMPARE(got.filter, offered[1]);
+        QCOMPARE(asked, exists);
+    }
+
+    // The open dialog lists existing files of the folder it starts in.
+    void openDialog_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("a file chosen") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void openDialog()
+    {
+        QFETCH(bool, accept);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("校准.json"));
+        {
+            QFile existing(path);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+        }
+        bool qtOwn = false;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
+        QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+        QString folder;
+        QStringList filters;
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            qtOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            mode = dialog->acceptMode();
+            fileMode = dialog->fileMode();
+            folder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QStringLiteral("校准.json"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QtBoxService service;
+        const SaveFileResult got = service.openFile(FileBox{dir.path(), {"校准文件 (*.json)", "所有文件 (*)"}});
+        QVERIFY(qtOwn);
+        QCOMPARE(mode, QFileDialog::AcceptOpen);
+        QCOMPARE(fileMode, QFileDialog::ExistingFile);
+        QCOMPARE(folder, QDir(dir.path()).absolutePath());
+        QCOMPARE(filters, (QStringList{"校准文件 (*.json)", "所有文件 (*)"}));
+        if (accept) {
+            QCOMPARE(got.outcome, SaveOutcome::Accepted);
+            QCOMPARE(got.fileName, path);
+            QCOMPARE(got.filter, QStringLiteral("校准文件 (*.json)"));
+        } else {
+            QCOMPARE(got.outcome, SaveOutcome::Cancelled);
+        }
+    }
 };
 
 QTEST_MAIN(TestQtBoxService)

@@ -118,7 +118,7 @@ private slots:
         Line line;
         QVERIFY(line.pty.isValid());
         QtSerialFactory factory(line.ports);
-        auto c = factory.create(nullptr);
+        auto c = factory.create();
         c->setSettings(QStringLiteral("57600,n,8,1"));
         QVERIFY(!c->isOpen());
         c->open();
@@ -355,7 +355,11 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!c.isOpen(), 2000);
         QTRY_COMPARE_WITH_TIMEOUT(r.lost, 1, 2000);
-        QTest::qWait(300);  // a storm of errors would bring more notifications
+        // Whatever the loss left queued runs before this marker does: a storm
+        // of errors, or a second loss, would show up by then.
+        bool drained = false;
+        QMetaObject::invokeMethod(&c, [&] { drained = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(drained, 2000);
         QCOMPARE(r.lost, 1);
         QCOMPARE(r.maxDepth, 1);
         QCOMPARE(c.commEvent(), CommEvent::PortLost);

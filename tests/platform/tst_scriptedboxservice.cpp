@@ -101,6 +101,59 @@ private slots:
         QCOMPARE(s.boxes()[0].button, BoxButton::Ok);
         QCOMPARE(s.boxes()[1].button, BoxButton::No);
     }
+
+    // A file dialog records what it offered; an accepted answer names a
+    // filter the dialog offers, as the real dialog's always does.
+    void fileDialogsNameTheChosenFilter()
+    {
+        const FileBox exportBox{"/tmp/测量数据", {"CSV 文件 (*.csv)", "JSON 文件 (*.json)"}, true, true};
+        ScriptedBoxService s;
+        s.answerSave({SaveOutcome::Accepted, "/tmp/a"});
+        s.answerSave({SaveOutcome::Accepted, "/tmp/b", {}, "JSON 文件 (*.json)"});
+        s.answerOpen({SaveOutcome::Accepted, "/tmp/校准.json"});
+        QCOMPARE(s.saveFile(exportBox).filter, QStringLiteral("CSV 文件 (*.csv)"));
+        QCOMPARE(s.saveFile(exportBox).filter, QStringLiteral("JSON 文件 (*.json)"));
+        const SaveFileResult opened = s.openFile({"/tmp", {"校准文件 (*.json)"}});
+        QCOMPARE(opened.fileName, QStringLiteral("/tmp/校准.json"));
+        QCOMPARE(opened.filter, QStringLiteral("校准文件 (*.json)"));
+        QCOMPARE(s.boxes()[0].kind, BoxRecord::Kind::SaveFile);
+        QCOMPARE(s.boxes()[0].file.filters.size(), 2);
+        QVERIFY(s.boxes()[0].file.confirmOverwrite && s.boxes()[0].file.addExtension);
+        QCOMPARE(s.boxes()[0].filter, QStringLiteral("CSV 文件 (*.csv)"));
+        QCOMPARE(s.boxes()[2].kind, BoxRecord::Kind::OpenFile);
+        QCOMPARE(s.boxes()[2].fileName, QStringLiteral("/tmp"));
+        QVERIFY(s.problems().isEmpty());
+        // Unscripted, the open dialog is cancelled.
+        QCOMPARE(s.openFile({"/tmp", {}}).outcome, SaveOutcome::Cancelled);
+    }
+
+    void fileDialogScriptMismatches_data()
+    {
+        QTest::addColumn<int>("script");
+        QTest::addColumn<int>("pendingAfter");
+        QTest::newRow("save answer queued for an open dialog") << 0 << 1;
+        QTest::newRow("open answer queued for a save dialog") << 1 << 1;
+        QTest::newRow("filter the dialog does not offer") << 2 << 0;
+    }
+    void fileDialogScriptMismatches()
+    {
+        QFETCH(int, script);
+        QFETCH(int, pendingAfter);
+        ScriptedBoxService s;
+        const FileBox box{"/tmp/x", {"位图(*.bmp)"}};
+        if (script == 0) {
+            s.answerSave({SaveOutcome::Accepted, "/tmp/x"});
+            QCOMPARE(s.openFile(box).outcome, SaveOutcome::Cancelled);
+        } else if (script == 1) {
+            s.answerOpen({SaveOutcome::Accepted, "/tmp/x"});
+            QCOMPARE(s.saveFile(box).outcome, SaveOutcome::Cancelled);
+        } else {
+            s.answerSave({SaveOutcome::Accepted, "/tmp/x", {}, "PNG 图像(*.png)"});
+            QCOMPARE(s.saveFile(box).outcome, SaveOutcome::Accepted);
+        }
+        QCOMPARE(s.problems().size(), 1);
+        QCOMPARE(s.pendingAnswers(), pendingAfter);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScriptedBoxService)

@@ -34,6 +34,13 @@ constexpr QRgb kPointRgb = 0xFF0020F0;
 constexpr QRgb kPhaseZeroRgb = 0xFFE0E000;
 constexpr QRgb kPhaseRgb = 0xFFF000F0;
 constexpr QRgb kInitialRgb = 0xFF404040;
+// 40 % of the curve colour over the background, rounded per channel:
+// red 0.4 * 0xF0 + 0.6 * 0x10 = 105.6, green 0x20, blue 0.6 * 0x30 = 28.8.
+constexpr QRgb kDimWaveRgb = 0xFF6A201D;
+// red 105.6, green 0.6 * 0x20 = 19.2, blue 0.4 * 0xF0 + 0.6 * 0x30 = 124.8.
+constexpr QRgb kDimPhaseRgb = 0xFF6A137D;
+// The overlay's own green (none of the fixture's colours).
+constexpr QRgb kOverlayRgb = 0xFF00A000;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -127,6 +134,15 @@ double DistanceToSegment(double px, double py, double x0, double y0, double x1, 
     if (along > length)
         return std::hypot(px - x1, py - y1);
     return std::fabs((px - x0) * uy - (py - y0) * ux);
+}
+
+// A flat curve: |Z| and phase constant, `perPoint` samples a point over 0..103.
+plot::PlotCurve FlatCurve(double magnitude, double phase, int perPoint = 1)
+{
+    plot::PlotCurve c;
+    for (int i = 0; i <= 103 * perPoint; ++i)
+        c.push_back({double(i) / perPoint, magnitude, phase});
+    return c;
 }
 
 }  // namespace
@@ -565,6 +581,202 @@ private slots:
         d.DrawCursorLine(30);
         QCOMPARE(CountColour(d.image(), kPointRgb), 2 * 694);
         QCOMPARE(CountColour(d.image(), kGridRgb), 0);
+    }
+
+    void referenceLiesUnderTheLiveCurves_data() { ratio_data(); }
+    void referenceLiesUnderTheLiveCurves()
+    {
+        QFETCH(int, ratio);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
+        d.setRatio(ratio);
+        // Reference: 30 ohms (y = 2400) and 27 degrees (y = 3900); live: 60
+        // ohms (y = 2250) and 0 degrees (the phase zero line).
+        d.setReferenceCurve(FlatCurve(30, 27));
+        for (int n = 0; n <= 103; ++n)
+            m_trace.setMagnitude(n, 60);
+        d.DrawGrid();
+        QVector<Run> down = ColumnRuns(d.image(), Dev(465, ratio), kBackRgb);
+        QCOMPARE(down.size(), 13);  // 11 grid and zero lines, two reference curves
+        QCOMPARE(down[5].colour, kDimWaveRgb);
+        QCOMPARE(down[5].start, 160 * ratio);
+        QCOMPARE(down[5].length, ratio);
+        QCOMPARE(down[9].colour, kDimPhaseRgb);
+        QCOMPARE(down[9].start, 260 * ratio);
+        QCOMPARE(down[9].length, ratio);
+        // It stops at point 100 like the live curves.
+        QCOMPARE(d.image().pixel(Dev(5070, ratio), Dev(2400, ratio)), kBackRgb);
+
+        d.RedrawTrace();
+        down = ColumnRuns(d.image(), Dev(465, ratio), kBackRgb);
+        QCOMPARE(down.size(), 14);
+        QCOMPARE(down[5].colour, kWaveRgb);
+        QCOMPARE(down[5].start, 150 * ratio);
+        QCOMPARE(down[6].colour, kDimWaveRgb);
+        QCOMPARE(down[10].colour, kDimPhaseRgb);
+        // The live phase at 0 degrees covers the phase zero line.
+        QCOMPARE(down[11].colour, kPhaseRgb);
+        QCOMPARE(down[11].start, 270 * ratio);
+
+        // A live curve equal to the reference covers it wholly.
+        for (int n = 0; n <= 103; ++n) {
+            m_trace.setMagnitude(n, 30);
+            m_trace.setPhase(n, 27);
+        }
+        d.DrawGrid();
+        d.RedrawTrace();
+        QCOMPARE(CountColour(d.image(), kDimWaveRgb), 0);
+        QCOMPARE(CountColour(d.image(), kDimPhaseRgb), 0);
+    }
+
+    void referenceSurvivesRedrawsFollowsScaleAndClears()
+    {
+        RatioDisplay plain(m_trace, m_colours);
+        plain.setOhmsPerDivision(1000);
+        plain.setRatio(1);
+        plain.DrawGrid();
+
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
+        d.setRatio(1);
+        d.setReferenceCurve(FlatCurve(300, -54));  // y = 1050 at 100 a division; phase y = 4350
+        d.DrawGrid();
+        d.RedrawTrace();
+        d.DrawCursorLine(20);
+        d.DrawGrid();  // a new sweep starts from the grid: the reference stays
+        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(1050, 1)), kDimWaveRgb);
+        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(4350, 1)), kDimPhaseRgb);
+        QCOMPARE(CountColour(d.image(), kPointRgb), 0);
+
+        d.setOhmsPerDivision(1000);  // 0.3 divisions: y = 2400
+        d.DrawGrid();
+        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(2400, 1)), kDimWaveRgb);
+        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(1050, 1)), kGridRgb);  // a grid line again
+        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(4350, 1)), kDimPhaseRgb);
+
+        // Colours are read live: the dimmed form follows a new background.
+        m_colours.Back_Color = 0x00000000;
+        d.DrawGrid();
+        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(2400, 1)), qRgb(0x60, 0x0D, 0x00));  // 0.4 * F0, 0.4 * 20
+        m_colours.Back_Color = kBack;
+
+        d.setReferenceCurve(std::nullopt);
+        d.DrawGrid();
+        QCOMPARE(d.image(), plain.image());
+    }
+
+    void overlayIsDashedOverTheLiveCurves_data() { ratio_data(); }
+    void overlayIsDashedOverTheLiveCurves()
+    {
+        QFETCH(int, ratio);
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
+        d.setRatio(ratio);
+        for (int n = 0; n <= 103; ++n) {
+            m_trace.setMagnitude(n, 30);
+            m_trace.setPhase(n, 27);
+        }
+        d.setOverlayCurve(FlatCurve(30, 27, 4));
+        d.DrawGrid();
+        QCOMPARE(CountColour(d.image(), kOverlayRgb), 0);  // drawn with the trace, not the grid
+        d.RedrawTrace();
+        const QImage img = d.image();
+
+        // Along the curves' rows: dashes of five pixels in the overlay colour,
+        // the live curve in the gaps of three, from x = 0 to x = 5000.
+        for (int row : {160, 260}) {
+            const QRgb live = row == 160 ? kWaveRgb : kPhaseRgb;
+            const QVector<Run> across = RowRuns(img, row * ratio, kBackRgb);
+            int dashes = 0;
+            for (int i = 0; i < across.size(); ++i) {
+                const Run &r = across[i];
+                if (r.start + r.length > 5000 / 15 * ratio)
+                    break;
+                QVERIFY2(r.colour == kOverlayRgb || r.colour == live,
+                         qPrintable(QString("colour %1 at %2").arg(r.colour, 0, 16).arg(r.start)));
+                if (r.colour == kOverlayRgb) {
+                    ++dashes;
+                    QCOMPARE(r.length, 5 * ratio);
+                } else if (i > 0) {
+                    QCOMPARE(r.length, 3 * ratio);
+                }
+            }
+            QVERIFY2(dashes >= 40, qPrintable(QString::number(dashes)));  // 333 pixels / 8
+            // One pixel thick.
+            QCOMPARE(img.pixel(Dev(15, ratio), row * ratio - 1), kBackRgb);
+            QCOMPARE(img.pixel(Dev(15, ratio), row * ratio + ratio), kBackRgb);
+        }
+
+        d.setOverlayCurve(std::nullopt);
+        d.DrawGrid();
+        d.RedrawTrace();
+        QCOMPARE(CountColour(d.image(), kOverlayRgb), 0);
+    }
+
+    void overlayBreaksAtValuesOffTheBox()
+    {
+        RatioDisplay d(m_trace, m_colours);
+        d.setOhmsPerDivision(m_scale);
+        d.setRatio(1);
+        // A resonance peak far above the box around point 50, a NaN at 80.
+        plot::PlotCurve c = FlatCurve(30, 27, 4);
+        for (plot::CurveSample &s : c) {
+            if (s.point >= 48 && s.point <= 52)
+                s.magnitudeOhm = s.point == 50 ? 1e300 : 1e7;
+            if (s.point == 80)
+                s.magnitudeOhm = kNaN;
+        }
+        d.setOverlayCurve(c);
+        d.DrawGrid();
+        d.RedrawTrace();
+        const QImage img = d.image();
+        // Overlay pixels lie on the row of 30 ohms or on the steep flanks
+        // between 47.75 .. 48 and 52 .. 52.25 (and the phase row); none where
+        // the NaN sample breaks the line.
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                if (img.pixel(x, y) != kOverlayRgb)
+                    continue;
+                const double tx = (x + 0.5) * 15;
+                const bool onRows = y == 160 || y == 260;
+                const bool onFlank = (tx >= 2380 && tx <= 2420) || (tx >= 2590 && tx <= 2630);
+                QVERIFY2(onRows || onFlank, qPrintable(QString("stray pixel at %1,%2").arg(x).arg(y)));
+                if (y == 160)  // the column of x = 3990 .. 4005
+                    QVERIFY2(std::fabs(tx - 4000) > 5, qPrintable(QString("pixel at the NaN, %1").arg(x)));
+            }
+        }
+        QVERIFY(CountColour(img, kOverlayRgb) > 300);
+    }
+
+    void referenceAndOverlayColours_data()
+    {
+        QTest::addColumn<int>("taken");  // how many of the first candidates the scheme uses
+        QTest::addColumn<int>("member"); // which of the seven colours holds them
+        QTest::addColumn<uint>("expected");
+        QTest::newRow("green when free") << 0 << 0 << 0x0000A000u;
+        QTest::newRow("background green: purple") << 1 << 0 << 0x00C000C0u;
+        QTest::newRow("phase green: purple") << 1 << 6 << 0x00C000C0u;
+        QTest::newRow("green and purple taken: teal") << 2 << 3 << 0x00A0A000u;
+        QTest::newRow("seven candidates taken: the eighth") << 7 << 0 << 0x00808080u;
+    }
+    void referenceAndOverlayColours()
+    {
+        QFETCH(int, taken);
+        QFETCH(int, member);
+        QFETCH(uint, expected);
+        const std::uint32_t candidates[] = {0x0000A000, 0x00C000C0, 0x00A0A000, 0x000060C0,
+                                            0x000000A0, 0x0000A0A0, 0x00A00000};
+        std::uint32_t *members[] = {&m_colours.Back_Color, &m_colours.Grid_Color, &m_colours.Mid_Line_Color,
+                                    &m_colours.Wave_Color, &m_colours.Point_Color, &m_colours.Phase_Zero_Color,
+                                    &m_colours.Phase_Color};
+        for (int i = 0; i < taken; ++i)
+            *members[(member + i) % 7] = candidates[i];
+        QCOMPARE(uint(plot::OverlayColour(m_colours)), expected);
+
+        // Dimmed: 40 % of the colour over the background.
+        QCOMPARE(uint(plot::DimmedColour(0x00FF0000, 0x00FFFFFF)), 0x00FF9999u);  // blue on white
+        QCOMPARE(uint(plot::DimmedColour(0x00000000, 0x00FFFFFF)), 0x00999999u);  // black on white
+        QCOMPARE(uint(plot::DimmedColour(0x000080FF, 0x00000000)), 0x00003366u);  // orange on black
     }
 
     void otherSizeGrid()

@@ -105,6 +105,30 @@ private slots:
         QCOMPARE(DriveGainFactor(std::uint8_t(code)), gain);
     }
 
+    // Exactly S, R, I, T and E mark the stream; the simulator's garbage must
+    // avoid them, so a byte next to one must not count.
+    void markers_data()
+    {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<bool>("marker");
+        QTest::newRow("S starts a sweep") << 0x53 << true;
+        QTest::newRow("R opens the real part") << 0x52 << true;
+        QTest::newRow("I opens the imaginary part") << 0x49 << true;
+        QTest::newRow("T opens the temperature") << 0x54 << true;
+        QTest::newRow("E closes a field") << 0x45 << true;
+        QTest::newRow("A, the probe answer, is none") << 0x41 << false;
+        QTest::newRow("lower-case s is none") << 0x73 << false;
+        QTest::newRow("a digit is none") << 0x30 << false;
+        QTest::newRow("zero is none") << 0x00 << false;
+        QTest::newRow("0xFF is none") << 0xFF << false;
+    }
+    void markers()
+    {
+        QFETCH(int, byte);
+        QFETCH(bool, marker);
+        QCOMPARE(IsMarker(std::uint8_t(byte)), marker);
+    }
+
     void wordRoundTrip()
     {
         // A word stands for a frequency within half a unit of the one asked for.

@@ -339,6 +339,46 @@ private slots:
         }
     }
 
+    // Point 50's R field carries eight nibble bytes too many; the rest of the
+    // stream is the stream of an instrument that behaves.
+    void longFieldAtAPoint()
+    {
+        Instrument plain;
+        QByteArray reference = BytesOf(RunSweep(plain, kDefaultRequest));
+        Misbehaviour m;
+        m.longFieldAt = 50;
+        Instrument inst;
+        inst.setMisbehaviour(m);
+        QByteArray bytes = BytesOf(RunSweep(inst, kDefaultRequest));
+        QCOMPARE(bytes.size() % 20, 0);  // still padded to whole blocks
+        // The 51st R field: R, four nibbles, eight 0F, E.
+        int at = -1;
+        for (int k = 0; k <= 50; ++k)
+            at = int(bytes.indexOf('R', at + 1));
+        QCOMPARE(bytes.mid(at, 14).toHex(' '), (QByteArray("R") + reference.mid(at + 1, 4) + QByteArray(8, '\x0F') + "E").toHex(' '));
+        // Without those eight, and the padding aside, it is the stream that behaves.
+        bytes.remove(at + 5, 8);
+        while (bytes.endsWith('\0'))
+            bytes.chop(1);
+        while (reference.endsWith('\0'))
+            reference.chop(1);
+        QCOMPARE(bytes.toHex(' '), reference.toHex(' '));
+    }
+
+    // An instrument that hangs: the request is read, nothing comes back.
+    void noSweepSendsNothing()
+    {
+        Misbehaviour m;
+        m.noSweep = true;
+        Instrument inst;
+        inst.setMisbehaviour(m);
+        const auto events = Feed(inst, kDefaultRequest, 0);
+        QCOMPARE(events.size(), std::size_t(1));
+        QCOMPARE(events[0].kind, InputEvent::Kind::Request);
+        QVERIFY(TakeAll(inst).empty());
+        QVERIFY(!inst.streaming());
+    }
+
     // Misbehaviour and load set while a sweep runs reach the points not yet measured.
     void changesReachTheRunningSweep()
     {

@@ -108,6 +108,23 @@ private slots:
         QCOMPARE(answered.count(), 1);
     }
 
+    // Text from another device on the line arrives as it was sent, with no
+    // request, and the instrument still answers afterwards.
+    void rawBytesGoOutAsTheyAre()
+    {
+        const QByteArray nmea = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+        QVERIFY(m_sim->sendRaw(nmea));
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(m_fd, got), got.size() >= nmea.size()), 5000);
+        QCOMPARE(got, nmea);
+        QVERIFY(writeAll(m_fd, "\x54"));
+        got.clear();
+        QTRY_VERIFY_WITH_TIMEOUT((readAll(m_fd, got), !got.isEmpty()), 5000);
+        QCOMPARE(got, QByteArray("\x41"));
+        m_sim->hangUp();
+        QVERIFY(!m_sim->sendRaw(nmea));
+    }
+
     // The stream arrives byte for byte as the instrument made it: 0x00,
     // 0x0D and flow-control bytes included.
     void sweepInBlocksOfTwenty_data()

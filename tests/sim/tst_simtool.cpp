@@ -121,6 +121,7 @@ private slots:
         QTest::newRow("marker as garbage") << QStringList{"--garbage-byte", "53"} << "no marker";
         QTest::newRow("negative extra points") << QStringList{"--extra-points", "-3"} << "extra points";
         QTest::newRow("hold after no number") << QStringList{"--hold-after", "ten"} << "bad number of points";
+        QTest::newRow("long field at no number") << QStringList{"--long-field-at", "fifty"} << "bad point \"fifty\"";
         QTest::newRow("fixture in henries") << QStringList{"--fixture", "3mH"} << "bad fixture \"3mH\"";
         QTest::newRow("noise above one") << QStringList{"--noise", "2"} << "bad noise \"2\"";
         QTest::newRow("temperature in words") << QStringList{"--temperature", "warm"} << "bad temperature";

@@ -3,6 +3,8 @@
 // which control holds which port, the ports told to fail, and the far end's
 // answers.
 
+#include "platform/portmap.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -11,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace na::platform {
 
@@ -52,6 +55,10 @@ public:
     };
     QList<Pending> pending;
     QList<QPointer<FakeSerialControl>> controls;   // in creation order
+    // Which device each port number stands for; none: "COM1", "COM2" ...
+    std::optional<PortMap> ports;
+    // The device of every successful open, in order.
+    QStringList openedDevices;
 };
 
 // Bytes as upper-case hex pairs separated by blanks ("AA 55 03"), as in the log.

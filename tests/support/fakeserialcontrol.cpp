@@ -53,6 +53,11 @@ void FakeSerialControl::setCommPort(int port)
     BufferedSerialControl::setCommPort(port);
 }
 
+QString FakeSerialControl::deviceName() const
+{
+    return m_bus->ports ? m_bus->ports->deviceFor(commPort()) : QStringLiteral("COM%1").arg(commPort());
+}
+
 void FakeSerialControl::setSettings(const QString &settings)
 {
     const QString call = QStringLiteral("settings ") + settings;
@@ -99,6 +104,7 @@ void FakeSerialControl::open()
     if (FakeSerialControl *other = m_bus->holders.value(port); other && other != this)
         fail(call, kErrPortInUse);
     record(call);
+    m_bus->openedDevices.append(deviceName());
     m_open = true;
     m_openPort = port;
     m_bus->holders.insert(port, this);

@@ -24,6 +24,8 @@ public:
     ~FakeSerialControl() override;
 
     void setCommPort(int port) override;
+    // What the bus's port map says for the port number, else "COMn".
+    QString deviceName() const override;
     void setSettings(const QString &settings) override;
     void setInputLen(int bytes) override;
     void setRThreshold(int bytes) override;

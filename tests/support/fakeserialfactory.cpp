@@ -6,9 +6,9 @@ namespace na::platform {
 
 FakeSerialFactory::FakeSerialFactory() : m_bus(std::make_shared<FakeSerialBus>()) {}
 
-std::unique_ptr<SerialControl> FakeSerialFactory::create(QObject *parent)
+std::unique_ptr<SerialControl> FakeSerialFactory::create()
 {
-    return std::make_unique<FakeSerialControl>(m_bus, parent);
+    return std::make_unique<FakeSerialControl>(m_bus);
 }
 
 QStringList FakeSerialFactory::log() const
@@ -40,6 +40,16 @@ void FakeSerialFactory::setPortExists(int port, bool exists)
         m_bus->missingPorts.remove(port);
     else
         m_bus->missingPorts.insert(port);
+}
+
+void FakeSerialFactory::setPortMap(const PortMap &ports)
+{
+    m_bus->ports = ports;
+}
+
+QStringList FakeSerialFactory::openedDevices() const
+{
+    return m_bus->openedDevices;
 }
 
 void FakeSerialFactory::setResponder(int port, FakeSerialBus::Responder responder, FakeDelivery delivery)

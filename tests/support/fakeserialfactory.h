@@ -14,7 +14,7 @@ class FakeSerialControl;
 class FakeSerialFactory : public SerialFactory {
 public:
     FakeSerialFactory();
-    std::unique_ptr<SerialControl> create(QObject *parent) override;
+    std::unique_ptr<SerialControl> create() override;
 
     // The calls of all controls made so far, in order ("open 1", "write 1 54" ...).
     QStringList log() const;
@@ -25,6 +25,12 @@ public:
     void setOpenError(int port, int errorNumber);
     // A port that does not exist fails to open with kErrInvalidPortNumber.
     void setPortExists(int port, bool exists);
+
+    // The controls' port numbers stand for devices as `ports` says (resolved
+    // at each deviceName() and open), instead of "COM1", "COM2" ...
+    void setPortMap(const PortMap &ports);
+    // The device of every successful open of any control, in order.
+    QStringList openedDevices() const;
 
     // How the far end on `port` answers each write.
     void setResponder(int port, FakeSerialBus::Responder responder,

@@ -13,11 +13,26 @@ QString MemorySettingsStore::getSetting(const QString &app, const QString &secti
     return text;
 }
 
-void MemorySettingsStore::saveSetting(const QString &app, const QString &section, const QString &key,
+bool MemorySettingsStore::saveSetting(const QString &app, const QString &section, const QString &key,
                                       const QString &value)
 {
-    m_values.insert({app, section, key}, value);
-    m_writes.append({app, section, key, value});
+    return saveSettings(app, section, {{key, value}});
+}
+
+bool MemorySettingsStore::saveSettings(const QString &app, const QString &section, const Values &values)
+{
+    ++m_storeWrites;
+    for (const auto &[key, value] : values) {
+        m_writes.append({app, section, key, value});
+        if (m_state.writable)
+            m_values.insert({app, section, key}, value);
+    }
+    return m_state.writable;
+}
+
+SettingsStoreState MemorySettingsStore::state(const QString &)
+{
+    return m_state;
 }
 
 void MemorySettingsStore::seed(const QString &app, const QString &section, const QString &key,
@@ -47,6 +62,7 @@ void MemorySettingsStore::clearLog()
 {
     m_writes.clear();
     m_reads.clear();
+    m_storeWrites = 0;
 }
 
 }  // namespace na::platform

@@ -17,6 +17,8 @@ QString kindName(BoxRecord::Kind kind)
         return QStringLiteral("colour picker");
     case BoxRecord::Kind::SaveFile:
         return QStringLiteral("save dialog");
+    case BoxRecord::Kind::OpenFile:
+        return QStringLiteral("open dialog");
     }
     return QString();
 }
@@ -129,23 +131,48 @@ std::optional<QColor> ScriptedBoxService::pickColour()
     return colour;
 }
 
-SaveFileResult ScriptedBoxService::saveFile(const QString &fileName, const QString &filter)
+SaveFileResult ScriptedBoxService::fileDialog(BoxRecord::Kind kind, const FileBox &box)
 {
     BoxRecord record;
-    record.kind = BoxRecord::Kind::SaveFile;
+    record.kind = kind;
     record.box.buttons = BoxButtons::OkCancel;
-    record.fileName = fileName;
-    record.filter = filter;
+    record.fileName = box.fileName;
+    record.filter = box.filters.value(0);
+    record.file = box;
     std::optional<Scripted> taken;
-    const int index = open(record, taken, [](const Answer &a) { return std::holds_alternative<SaveFileResult>(a); });
+    const int index = open(record, taken, kind == BoxRecord::Kind::SaveFile
+        ? +[](const Answer &a) { return std::holds_alternative<SaveFileResult>(a); }
+        : +[](const Answer &a) { return std::holds_alternative<OpenAnswer>(a); });
 
     SaveFileResult result;  // Cancelled
-    if (taken)
-        result = std::get<SaveFileResult>(taken->answer);
+    if (taken) {
+        if (const SaveFileResult *save = std::get_if<SaveFileResult>(&taken->answer))
+            result = *save;
+        else
+            result = std::get<OpenAnswer>(taken->answer).result;
+    }
+    if (result.outcome == SaveOutcome::Accepted) {
+        if (result.filter.isEmpty())
+            result.filter = box.filters.value(0);
+        else if (!box.filters.contains(result.filter))
+            m_problems.append(QStringLiteral("box %1 (%2): the queued filter \"%3\" is not offered")
+                                  .arg(index)
+                                  .arg(kindName(kind), result.filter));
+    }
     m_records[index].save = result;
     m_records[index].button = result.outcome == SaveOutcome::Accepted ? BoxButton::Ok : BoxButton::Cancel;
     close(index);
     return result;
+}
+
+SaveFileResult ScriptedBoxService::saveFile(const FileBox &box)
+{
+    return fileDialog(BoxRecord::Kind::SaveFile, box);
+}
+
+SaveFileResult ScriptedBoxService::openFile(const FileBox &box)
+{
+    return fileDialog(BoxRecord::Kind::OpenFile, box);
 }
 
 void ScriptedBoxService::answerMessage(BoxButton button, WhileOpen whileOpen)
@@ -181,6 +208,11 @@ void ScriptedBoxService::answerColourCancel(WhileOpen whileOpen)
 void ScriptedBoxService::answerSave(const SaveFileResult &result, WhileOpen whileOpen)
 {
     m_queue.append({result, std::move(whileOpen)});
+}
+
+void ScriptedBoxService::answerOpen(const SaveFileResult &result, WhileOpen whileOpen)
+{
+    m_queue.append({OpenAnswer{result}, std::move(whileOpen)});
 }
 
 QList<BoxRecord> ScriptedBoxService::messages() const

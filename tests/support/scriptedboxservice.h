@@ -1,7 +1,7 @@
 #pragma once
 // Boxes for tests: every box is recorded, and answered from a queue the test
 // fills. Without a queued answer a message box answers its default button, an
-// input box an empty text, the colour picker and the save dialog Cancel.
+// input box an empty text, the colour picker and the file dialogs Cancel.
 //
 // A test may act while "inside" a box, as a user would wait while the program
 // goes on behind a modal box: a callback runs when the box opens, before it
@@ -18,15 +18,16 @@
 namespace na::platform {
 
 struct BoxRecord {
-    enum class Kind { Message, Input, Colour, SaveFile };
+    enum class Kind { Message, Input, Colour, SaveFile, OpenFile };
     Kind kind = Kind::Message;
 
     // Message: the box as asked for. Input: text is the prompt, title the
     // title as given (empty stays empty here).
     MessageBox box;
     QString defaultText;   // Input
-    QString fileName;      // SaveFile: the name it starts on
-    QString filter;        // SaveFile
+    QString fileName;      // SaveFile, OpenFile: the name it starts on
+    QString filter;        // SaveFile, OpenFile: the first filter entry
+    FileBox file;          // SaveFile, OpenFile: the dialog as asked for
 
     // The answer given.
     BoxButton button = BoxButton::Ok;
@@ -44,7 +45,9 @@ public:
     BoxButton message(const MessageBox &box) override;
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QColor> pickColour() override;
-    SaveFileResult saveFile(const QString &fileName, const QString &filter) override;
+    using BoxService::saveFile;
+    SaveFileResult saveFile(const FileBox &box) override;
+    SaveFileResult openFile(const FileBox &box) override;
 
     // Queue the answer of the next box; `whileOpen` runs inside that box.
     void answerMessage(BoxButton button, WhileOpen whileOpen = {});
@@ -54,7 +57,11 @@ public:
     void answerInputCancel(WhileOpen whileOpen = {});
     void answerColour(const QColor &colour, WhileOpen whileOpen = {});
     void answerColourCancel(WhileOpen whileOpen = {});
+    // An accepted answer without a filter takes the dialog's first, as the
+    // real dialog always has one chosen; a filter the dialog does not offer
+    // is a problem.
     void answerSave(const SaveFileResult &result, WhileOpen whileOpen = {});
+    void answerOpen(const SaveFileResult &result, WhileOpen whileOpen = {});
     // Runs inside every box, after the answer's own callback.
     void setWhileOpen(WhileOpen whileOpen) { m_everyBox = std::move(whileOpen); }
 
@@ -82,7 +89,10 @@ private:
     struct ColourAnswer {
         std::optional<QColor> colour;
     };
-    using Answer = std::variant<BoxButton, Escape, InputAnswer, ColourAnswer, SaveFileResult>;
+    struct OpenAnswer {
+        SaveFileResult result;
+    };
+    using Answer = std::variant<BoxButton, Escape, InputAnswer, ColourAnswer, SaveFileResult, OpenAnswer>;
     struct Scripted {
         Answer answer;
         WhileOpen whileOpen;
@@ -92,6 +102,7 @@ private:
     // the queued answer if one of the right kind was first in the queue.
     int open(BoxRecord record, std::optional<Scripted> &taken, bool (*fits)(const Answer &));
     void close(int index);
+    SaveFileResult fileDialog(BoxRecord::Kind kind, const FileBox &box);
 
     QList<BoxRecord> m_records;
     QList<Scripted> m_queue;

@@ -17,6 +17,7 @@ private slots:
     void hasEverySize();
     void rendersTheDrawing_data();
     void rendersTheDrawing();
+    void discoveryIconIsDrawnFromItsResource();
 };
 
 void TestAppIcon::hasEverySize()
@@ -67,6 +68,19 @@ void TestAppIcon::rendersTheDrawing()
                          && close(seen.blue(), expected.blue()))),
              qPrintable(QStringLiteral("seen %1, expected %2")
                             .arg(seen.name(QColor::HexArgb), expected.name(QColor::HexArgb))));
+}
+
+void TestAppIcon::discoveryIconIsDrawnFromItsResource()
+{
+    const QIcon icon = na::ui::DiscoveryIcon();
+    QVERIFY(!icon.isNull());
+    const QImage img = icon.pixmap(32, 32).toImage();
+    QCOMPARE(img.size(), QSize(32, 32));
+    QCOMPARE(img.pixelColor(0, 0).alpha(), 0);                   // a transparent corner
+    QCOMPARE(img.pixelColor(12, 20), QColor(0x40, 0x90, 0xd0));  // the plug's body
+    const QColor arc = img.pixelColor(31, 12);                   // the outer signal arc
+    QVERIFY2(arc.green() > arc.red() && arc.green() > arc.blue() && arc.alpha() > 100,
+             qPrintable(arc.name(QColor::HexArgb)));
 }
 
 QTEST_MAIN(TestAppIcon)

@@ -120,7 +120,7 @@ struct Fixture {
     QWidget *open(Kind kind) { return kind == Kind::Colour ? static_cast<QWidget *>(openColour()) : openOptions(); }
     std::array<ui::ColourSwatch *, 7> swatches(Kind kind) const
     {
-        return kind == Kind::Colour ? colour->swatches() : options->swatches();
+        return kind == Kind::Colour ? colour->swatches : options->swatches;
     }
     // The window-order calls made for the main window.
     QList<bool> mainTopmostCalls() const
@@ -216,6 +216,76 @@ private slots:
         QCOMPARE(schemeText(f.gridDrawnWith.first()), schemeText(expected));
     }
 
+    // A swatch is a button: a click and Space on the focused swatch open the
+    // picker; a press let go outside the swatch or a right click do not.
+    void swatchIsAButton_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("picks");
+        for (Kind kind : {Kind::Colour, Kind::Options}) {
+            const QString k = kind == Kind::Colour ? "colour dialog: " : "options: ";
+            QTest::addRow("%s", qPrintable(k + "click")) << kind << "click" << true;
+            QTest::addRow("%s", qPrintable(k + "Space with the focus")) << kind << "space" << true;
+            QTest::addRow("%s", qPrintable(k + "press let go outside")) << kind << "outside" << false;
+            QTest::addRow("%s", qPrintable(k + "right click")) << kind << "right" << false;
+        }
+    }
+    void swatchIsAButton()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, how);
+        QFETCH(bool, picks);
+        Fixture f;
+        QWidget *d = f.open(kind);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        ui::ColourSwatch *grid = f.swatches(kind)[1];
+        const std::uint32_t before = grid->colour();
+        f.boxes.answerColour(QColor(0x21, 0x43, 0x65));
+        if (how == "click") {
+            click(grid);
+            // A click also gives it the focus.
+            QVERIFY(grid->hasFocus());
+        } else if (how == "space") {
+            grid->setFocus(Qt::TabFocusReason);
+            QVERIFY(grid->hasFocus());
+            QTest::keyClick(grid, Qt::Key_Space);
+        } else if (how == "outside") {
+            QTest::mousePress(grid, Qt::LeftButton, {}, grid->rect().center());
+            QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->rect().bottomRight() + QPoint(20, 20));
+        } else {
+            QTest::mouseClick(grid, Qt::RightButton, {}, grid->rect().center());
+        }
+        QCOMPARE(f.boxes.boxes().size(), picks ? 1 : 0);
+        QCOMPARE(grid->colour(), picks ? bgr(0x21, 0x43, 0x65) : before);
+    }
+
+    // Tab reaches each of the seven swatches; the colour dialog's focus starts
+    // on OK all the same.
+    void tabReachesEverySwatch_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("colour dialog") << Kind::Colour;
+        QTest::newRow("options") << Kind::Options;
+    }
+    void tabReachesEverySwatch()
+    {
+        QFETCH(Kind, kind);
+        Fixture f;
+        QWidget *d = f.open(kind);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        if (kind == Kind::Colour)
+            QCOMPARE(QApplication::focusWidget(), f.colour->okButton);
+        QSet<QString> reached;
+        for (int i = 0; i < 20 && QApplication::focusWidget(); ++i) {
+            if (qobject_cast<ui::ColourSwatch *>(QApplication::focusWidget()))
+                reached.insert(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(reached.size(), 7);
+        QVERIFY(f.boxes.boxes().isEmpty());
+    }
+
     void cancelledPickerKeepsTheSwatch_data()
     {
         QTest::addColumn<Kind>("kind");
@@ -267,7 +337,7 @@ private slots:
         ui::ColourDialog *d = f.openColour();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         f.boxes.answerColour(QColor(9, 8, 7));
-        click(d->swatch2);
+        click(d->swatches[1]);
         QPointer<QWidget> watch(d);
 
         if (action == "ok")
@@ -320,7 +390,7 @@ private slots:
         ui::OptionsDialog *d = f.openOptions();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         f.boxes.answerColour(QColor(9, 8, 7));
-        click(d->swatch1);
+        click(d->swatches[0]);
         d->tabs->setCurrentIndex(1);
         d->portCombo->setCurrentIndex(1);
         if (clearCheck1) {
@@ -431,14 +501,14 @@ private slots:
         QCOMPARE(f.prefs.Port_Address, afterApply);
     }
 
-    // Only the selected tab's page stands at left 210 and is enabled; the
-    // others are at -20000 and disabled. Ctrl+Tab walks the four tabs and
-    // wraps from the fourth to the first.
+    // Only the selected tab's page is shown, at 210, 480 twips in the
+    // dialog. Ctrl+Tab walks the four tabs and wraps from the fourth to the
+    // first.
     void ctrlTabWalksThePages()
     {
         Fixture f;
         ui::OptionsDialog *d = f.openOptions();
-        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(QTest::qWaitForWindowActive(d));
         QCOMPARE(d->tabs->count(), 4);
         const QStringList keys = {"Group1", "Group2", "Group3", "Group4"};
         for (int tab : {0, 1, 2, 3, 0}) {
@@ -447,16 +517,18 @@ private slots:
             for (int i = 0; i < 4; ++i) {
                 QWidget *page = d->pages[std::size_t(i)];
                 const bool selected = i == tab;
-                QCOMPARE(page->x(), platform::Twips(selected ? 210 : -20000));
-                QCOMPARE(page->y(), platform::Twips(480));
-                QCOMPARE(page->isEnabled(), selected);
+                QCOMPARE(page->isVisible(), selected);
+                if (selected) {
+                    QCOMPARE(page->mapTo(d, QPoint(0, 0)), QPoint(platform::Twips(210), platform::Twips(480)));
+                    QCOMPARE(page->size(), QSize(platform::Twips(5685), platform::Twips(3780)));
+                }
             }
             QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);
         }
     }
 
-    // The dialog sees each key press first, wherever the focus is, and acts
-    // on exactly Ctrl+Tab, once per press.
+    // Ctrl+Tab moves to the next tab wherever the focus is in the dialog,
+    // once per press; no other key does.
     void keyPreview_data()
     {
         QTest::addColumn<int>("start");
@@ -472,7 +544,10 @@ private slots:
         QTest::newRow("Ctrl+Tab on the port list") << 1 << "Port_select1" << int(Qt::Key_Tab) << ctrl << 2;
         QTest::newRow("Ctrl+Tab passed up from a button moves one tab, not two")
             << 2 << "cmdApply" << int(Qt::Key_Tab) << ctrl << 3;
-        QTest::newRow("Ctrl+Tab on a swatch's page") << 0 << "Picture3" << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+Tab on a swatch") << 0 << "Picture3" << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow("Ctrl+Tab on the on-top check box") << 2 << "Check1" << int(Qt::Key_Tab) << ctrl << 3;
+        QTest::newRow("Ctrl+Tab of the keypad")
+            << 1 << "dialog" << int(Qt::Key_Tab) << int(Qt::ControlModifier | Qt::KeypadModifier) << 2;
         QTest::newRow("Shift+Ctrl+Tab does not go back")
             << 2 << "dialog" << int(Qt::Key_Tab) << int(Qt::ShiftModifier | Qt::ControlModifier) << 2;
         QTest::newRow("Shift+Ctrl+Backtab does not go back")
@@ -491,14 +566,15 @@ private slots:
         QFETCH(int, expected);
         Fixture f;
         ui::OptionsDialog *d = f.openOptions();
-        QVERIFY(QTest::qWaitForWindowExposed(d));
+        // Keys reach the dialog when it is the active window.
+        QVERIFY(QTest::qWaitForWindowActive(d));
         d->tabs->setCurrentIndex(start);
         QWidget *to = target == "dialog" ? static_cast<QWidget *>(d) : d->findChild<QWidget *>(target);
         QVERIFY(to);
         QVERIFY(to->isEnabled());
         QTest::keyClick(to, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(d->tabs->currentIndex(), expected);
-        QVERIFY(d->pages[std::size_t(expected)]->isEnabled());
+        QVERIFY(d->pages[std::size_t(expected)]->isVisible());
     }
 
     // Every one of the four windows makes itself topmost when it loads,
@@ -644,7 +720,7 @@ private slots:
         QVERIFY(d->isWindow());
         QVERIFY(!d->parentWidget());
         boxes.answerColour(QColor(0x12, 0x34, 0x56));
-        click(d->swatch1);
+        click(d->swatches[0]);
         d->tabs->setCurrentIndex(2);
         d->topmostCheck->setChecked(false);
         d->acceptChanges();
@@ -656,9 +732,9 @@ private slots:
         auto *c = qobject_cast<ui::ColourDialog *>(colour.get());
         QVERIFY(c);
         QVERIFY(!c->parentWidget());
-        QCOMPARE(c->swatch1->colour(), bgr(0x12, 0x34, 0x56));
+        QCOMPARE(c->swatches[0]->colour(), bgr(0x12, 0x34, 0x56));
         boxes.answerColour(QColor(0x65, 0x43, 0x21));
-        click(c->swatch1);
+        click(c->swatches[0]);
         c->applyColours();
         QCOMPARE(main.plotView->backgroundColour(), bgr(0x65, 0x43, 0x21));
 

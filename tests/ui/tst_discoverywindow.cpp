@@ -9,10 +9,14 @@
 #include "platform/qtserialfactory.h"
 #include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
+#include "support/unopenabledevice.h"
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -150,29 +154,34 @@ void checkTimeOutBox(const BoxRecord &r)
 }
 
 // A probe port whose second open of COM1 fails: COM1 passes its check and is
-// taken by another program before the probe.
+// taken by another program (or its rights change) before the probe.
 class TakenAfterCheckFactory : public SerialFactory {
 public:
     class Control : public FakeSerialControl {
     public:
-        using FakeSerialControl::FakeSerialControl;
+        Control(std::shared_ptr<FakeSerialBus> bus, const int &errorNumber)
+            : FakeSerialControl(std::move(bus)), m_error(errorNumber)
+        {
+        }
         void open() override
         {
             if (commPort() == 1 && ++m_opens == 2)
-                throw SerialError(kErrPortInUse, QStringLiteral("COM1"));
+                throw SerialError(m_error, QStringLiteral("COM1"));
             FakeSerialControl::open();
         }
 
     private:
+        const int &m_error;
         int m_opens = 0;
     };
-    std::unique_ptr<SerialControl> create(QObject *parent) override
+    std::unique_ptr<SerialControl> create() override
     {
-        auto c = std::make_unique<Control>(bus, parent);
+        auto c = std::make_unique<Control>(bus, errorNumber);
         made = c.get();
         return c;
     }
     std::shared_ptr<FakeSerialBus> bus = std::make_shared<FakeSerialBus>();
+    int errorNumber = kErrPortInUse;   // what the second open throws
     Control *made = nullptr;
 };
 
@@ -320,6 +329,26 @@ private slots:
         QCOMPARE(b.mainShown, 1);
         QCoreApplication::processEvents();
         QCOMPARE(b.probed(), probes);
+    }
+
+    // An "A" left waiting on the line from before is no answer: the probe
+    // port's input is emptied before the probe. COM1 answers "B", so the
+    // stale byte, had it stayed, would have been read first.
+    void staleAnswerOnTheLineIsNoAnswer()
+    {
+        Bench b("pty", "B", "missing");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(b.sims[0]->sendRaw("A"));
+        DiscoveryWindow &f = *b.form;
+        f.load();
+        b.holdTimers();
+        b.settle(1, 0);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(b.mainShown, 0);
+        QCOMPARE(int(b.state.DiscoveredPort), 0);
+        QVERIFY(f.timeOutTimer.isActive());
     }
 
     // An "A" that COM1 sends after the switch is lost: the port is closed.
@@ -508,7 +537,7 @@ private slots:
         QCOMPARE(r.box.icon, BoxIcon::Critical);
         QCOMPARE(r.box.buttons, BoxButtons::Ok);
         QCOMPARE(int(state.BusyPorts), 0);
-        // The steps after the failure did not run.
+        // Nothing after the failure ran: no probe, no timers.
         QVERIFY(!factory.bus->log().join('|').contains("write"));
         QVERIFY(!f.timeOutTimer.isActive());
         QVERIFY(!f.switchTimer.isActive());
@@ -516,6 +545,48 @@ private slots:
         QVERIFY(f.isHidden());
         QCOMPARE(unloaded.count(), 1);
         QCOMPARE(mainShown, 0);
+    }
+
+    // COM1's device exists but this user may not open it: the check's box
+    // and the probe's box say which group to join.
+    void deniedDeviceBoxesNameTheGroup()
+    {
+        Bench b("pty", "A", "silent");
+        if (QTest::currentTestFailed())
+            return;
+        QString advice;
+        {
+            UnopenableDevice denied(b.sims[0]->devicePath());
+            QVERIFY(denied.isValid());
+            advice = denied.advice();
+            b.form->checkCom1Free();
+        }
+        QCOMPARE(b.boxes.messageTexts(), QStringList{QStringLiteral("其它错误。错误号:8014\n") + advice});
+        QCOMPARE(int(b.state.BusyPorts), 1);
+
+        // Rights taken away between the check and the probe.
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString device = dir.filePath(QStringLiteral("ttyNA1"));
+        QFile file(device);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        TakenAfterCheckFactory factory;
+        factory.errorNumber = kErrPermissionDenied;
+        PortMap ports;
+        ports.setDevice(1, device);
+        factory.bus->ports = ports;
+        LinkState state;
+        ScriptedBoxService boxes;
+        DiscoveryWindow f(state, factory, boxes, {});
+        {
+            UnopenableDevice denied(device);
+            QVERIFY(denied.isValid());
+            advice = denied.advice();
+            f.load();
+        }
+        QCOMPARE(boxes.messageTexts(), QStringList{QStringLiteral("打开串口错误！\n") + advice});
+        QVERIFY(!f.isLoaded());
     }
 
     // The close box during the search unloads the window; no main window.
@@ -553,7 +624,7 @@ private slots:
         QVERIFY(!f.windowIcon().isNull());
         QCOMPARE(f.messageLabel->text(), QStringLiteral("正在连接网络分析仪设备，请稍候……"));
         QCOMPARE(f.messageLabel->geometry(), QRect(48, 16, 217, 25));
-        // Nothing runs before the load steps.
+        // Nothing runs before the window is loaded.
         QVERIFY(!f.isLoaded());
         for (QTimer *t : {&f.timeOutTimer, &f.switchTimer, &f.unloadTimer})
             QVERIFY(!t->isActive());

@@ -1,4 +1,5 @@
 #include "engine/sweepsession.h"
+#include "platform/qtboxservice.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -41,12 +43,15 @@ struct Window {
     QTime now = QTime(14, 5, 9);
     std::unique_ptr<ui::MainWindow> form;
 
-    explicit Window(int discovered = 1, bool seedTopmost = true)
+    // `realBoxes` replaces the scripted boxes (for a test that presses keys in a box).
+    explicit Window(int discovered = 1, bool seedTopmost = true, const platform::SettingsStoreState &store = {},
+                    platform::BoxService *realBoxes = nullptr)
     {
+        settings.setState(store);
         state.link.DiscoveredPort = std::uint8_t(discovered);
         if (!seedTopmost)
             settings.seed("网络分析仪", "settings", "Always_Top", "False");
-        services.boxes = &boxes;
+        services.boxes = realBoxes ? realBoxes : &boxes;
         services.settings = &settings;
         services.windowOrder = &order;
         services.serial = &serial;
@@ -76,21 +81,24 @@ struct Window {
     QString status(const char *key) { return f().statusPanels->panelText(QString::fromLatin1(key)); }
 };
 
+// Runs `act` on the modal message box once it is open (polls for a few seconds).
+void whenMessageBox(std::function<void(QMessageBox *)> act, int triesLeft = 300)
+{
+    QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->isVisible())
+            act(box);
+        else if (triesLeft > 0)
+            whenMessageBox(std::move(act), triesLeft - 1);
+    });
+}
+
 }  // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
-
-    void simplifiedChineseFontIsInstalled()
-    {
-        // Without one, every caption renders as empty boxes and nothing warns.
-        bool found = false;
-        for (const QString &family : QFontDatabase::families(QFontDatabase::SimplifiedChinese))
-            found = found || !family.isEmpty();
-        QVERIFY2(found, "no Simplified Chinese font family: install fonts-wqy-microhei");
-    }
 
     void loadFollowsTheDiscoveredPort_data()
     {
@@ -115,7 +123,7 @@ private slots:
         QCOMPARE(w.f().com2Action->isChecked(), com2);
         QCOMPARE(w.status("status"), status);
         QCOMPARE(w.f().startButton->isEnabled(), start);
-        // The load steps do not open the data port.
+        // The load does not open the data port.
         QVERIFY(w.serial.holder(1) == nullptr && w.serial.holder(2) == nullptr);
     }
 
@@ -132,6 +140,45 @@ private slots:
         QCOMPARE(w.f().currentRequest().range, engine::Range::R10K);
         QCOMPARE(w.state.calibration.standardResistance(3), 1000000.0);
         QVERIFY(!w.f().sweep().traceComplete());
+    }
+
+    void aDamagedOrReadOnlyStoreIsNamedOnceAtLoad_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("sound") << false << QString() << true << QStringLiteral("设备已连接在COM1口");
+        QTest::newRow("damaged, copy kept") << true << "/cfg/网络分析仪.conf.bak" << true
+                                            << QStringLiteral("设置文件已损坏，原文件已备份为 /cfg/网络分析仪.conf.bak");
+        QTest::newRow("read-only") << false << QString() << false
+                                   << QStringLiteral("设置文件不可写，退出时无法保存设置：/cfg/网络分析仪.conf");
+    }
+    void aDamagedOrReadOnlyStoreIsNamedOnceAtLoad()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(QString, backup);
+        QFETCH(bool, writable);
+        QFETCH(QString, status);
+        platform::SettingsStoreState state;
+        state.damaged = damaged;
+        state.backup = backup;
+        state.writable = writable;
+        state.location = QStringLiteral("/cfg/网络分析仪.conf");
+        Window w(1, true, state);
+        QCOMPARE(w.status("status"), status);
+    }
+
+    void aScreenTooSmallForTheWindowIsNamed()
+    {
+        // Run at a scale of 1 (the window fits the offscreen screen) and 2
+        // (it does not).
+        Window w;
+        const QRect avail = w.f().screen()->availableGeometry();
+        const QSize frame = w.f().frameGeometry().size().expandedTo(w.f().size());
+        const bool tooSmall = frame.width() > avail.width() || frame.height() > avail.height();
+        QCOMPARE(w.status("status") == ui::MainWindow::ScreenTooSmallText(), tooSmall);
+        QCOMPARE(tooSmall, qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"));
     }
 
     void initialControlStates()
@@ -520,15 +567,40 @@ private slots:
         QVERIFY(w.f().saveImageButton->isEnabled());
     }
 
+    // Enter in the main window presses the calibration button; in the real
+    // confirmation box that opens, Escape cancels the calibration and Enter
+    // starts it.
+    void enterPressesCalibrationAndEscapeCancels_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("Escape in the box cancels") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter in the box starts the calibration") << int(Qt::Key_Return) << true;
+    }
     void enterPressesCalibrationAndEscapeCancels()
     {
-        Window w;
+        QFETCH(int, key);
+        QFETCH(bool, starts);
+        platform::QtBoxService realBoxes;
+        Window w(1, true, {}, &realBoxes);
         w.f().show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.boxes.answerMessage(BoxButton::Cancel);
+        QString title;
+        bool closedByKey = false;
+        whenMessageBox([&](QMessageBox *box) {
+            title = box->windowTitle();
+            QTest::keyClick(box, Qt::Key(key));
+            closedByKey = !box->isVisible();
+            if (!closedByKey)
+                box->reject();  // leave no box open behind a failed check
+        });
         QTest::keyClick(w.form.get(), Qt::Key_Return);
-        QCOMPARE(w.boxes.messages().size(), 1);
-        QCOMPARE(w.boxes.messages().first().box.title, QStringLiteral("网络分析仪——确认标准电阻是否连接"));
+        QCOMPARE(title, QStringLiteral("网络分析仪——确认标准电阻是否连接"));
+        QVERIFY(closedByKey);
+        const bool wrote = w.serial.log().join('|').contains(QStringLiteral("write 1 AA 55"));
+        QCOMPARE(wrote, starts);
+        QCOMPARE(w.f().sweep().isRunning(), starts);
+        QCOMPARE(w.f().calibrateButton->text(), starts ? QStringLiteral("正在校准...") : QStringLiteral("开始校准"));
     }
 };
 

@@ -49,7 +49,7 @@ QByteArray Padded(const QString &notation)
     return b;
 }
 
-// The main window after its load steps, with an instrument found on COM1 or
+// The main window after its load, with an instrument found on COM1 or
 // COM2, fake ports, scripted boxes and settings in memory.
 struct Window {
     ui::ProgramState state;
@@ -499,22 +499,29 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
-        QTest::addColumn<bool>("written");
+        QTest::addColumn<QStringList>("written");
+        const QStringList request{"AA 55 03 B4 26 00 12 F7 00 1E 00 00 55"};
         QTest::newRow("entries that do not fit the request")
             << 0 << QStringLiteral("扫描参数超出范围，无法发送给设备。") << QStringLiteral("网络分析仪")
-            << int(BoxIcon::Exclamation) << false;
+            << int(BoxIcon::Exclamation) << QStringList();
         QTest::newRow("port that cannot be opened")
             << 1 << QStringLiteral("打开串口遇到一个错误。") << QStringLiteral("串口错误") << int(BoxIcon::Critical)
-            << false;
+            << QStringList();
         QTest::newRow("port that cannot be opened for a calibration")
             << 2 << QStringLiteral("打开串口遇到一个错误。") << QStringLiteral("串口错误") << int(BoxIcon::Critical)
-            << false;
+            << QStringList();
         QTest::newRow("port that vanishes during the sweep")
             << 3 << QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。") << QStringLiteral("串口错误")
-            << int(BoxIcon::Critical) << true;
+            << int(BoxIcon::Critical) << request;
         QTest::newRow("port that vanishes before cancel is enabled")
             << 4 << QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。") << QStringLiteral("串口错误")
-            << int(BoxIcon::Critical) << true;
+            << int(BoxIcon::Critical) << request;
+        QTest::newRow("byte that fails to decode: the sweep is cancelled")
+            << 5 << QStringLiteral("串口通信错误   ") << QStringLiteral("网络分析仪") << int(BoxIcon::Exclamation)
+            << request + QStringList{"43"};
+        QTest::newRow("byte that fails to decode in a calibration")
+            << 6 << QStringLiteral("串口通信错误   ") << QStringLiteral("网络分析仪") << int(BoxIcon::Exclamation)
+            << request + QStringList{"43"};
     }
     void failureShowsItsBoxAndReturnsEveryControl()
     {
@@ -522,7 +529,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         QFETCH(int, icon);
-        QFETCH(bool, written);
+        QFETCH(QStringList, written);
         Window w;
         if (how == 0)
             w.f().stepEdit->setText("-1e300");
@@ -531,14 +538,14 @@ private slots:
         w.calibrateSlot();
         // Automatic analysis runs, so a repeat that was left armed would show.
         w.f().repeatCheck->click();
-        if (how == 2) {
+        if (how == 2 || how == 6) {
             w.boxes.answerMessage(BoxButton::Ok);
             w.f().StartCalibration();
         } else {
             w.f().onRepeatTick();
         }
-        if (how == 3 || how == 4) {
-            if (how == 3)
+        if (how >= 3) {
+            if (how != 4)
                 w.f().onCancelEnableTick();
             QCOMPARE(w.f().cancelEnableTimer.isActive(), how == 4);
             w.stream(SweepStream().left(400));
@@ -546,16 +553,22 @@ private slots:
             w.f().repeatCheck->click();
             w.f().repeatCheck->click();
             QVERIFY(w.f().repeatTimer.isActive());
-            w.dataPort().vanish();
+            if (how >= 5)
+                w.stream(Padded("R 00 01 02 03 04 05 06 07 08 09 0A 0B E") + SweepStream().mid(400));
+            else
+                w.dataPort().vanish();
         }
-        const int before = how == 2 ? 1 : 0;
+        const int before = how == 2 || how == 6 ? 1 : 0;
         const auto boxes = w.boxes.messages();
         QCOMPARE(boxes.size(), before + 1);
         QCOMPARE(boxes.last().box.text, text);
         QCOMPARE(boxes.last().box.title, title);
         QCOMPARE(int(boxes.last().box.icon), icon);
         QCOMPARE(boxes.last().box.buttons, BoxButtons::Ok);
-        QCOMPARE(w.dataPort().writes().size(), written ? 1 : 0);
+        QStringList writes;
+        for (const QByteArray &b : w.dataPort().writes())
+            writes << platform::fakeSerialHex(b);
+        QCOMPARE(writes, written);
         QCOMPARE(w.row(), QString("1011011"));
         QVERIFY(w.groupsAgree());
         QCOMPARE(w.f().calibrateButton->text(), kIdleCaption);
@@ -574,70 +587,82 @@ private slots:
         QCOMPARE(w.boxes.messages().at(before + 1).box.title, QStringLiteral("网络分析仪——量程未校准"));
     }
 
-    void streamErrorShowsTheCommBoxEachTime_data()
+    // One "串口通信错误   " box per sweep, however much of the stream is bad,
+    // and the next sweep may show its own.
+    void streamErrorShowsOneCommBoxPerSweep_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("threshold");
         QTest::addColumn<int>("boxes");
         // A block read after the threshold was lowered by hand: 5 bytes, 15 missing.
-        QTest::newRow("short block: each missing byte") << StreamBytes("S R 01 02 E") << 5 << 15;
+        QTest::newRow("short block") << StreamBytes("S R 01 02 E") << 5 << 1;
+        QString wide = "S ";
+        for (int n = 0; n < 104; ++n)
+            wide += "R 00 01 02 03 04 05 06 07 08 09 0A 0B E I 00 00 00 01 E ";
+        QTest::newRow("every point's field too wide") << Padded(wide) << 20 << 1;
         QString beyond = "S ";
-        for (int n = 0; n < 112; ++n)
+        for (int n = 0; n < 304; ++n)
             beyond += PointFields(3, 4);
         beyond += "T 00 0C 08 00 E";
-        QTest::newRow("point beyond the store, then the temperature") << Padded(beyond) << 20 << 1;
+        QTest::newRow("200 points beyond the 104th: none") << Padded(beyond) << 20 << 0;
     }
-    void streamErrorShowsTheCommBoxEachTime()
+    void streamErrorShowsOneCommBoxPerSweep()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, threshold);
         QFETCH(int, boxes);
         Window w;
         w.calibrateSlot();
-        w.f().StartSweep();
-        w.dataPort().setRThreshold(threshold);
-        w.stream(bytes);
-        QCOMPARE(w.boxes.messages().size(), boxes);
+        for (int sweep = 1; sweep <= 2; ++sweep) {
+            w.dataPort().setRThreshold(20);
+            w.f().StartSweep();
+            w.dataPort().setRThreshold(threshold);
+            w.stream(bytes);
+            QCOMPARE(w.boxes.messages().size(), boxes * sweep);
+            QVERIFY(!w.sweep().isRunning());
+            QVERIFY(w.f().startButton->isEnabled());
+        }
         for (const BoxRecord &b : w.boxes.messages()) {
             QCOMPARE(b.box.text, QStringLiteral("串口通信错误   "));
             QCOMPARE(b.box.title, QStringLiteral("网络分析仪"));
             QCOMPARE(b.box.icon, BoxIcon::Exclamation);
             QCOMPARE(b.box.buttons, BoxButtons::Ok);
         }
-        if (boxes == 1) {
-            QCOMPARE(w.temperaturePanel(), QStringLiteral("芯片温度: 25.00℃"));
-            QCOMPARE(w.sweep().decoder().fields().pointIndex, 111);
+        if (boxes == 0) {
+            QVERIFY(w.sweep().traceComplete());
+            QCOMPARE(w.row(), QString("1011111"));
+            QCOMPARE(w.sweep().decoder().fields().pointIndex, 104);
+        } else {
+            QCOMPARE(w.row(), QString("1011011"));
         }
     }
 
-    void blocksArrivingInsideABoxAreTakenAfterItInOrder()
+    // The box runs a nested event loop: blocks arriving while it is open are
+    // taken after it, and discarded with the rest of the failed sweep.
+    void blocksArrivingInsideTheBoxAreDiscardedAfterIt()
     {
         Window w;
         w.calibrateSlot();
         w.f().StartSweep();
         QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
-        // An eight-nibble field makes a box; while it is open part of the sweep
-        // arrives (less than the 512-byte buffer holds), the rest after it.
         const QByteArray sweep = SweepStream();
         const QByteArray inside = sweep.left(400);
         bool seenInside = false;
         w.boxes.answerMessage(BoxButton::Ok, [&](const BoxRecord &) {
             w.stream(inside);
             seenInside = true;
-            // Nothing of the later blocks is decoded or drawn while the box is open.
-            QCOMPARE(w.sweep().decoder().fields().pointIndex, 0);
-            QCOMPARE(points.count(), 0);
-            QCOMPARE(w.curvePixels(), 0);
+            // The controls are already as after a cancel.
+            QCOMPARE(w.row(), QString("1011011"));
+            QCOMPARE(w.dataPort().writes().last(), QByteArray("C"));
         });
         w.stream(Padded("R 08 00 00 00 00 00 00 00 E"));
         QVERIFY(seenInside);
-        // The blocks that waited were decoded once the box closed.
-        QVERIFY(w.sweep().decoder().fields().pointIndex > 20);
-        QVERIFY(w.curvePixels() > 0);
+        QCOMPARE(w.dataPort().inBufferCount(), 0);
         w.stream(sweep.mid(400));
         QCOMPARE(w.boxes.messages().size(), 1);
-        QVERIFY(w.sweep().traceComplete());
-        QCOMPARE(Stored(points), Indices(0, 103));
+        QCOMPARE(points.count(), 0);
+        QCOMPARE(w.curvePixels(), 0);
+        QVERIFY(!w.sweep().traceComplete());
     }
 
     void rangeSelectionMovesTheScale_data()

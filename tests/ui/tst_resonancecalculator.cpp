@@ -1,4 +1,3 @@
-#include "numeric/numtext.h"
 #include "platform/boxes.h"
 #include "support/scriptedboxservice.h"
 #include "ui/resonancecalculator.h"
@@ -84,28 +83,28 @@ private slots:
         QCOMPARE(out.box.buttons, BoxButtons::Ok);
     }
 
-    // Across magnitudes, the text is the general number text of
-    // y = 1 / ((2 * 3.14159 * f)^2 * x) (pi to six digits, not seven).
-    void resultFollowsFormula_data()
+    // Across magnitudes: y = 1 / ((2 * 3.14159 * f)^2 * x) (pi to six digits,
+    // not seven), worked out by hand and written as general number text.
+    void resultAcrossMagnitudes_data()
     {
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("f");
-        QTest::newRow("1 mH at 10 kHz") << 1e-3 << 10000.0;
-        QTest::newRow("100 pF at 1.5 MHz") << 100e-12 << 1.5e6;
-        QTest::newRow("10 uF at 50 Hz") << 10e-6 << 50.0;
-        QTest::newRow("1 uH at 159155 Hz") << 1e-6 << 159155.0;
-        QTest::newRow("2 H at 5012.5 Hz") << 2.0 << 5012.5;
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1 mH at 10 kHz") << 1e-3 << 10000.0 << " 2.533033870181E-07";
+        QTest::newRow("100 pF at 1.5 MHz: four zeros stay fixed") << 100e-12 << 1.5e6 << " .000112579283119155";
+        QTest::newRow("10 uF at 50 Hz") << 10e-6 << 50.0 << " 1.0132135480724";
+        QTest::newRow("1 uH at 159155 Hz: 15 digits") << 1e-6 << 159155.0 << " 1.00000097420071E-06";
+        QTest::newRow("2 H at 5012.5 Hz") << 2.0 << 5012.5 << " 5.04083207478759E-10";
     }
-    void resultFollowsFormula()
+    void resultAcrossMagnitudes()
     {
         QFETCH(double, x);
         QFETCH(double, f);
+        QFETCH(QString, text);
         ScriptedBoxService boxes;
         boxes.answerInput(QString::number(x, 'g', 17));
         ui::RunResonanceCalculator(boxes, QString::number(f, 'g', 17));
-        const double w = 2 * 3.14159 * f;
-        const double y = 1 / (w * w * x);
-        QCOMPARE(boxes.messageTexts(), QStringList{QStringLiteral("计算结果为： ") + numeric::GeneralNumberText(y)});
+        QCOMPARE(boxes.messageTexts(), QStringList{QStringLiteral("计算结果为： ") + text});
     }
 };
 

@@ -40,8 +40,9 @@ private slots:
         }
         QCOMPARE(readKeys, ui::SettingsKeys());
 
-        ui::SaveSettings(store, p);
+        QVERIFY(ui::SaveSettings(store, p));
         QCOMPARE(store.writtenKeys(), ui::SettingsKeys());
+        QCOMPARE(store.storeWrites(), 1);   // one write of the store for all nine
         QCOMPARE(*store.value(kApp, kSection, "Grid_Color"), QString("33023"));
         QCOMPARE(*store.value(kApp, kSection, "Always_Top"), QString("True"));
         QCOMPARE(*store.value(kApp, kSection, "Port_Address"), QString("COM1"));
@@ -97,6 +98,17 @@ private slots:
         QCOMPARE(QString::number(p.colours.Back_Color), backColour);
         QCOMPARE(p.Always_Top, top);
         QCOMPARE(p.colours.Wave_Color, 42u);
+    }
+
+    // A store that cannot be written: the save says so, the stored values stay.
+    void saveToAStoreThatCannotBeWritten()
+    {
+        MemorySettingsStore store;
+        store.seed(kApp, kSection, "Back_Color", "65280");
+        store.setState({false, {}, false, QStringLiteral("/ro/网络分析仪.conf")});
+        ui::Preferences p = ui::DefaultPreferences();
+        QVERIFY(!ui::SaveSettings(store, p));
+        QCOMPARE(*store.value(kApp, kSection, "Back_Color"), QString("65280"));
     }
 
     void otherPortNameIsKeptAsItIs()

@@ -1,6 +1,6 @@
 #include "compensation.h"
 
-namespace na::analysis {
+namespace na::engine {
 
 std::complex<double> CompensateOpen(std::complex<double> measured, std::complex<double> open,
                                     std::complex<double> standard)
@@ -21,4 +21,4 @@ std::optional<std::complex<double>> ComplexMean(std::span<const std::complex<dou
     return sum / double(values.size());
 }
 
-}  // namespace na::analysis
+}  // namespace na::engine

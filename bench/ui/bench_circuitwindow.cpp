@@ -1,0 +1,123 @@
+// Cost of the analysis window's refresh on a cursor move (it runs on every
+// slider step, next to the plot's own redraw): the values of the new point
+// set as texts, and the same with the window's pending layout and paint done.
+// A summary line gives the median against the target of 0.2 ms.
+
+#include "ui/circuitwindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLocale>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <map>
+#include <numbers>
+#include <string>
+#include <unistd.h>
+
+using namespace na;
+
+namespace {
+
+// 100 ohm + 10 mH + 22 nF over 5000..15300 Hz, with a reference 2 % apart.
+engine::MeasuredSweep Sweep(double scale)
+{
+    engine::MeasuredSweep s;
+    for (int n = 0; n < engine::kSweepPointCount; ++n) {
+        const double w = 2 * std::numbers::pi * (5000.0 + 100.0 * n);
+        const std::complex<double> z(100.0 * scale, w * 10e-3 - 1 / (w * 22e-9 * scale));
+        s.magnitudeOhm[std::size_t(n)] = std::abs(z);
+        s.phaseDeg[std::size_t(n)] = std::arg(z) * 180 / std::numbers::pi;
+    }
+    return s;
+}
+
+struct Window {
+    ui::CircuitWindow w;
+    Window()
+    {
+        w.setSweep(Sweep(1.0));
+        w.setReference(Sweep(1.02));
+        w.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The slider's walk: every step a new point, so every text changes.
+int NextPoint(int n) { return n >= 100 ? 0 : n + 1; }
+
+void BM_CursorMoveTexts(benchmark::State &state)
+{
+    Window f;
+    int n = 0;
+    for (auto _ : state) {
+        n = NextPoint(n);
+        f.w.setCursor(n);
+    }
+    benchmark::DoNotOptimize(f.w.magnitudeValue->text());
+}
+BENCHMARK(BM_CursorMoveTexts)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_CursorMoveRefreshed(benchmark::State &state)
+{
+    Window f;
+    int n = 0;
+    for (auto _ : state) {
+        n = NextPoint(n);
+        f.w.setCursor(n);
+        QCoreApplication::processEvents();  // the layout and the labels' paint
+    }
+}
+BENCHMARK(BM_CursorMoveRefreshed)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run> &reports) override
+    {
+        for (const Run &r : reports)
+            m_runs[r.benchmark_name()] = r;
+        ConsoleReporter::ReportRuns(reports);
+    }
+    // The median of a benchmark's repetitions, in microseconds; < 0 when missing.
+    double medianUs(const std::string &name) const
+    {
+        const auto it = m_runs.find(name + "/repeats:9_median");
+        if (it == m_runs.end() || it->second.error_occurred)
+            return -1;
+        return it->second.GetAdjustedRealTime();
+    }
+
+private:
+    std::map<std::string, Run> m_runs;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::pair<const char *, const char *> rows[] = {
+        {"BM_CursorMoveTexts", "analysis window: cursor move, texts"},
+        {"BM_CursorMoveRefreshed", "analysis window: cursor move, texts, layout and paint"}};
+    for (const auto &[name, what] : rows) {
+        const double us = reporter.medianUs(name);
+        if (us >= 0)
+            std::printf("summary: %s|%.1f µs median|≤ 200 µs|%s\n", what, us, us <= 200 ? "met" : "MISSED");
+    }
+    std::fflush(stdout);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "cli/commandline.h"
+
+#include "cli/commandoptions.h"
+#include "cli/commandrun.h"
+#include "cli/console.h"
+#include "cli/signalwatcher.h"
+#include "engine/version.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace na::cli {
+
+bool IsCommand(int argc, char **argv)
+{
+    return argc >= 2 && CommandFromName(QString::fromLocal8Bit(argv[1])).has_value();
+}
+
+bool AsksForHelp(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
+            return true;
+    }
+    return false;
+}
+
+void PrintCommandList()
+{
+    const QByteArray text = CommandListText().toUtf8();
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+    std::fflush(stdout);
+}
+
+int RunCommand(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(engine::kProgramName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(engine::kProgramVersion));
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    if (parsed.help) {
+        const QByteArray text = CommandHelp(parsed.command).toUtf8();
+        std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+        return kExitDone;
+    }
+    if (!parsed.options) {
+        Console::ForStandardError(false).error(parsed.message);
+        return kExitUsage;
+    }
+
+    // A reader that went away (a closed pipe) is a failed write, not a kill.
+    std::signal(SIGPIPE, SIG_IGN);
+    Console console = Console::ForStandardError(parsed.options->quiet);
+    SignalWatcher watcher;
+    CommandRun run(*parsed.options, console);
+    QObject::connect(&watcher, &SignalWatcher::caught, &run, &CommandRun::interrupt);
+    QObject::connect(&run, &CommandRun::finished, &app, [](int status) { QCoreApplication::exit(status); });
+    QTimer::singleShot(0, &run, &CommandRun::start);
+    return app.exec();
+}
+
+}  // namespace na::cli

@@ -1,0 +1,20 @@
+#pragma once
+// The command line's entry, called from main() before any application
+// object exists: the commands run on a QCoreApplication, so they need no
+// window system (no DISPLAY, no QT_QPA_PLATFORM, over ssh, in CI).
+
+namespace na::cli {
+
+// True when the first argument names a command ("calibrate", "measure").
+bool IsCommand(int argc, char **argv);
+// Runs that command; returns its exit status (see ExitStatus).
+int RunCommand(int argc, char **argv);
+
+// True when the arguments ask for the program's help ("-h", "--help")
+// without a command.
+bool AsksForHelp(int argc, char **argv);
+// Writes the list of commands to standard output, to stand before the
+// window's options in the program's help.
+void PrintCommandList();
+
+}  // namespace na::cli

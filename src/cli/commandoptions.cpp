@@ -1,0 +1,517 @@
+#include "cli/commandoptions.h"
+
+#include "engine/accuracysettings.h"
+#include "engine/sweepsession.h"
+#include "numeric/numtext.h"
+#include "numeric/textcolumns.h"
+#include "sim/simulationsettings.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace na::cli {
+
+namespace {
+
+// The entry boxes' bound: the sweep's end label, start + 100 steps.
+constexpr double kHighestEndHz = 400000;
+constexpr int kEndSteps = 100;
+constexpr int kMostCycles = 255;
+constexpr int kFewestCycles = 1;
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+// The commands an option belongs to.
+enum CommandMask : unsigned {
+    kCalibrate = 1u << unsigned(Command::Calibrate),
+    kMeasure = 1u << unsigned(Command::Measure),
+    kCompensate = 1u << unsigned(Command::Compensate),
+    kEvery = kCalibrate | kMeasure | kCompensate,
+};
+
+bool belongsTo(unsigned commands, Command command) { return (commands & (1u << unsigned(command))) != 0; }
+
+struct OptionEntry {
+    const char *name;        // without "--"
+    const char16_t *value;   // value name for the help; null: a flag
+    const char16_t *help;
+    unsigned commands;       // CommandMask
+};
+
+// In the order the help lists them; a null name starts a group whose title is `help`.
+constexpr OptionEntry kOptions[] = {
+    {nullptr, nullptr, u"仪器（不给时依次探测 COM1 和 COM2）：", kEvery},
+    {"device", u"设备", u"仪器所在的串口设备，如 /dev/ttyUSB0 或 COM3", kEvery},
+    {"port", u"COM1|COM2", u"程序的串口槽，与窗口的对应相同", kEvery},
+    {"com1", u"设备", u"COM1 对应的串口设备", kEvery},
+    {"com2", u"设备", u"COM2 对应的串口设备", kEvery},
+    {"simulate", u"负载", u"用内置的模拟仪器，如 1k、R=100,L=10m,C=22n、open；可加 ;fixture=3.3p;noise=0.005", kEvery},
+    {"simulate-pace", u"比例", u"模拟仪器的时间比例：1 与仪器一样快（默认），0 最快", kEvery},
+    {nullptr, nullptr, u"扫描：", kEvery},
+    {"range", u"量程", u"1K、10K、100K 或 1M（默认 10K）", kEvery},
+    {"voltage", u"电压", u"输出电压 2、1、0.4 或 0.2 Vp-p（默认 2）", kEvery},
+    {"gain", u"增益", u"输入增益 1 或 5（默认 5）", kEvery},
+    {"start", u"赫兹", u"起始频率，只用数字（默认 5000）", kEvery},
+    {"step", u"赫兹", u"步进频率（默认 100）；起始频率 + 100 × 步进 ≤ 400000", kEvery},
+    {"cycles", u"周期数", u"建立周期，1 到 255（默认 30）", kEvery},
+    {"average", u"次数", u"每个结果平均的扫描次数，1 到 64（默认 1）", kEvery},
+    {"standard", u"欧姆", u"标准电阻的实际值（默认为窗口中设定的值，否则为标称值）", kCalibrate},
+    {"no-compensation", nullptr, u"不使用校准文件中的开路补偿", kMeasure},
+    {nullptr, nullptr, u"文件：", kEvery},
+    {"calibration", u"文件", u"校准文件（必须给出，或由 --setup 给出）", kEvery},
+    {"setup", u"文件", u"配置文件：扫描、校准文件、限值和分档；命令行的选项优先", kEvery},
+    {"output", u"文件", u"写入该文件（默认标准输出）", kMeasure},
+    {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）", kMeasure},
+    {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", kMeasure},
+    {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", kMeasure},
+    {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", kMeasure},
+    {"serial", u"文本", u"记录中该零件的编号（需 --log）", kMeasure},
+    {"max-drift", u"摄氏度", u"芯片温度比校准时变化超过该值时不写出该次扫描，退出状态 4", kMeasure},
+    {"fit", u"模型", u"拟合等效电路 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc；"
+                     u"结果为点之后标准输出上的一行 JSON（json 格式时为 fit 成员）", kMeasure},
+    {nullptr, nullptr, u"其它：", kEvery},
+    {"quiet", nullptr, u"只输出错误", kEvery},
+    {"help", nullptr, u"显示本帮助", kEvery},
+};
+
+const OptionEntry *findOption(const QString &name, Command command)
+{
+    for (const OptionEntry &entry : kOptions) {
+        if (entry.name && name == QLatin1String(entry.name) && belongsTo(entry.commands, command))
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString quoted(const QString &text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
+
+// A whole number text as the boxes read numbers: sign, digits, point, exponent.
+bool isNumberText(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+bool isDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// A whole number in lo..hi written as digits; nullopt otherwise.
+std::optional<int> integerIn(const QString &text, int lo, int hi)
+{
+    const QString t = text.trimmed();
+    if (!isDigits(t))
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok || v < lo || v > hi)
+        return std::nullopt;
+    return int(v);
+}
+
+class Refusal {
+public:
+    explicit Refusal(QString message) : m_message(std::move(message)) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+[[noreturn]] void refuse(const QString &message) { throw Refusal(message); }
+
+QString commandHint(Command command)
+{
+    return QStringLiteral("（network-analyser %1 --help 列出全部选项）").arg(CommandName(command));
+}
+
+void readValue(CommandOptions &o, const QString &name, const QString &value)
+{
+    if (name == QLatin1String("range")) {
+        const auto range = engine::RangeFromText(value);
+        if (!range)
+            refuse(QStringLiteral("--range 应为 1K、10K、100K 或 1M（也可写 1KΩ、1k、1000），却是%1。").arg(quoted(value)));
+        o.request.range = *range;
+        o.sweepGiven.range = *range;
+    } else if (name == QLatin1String("voltage")) {
+        const auto voltage = engine::VoltageFromText(value);
+        if (!voltage)
+            refuse(QStringLiteral("--voltage 应为 2、1、0.4 或 0.2（也可写 2Vp-p），却是%1。").arg(quoted(value)));
+        o.request.voltage = *voltage;
+        o.sweepGiven.voltage = *voltage;
+    } else if (name == QLatin1String("gain")) {
+        const auto gain = engine::GainFromText(value);
+        if (!gain)
+            refuse(QStringLiteral("--gain 应为 1 或 5（也可写 X5），却是%1。").arg(quoted(value)));
+        o.request.gain = *gain;
+        o.sweepGiven.gain = *gain;
+    } else if (name == QLatin1String("start")) {
+        if (!isDigits(value))
+            refuse(QStringLiteral("--start 应为只由数字组成的整数（赫兹），却是%1。").arg(quoted(value)));
+        o.request.startHz = numeric::NumericValue(value);
+        o.sweepGiven.startHz = o.request.startHz;
+    } else if (name == QLatin1String("step")) {
+        if (!isNumberText(value))
+            refuse(QStringLiteral("--step 应为一个数（赫兹），却是%1。").arg(quoted(value)));
+        o.request.stepHz = numeric::NumericValue(value);
+        o.sweepGiven.stepHz = o.request.stepHz;
+    } else if (name == QLatin1String("cycles")) {
+        const double n = isNumberText(value) ? std::nearbyint(numeric::NumericValue(value)) : std::nan("");
+        if (!(n >= kFewestCycles && n <= kMostCycles))
+            refuse(QStringLiteral("--cycles 应为 %1 到 %2 之间的整数，却是%3。")
+                       .arg(kFewestCycles).arg(kMostCycles).arg(quoted(value)));
+        o.request.cycles = n;
+        o.sweepGiven.cycles = int(n);
+    } else if (name == QLatin1String("calibration")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--calibration 需要一个文件名。"));
+        o.calibrationPath = value;
+    } else if (name == QLatin1String("setup")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--setup 需要一个文件名。"));
+        o.setupPath = value;
+    } else if (name == QLatin1String("log")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--log 需要一个文件名。"));
+        o.logPath = value;
+    } else if (name == QLatin1String("serial")) {
+        o.serial = value;
+    } else if (name == QLatin1String("device")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--device 需要一个设备名。"));
+        o.device = value;
+    } else if (name == QLatin1String("port")) {
+        const QString t = value.trimmed().toUpper();
+        if (t == QLatin1String("COM1") || t == QLatin1String("1"))
+            o.port = 1;
+        else if (t == QLatin1String("COM2") || t == QLatin1String("2"))
+            o.port = 2;
+        else
+            refuse(QStringLiteral("--port 应为 COM1 或 COM2，却是%1。").arg(quoted(value)));
+    } else if (name == QLatin1String("com1")) {
+        o.com1 = value;
+    } else if (name == QLatin1String("com2")) {
+        o.com2 = value;
+    } else if (name == QLatin1String("simulate")) {
+        QString error;
+        if (!sim::SimulationSettings::parse(value, &error))
+            refuse(QStringLiteral("--simulate 的负载%1不能用：%2").arg(quoted(value), error));
+        o.simulate = value;
+    } else if (name == QLatin1String("simulate-pace")) {
+        const double pace = isNumberText(value) ? numeric::NumericValue(value) : std::nan("");
+        if (!(pace >= 0 && pace <= 1000))
+            refuse(QStringLiteral("--simulate-pace 应为 0 到 1000 之间的数（1 为实时，0 为最快），却是%1。").arg(quoted(value)));
+        o.simulatePace = pace;
+    } else if (name == QLatin1String("output")) {
+        o.outputPath = value == QLatin1String("-") ? QString() : value;
+    } else if (name == QLatin1String("format")) {
+        const auto format = formats::DataFormatFromName(value);
+        if (!format)
+            refuse(QStringLiteral("--format 应为 csv、s1p 或 json，却是%1。").arg(quoted(value)));
+        o.format = *format;
+    } else if (name == QLatin1String("repeat")) {
+        const auto n = integerIn(value, 0, kIntMax);
+        if (!n)
+            refuse(QStringLiteral("--repeat 应为 0 到 %1 之间的整数（0 为直到中断），却是%2。").arg(kIntMax).arg(quoted(value)));
+        o.repeat = *n;
+    } else if (name == QLatin1String("average")) {
+        const auto n = integerIn(value, 1, engine::kMostAverages);
+        if (!n)
+            refuse(QStringLiteral("--average 应为 1 到 %1 之间的整数，却是%2。").arg(engine::kMostAverages).arg(quoted(value)));
+        o.averages = *n;
+    } else if (name == QLatin1String("standard")) {
+        o.standardText = value;
+    } else if (name == QLatin1String("max-drift")) {
+        const double c = isNumberText(value) ? numeric::NumericValue(value) : std::nan("");
+        if (!(c >= 0 && std::isfinite(c)))
+            refuse(QStringLiteral("--max-drift 应为不小于 0 的数（摄氏度），却是%1。").arg(quoted(value)));
+        o.maxDriftC = c;
+    } else if (name == QLatin1String("fit")) {
+        const auto model = analysis::CircuitModelFromName(value);
+        if (!model)
+            refuse(QStringLiteral("--fit 应为 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc，却是%1。")
+                       .arg(quoted(value)));
+        o.fitModel = *model;
+    } else if (name == QLatin1String("interval")) {
+        const auto ms = integerIn(value, 0, kIntMax);
+        if (!ms)
+            refuse(QStringLiteral("--interval 应为 0 到 %1 之间的整数（毫秒），却是%2。").arg(kIntMax).arg(quoted(value)));
+        o.intervalMs = *ms;
+    }
+}
+
+void checkTogether(CommandOptions &o, bool formatGiven, bool paceGiven, bool serialGiven)
+{
+    // A setup's sweep is known once its file is read; the run checks it then.
+    if (o.setupPath.isEmpty()) {
+        if (const QString problem = SweepProblem(o.request); !problem.isEmpty())
+            refuse(problem);
+        if (const QString problem = StandardProblem(o); !problem.isEmpty())
+            refuse(problem);
+        if (o.calibrationPath.isEmpty())
+            refuse(QStringLiteral("缺少 --calibration <文件>（或 --setup <文件>）。"));
+    }
+    if (!o.logPath.isEmpty() && o.setupPath.isEmpty())
+        refuse(QStringLiteral("--log 只能与 --setup 同用：记录的是按配置文件的限值判定的结果。"));
+    if (serialGiven && o.logPath.isEmpty())
+        refuse(QStringLiteral("--serial 只能与 --log 同用。"));
+    if (o.repeat && !o.setupPath.isEmpty())
+        refuse(QStringLiteral("--repeat 不能与 --setup 同用：每次测量判定一个零件。"));
+    if (!o.device.isEmpty() && o.port)
+        refuse(QStringLiteral("--device 与 --port 只能给一个。"));
+    if (o.simulate && (!o.device.isEmpty() || o.port))
+        refuse(QStringLiteral("--simulate 不能与 --device 或 --port 同用。"));
+    if (paceGiven && !o.simulate)
+        refuse(QStringLiteral("--simulate-pace 只能与 --simulate 同用。"));
+    if (o.command == Command::Measure) {
+        formats::DataFormat format = o.format;
+        if (!formatGiven && !o.outputPath.isEmpty())
+            format = formats::DataFormatFromPath(o.outputPath).value_or(formats::DataFormat::Csv);
+        if (format == formats::DataFormat::Touchstone && o.repeat)
+            refuse(QStringLiteral("--repeat 不能与 s1p 格式同用：一个 Touchstone 文件只放一次扫描。"));
+    }
+}
+
+}  // namespace
+
+std::optional<Command> CommandFromName(const QString &name)
+{
+    if (name == QLatin1String("calibrate"))
+        return Command::Calibrate;
+    if (name == QLatin1String("measure"))
+        return Command::Measure;
+    if (name == QLatin1String("compensate"))
+        return Command::Compensate;
+    return std::nullopt;
+}
+
+QString CommandName(Command command)
+{
+    switch (command) {
+    case Command::Calibrate: return QStringLiteral("calibrate");
+    case Command::Measure: return QStringLiteral("measure");
+    case Command::Compensate: return QStringLiteral("compensate open");
+    }
+    return {};
+}
+
+ParsedCommandLine ParseCommandLine(const QStringList &arguments)
+{
+    ParsedCommandLine parsed;
+    const std::optional<Command> command = arguments.isEmpty() ? std::nullopt : CommandFromName(arguments.first());
+    if (!command) {
+        parsed.message = QStringLiteral("未知的命令%1：应为 compensate open、calibrate 或 measure。")
+                             .arg(quoted(arguments.value(0)));
+        return parsed;
+    }
+    parsed.command = *command;
+    // The words that name the command: "compensate open".
+    const qsizetype firstOption = *command == Command::Compensate ? 2 : 1;
+    for (const QString &a : arguments.mid(1)) {
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            parsed.help = true;
+            return parsed;
+        }
+        if (a == QLatin1String("--"))
+            break;
+    }
+
+    CommandOptions o;
+    o.command = *command;
+    bool formatGiven = false;
+    bool paceGiven = false;
+    bool serialGiven = false;
+    try {
+        if (*command == Command::Compensate && arguments.value(1) != QLatin1String("open"))
+            refuse(QStringLiteral("compensate 后面应为 open（开路补偿），却是%1。").arg(quoted(arguments.value(1))));
+        for (qsizetype i = firstOption; i < arguments.size(); ++i) {
+            const QString a = arguments.at(i);
+            if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--"))
+                refuse(QStringLiteral("多余的参数%1。%2").arg(quoted(a), commandHint(*command)));
+            QString name = a.mid(2);
+            std::optional<QString> value;
+            const qsizetype eq = name.indexOf(QLatin1Char('='));
+            if (eq >= 0) {
+                value = name.mid(eq + 1);
+                name.truncate(eq);
+            }
+            const OptionEntry *entry = findOption(name, *command);
+            if (!entry || name == QLatin1String("help"))
+                refuse(QStringLiteral("%1 没有选项 --%2。%3").arg(CommandName(*command), name, commandHint(*command)));
+            if (!entry->value) {
+                if (value)
+                    refuse(QStringLiteral("--%1 不带值。").arg(name));
+                if (name == QLatin1String("quiet"))
+                    o.quiet = true;
+                if (name == QLatin1String("no-compensation"))
+                    o.noCompensation = true;
+                continue;
+            }
+            if (!value) {
+                if (i + 1 >= arguments.size())
+                    refuse(QStringLiteral("--%1 后面缺少%2。").arg(name, QString::fromUtf16(entry->value)));
+                value = arguments.at(++i);
+            }
+            formatGiven = formatGiven || name == QLatin1String("format");
+            paceGiven = paceGiven || name == QLatin1String("simulate-pace");
+            serialGiven = serialGiven || name == QLatin1String("serial");
+            readValue(o, name, *value);
+        }
+        checkTogether(o, formatGiven, paceGiven, serialGiven);
+    } catch (const Refusal &refusal) {
+        parsed.message = refusal.message();
+        return parsed;
+    }
+    if (o.command == Command::Measure && !formatGiven && !o.outputPath.isEmpty())
+        o.format = formats::DataFormatFromPath(o.outputPath).value_or(formats::DataFormat::Csv);
+    parsed.options = o;
+    return parsed;
+}
+
+QString StandardProblem(CommandOptions &options)
+{
+    if (!options.standardText)
+        return QString();
+    QString error;
+    options.standardOhm = engine::ReadStandardText(options.request.range, *options.standardText, &error);
+    return options.standardOhm ? QString() : QStringLiteral("--standard：") + error;
+}
+
+QString SweepProblem(const engine::SweepRequest &r)
+{
+    const double end = r.startHz + kEndSteps * r.stepHz;
+    if (!(end <= kHighestEndHz))
+        return QStringLiteral("--start 与 --step 超出范围：起始频率 + %1 × 步进频率不得超过 %2 Hz，现为 %3 Hz。")
+            .arg(kEndSteps)
+            .arg(numeric::PlainNumberText(kHighestEndHz), numeric::PlainNumberText(end));
+    if (!engine::SweepSession::Fits(r))
+        return QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
+            .arg(numeric::PlainNumberText(r.stepHz));
+    return QString();
+}
+
+QString CommandHelp(Command command)
+{
+    QString out;
+    if (command == Command::Calibrate) {
+        out += QStringLiteral("用法：network-analyser calibrate [选项] --calibration <文件>\n"
+                              "      network-analyser calibrate [选项] --setup <文件>\n\n");
+        out += QStringLiteral("接上所选量程的标准电阻，做一次校准扫描，把该校准槽（量程 × 电压 × 增益）\n"
+                              "写入校准文件：文件不存在时新建；已有的文件须为同样的起始频率、步进频率\n"
+                              "和建立周期所做，其中同一校准槽被替换，其它的保留。\n");
+    } else if (command == Command::Compensate) {
+        out += QStringLiteral("用法：network-analyser compensate open [选项] --calibration <文件>\n"
+                              "      network-analyser compensate open [选项] --setup <文件>\n\n");
+        out += QStringLiteral("让夹具开路、不接元件，测量一次，把结果作为该校准槽的开路补偿写入校准文件。\n"
+                              "该校准槽须已在文件中校准，且为同样的起始频率和步进频率所做；此后 measure\n"
+                              "用它去掉夹具的杂散电容（--no-compensation 不用）。\n");
+    } else {
+        out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n"
+                              "      network-analyser measure [选项] --setup <文件> [--log <文件>] [--serial <文本>]\n\n");
+        out += QStringLiteral("测量一次扫描的 104 个点，写到标准输出或 --output 文件。校准文件须有所选\n"
+                              "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做；该校准有开路补偿\n"
+                              "（compensate open）时每个点按它修正，--no-compensation 不用。\n"
+                              "有 --setup 时按配置文件的限值和分档判定零件：标准错误上一行“合格，第 2 档”\n"
+                              "或“不合格：…”，JSON 输出多一个 result 成员。\n");
+    }
+    // One column for the descriptions of every group.
+    struct Row {
+        QString left;
+        QString right;
+        bool title;
+    };
+    std::vector<Row> rows;
+    int width = 0;
+    for (const OptionEntry &entry : kOptions) {
+        if (!entry.name) {
+            rows.push_back({QString::fromUtf16(entry.help), {}, true});
+            continue;
+        }
+        if (!belongsTo(entry.commands, command))
+            continue;
+        QString left = QStringLiteral("  --") + QLatin1String(entry.name);
+        if (entry.value)
+            left += QStringLiteral(" <") + QString::fromUtf16(entry.value) + QLatin1Char('>');
+        if (QLatin1String(entry.name) == QLatin1String("help"))
+            left = QStringLiteral("  -h, --help");
+        width = std::max(width, numeric::DisplayWidth(left));
+        rows.push_back({left, QString::fromUtf16(entry.help), false});
+    }
+    for (const Row &row : rows) {
+        if (row.title)
+            out += QLatin1Char('\n') + row.left + QLatin1Char('\n');
+        else
+            out += row.left + QString(width + 2 - numeric::DisplayWidth(row.left), QLatin1Char(' ')) + row.right
+                   + QLatin1Char('\n');
+    }
+    out += command == Command::Measure
+               ? QStringLiteral("\n退出状态：0 完成（有 --setup 时零件合格）；1 仪器或串口出错；2 用法或配置文件错误；\n"
+                                "3 未校准；4 温度漂移超过 --max-drift；5 零件不合格（输出照常写出）；130 被中断。\n")
+               : command == Command::Compensate
+                     ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；3 未校准；130 被中断。\n")
+                     : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；130 被中断。\n");
+    return out;
+}
+
+QString CommandListText()
+{
+    const std::vector<std::pair<QString, QString>> rows = {
+        {QStringLiteral("network-analyser calibrate [选项] --calibration <文件>"),
+         QStringLiteral("在标准电阻上校准一个量程，写入校准文件")},
+        {QStringLiteral("network-analyser compensate open [选项] --calibration <文件>"),
+         QStringLiteral("测量开路的夹具，作为该量程的开路补偿写入校准文件")},
+        {QStringLiteral("network-analyser measure [选项] --calibration <文件>"),
+         QStringLiteral("测量一次扫描，写出 CSV、s1p 或 JSON")},
+        {QStringLiteral("network-analyser measure [选项] --setup <文件>"),
+         QStringLiteral("按配置文件测量，判定零件合格与否和档位")},
+        {QStringLiteral("network-analyser 命令 --help"), QStringLiteral("列出该命令的选项")},
+    };
+    return QStringLiteral("不开窗口的命令：\n") + numeric::AlignedColumns(rows)
+           + QStringLiteral("\n不给命令时打开窗口：\n");
+}
+
+QString RangeOptionText(engine::Range range)
+{
+    switch (range) {
+    case engine::Range::R1K: return QStringLiteral("1K");
+    case engine::Range::R10K: return QStringLiteral("10K");
+    case engine::Range::R100K: return QStringLiteral("100K");
+    case engine::Range::R1M: return QStringLiteral("1M");
+    }
+    return {};
+}
+
+QString VoltageOptionText(engine::Voltage voltage)
+{
+    switch (voltage) {
+    case engine::Voltage::V2: return QStringLiteral("2");
+    case engine::Voltage::V1: return QStringLiteral("1");
+    case engine::Voltage::V0_4: return QStringLiteral("0.4");
+    case engine::Voltage::V0_2: return QStringLiteral("0.2");
+    }
+    return {};
+}
+
+QString GainOptionText(engine::Gain gain) { return gain == engine::Gain::X1 ? QStringLiteral("1") : QStringLiteral("5"); }
+
+QString ShellQuoted(const QString &argument)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=,+@%-]+$"));
+    if (plain.match(argument).hasMatch())
+        return argument;
+    QString inner = argument;
+    inner.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+}  // namespace na::cli

@@ -1,0 +1,129 @@
+#pragma once
+// The command line of `network-analyser calibrate`, `network-analyser
+// compensate open` and `network-analyser measure`: the options read into
+// typed values, with the entry boxes' text rules and bounds, and the help
+// texts. Pure: reads no file and no port.
+
+#include "analysis/circuitfit.h"
+#include "engine/measurement.h"
+#include "formats/setupfile.h"
+#include "formats/sweepfile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace na::cli {
+
+enum class Command {
+    Calibrate,   // calibrate a slot on its standard resistor
+    Measure,     // measure a sweep
+    Compensate,  // "compensate open": measure the fixture open for a calibrated slot
+};
+
+// The exit statuses of the commands.
+enum ExitStatus : int {
+    kExitDone = 0,
+    kExitInstrument = 1,     // no instrument, the port or the stream failed, an output not written
+    kExitUsage = 2,          // an option, or a calibration file that cannot be used
+    kExitNotCalibrated = 3,  // the calibration file lacks what the measurement needs
+    kExitDrift = 4,          // the chip temperature drifted further than --max-drift
+    kExitPartFailed = 5,     // measure --setup: the part failed a limit (its output is written)
+    kExitInterrupted = 130,  // SIGINT or SIGTERM
+};
+
+// "calibrate", "compensate" or "measure"; nullopt for anything else.
+std::optional<Command> CommandFromName(const QString &name);
+// "calibrate", "compensate open" or "measure".
+QString CommandName(Command command);
+
+struct CommandOptions {
+    Command command = Command::Measure;
+    engine::SweepRequest request;  // range, voltage, gain, start, step, cycles
+    QString calibrationPath;
+    // The sweep options given on the line, which win over a setup file's.
+    formats::SweepSettings sweepGiven;
+    // --setup: the sweep, the calibration file, the limits and the bins. With
+    // one, the sweep's bounds and the calibration file are checked once the
+    // file is read (see SweepProblem).
+    QString setupPath;
+    int averages = 1;               // --average: sweeps per result, 1..64
+
+    // Where the instrument is: a device, a port slot, the simulator, or
+    // (none of them) discovery on COM1 then COM2.
+    QString device;                 // --device
+    std::optional<int> port;        // --port: 1 or 2
+    QString com1;                   // --com1, --com2: what the slots stand for
+    QString com2;
+    std::optional<QString> simulate;  // --simulate: the simulation text
+    double simulatePace = 1.0;      // --simulate-pace: the simulator's time scale
+
+    // calibrate only: --standard as typed, and the standard resistor's true
+    // value for the range it gives (none: the stored value, else the
+    // nominal). With a setup it is read once the setup gives the range
+    // (see StandardProblem).
+    std::optional<QString> standardText;
+    std::optional<double> standardOhm;
+
+    // measure only.
+    bool noCompensation = false;    // --no-compensation: the slot's open is not applied
+    QString outputPath;             // empty: standard output
+    formats::DataFormat format = formats::DataFormat::Csv;
+    std::optional<int> repeat;      // --repeat: 0 until interrupted
+    int intervalMs = 0;             // --interval
+    // --max-drift: a sweep whose chip temperature is further than this from
+    // its calibration's, in degrees C, is not written; none: no limit.
+    std::optional<double> maxDriftC;
+    QString logPath;                // --log: the part log (needs --setup)
+    QString serial;                 // --serial: the part's serial in the log (needs --log)
+    std::optional<analysis::CircuitModel> fitModel;  // --fit: the circuit fitted to every sweep
+
+    bool quiet = false;
+
+    bool writesToStandardOutput() const { return outputPath.isEmpty(); }
+};
+
+struct ParsedCommandLine {
+    std::optional<CommandOptions> options;  // set when the line is usable
+    bool help = false;                      // --help or -h: print CommandHelp()
+    Command command = Command::Measure;
+    QString message;                        // why the line was refused (Chinese)
+};
+
+// Reads the arguments after the program name; the first is the command
+// ("compensate" is followed by "open").
+// A refusal names the option and its bounds ("--cycles 应为 1 到 255 之间的整数，
+// 却是“300”。"). Numbers follow the entry boxes: the start frequency digits
+// only, start + 100 × step at most 400000 Hz, cycles 1 to 255 (rounded to the
+// nearest integer, halves to even), --average 1 to 64, --standard within 20 %
+// of the range's nominal value; a text that is not wholly a number is
+// refused rather than read as far as it goes.
+ParsedCommandLine ParseCommandLine(const QStringList &arguments);
+
+// Why a request cannot be swept as the entry boxes would refuse it (start +
+// 100 × step above 400000 Hz, a step the request cannot carry); empty when it
+// can. The parser checks the options with it, a run the sweep a setup gives.
+QString SweepProblem(const engine::SweepRequest &request);
+// Reads --standard for the options' range into standardOhm; the refusal
+// ("--standard：1KΩ 的标准电阻应为 800 到 1200 Ω 之间的数，却是…") when it is
+// not within 20 % of the range's nominal value, empty when it is (or none
+// was given).
+QString StandardProblem(CommandOptions &options);
+
+// The options of a command, aligned by display width, for --help.
+QString CommandHelp(Command command);
+// The commands, for `network-analyser --help` ahead of the window's options.
+QString CommandListText();
+
+// The option values that stand for a request's selectors on the command
+// line: "1K" ... "1M", "2" ... "0.2", "1" or "5".
+QString RangeOptionText(engine::Range range);
+QString VoltageOptionText(engine::Voltage voltage);
+QString GainOptionText(engine::Gain gain);
+
+// An argument as a POSIX shell reads it back: as it is when it holds only
+// letters, digits and "_./:=,+-@%", else in single quotes.
+QString ShellQuoted(const QString &argument);
+
+}  // namespace na::cli

@@ -1,0 +1,630 @@
+#include "cli/commandrun.h"
+
+#include "analysis/drift.h"
+#include "cli/fitoutput.h"
+#include "cli/sweepoutput.h"
+#include "engine/accuracysettings.h"
+#include "engine/messages.h"
+#include "engine/sweepsession.h"
+#include "engine/sweepwatchdog.h"
+#include "engine/version.h"
+#include "formats/atomicfile.h"
+#include "formats/calibrationfile.h"
+#include "formats/partlog.h"
+#include "formats/setupfile.h"
+#include "link/portprober.h"
+#include "numeric/numtext.h"
+#include "platform/deviceresolver.h"
+#include "platform/portdiagnosis.h"
+#include "platform/qtserialfactory.h"
+#include "platform/serialcontrol.h"
+#include "sim/ptyinstrument.h"
+#include "sim/simulationsettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+
+namespace na::cli {
+
+namespace {
+
+// The application the window stores its settings (and the device chosen for
+// each port slot) under; the command line reads the same choices.
+const QString kSettingsApplication = QStringLiteral("网络分析仪");
+
+QString quoted(const QString &text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
+
+QString slotText(const engine::SlotKey &slot)
+{
+    return engine::RangeText(slot.range) + QLatin1Char(' ') + engine::VoltageText(slot.voltage) + QLatin1Char(' ')
+           + engine::GainText(slot.gain);
+}
+
+// The simulator's load for a range's standard resistor.
+QString standardLoad(engine::Range range)
+{
+    switch (range) {
+    case engine::Range::R1K: return QStringLiteral("1k");
+    case engine::Range::R10K: return QStringLiteral("10k");
+    case engine::Range::R100K: return QStringLiteral("100k");
+    case engine::Range::R1M: return QStringLiteral("1M");
+    }
+    return {};
+}
+
+// A file beside `path` for another sweep geometry: cal.json -> cal-6000-100.json.
+QString pathForGeometry(const QString &path, const engine::SweepRequest &request)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("json") : info.suffix();
+    const QString name = info.completeBaseName() + QLatin1Char('-') + numeric::PlainNumberText(request.startHz)
+                         + QLatin1Char('-') + numeric::PlainNumberText(request.stepHz) + QLatin1Char('.') + suffix;
+    return info.path() == QLatin1String(".") ? name : QDir(info.path()).filePath(name);
+}
+
+bool folderExists(const QString &path) { return QFileInfo(path).absoluteDir().exists(); }
+
+}  // namespace
+
+CommandRun::CommandRun(const CommandOptions &options, Console &console, QObject *parent)
+    : QObject(parent), m_options(options), m_console(console)
+{
+    m_intervalTimer.setSingleShot(true);
+    connect(&m_intervalTimer, &QTimer::timeout, this, &CommandRun::startSweep);
+}
+
+CommandRun::~CommandRun()
+{
+    // The session and watchdog go before the port they listen to.
+    m_watchdog.reset();
+    m_session.reset();
+    if (m_dataPort)
+        m_dataPort->close();
+    m_dataPort.reset();
+    m_prober.reset();
+}
+
+QString CommandRun::CalibrateCommand(const CommandOptions &o, const QString &calibrationPath)
+{
+    const engine::SweepRequest &r = o.request;
+    QStringList words{QStringLiteral("network-analyser"), QStringLiteral("calibrate"),
+                      QStringLiteral("--range"), RangeOptionText(r.range),
+                      QStringLiteral("--voltage"), VoltageOptionText(r.voltage),
+                      QStringLiteral("--gain"), GainOptionText(r.gain),
+                      QStringLiteral("--start"), numeric::PlainNumberText(r.startHz),
+                      QStringLiteral("--step"), numeric::PlainNumberText(r.stepHz),
+                      QStringLiteral("--cycles"), numeric::PlainNumberText(r.cycles)};
+    if (o.simulate) {
+        // The standard at the chip temperature the measurement was simulated at.
+        QString load = standardLoad(r.range);
+        const std::optional<sim::SimulationSettings> settings = sim::SimulationSettings::parse(*o.simulate);
+        if (settings && settings->celsius != sim::kDefaultCelsius)
+            load += QStringLiteral(";temperature=") + numeric::PlainNumberText(settings->celsius);
+        words << QStringLiteral("--simulate") << load;
+    }
+    if (!o.device.isEmpty())
+        words << QStringLiteral("--device") << o.device;
+    if (o.port)
+        words << QStringLiteral("--port") << QStringLiteral("COM%1").arg(*o.port);
+    if (!o.com1.isEmpty())
+        words << QStringLiteral("--com1") << o.com1;
+    if (!o.com2.isEmpty())
+        words << QStringLiteral("--com2") << o.com2;
+    words << QStringLiteral("--calibration") << calibrationPath;
+    QStringList shell;
+    for (const QString &w : words)
+        shell << ShellQuoted(w);
+    return shell.join(QLatin1Char(' '));
+}
+
+void CommandRun::start()
+{
+    if (m_finished)
+        return;  // interrupted before it began
+    if (!prepareSetup() || !prepareCalibration() || !prepareOutput())
+        return;
+    locateInstrument();
+}
+
+bool CommandRun::prepareSetup()
+{
+    if (m_options.setupPath.isEmpty())
+        return true;
+    // The defaults, then the file's sweep, then the options given.
+    const formats::SetupReadResult read =
+        formats::ReadSetupFile(m_options.setupPath, engine::SweepRequest(), m_options.sweepGiven);
+    if (!read.setup) {
+        finish(kExitUsage, read.error ? read.error->message : QStringLiteral("无法读取配置文件%1。").arg(quoted(m_options.setupPath)));
+        return false;
+    }
+    const formats::Setup &setup = *read.setup;
+    m_options.request = setup.request;
+    if (const QString problem = SweepProblem(m_options.request); !problem.isEmpty()) {
+        finish(kExitUsage, QStringLiteral("配置文件%1与命令行的扫描参数合起来不能用：%2").arg(quoted(m_options.setupPath), problem));
+        return false;
+    }
+    if (const QString problem = StandardProblem(m_options); !problem.isEmpty()) {
+        finish(kExitUsage, problem);
+        return false;
+    }
+    if (m_options.calibrationPath.isEmpty())
+        m_options.calibrationPath = setup.calibrationPath;
+    if (m_options.calibrationPath.isEmpty()) {
+        finish(kExitUsage, QStringLiteral("配置文件%1没有给出校准文件，命令行也没有 --calibration <文件>。")
+                               .arg(quoted(m_options.setupPath)));
+        return false;
+    }
+    m_limits = setup.limits;
+    m_bins = setup.bins;
+    m_judged = !m_limits.empty() || m_bins.has_value();
+    if (!m_options.logPath.isEmpty() && !m_judged) {
+        finish(kExitUsage, QStringLiteral("配置文件%1没有限值，也没有分档：--log 没有可记录的判定。")
+                               .arg(quoted(m_options.setupPath)));
+        return false;
+    }
+    return true;
+}
+
+bool CommandRun::prepareCalibration()
+{
+    const QString &path = m_options.calibrationPath;
+    const engine::SweepRequest &request = m_options.request;
+    const engine::SlotKey slot = request.slot();
+    const bool exists = QFileInfo::exists(path);
+
+    if (m_options.command == Command::Calibrate) {
+        const int range = int(request.range);
+        m_calibration.setStandardResistance(
+            range, m_options.standardOhm.value_or(engine::LoadStandards(m_store, kSettingsApplication)[std::size_t(range)]));
+        if (!folderExists(path)) {
+            finish(kExitUsage, QStringLiteral("校准文件%1所在的文件夹不存在。").arg(quoted(path)));
+            return false;
+        }
+        if (!exists) {
+            m_set.startHz = request.startHz;
+            m_set.stepHz = request.stepHz;
+            m_set.cycles = request.cycles;
+            return true;
+        }
+        formats::CalibrationReadResult read = formats::ReadCalibrationFile(path);
+        if (!read) {
+            finish(kExitUsage, read.message + QStringLiteral("文件没有改动。"));
+            return false;
+        }
+        const std::vector<formats::GeometryField> differ = formats::GeometryDifferences(*read.set, request);
+        if (!differ.empty()) {
+            finish(kExitUsage, QStringLiteral("校准文件%1是为另一种扫描做的：%2。文件没有改动；请用文件的扫描参数校准，"
+                                              "或换一个校准文件。")
+                                   .arg(quoted(path), formats::GeometryDifferenceText(*read.set, request, differ)));
+            return false;
+        }
+        m_set = *read.set;
+        return true;
+    }
+
+    // A measurement or an open: the slot must be calibrated for this sweep.
+    const QString standard = QStringLiteral("接上%1标准电阻，").arg(engine::RangeText(request.range));
+    if (!exists) {
+        finish(kExitNotCalibrated, QStringLiteral("校准文件%1不存在，没有 %2 的校准。%3用下面的命令校准：\n  %4")
+                                       .arg(quoted(path), slotText(slot), standard, CalibrateCommand(m_options, path)));
+        return false;
+    }
+    formats::CalibrationReadResult read = formats::ReadCalibrationFile(path);
+    if (!read) {
+        finish(kExitUsage, read.message);
+        return false;
+    }
+    std::vector<formats::GeometryField> differ = formats::GeometryDifferences(*read.set, request);
+    std::erase(differ, formats::GeometryField::Cycles);  // a measurement may settle longer or shorter
+    if (!differ.empty()) {
+        const QString other = pathForGeometry(path, request);
+        finish(kExitNotCalibrated,
+               QStringLiteral("校准文件%1是为另一种扫描做的：%2，没有本次扫描的 %3 校准。%4校准到另一个文件：\n  %5\n"
+                              "测量时用 --calibration %6。")
+                   .arg(quoted(path), formats::GeometryDifferenceText(*read.set, request, differ), slotText(slot),
+                        standard, CalibrateCommand(m_options, other), ShellQuoted(other)));
+        return false;
+    }
+    for (const engine::SlotCalibration &s : read.set->slotList) {
+        if (s.slot == slot) {
+            m_calibration.install(s);
+            m_set = *read.set;
+            return true;
+        }
+    }
+    finish(kExitNotCalibrated, QStringLiteral("校准文件%1中没有 %2 的校准。%3用下面的命令校准：\n  %4")
+                                   .arg(quoted(path), slotText(slot), standard, CalibrateCommand(m_options, path)));
+    return false;
+}
+
+bool CommandRun::prepareOutput()
+{
+    if (m_options.command != Command::Measure)
+        return true;
+    if (!m_options.outputPath.isEmpty() && !folderExists(m_options.outputPath)) {
+        finish(kExitUsage, QStringLiteral("输出文件%1所在的文件夹不存在。").arg(quoted(m_options.outputPath)));
+        return false;
+    }
+    if (!m_options.logPath.isEmpty() && !folderExists(m_options.logPath)) {
+        finish(kExitUsage, QStringLiteral("记录文件%1所在的文件夹不存在。").arg(quoted(m_options.logPath)));
+        return false;
+    }
+    // As the window's export writes it, so a sweep gives the same bytes in both.
+    formats::TouchstoneHeader header;
+    header.programName = QString::fromLatin1(engine::kProgramName);
+    header.programVersion = QString::fromLatin1(engine::kProgramVersion);
+    m_output = std::make_unique<SweepOutput>(m_options.outputPath, m_options.format, header);
+    const engine::SlotKey slot = m_options.request.slot();
+    const int drive = engine::DriveCode(slot.voltage, slot.gain);
+    m_output->setCalibration(m_calibration.slotTemperature(int(slot.range), drive),
+                             m_calibration.slotTime(int(slot.range), drive));
+    return true;
+}
+
+QString CommandRun::portName(int port) const
+{
+    // A device given as such (or the simulator's) is no port slot.
+    if (m_options.simulate || !m_options.device.isEmpty())
+        return m_ports.deviceFor(port);
+    return QStringLiteral("COM%1（%2）").arg(port).arg(m_ports.deviceFor(port));
+}
+
+void CommandRun::locateInstrument()
+{
+    if (m_options.simulate) {
+        m_simulator = std::make_unique<sim::PtyInstrument>();
+        if (!m_simulator->start()) {
+            finish(kExitInstrument, QStringLiteral("无法为模拟仪器打开伪终端。"));
+            return;
+        }
+        sim::SimulationSettings::parse(*m_options.simulate)->applyTo(*m_simulator);
+        m_simulator->setRange(int(m_options.request.range));
+        m_simulator->setTimeScale(m_options.simulatePace);
+        m_ports.setDevice(1, m_simulator->devicePath());
+    } else if (!m_options.device.isEmpty()) {
+        m_ports.setDevice(1, m_options.device);
+    } else {
+        if (!m_options.com1.isEmpty())
+            m_ports.setDevice(1, m_options.com1);
+        if (!m_options.com2.isEmpty())
+            m_ports.setDevice(2, m_options.com2);
+        m_ports.setResolver(std::make_shared<const platform::DeviceResolver>(m_catalogue, m_store, kSettingsApplication));
+    }
+    m_serial = std::make_unique<platform::QtSerialFactory>(m_ports);
+
+    m_dataPort = m_serial->create();
+    m_session = std::make_unique<engine::SweepSession>(*m_dataPort, m_calibration, m_trace);
+    m_watchdog = std::make_unique<engine::SweepWatchdog>(*m_session);
+    m_session->setAverages(m_options.averages);
+    if (m_options.noCompensation)
+        m_calibration.setCompensationEnabled(false);
+    connect(m_session.get(), &engine::SweepSession::phaseChanged, this, &CommandRun::onPhase);
+    connect(m_session.get(), &engine::SweepSession::failed, this, &CommandRun::onFailure);
+    connect(m_session.get(), &engine::SweepSession::temperatureMeasured, this, &CommandRun::onTemperature);
+    connect(m_watchdog.get(), &engine::SweepWatchdog::stalled, this, &CommandRun::onStalled);
+    // After the session's own handler: the block is decoded when this runs.
+    connect(m_dataPort.get(), &platform::SerialControl::comm, this, &CommandRun::onBlock);
+
+    if (m_options.simulate || !m_options.device.isEmpty()) {
+        m_portNumber = 1;
+        startSweep();
+    } else if (m_options.port) {
+        m_portNumber = *m_options.port;
+        startSweep();
+    } else {
+        m_prober = std::make_unique<link::PortProber>(*m_serial);
+        connect(m_prober.get(), &link::PortProber::finished, this, &CommandRun::onProbeFinished);
+        probe(1);
+    }
+}
+
+void CommandRun::probe(int port)
+{
+    m_console.note(QStringLiteral("正在 %1上查找仪器……").arg(portName(port)));
+    m_prober->probe(port, link::kDiscoveryProbeMs);
+}
+
+void CommandRun::onProbeFinished(const link::ProbeResult &result)
+{
+    if (m_finished)
+        return;
+    using Outcome = link::ProbeResult::Outcome;
+    if (result.outcome == Outcome::Answered) {
+        m_console.note(QStringLiteral("在 %1上找到仪器。").arg(portName(result.port)));
+        m_portNumber = result.port;
+        startSweep();
+        return;
+    }
+    m_probeReports << (result.outcome == Outcome::OpenFailed
+                           ? QStringLiteral("  %1：无法打开（%2）").arg(portName(result.port), result.errorText)
+                           : QStringLiteral("  %1：没有回答").arg(portName(result.port)));
+    if (result.port == 1) {
+        probe(2);
+        return;
+    }
+    finish(kExitInstrument, engine::NoInstrumentText() + QLatin1Char('\n') + m_probeReports.join(QLatin1Char('\n')));
+}
+
+void CommandRun::startSweep()
+{
+    if (m_finished)
+        return;
+    m_points = 0;
+    engine::SweepKind kind = engine::SweepKind::Measurement;
+    if (m_options.command == Command::Calibrate)
+        kind = engine::SweepKind::Calibration;
+    else if (m_options.command == Command::Compensate)
+        kind = engine::SweepKind::Open;
+    m_session->start(m_options.request, kind, m_portNumber);
+}
+
+void CommandRun::onPhase(engine::SweepPhase phase)
+{
+    if (m_finished)
+        return;
+    if (phase == engine::SweepPhase::Running)
+        onBlock();  // the progress line from the first moment
+    if (phase != engine::SweepPhase::Finished)
+        return;
+    if (m_session->kind() == engine::SweepKind::Calibration)
+        onCalibrationEnded();
+    else if (m_session->kind() == engine::SweepKind::Open)
+        onOpenEnded();
+    else
+        onMeasurementEnded();
+}
+
+void CommandRun::onFailure(engine::SweepFailure reason)
+{
+    if (m_finished)
+        return;
+    switch (reason) {
+    case engine::SweepFailure::RequestOverflow:
+        finish(kExitUsage, engine::ParameterErrorText());
+        return;
+    case engine::SweepFailure::PortOpen:
+        finish(kExitInstrument, openFailureText());
+        return;
+    case engine::SweepFailure::PortLost:
+        finish(kExitInstrument, engine::PortLostText());
+        return;
+    case engine::SweepFailure::StreamError:
+        // The session stopped the sweep with the cancel byte at its first bad byte.
+        finish(kExitInstrument, engine::CommErrorText());
+        return;
+    }
+}
+
+QString CommandRun::openFailureText()
+{
+    // The session tells only that the port failed; opening it once more
+    // here finds out why, for the line under the window's text.
+    const QString device = m_ports.deviceFor(m_portNumber);
+    QString text = engine::OpenErrorText() + QLatin1Char('\n') + portName(m_portNumber);
+    std::unique_ptr<platform::SerialControl> trial = m_serial->create();
+    try {
+        trial->setCommPort(m_portNumber);
+        trial->open();
+        trial->close();
+    } catch (const platform::SerialError &e) {
+        text += QStringLiteral("：") + e.text();
+        const QString hint = platform::openErrorHint(e.number(), device);
+        if (!hint.isEmpty())
+            text += QLatin1Char('\n') + hint;
+    }
+    return text;
+}
+
+void CommandRun::onStalled()
+{
+    if (!m_finished)
+        finish(kExitInstrument, engine::NoResponseText());
+}
+
+void CommandRun::onTemperature(double celsius)
+{
+    m_temperature = engine::TemperatureText(celsius);
+}
+
+void CommandRun::onBlock()
+{
+    if (m_finished || !m_console.showsProgress() || !m_session->isRunning())
+        return;
+    const int points = std::min(m_session->decoder().fields().pointIndex, engine::kSweepPointCount);
+    QString text;
+    if (m_options.command == Command::Calibrate) {
+        text = QStringLiteral("校准 %1").arg(slotText(m_options.request.slot()));
+    } else if (m_options.command == Command::Compensate) {
+        text = QStringLiteral("开路补偿 %1").arg(slotText(m_options.request.slot()));
+    } else if (m_options.repeat) {
+        text = *m_options.repeat > 0 ? QStringLiteral("第 %1/%2 次扫描").arg(m_sweepsDone + 1).arg(*m_options.repeat)
+                                     : QStringLiteral("第 %1 次扫描").arg(m_sweepsDone + 1);
+    } else {
+        text = QStringLiteral("扫描");
+    }
+    if (m_options.averages > 1)
+        text += QStringLiteral("（平均 %1/%2）").arg(m_session->sweepsCompleted() + 1).arg(m_options.averages);
+    text += QStringLiteral("：%1/%2 点").arg(points).arg(engine::kSweepPointCount);
+    if (!m_temperature.isEmpty())
+        text += QStringLiteral("，") + m_temperature;
+    m_console.progress(text);
+}
+
+void CommandRun::onCalibrationEnded()
+{
+    const engine::SlotKey key = m_options.request.slot();
+    std::optional<engine::SlotCalibration> made;
+    for (const engine::SlotCalibration &s : m_calibration.calibratedSlots()) {
+        if (s.slot == key)
+            made = s;
+    }
+    if (!made) {
+        finish(kExitInstrument, engine::CommErrorText());
+        return;
+    }
+    formats::AddOrReplaceSlot(m_set, *made);
+    QString error;
+    if (!formats::WriteFileAtomically(m_options.calibrationPath, formats::CalibrationFileBytes(m_set), &error)) {
+        finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), error));
+        return;
+    }
+    QString averaged;
+    if (m_options.averages > 1)
+        averaged = QStringLiteral("，%1 次扫描平均").arg(m_options.averages);
+    m_console.result(QStringLiteral("已校准 %1：标准电阻 %2 Ω，%3，时间 %4%5")
+                         .arg(slotText(key), numeric::PlainNumberText(made->standardOhm),
+                              made->temperatureC ? engine::TemperatureText(*made->temperatureC)
+                                                 : QStringLiteral("芯片温度: 未知"),
+                              formats::UtcTimeText(made->time), averaged));
+    finish(kExitDone);
+}
+
+void CommandRun::onOpenEnded()
+{
+    const engine::SlotKey key = m_options.request.slot();
+    std::optional<engine::SlotCalibration> made;
+    for (const engine::SlotCalibration &s : m_calibration.calibratedSlots()) {
+        if (s.slot == key && s.open)
+            made = s;
+    }
+    if (!made) {
+        finish(kExitInstrument, engine::CommErrorText());
+        return;
+    }
+    formats::AddOrReplaceSlot(m_set, *made);
+    QString error;
+    if (!formats::WriteFileAtomically(m_options.calibrationPath, formats::CalibrationFileBytes(m_set), &error)) {
+        finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), error));
+        return;
+    }
+    const int range = int(key.range);
+    const int drive = engine::DriveCode(key.voltage, key.gain);
+    const int leftOut = m_calibration.openPointsLeftOut(range, drive);
+    QString text = QStringLiteral("已存储 %1 的开路补偿").arg(slotText(key));
+    if (m_options.averages > 1)
+        text += QStringLiteral("（%1 次扫描平均）").arg(m_options.averages);
+    if (leftOut > 0)
+        text += QStringLiteral("，%1 个点超出量程，这些点不作补偿").arg(leftOut);
+    m_console.result(text);
+    finish(kExitDone);
+}
+
+void CommandRun::onMeasurementEnded()
+{
+    const std::optional<engine::MeasuredSweep> &sweep = m_session->lastMeasurement();
+    if (!sweep) {
+        finish(kExitInstrument, engine::CommErrorText());
+        return;
+    }
+    if (!acceptDrift(*sweep))
+        return;
+    ++m_sweepsDone;
+    // The fit goes into a JSON output, else on a line of its own on standard
+    // output after the points. A fit that fails says so in its line; the
+    // measurement itself succeeded.
+    std::optional<analysis::FitResult> fit;
+    QJsonObject extra;
+    if (m_options.fitModel) {
+        fit = analysis::FitCircuit(*m_options.fitModel, *sweep);
+        if (m_output->isJson())
+            extra.insert(QStringLiteral("fit"), FitJsonObject(*fit));
+    }
+    std::optional<analysis::Verdict> verdict;
+    if (!m_options.repeat && m_judged) {
+        verdict = analysis::Evaluate(*sweep, m_limits, m_bins);
+        extra.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
+    }
+    QString error;
+    const bool written = m_options.repeat ? m_output->append(*sweep, m_sweepsDone, &error, extra)
+                                          : m_output->writeWhole(*sweep, &error, extra);
+    if (!written) {
+        finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
+        return;
+    }
+    if (fit && !m_output->isJson() && !SweepOutput::WriteStandardOutput(FitJsonLine(*fit), &error)) {
+        finish(kExitInstrument, QStringLiteral("无法写入标准输出：%1").arg(error));
+        return;
+    }
+    if (!m_options.repeat) {
+        finish(verdict ? reportVerdict(*sweep, *verdict) : kExitDone);
+        return;
+    }
+    if (*m_options.repeat > 0 && m_sweepsDone >= *m_options.repeat) {
+        finish(kExitDone);
+        return;
+    }
+    m_intervalTimer.start(m_options.intervalMs);
+}
+
+bool CommandRun::acceptDrift(const engine::MeasuredSweep &sweep)
+{
+    const std::optional<double> drift = analysis::SweepDrift(m_calibration, sweep);
+    if (m_options.maxDriftC && analysis::DriftExceeds(drift, *m_options.maxDriftC)) {
+        QString written = QStringLiteral("测量结果没有写出");
+        if (m_options.repeat) {
+            written = m_sweepsDone > 0 ? QStringLiteral("第 %1 次扫描没有写出，已完成的 %2 次扫描已写入%3")
+                                             .arg(m_sweepsDone + 1)
+                                             .arg(m_sweepsDone)
+                                             .arg(quoted(m_output->displayName()))
+                                       : QStringLiteral("第 1 次扫描没有写出");
+        }
+        finish(kExitDrift, QStringLiteral("%1，超过了 --max-drift %2，%3。接上%4标准电阻，用下面的命令重新校准：\n  %5")
+                               .arg(analysis::DriftText(*drift), numeric::PlainNumberText(*m_options.maxDriftC),
+                                    written, engine::RangeText(m_options.request.range),
+                                    CalibrateCommand(m_options, m_options.calibrationPath)));
+        return false;
+    }
+    // A repeated run says it once, and again when the drift changes.
+    const QString warning = analysis::DriftWorthNote(drift) ? analysis::DriftNoteText(*drift) : QString();
+    if (!warning.isEmpty() && warning != m_lastDriftWarning)
+        m_console.note(QStringLiteral("警告：") + warning);
+    m_lastDriftWarning = warning;
+    return true;
+}
+
+int CommandRun::reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict)
+{
+    m_console.note(analysis::VerdictText(verdict, m_limits));
+    if (!m_options.logPath.isEmpty()) {
+        const QByteArray line = formats::PartLogLine(sweep.time, m_options.serial, verdict, m_limits);
+        if (const std::optional<QString> failed =
+                formats::AppendPartLog(m_options.logPath, formats::PartLogHeader(m_limits), line)) {
+            m_console.error(*failed);
+            return kExitInstrument;
+        }
+    }
+    return verdict.pass ? kExitDone : kExitPartFailed;
+}
+
+void CommandRun::interrupt()
+{
+    if (m_finished)
+        return;
+    if (m_session && m_session->isRunning())
+        m_session->cancel();  // the instrument stops streaming
+    if (m_options.command == Command::Measure && m_options.repeat && m_sweepsDone > 0)
+        m_console.note(QStringLiteral("已中断；已完成的 %1 次扫描已写入%2。").arg(m_sweepsDone).arg(quoted(m_output->displayName())));
+    else
+        m_console.note(QStringLiteral("已中断。"));
+    finish(kExitInterrupted);
+}
+
+void CommandRun::finish(int status, const QString &error)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_status = status;
+    m_intervalTimer.stop();
+    if (m_prober)
+        m_prober->cancel();
+    if (m_dataPort)
+        m_dataPort->close();
+    m_console.endProgress();
+    if (!error.isEmpty())
+        m_console.error(error);
+    emit finished(status);
+}
+
+}  // namespace na::cli

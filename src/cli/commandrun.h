@@ -1,0 +1,130 @@
+#pragma once
+// One run of `calibrate`, `compensate open` or `measure` on the event loop: the calibration file
+// checked, the instrument found (a device, a port slot, the simulator, or
+// discovery on COM1 then COM2), the sweep or sweeps run on the measurement
+// core with the watchdog, the results written. With a setup file its sweep
+// and calibration file come first (options given win), and a measurement is
+// judged by its limits and bins: the verdict on the console, in the JSON
+// output and in the part log, status 5 for a part that fails. finished()
+// tells the exit status; every message is on the console by then.
+
+#include "cli/commandoptions.h"
+#include "cli/console.h"
+#include "analysis/limits.h"
+#include "engine/calibration.h"
+#include "engine/measurement.h"
+#include "engine/sweeptrace.h"
+#include "platform/devicecatalogue.h"
+#include "platform/portmap.h"
+#include "platform/qsettingsstore.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+namespace na::engine {
+class SweepSession;
+class SweepWatchdog;
+enum class SweepPhase;
+enum class SweepFailure;
+}  // namespace na::engine
+namespace na::link {
+class PortProber;
+struct ProbeResult;
+}  // namespace na::link
+namespace na::platform {
+class QtSerialFactory;
+class SerialControl;
+class DeviceResolver;
+}  // namespace na::platform
+namespace na::sim {
+class PtyInstrument;
+}
+namespace na::cli {
+
+class SweepOutput;
+
+class CommandRun : public QObject {
+    Q_OBJECT
+public:
+    CommandRun(const CommandOptions &options, Console &console, QObject *parent = nullptr);
+    ~CommandRun() override;
+
+    // Begins the run; call it from the event loop. finished() comes once:
+    // from this call when the options or files are refused, else later.
+    void start();
+    // SIGINT or SIGTERM: the cancel byte goes out when a sweep runs, the
+    // sweeps already written stay, the port closes; status 130.
+    void interrupt();
+
+    bool isFinished() const { return m_finished; }
+    int exitStatus() const { return m_status; }
+
+    // The calibrate command that makes the slot a measurement needs, with
+    // the instrument options as given and `calibrationPath`.
+    static QString CalibrateCommand(const CommandOptions &options, const QString &calibrationPath);
+
+signals:
+    void finished(int status);
+
+private:
+    bool prepareSetup();
+    bool prepareCalibration();
+    bool prepareOutput();
+    void locateInstrument();
+    void probe(int port);
+    void onProbeFinished(const link::ProbeResult &result);
+    void startSweep();
+    void onPhase(engine::SweepPhase phase);
+    void onFailure(engine::SweepFailure reason);
+    void onStalled();
+    void onBlock();
+    void onTemperature(double celsius);
+    void onCalibrationEnded();
+    void onOpenEnded();
+    void onMeasurementEnded();
+    // The drift checks of a finished measurement sweep: false when it ended
+    // the run (--max-drift); a warning on the console for a drift worth a note.
+    bool acceptDrift(const engine::MeasuredSweep &sweep);
+    // The verdict on a completed measurement when a setup judges it: said,
+    // written to the part log, and the status it ends with.
+    int reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict);
+    void finish(int status, const QString &error = {});
+    QString openFailureText();
+    QString portName(int port) const;
+
+    CommandOptions m_options;
+    Console &m_console;
+
+    // Declared first, destroyed last: the simulator outlives the port.
+    std::unique_ptr<sim::PtyInstrument> m_simulator;
+    platform::QtDeviceCatalogue m_catalogue;
+    platform::QSettingsStore m_store;
+    platform::PortMap m_ports;
+    std::unique_ptr<platform::QtSerialFactory> m_serial;
+    std::unique_ptr<link::PortProber> m_prober;
+    engine::Calibration m_calibration;
+    engine::SweepTrace m_trace;
+    std::unique_ptr<platform::SerialControl> m_dataPort;
+    std::unique_ptr<engine::SweepSession> m_session;
+    std::unique_ptr<engine::SweepWatchdog> m_watchdog;
+    std::unique_ptr<SweepOutput> m_output;
+    engine::CalibrationSet m_set;
+    // The setup's limits and bins; m_judged when there is any to judge by.
+    std::vector<analysis::Limit> m_limits;
+    std::optional<analysis::Bins> m_bins;
+    bool m_judged = false;
+    QTimer m_intervalTimer;
+    QStringList m_probeReports;
+    int m_portNumber = 1;
+    int m_sweepsDone = 0;
+    int m_points = 0;
+    QString m_temperature;
+    QString m_lastDriftWarning;  // said once until the drift changes
+    bool m_finished = false;
+    int m_status = kExitDone;
+};
+
+}  // namespace na::cli

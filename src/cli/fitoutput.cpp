@@ -1,0 +1,46 @@
+#include "cli/fitoutput.h"
+
+#include "formats/sweepfile.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace na::cli {
+
+namespace {
+
+// The value a reader of the sweep files gets: its 10-digit text read again.
+QJsonValue Number(double value)
+{
+    if (!std::isfinite(value))
+        return QJsonValue(QJsonValue::Null);
+    return formats::DataNumberText(value).toDouble();
+}
+
+}  // namespace
+
+QJsonObject FitJsonObject(const analysis::FitResult &fit)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("model"), analysis::CircuitModelName(fit.model));
+    if (fit.converged) {
+        const std::pair<const char *, const std::optional<double> &> values[] = {
+            {"r_ohm", fit.rOhm}, {"l_h", fit.lH}, {"c_f", fit.cF}, {"f0_hz", fit.f0Hz}, {"q", fit.q}};
+        for (const auto &[name, value] : values)
+            if (value)
+                o.insert(QLatin1String(name), Number(*value));
+    }
+    o.insert(QStringLiteral("residual_percent"),
+             fit.residualPercent ? Number(*fit.residualPercent) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("converged"), fit.converged);
+    return o;
+}
+
+QByteArray FitJsonLine(const analysis::FitResult &fit)
+{
+    return QJsonDocument(FitJsonObject(fit)).toJson(QJsonDocument::Compact) + '\n';
+}
+
+}  // namespace na::cli

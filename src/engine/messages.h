@@ -1,0 +1,33 @@
+#pragma once
+// The texts a front end shows when a sweep goes wrong, shared by the main
+// window's boxes and the command line's standard error, so both say the same.
+// QtCore only.
+
+#include "numeric/numtext.h"
+
+#include <QString>
+
+namespace na::engine {
+
+// A byte of the stream could not be decoded: "串口通信错误   " (three blanks).
+inline QString CommErrorText() { return QStringLiteral("串口通信错误   "); }
+// The data port could not be opened or written.
+inline QString OpenErrorText() { return QStringLiteral("打开串口遇到一个错误。"); }
+// The port went away during a sweep.
+inline QString PortLostText() { return QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。"); }
+// The request's words do not fit the wire.
+inline QString ParameterErrorText() { return QStringLiteral("扫描参数超出范围，无法发送给设备。"); }
+// The instrument sent nothing for longer than a point can take (SweepWatchdog).
+inline QString NoResponseText() { return QStringLiteral("仪器没有响应，本次分析已停止。请检查设备连接。"); }
+// The title of the boxes about the port and the instrument.
+inline QString SerialErrorTitle() { return QStringLiteral("串口错误"); }
+// No instrument answered the probe on either port.
+inline QString NoInstrumentText() { return QStringLiteral("在COM1和COM2口未发现设备。"); }
+// The chip temperature as the temperature panel shows it: "芯片温度: 25.00℃"
+// (two decimals in the default locale's format).
+inline QString TemperatureText(double celsius)
+{
+    return QStringLiteral("芯片温度: ") + numeric::FixedText(celsius, 2) + QStringLiteral("℃");
+}
+
+}  // namespace na::engine

@@ -1,0 +1,214 @@
+#include "ui/calibrationinfowindow.h"
+
+#include "analysis/drift.h"
+#include "engine/calibration.h"
+#include "numeric/numtext.h"
+#include "ui/appicon.h"
+#include "ui/sweepnotes.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace na::ui {
+
+namespace {
+
+const QString kUnknown = QStringLiteral("未知");
+
+}  // namespace
+
+CalibrationInfoWindow::CalibrationInfoWindow(const engine::Calibration &calibration, const SweepNotes &notes,
+                                             QWidget *parent)
+    : QWidget(parent), m_calibration(calibration), m_notes(notes),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); })
+{
+    setObjectName(QStringLiteral("CalibrationInfo"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("校准信息"));
+    setWindowIcon(AppIcon());
+
+    table = new QTableWidget(0, ColumnCount, this);
+    table->setObjectName(QStringLiteral("calibrationTable"));
+    table->setHorizontalHeaderLabels({QStringLiteral("量程"), QStringLiteral("电压"), QStringLiteral("增益"),
+                                      QStringLiteral("校准时温度"), QStringLiteral("校准时间"),
+                                      QStringLiteral("距今"), QStringLiteral("上次测量的漂移")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setWordWrap(false);
+
+    summaryLabel = new QLabel(this);
+    summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+    summaryLabel->setWordWrap(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(table);
+    layout->addWidget(summaryLabel);
+
+    refreshTimer.setInterval(2000);
+    connect(&refreshTimer, &QTimer::timeout, this, &CalibrationInfoWindow::refresh);
+    connect(&notes, &SweepNotes::updated, this, &CalibrationInfoWindow::refresh);
+    refresh();
+    fitColumns();
+}
+
+void CalibrationInfoWindow::fitColumns()
+{
+    // Each column as wide as its header or the widest text it can hold, so
+    // the window opens without a horizontal scroll bar in any font.
+    const QString widest[ColumnCount] = {QStringLiteral("100KΩ"), QStringLiteral("0.4Vp-p"), QStringLiteral("X5"),
+                                         QStringLiteral("-88.8℃"), QStringLiteral("2088-08-28 08:08"),
+                                         QStringLiteral("23 小时 59 分钟"), QStringLiteral("未测量")};
+    QFont bold = table->font();
+    bold.setBold(true);
+    const QFontMetrics plainMetrics(table->font());
+    const QFontMetrics boldMetrics(bold);
+    QHeaderView *header = table->horizontalHeader();
+    const int padding = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 12;
+    int width = 0;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const QFontMetrics &metrics = column == DriftColumn ? boldMetrics : plainMetrics;
+        const int w = std::max(header->sectionSizeHint(column),
+                               metrics.horizontalAdvance(widest[column]) + padding);
+        header->resizeSection(column, w);
+        width += w;
+    }
+    header->setStretchLastSection(true);
+    const int rows = 8;
+    const int height = header->sizeHint().height() + rows * table->verticalHeader()->defaultSectionSize();
+    const int frame = 2 * table->frameWidth();
+    const int scrollBar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    table->setMinimumSize(width + frame + scrollBar, height + frame);
+    adjustSize();
+}
+
+void CalibrationInfoWindow::placeNear(const QWidget *mainWindow)
+{
+    const QScreen *screen = mainWindow ? mainWindow->screen() : nullptr;
+    if (!screen)
+        return;
+    // The frame is known once shown; until then take the main window's.
+    const QSize frame = size() + (mainWindow->frameGeometry().size() - mainWindow->size());
+    move(Placement(mainWindow->frameGeometry(), frame, screen->availableGeometry()));
+}
+
+QPoint CalibrationInfoWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available)
+{
+    const int x = std::clamp(mainFrame.left(), available.left(),
+                             std::max(available.left(), available.right() + 1 - size.width()));
+    if (mainFrame.bottom() + 1 + size.height() <= available.bottom() + 1)
+        return {x, mainFrame.bottom() + 1};
+    if (mainFrame.top() - size.height() >= available.top())
+        return {x, mainFrame.top() - size.height()};
+    // No room above or below: at the foot of the screen, over the main
+    // window's lower part rather than its menu.
+    return {x, std::max(available.top(), available.bottom() + 1 - size.height())};
+}
+
+void CalibrationInfoWindow::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+    refresh();
+}
+
+QString CalibrationInfoWindow::TemperatureCell(std::optional<double> celsius)
+{
+    return celsius ? numeric::FixedText(*celsius, 1) + QStringLiteral("℃") : kUnknown;
+}
+
+QString CalibrationInfoWindow::TimeCell(const QDateTime &time)
+{
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : kUnknown;
+}
+
+QString CalibrationInfoWindow::AgeCell(qint64 seconds)
+{
+    const qint64 minutes = std::max<qint64>(seconds, 0) / 60;
+    if (minutes < 1)
+        return QStringLiteral("不到 1 分钟");
+    if (minutes < 60)
+        return QStringLiteral("%1 分钟").arg(minutes);
+    if (minutes < 24 * 60) {
+        const QString hours = QStringLiteral("%1 小时").arg(minutes / 60);
+        return minutes % 60 ? hours + QStringLiteral(" %1 分钟").arg(minutes % 60) : hours;
+    }
+    return QStringLiteral("%1 天").arg(minutes / (24 * 60));
+}
+
+QString CalibrationInfoWindow::DriftCell(std::optional<double> driftC)
+{
+    if (!driftC)
+        return kUnknown;
+    // A drift that reads 0.0 has no sign.
+    const QString sign = std::abs(*driftC) < 0.05 ? QString()
+                         : *driftC < 0            ? QLocale().negativeSign()
+                                                  : QLocale().positiveSign();
+    return sign + numeric::FixedText(std::abs(*driftC), 1) + QStringLiteral("℃");
+}
+
+void CalibrationInfoWindow::refresh()
+{
+    const std::vector<engine::SlotCalibration> slotList = m_calibration.calibratedSlots();
+    const QDateTime now = m_clock();
+    // Cells are rewritten in place, so a selected row stays selected.
+    table->setRowCount(int(slotList.size()));
+    for (int row = 0; row < int(slotList.size()); ++row) {
+        const engine::SlotCalibration &c = slotList[std::size_t(row)];
+        const std::optional<SweepNotes::LastSweep> last = m_notes.lastSweep(c.slot);
+        QString drift = QStringLiteral("未测量");
+        QString driftTip;
+        if (last) {
+            drift = DriftCell(last->driftC);
+            if (analysis::DriftWorthNote(last->driftC))
+                driftTip = analysis::DriftNoteText(*last->driftC);
+        }
+        const QString texts[ColumnCount] = {
+            engine::RangeText(c.slot.range), engine::VoltageText(c.slot.voltage), engine::GainText(c.slot.gain),
+            TemperatureCell(c.temperatureC),  TimeCell(c.time),
+            c.time.isValid() ? AgeCell(c.time.secsTo(now)) : kUnknown, drift};
+        for (int column = 0; column < ColumnCount; ++column) {
+            QTableWidgetItem *item = table->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                table->setItem(row, column, item);
+            }
+            item->setText(texts[column]);
+        }
+        QTableWidgetItem *driftItem = table->item(row, DriftColumn);
+        driftItem->setToolTip(driftTip);
+        QFont font = driftItem->font();
+        font.setBold(!driftTip.isEmpty());
+        driftItem->setFont(font);
+    }
+    if (slotList.empty()) {
+        summaryLabel->setText(QStringLiteral("还没有校准过的量程。"));
+    } else {
+        summaryLabel->setText(QStringLiteral("共 %1 个已校准的量程。芯片温度比校准时变化 %2℃ 以上时，建议重新校准。")
+                                  .arg(slotList.size())
+                                  .arg(numeric::FixedText(analysis::kDriftNoteThresholdC, 1)));
+    }
+}
+
+void CalibrationInfoWindow::showEvent(QShowEvent *event)
+{
+    refresh();
+    refreshTimer.start();
+    QWidget::showEvent(event);
+}
+
+void CalibrationInfoWindow::hideEvent(QHideEvent *event)
+{
+    refreshTimer.stop();
+    QWidget::hideEvent(event);
+}
+
+}  // namespace na::ui

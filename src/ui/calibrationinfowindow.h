@@ -1,0 +1,74 @@
+#pragma once
+// The window "校准信息": one row per calibrated slot with its range, voltage
+// and gain, the chip temperature and time of its calibration, how long ago
+// that was, and the drift seen in the last measurement sweep on it. Modeless;
+// it refreshes after every sweep and calibration, and every two seconds while
+// shown (for the age, and for a calibration that a change of the entries
+// cleared).
+
+#include "engine/measurement.h"
+
+#include <QDateTime>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QTableWidget;
+
+namespace na::engine {
+class Calibration;
+}
+
+namespace na::ui {
+
+class SweepNotes;
+
+class CalibrationInfoWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum Column { RangeColumn, VoltageColumn, GainColumn, TemperatureColumn, TimeColumn, AgeColumn, DriftColumn, ColumnCount };
+
+    CalibrationInfoWindow(const engine::Calibration &calibration, const SweepNotes &notes,
+                          QWidget *parent = nullptr);
+
+    // Reads the calibration and the notes again.
+    void refresh();
+    // Puts the window below the main window (above it when there is no room
+    // below), within the main window's screen; call it before the first show.
+    void placeNear(const QWidget *mainWindow);
+    // Where a window of `size` (frame included) goes by that rule.
+    static QPoint Placement(const QRect &mainFrame, const QSize &size, const QRect &available);
+    // The time the ages count to (the system clock unless set); refreshes.
+    void setClock(std::function<QDateTime()> clock);
+
+    // Cell texts. A temperature: "25.0℃", "未知" when none.
+    static QString TemperatureCell(std::optional<double> celsius);
+    // A time in local time, "2026-03-01 09:00"; "未知" when invalid.
+    static QString TimeCell(const QDateTime &time);
+    // An age in seconds: "不到 1 分钟", "12 分钟", "3 小时 5 分钟", "2 天";
+    // a negative age (a clock set back) reads as none.
+    static QString AgeCell(qint64 seconds);
+    // A drift: "+8.0℃", "-6.3℃" (the locale's signs); "未知" when a
+    // temperature was unknown.
+    static QString DriftCell(std::optional<double> driftC);
+
+    QTableWidget *table = nullptr;
+    QLabel *summaryLabel = nullptr;
+    QTimer refreshTimer;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void fitColumns();
+
+    const engine::Calibration &m_calibration;
+    const SweepNotes &m_notes;
+    std::function<QDateTime()> m_clock;
+};
+
+}  // namespace na::ui

@@ -1,0 +1,415 @@
+#include "ui/circuitwindow.h"
+
+#include "analysis/derivedquantities.h"
+#include "analysis/impedance.h"
+#include "numeric/numtext.h"
+#include "ui/appicon.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace na::ui {
+
+using analysis::CircuitModel;
+
+namespace {
+
+const QString kNoValue = QStringLiteral("—");
+
+QLabel *valueLabel(const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(kNoValue, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    // A fixed size wide enough for the longest value, and its own opaque
+    // background: a new text then repaints the label alone, with no new
+    // layout and no repaint of what lies under it (either would cost more
+    // than the rest of a cursor step).
+    l->setFixedSize(l->fontMetrics().horizontalAdvance(QStringLiteral("-1,000.000 MHz")), l->sizeHint().height());
+    l->setAutoFillBackground(true);
+    return l;
+}
+
+// A caption whose text changes with the cursor: fixed at its widest text.
+QLabel *captionLabel(const QString &widest, QWidget *parent)
+{
+    auto *l = new QLabel(widest, parent);
+    l->setFixedSize(l->sizeHint());
+    l->setAutoFillBackground(true);
+    return l;
+}
+
+// A section of the window: a bold title over a plain area (no frame: a
+// group box's frame and title would be painted again under every value
+// that changes).
+QWidget *section(QVBoxLayout *layout, const char *name, const QString &title, bool first)
+{
+    QWidget *window = layout->parentWidget();
+    if (!first) {
+        auto *line = new QFrame(window);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(line);
+    }
+    auto *caption = new QLabel(title, window);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    layout->addWidget(caption);
+    auto *area = new QWidget(window);
+    area->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(area);
+    return area;
+}
+
+QLabel *noteLabel(const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    return l;
+}
+
+// The exact frequency of a sweep point: the entries give whole hertz or a
+// few decimals.
+QString PointFrequencyText(double hz)
+{
+    QString text = QLocale().toString(hz, 'f', 3);
+    const QChar point = QLocale().decimalPoint().at(0);
+    if (text.contains(point)) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(point))
+            text.chop(1);
+    }
+    return text + QStringLiteral(" Hz");
+}
+
+QString DegreesText(double degrees) { return numeric::FixedText(degrees, 2) + QStringLiteral("°"); }
+
+// A difference with its sign always written.
+QString SignedText(double value, int decimals)
+{
+    const QString text = numeric::FixedText(value, decimals);
+    return value > 0 && !text.startsWith(QLocale().positiveSign()) ? QLocale().positiveSign() + text : text;
+}
+
+// The phase difference folded into (-180, 180].
+double PhaseDifference(double a, double b)
+{
+    double d = std::fmod(a - b, 360.0);
+    if (d > 180)
+        d -= 360;
+    else if (d <= -180)
+        d += 360;
+    return d;
+}
+
+bool HasInductance(CircuitModel m) { return m != CircuitModel::SeriesRc && m != CircuitModel::ParallelRc; }
+bool HasCapacitance(CircuitModel m) { return m != CircuitModel::SeriesRl; }
+bool HasResonance(CircuitModel m) { return m == CircuitModel::SeriesRlc || m == CircuitModel::ParallelRlc; }
+
+}  // namespace
+
+QString CircuitModelText(CircuitModel model)
+{
+    switch (model) {
+    case CircuitModel::SeriesRlc:
+        return QStringLiteral("R+L+C 串联");
+    case CircuitModel::ParallelRlc:
+        return QStringLiteral("R‖L‖C 并联");
+    case CircuitModel::SeriesRl:
+        return QStringLiteral("R+L 串联");
+    case CircuitModel::SeriesRc:
+        return QStringLiteral("R+C 串联");
+    case CircuitModel::ParallelRc:
+        return QStringLiteral("R‖C 并联");
+    }
+    return {};
+}
+
+QString FitFailureText(const analysis::FitResult &fit)
+{
+    if (fit.converged)
+        return {};
+    if (!fit.residualPercent)
+        return QStringLiteral("无法拟合这条曲线");
+    if (*fit.residualPercent > analysis::kFitResidualLimitPercent)
+        return QStringLiteral("残差 %1 %，超过 20 %：此模型不符合这条曲线")
+            .arg(numeric::FixedText(*fit.residualPercent, 1));
+    return QStringLiteral("拟合未收敛：曲线不能确定此模型的全部元件");
+}
+
+std::optional<plot::PlotCurve> FittedCurve(const analysis::FitResult &fit, const engine::SweepRequest &request)
+{
+    if (!fit.converged)
+        return std::nullopt;
+    constexpr int kSamplesPerPoint = 4;
+    plot::PlotCurve curve;
+    curve.reserve((engine::kSweepPointCount - 1) * kSamplesPerPoint + 1);
+    for (int i = 0; i <= (engine::kSweepPointCount - 1) * kSamplesPerPoint; ++i) {
+        const double position = double(i) / kSamplesPerPoint;
+        const double f = request.startHz + position * request.stepHz;
+        if (!(f > 0))
+            continue;
+        const std::optional<std::complex<double>> z = analysis::FittedImpedance(fit, f);
+        if (!z)
+            return std::nullopt;
+        curve.push_back({position, std::abs(*z), std::arg(*z) * 180 / std::numbers::pi});
+    }
+    return curve;
+}
+
+CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CircuitWindow"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("电路分析"));
+    setWindowIcon(AppIcon());
+
+    auto *layout = new QVBoxLayout(this);
+    sweepNote = noteLabel("sweepNote", this);
+    layout->addWidget(sweepNote);
+
+    QWidget *cursorFrame = section(layout, "cursorSection", QStringLiteral("光标处"), true);
+    auto *cursorForm = new QFormLayout(cursorFrame);
+    const auto row = [](QFormLayout *form, const QString &caption, QLabel *value) {
+        form->addRow(caption, value);
+        return value;
+    };
+    frequencyValue = row(cursorForm, QStringLiteral("频率"), valueLabel("frequencyValue", cursorFrame));
+    magnitudeValue = row(cursorForm, QStringLiteral("阻抗 |Z|"), valueLabel("magnitudeValue", cursorFrame));
+    phaseValue = row(cursorForm, QStringLiteral("相位"), valueLabel("phaseValue", cursorFrame));
+    resistanceValue = row(cursorForm, QStringLiteral("电阻 R"), valueLabel("resistanceValue", cursorFrame));
+    reactanceValue = row(cursorForm, QStringLiteral("电抗 X"), valueLabel("reactanceValue", cursorFrame));
+    qValue = row(cursorForm, QStringLiteral("品质因数 Q"), valueLabel("qValue", cursorFrame));
+    dValue = row(cursorForm, QStringLiteral("损耗因数 D"), valueLabel("dValue", cursorFrame));
+    seriesResistanceValue = row(cursorForm, QStringLiteral("串联 Rs"), valueLabel("seriesResistanceValue", cursorFrame));
+    seriesReactiveCaption = captionLabel(QStringLiteral("串联 Ls/Cs"), cursorFrame);
+    seriesReactiveValue = valueLabel("seriesReactiveValue", cursorFrame);
+    cursorForm->addRow(seriesReactiveCaption, seriesReactiveValue);
+    parallelResistanceValue =
+        row(cursorForm, QStringLiteral("并联 Rp"), valueLabel("parallelResistanceValue", cursorFrame));
+    parallelReactiveCaption = captionLabel(QStringLiteral("并联 Lp/Cp"), cursorFrame);
+    parallelReactiveValue = valueLabel("parallelReactiveValue", cursorFrame);
+    cursorForm->addRow(parallelReactiveCaption, parallelReactiveValue);
+
+    QWidget *referenceFrame = section(layout, "referenceSection", QStringLiteral("与参考曲线之差"), false);
+    m_referenceForm = new QFormLayout(referenceFrame);
+    referenceNote = noteLabel("referenceNote", referenceFrame);
+    m_referenceForm->addRow(referenceNote);
+    magnitudeDifferenceValue =
+        row(m_referenceForm, QStringLiteral("|Z| 之差"), valueLabel("magnitudeDifferenceValue", referenceFrame));
+    phaseDifferenceValue =
+        row(m_referenceForm, QStringLiteral("相位之差"), valueLabel("phaseDifferenceValue", referenceFrame));
+
+    QWidget *fitFrame = section(layout, "fitSection", QStringLiteral("等效电路拟合"), false);
+    m_fitForm = new QFormLayout(fitFrame);
+    modelCombo = new QComboBox(fitFrame);
+    modelCombo->setObjectName(QStringLiteral("modelCombo"));
+    modelCombo->setToolTip(QStringLiteral("选择用来解释整条曲线的等效电路。"));
+    for (CircuitModel model : analysis::kAllCircuitModels)
+        modelCombo->addItem(CircuitModelText(model), int(model));
+    m_fitForm->addRow(QStringLiteral("模型"), modelCombo);
+    fitNote = noteLabel("fitNote", fitFrame);
+    m_fitForm->addRow(fitNote);
+    fitResistanceValue = row(m_fitForm, QStringLiteral("R"), valueLabel("fitResistanceValue", fitFrame));
+    fitInductanceValue = row(m_fitForm, QStringLiteral("L"), valueLabel("fitInductanceValue", fitFrame));
+    fitCapacitanceValue = row(m_fitForm, QStringLiteral("C"), valueLabel("fitCapacitanceValue", fitFrame));
+    fitResonanceValue = row(m_fitForm, QStringLiteral("谐振频率 f0"), valueLabel("fitResonanceValue", fitFrame));
+    fitQValue = row(m_fitForm, QStringLiteral("品质因数 Q"), valueLabel("fitQValue", fitFrame));
+    fitResidualValue = row(m_fitForm, QStringLiteral("残差"), valueLabel("fitResidualValue", fitFrame));
+    overlayCheck = new QCheckBox(QStringLiteral("在图上显示拟合曲线"), fitFrame);
+    overlayCheck->setObjectName(QStringLiteral("overlayCheck"));
+    overlayCheck->setToolTip(QStringLiteral("把拟合出的阻抗模值和相位以虚线画在波形显示区上。"));
+    m_fitForm->addRow(overlayCheck);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // One column of values through all three sections.
+    int captionWidth = 0;
+    const auto captions = [](QFormLayout *form) {
+        QList<QWidget *> out;
+        for (int r = 0; r < form->rowCount(); ++r)
+            if (QLayoutItem *item = form->itemAt(r, QFormLayout::LabelRole); item && item->widget())
+                out << item->widget();
+        return out;
+    };
+    for (QFormLayout *form : {cursorForm, m_referenceForm, m_fitForm})
+        for (QWidget *caption : captions(form))
+            captionWidth = std::max(captionWidth, caption->sizeHint().width());
+    for (QFormLayout *form : {cursorForm, m_referenceForm, m_fitForm})
+        for (QWidget *caption : captions(form))
+            caption->setMinimumWidth(captionWidth);
+
+    // Both change with the program's own changes too (a test, a restored choice).
+    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] {
+        refit();
+        updateOverlay();
+    });
+    connect(overlayCheck, &QCheckBox::toggled, this, &CircuitWindow::updateOverlay);
+
+    refit();
+    showCursorValues();
+    showReferenceValues();
+}
+
+void CircuitWindow::setSweep(const std::optional<engine::MeasuredSweep> &sweep)
+{
+    m_sweep = sweep;
+    refit();
+    showCursorValues();
+    showReferenceValues();
+    updateOverlay();
+}
+
+void CircuitWindow::setReference(const std::optional<engine::MeasuredSweep> &reference)
+{
+    m_reference = reference;
+    showReferenceValues();
+}
+
+void CircuitWindow::setCursor(int n)
+{
+    m_cursor = n;
+    showCursorValues();
+    showReferenceValues();
+}
+
+void CircuitWindow::refit()
+{
+    const auto model = CircuitModel(modelCombo->currentData().toInt());
+    if (m_sweep)
+        m_fit = analysis::FitCircuit(model, *m_sweep);
+    else
+        m_fit.reset();
+    showFit();
+}
+
+void CircuitWindow::showFit()
+{
+    const auto model = CircuitModel(modelCombo->currentData().toInt());
+    m_fitForm->setRowVisible(fitInductanceValue, HasInductance(model));
+    m_fitForm->setRowVisible(fitCapacitanceValue, HasCapacitance(model));
+    m_fitForm->setRowVisible(fitResonanceValue, HasResonance(model));
+    m_fitForm->setRowVisible(fitQValue, HasResonance(model));
+
+    const QString failure = !m_fit ? QStringLiteral("尚无完整的测量") : FitFailureText(*m_fit);
+    fitNote->setText(failure);
+    // A form keeps the space of a hidden widget; a hidden row gives it up.
+    m_fitForm->setRowVisible(fitNote, !failure.isEmpty());
+    const bool show = failure.isEmpty();
+    const auto text = [show](const std::optional<double> &v, QString (*format)(double)) {
+        return show && v ? format(*v) : kNoValue;
+    };
+    fitResistanceValue->setText(text(m_fit ? m_fit->rOhm : std::nullopt, analysis::ResistanceText));
+    fitInductanceValue->setText(text(m_fit ? m_fit->lH : std::nullopt, analysis::InductanceText));
+    fitCapacitanceValue->setText(text(m_fit ? m_fit->cF : std::nullopt, analysis::CapacitanceText));
+    fitResonanceValue->setText(text(m_fit ? m_fit->f0Hz : std::nullopt, analysis::PrefixedFrequencyText));
+    fitQValue->setText(text(m_fit ? m_fit->q : std::nullopt, analysis::RatioText));
+    fitResidualValue->setText(show && m_fit->residualPercent
+                                  ? numeric::FixedText(*m_fit->residualPercent, 2) + QStringLiteral(" %")
+                                  : kNoValue);
+}
+
+void CircuitWindow::showCursorValues()
+{
+    const int n = m_cursor;
+    const bool valid = m_sweep && n >= 0 && n < engine::kSweepPointCount;
+    sweepNote->setText(m_sweep ? QString() : QStringLiteral("尚无完整的测量：测量一次后这里显示光标处和整条曲线的分析。"));
+    sweepNote->setVisible(!m_sweep);
+    if (!valid) {
+        for (QLabel *l : {frequencyValue, magnitudeValue, phaseValue, resistanceValue, reactanceValue, qValue, dValue,
+                          seriesResistanceValue, seriesReactiveValue, parallelResistanceValue, parallelReactiveValue})
+            l->setText(kNoValue);
+        seriesReactiveCaption->setText(QStringLiteral("串联 Ls/Cs"));
+        parallelReactiveCaption->setText(QStringLiteral("并联 Lp/Cp"));
+        return;
+    }
+    const engine::ImpedancePoint point = m_sweep->point(n);
+    const std::complex<double> z = analysis::ImpedanceOf(point.magnitudeOhm, point.phaseDeg);
+    const analysis::DerivedQuantities q = analysis::DeriveQuantities(z, point.frequencyHz);
+    frequencyValue->setText(PointFrequencyText(point.frequencyHz));
+    magnitudeValue->setText(analysis::ResistanceText(point.magnitudeOhm));
+    phaseValue->setText(DegreesText(point.phaseDeg));
+    resistanceValue->setText(analysis::ResistanceText(q.rOhm));
+    reactanceValue->setText(analysis::ResistanceText(q.xOhm));
+    qValue->setText(analysis::RatioText(q.q));
+    dValue->setText(analysis::RatioText(q.d));
+    seriesResistanceValue->setText(analysis::ResistanceText(q.series.rOhm));
+    parallelResistanceValue->setText(analysis::ResistanceText(q.parallel.rOhm));
+    const auto reactive = [](const analysis::EquivalentCircuit &c, QLabel *caption, QLabel *value, const QString &side,
+                             const QString &l, const QString &cap) {
+        if (c.lH) {
+            caption->setText(side + l);
+            value->setText(analysis::InductanceText(*c.lH));
+        } else if (c.cF) {
+            caption->setText(side + cap);
+            value->setText(analysis::CapacitanceText(*c.cF));
+        } else {
+            caption->setText(side + l + QLatin1Char('/') + cap);
+            value->setText(kNoValue);
+        }
+    };
+    reactive(q.series, seriesReactiveCaption, seriesReactiveValue, QStringLiteral("串联 "), QStringLiteral("Ls"),
+             QStringLiteral("Cs"));
+    reactive(q.parallel, parallelReactiveCaption, parallelReactiveValue, QStringLiteral("并联 "), QStringLiteral("Lp"),
+             QStringLiteral("Cp"));
+}
+
+void CircuitWindow::showReferenceValues()
+{
+    QString note;
+    if (!m_reference)
+        note = QStringLiteral("未设参考曲线（工具菜单：设为参考曲线）");
+    else if (m_sweep && (m_reference->request.startHz != m_sweep->request.startHz
+                         || m_reference->request.stepHz != m_sweep->request.stepHz))
+        note = QStringLiteral("参考曲线的频率与本次测量不同，不作比较");
+    referenceNote->setText(note);
+    m_referenceForm->setRowVisible(referenceNote, !note.isEmpty());
+
+    const int n = m_cursor;
+    if (!note.isEmpty() || !m_sweep || n < 0 || n >= engine::kSweepPointCount) {
+        magnitudeDifferenceValue->setText(kNoValue);
+        phaseDifferenceValue->setText(kNoValue);
+        return;
+    }
+    const engine::ImpedancePoint now = m_sweep->point(n);
+    const engine::ImpedancePoint then = m_reference->point(n);
+    const double percent = 100 * (now.magnitudeOhm - then.magnitudeOhm) / then.magnitudeOhm;
+    magnitudeDifferenceValue->setText(std::isfinite(percent) ? SignedText(percent, 2) + QStringLiteral(" %") : kNoValue);
+    const double degrees = PhaseDifference(now.phaseDeg, then.phaseDeg);
+    phaseDifferenceValue->setText(std::isfinite(degrees) ? SignedText(degrees, 2) + QStringLiteral("°") : kNoValue);
+}
+
+void CircuitWindow::updateOverlay()
+{
+    std::optional<plot::PlotCurve> overlay;
+    if (!m_closed && overlayCheck->isChecked() && m_fit && m_sweep)
+        overlay = FittedCurve(*m_fit, m_sweep->request);
+    if (!overlay && !m_overlay)
+        return;  // nothing was drawn and nothing is to be drawn
+    m_overlay = std::move(overlay);
+    emit overlayChanged();
+}
+
+void CircuitWindow::closeEvent(QCloseEvent *event)
+{
+    // A closed window's fitted curve leaves the plot.
+    m_closed = true;
+    updateOverlay();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace na::ui

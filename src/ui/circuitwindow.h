@@ -1,0 +1,113 @@
+#pragma once
+// The analysis window "电路分析": what the part is at the cursor (R, X, Q, D,
+// the series and parallel equivalents), how far it lies from the reference
+// curve there, and the equivalent circuit fitted to the whole last sweep,
+// with a check box that puts the fitted curve on the plot. It shows what it
+// is handed: the main window hands it the last complete measurement sweep,
+// the reference curve and the cursor position.
+
+#include "analysis/circuitfit.h"
+#include "engine/measurement.h"
+#include "plot/plotcurve.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+
+namespace na::ui {
+
+// The model chooser's text: "R+L+C 串联", "R‖L‖C 并联", "R+L 串联",
+// "R+C 串联", "R‖C 并联".
+QString CircuitModelText(analysis::CircuitModel model);
+
+// What the fit section says instead of values: empty for a converged fit;
+// the residual when it is above 20 %; otherwise that the fit did not converge
+// (or could not be made at all).
+QString FitFailureText(const analysis::FitResult &fit);
+
+// The fitted circuit's |Z| and phase at four samples a point over the points
+// 0..103 of a sweep made with `request`; nullopt unless the fit converged.
+std::optional<plot::PlotCurve> FittedCurve(const analysis::FitResult &fit, const engine::SweepRequest &request);
+
+class CircuitWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit CircuitWindow(QWidget *parent = nullptr);
+
+    // The last complete measurement sweep (nullopt: none yet). The cursor
+    // values are read from it, and the chosen model is fitted to it.
+    void setSweep(const std::optional<engine::MeasuredSweep> &sweep);
+    // The curve the cursor values are compared with (nullopt: none). Only a
+    // reference of the same start and step frequency is compared.
+    void setReference(const std::optional<engine::MeasuredSweep> &reference);
+    // The values at point n of the sweep (no values outside 0..103). Runs on
+    // every slider step: it only sets texts.
+    void setCursor(int n);
+    int cursor() const { return m_cursor; }
+
+    // The fit of the chosen model to the sweep; nullopt without a sweep.
+    const std::optional<analysis::FitResult> &fit() const { return m_fit; }
+    // What the plot draws over its curves: the fitted curve while the check
+    // box is ticked, the fit converged and the window is open.
+    const std::optional<plot::PlotCurve> &overlayCurve() const { return m_overlay; }
+
+    QLabel *sweepNote = nullptr;
+    // At the cursor.
+    QLabel *frequencyValue = nullptr;
+    QLabel *magnitudeValue = nullptr;
+    QLabel *phaseValue = nullptr;
+    QLabel *resistanceValue = nullptr;
+    QLabel *reactanceValue = nullptr;
+    QLabel *qValue = nullptr;
+    QLabel *dValue = nullptr;
+    QLabel *seriesResistanceValue = nullptr;
+    QLabel *seriesReactiveCaption = nullptr;
+    QLabel *seriesReactiveValue = nullptr;
+    QLabel *parallelResistanceValue = nullptr;
+    QLabel *parallelReactiveCaption = nullptr;
+    QLabel *parallelReactiveValue = nullptr;
+    // From the reference curve.
+    QLabel *referenceNote = nullptr;
+    QLabel *magnitudeDifferenceValue = nullptr;
+    QLabel *phaseDifferenceValue = nullptr;
+    // The fit.
+    QComboBox *modelCombo = nullptr;
+    QLabel *fitNote = nullptr;
+    QLabel *fitResistanceValue = nullptr;
+    QLabel *fitInductanceValue = nullptr;
+    QLabel *fitCapacitanceValue = nullptr;
+    QLabel *fitResonanceValue = nullptr;
+    QLabel *fitQValue = nullptr;
+    QLabel *fitResidualValue = nullptr;
+    QCheckBox *overlayCheck = nullptr;
+
+signals:
+    // overlayCurve() changed: the plot takes it and redraws.
+    void overlayChanged();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void refit();
+    void showFit();
+    void showCursorValues();
+    void showReferenceValues();
+    void updateOverlay();
+
+    std::optional<engine::MeasuredSweep> m_sweep;
+    std::optional<engine::MeasuredSweep> m_reference;
+    std::optional<analysis::FitResult> m_fit;
+    std::optional<plot::PlotCurve> m_overlay;
+    int m_cursor = 0;
+    bool m_closed = false;
+    QFormLayout *m_referenceForm = nullptr;
+    QFormLayout *m_fitForm = nullptr;
+};
+
+}  // namespace na::ui

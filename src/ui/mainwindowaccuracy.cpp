@@ -1,0 +1,199 @@
+// The main window's accuracy items: the standards' true values, the number
+// of sweeps averaged, and the open-circuit compensation of the fixture. The
+// rules live in the core (engine::Calibration, engine::SweepSession); this
+// file translates menus, boxes and the status panel to them.
+
+#include "mainwindow.h"
+
+#include "engine/accuracysettings.h"
+#include "engine/sweepsession.h"
+#include "link/connectiontest.h"
+#include "platform/boxes.h"
+#include "platform/serialcontrol.h"
+#include "platform/settingsstore.h"
+#include "plot/plotview.h"
+#include "ui/keyedstatusbar.h"
+#include "ui/settings.h"
+#include "ui/standardsdialog.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace na::ui {
+
+QString MainWindow::OpenCompensationTitle() { return QStringLiteral("网络分析仪——开路补偿"); }
+QString MainWindow::OpenCompensationText()
+{
+    return QStringLiteral("请让夹具开路，不接任何元件，然后按下确定键开始测量开路。\r\n如果取消本次开路补偿，请按取消。");
+}
+QString MainWindow::OpenUncalibratedText()
+{
+    return QStringLiteral("该量程还未校准。请先校准，再做开路补偿。");
+}
+QString MainWindow::AveragingText(int sweep, int total) { return QStringLiteral("平均 %1/%2").arg(sweep).arg(total); }
+QString MainWindow::OpenStoredText(int leftOut)
+{
+    if (leftOut == 0)
+        return QStringLiteral("开路补偿已存储");
+    return QStringLiteral("开路补偿已存储，%1 个点超出量程，不作补偿").arg(leftOut);
+}
+QString MainWindow::OpenClearedText() { return QStringLiteral("开路补偿已清除"); }
+
+void MainWindow::buildAccuracyItems(QMenu *settings, QMenu *tools)
+{
+    settings->addSeparator();
+    standardsAction = settings->addAction(QStringLiteral("标准电阻(&R)..."));
+    standardsAction->setObjectName(QStringLiteral("Standards"));
+    averagesMenu = settings->addMenu(QStringLiteral("平均次数(&A)"));
+    averagesMenu->setObjectName(QStringLiteral("Averages"));
+    auto *group = new QActionGroup(averagesMenu);
+    group->setExclusive(true);
+    for (int sweeps : engine::kAverageChoices) {
+        QAction *a = averagesMenu->addAction(QString::number(sweeps));
+        a->setObjectName(QStringLiteral("Averages_%1").arg(sweeps));
+        a->setCheckable(true);
+        a->setChecked(sweeps == 1);
+        group->addAction(a);
+        averagesActions.append(a);
+        connect(a, &QAction::triggered, this, [this, sweeps] { setAverages(sweeps); });
+    }
+
+    tools->addSeparator();
+    openCompensationAction = tools->addAction(QStringLiteral("开路补偿(&O)..."));
+    openCompensationAction->setObjectName(QStringLiteral("Open_Compensation"));
+    useCompensationAction = tools->addAction(QStringLiteral("使用开路补偿"));
+    useCompensationAction->setObjectName(QStringLiteral("Use_Compensation"));
+    useCompensationAction->setCheckable(true);
+    clearCompensationAction = tools->addAction(QStringLiteral("清除开路补偿"));
+    clearCompensationAction->setObjectName(QStringLiteral("Clear_Compensation"));
+
+    connect(standardsAction, &QAction::triggered, this, &MainWindow::showStandards);
+    connect(openCompensationAction, &QAction::triggered, this, &MainWindow::StartOpenCompensation);
+    connect(useCompensationAction, &QAction::triggered, this, &MainWindow::setUseCompensation);
+    connect(clearCompensationAction, &QAction::triggered, this, &MainWindow::clearCompensation);
+    connect(settings, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
+    connect(tools, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
+}
+
+void MainWindow::wireAccuracyItems()
+{
+    // Connected after the window's own handling of the phases.
+    connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onAccuracyPhase);
+    connect(m_sweep, &engine::SweepSession::averagingSweep, this, &MainWindow::onAveragingSweep);
+    // Before the phase's own handlers, so that the notes of the sweep find
+    // the panel as it was.
+    connect(m_sweep, &engine::SweepSession::averagingEnded, this, [this] {
+        if (m_statusBeforeAveraging && statusText(QStringLiteral("status")).startsWith(QStringLiteral("平均 ")))
+            setStatusText(QStringLiteral("status"), *m_statusBeforeAveraging);
+        m_statusBeforeAveraging.reset();
+    });
+    connect(m_sweep, &engine::SweepSession::openDone, this, [this](engine::SlotKey, int leftOut) {
+        setStatusText(QStringLiteral("status"), OpenStoredText(leftOut));
+        updateAccuracyItems();
+    });
+    // A change of start or step clears the opens with the calibration.
+    for (QLineEdit *entry : {startFrequencyEdit, stepEdit})
+        connect(entry, &QLineEdit::textChanged, this, &MainWindow::updateAccuracyItems);
+    updateAccuracyItems();
+}
+
+void MainWindow::loadAccuracyChoices()
+{
+    const std::array<double, engine::kRanges> standards =
+        engine::LoadStandards(*m_services.settings, SettingsApplication());
+    for (int range = 0; range < engine::kRanges; ++range)
+        m_state.calibration.setStandardResistance(range, standards[std::size_t(range)]);
+    const int sweeps = engine::LoadAverages(*m_services.settings, SettingsApplication());
+    m_sweep->setAverages(sweeps);
+    for (QAction *a : std::as_const(averagesActions))
+        a->setChecked(a->text().toInt() == sweeps);
+    updateAccuracyItems();
+}
+
+void MainWindow::updateAccuracyItems()
+{
+    const bool idle = !m_sweep->isRunning();
+    const bool anyOpen = m_state.calibration.hasAnyOpen();
+    // A standard or an open changed during a sweep would apply to part of it.
+    standardsAction->setEnabled(idle);
+    openCompensationAction->setEnabled(idle);
+    useCompensationAction->setEnabled(idle && anyOpen);
+    useCompensationAction->setChecked(anyOpen && m_state.calibration.compensationEnabled());
+    clearCompensationAction->setEnabled(idle && anyOpen);
+}
+
+void MainWindow::showStandards()
+{
+    if (m_services.settings && m_services.boxes)
+        StandardsDialog::edit(this, m_state.calibration, *m_services.settings, *m_services.boxes);
+}
+
+void MainWindow::setAverages(int sweeps)
+{
+    m_sweep->setAverages(sweeps);
+    for (QAction *a : std::as_const(averagesActions))
+        a->setChecked(a->text().toInt() == m_sweep->averages());
+    engine::SaveAverages(*m_services.settings, SettingsApplication(), m_sweep->averages());
+}
+
+int MainWindow::averages() const { return m_sweep->averages(); }
+
+void MainWindow::StartOpenCompensation()
+{
+    if (m_sweep->isRunning())
+        return;
+    const engine::SweepRequest request = currentRequest();
+    if (!m_state.calibration.isCalibrated(request.slot())) {
+        platform::ShowMessage(*m_services.boxes, OpenUncalibratedText(), OpenCompensationTitle(),
+                              platform::BoxIcon::Exclamation);
+        return;
+    }
+    if (platform::ShowMessage(*m_services.boxes, OpenCompensationText(), OpenCompensationTitle(),
+                              platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
+        != platform::BoxButton::Ok)
+        return;
+    repeatTimer.stop();
+    plotView->setOhmsPerDivision(m_scale);
+    m_sweep->start(request, engine::SweepKind::Open, com1Action->isChecked() ? 1 : 2);
+}
+
+void MainWindow::setUseCompensation(bool on)
+{
+    m_state.calibration.setCompensationEnabled(on);
+    updateAccuracyItems();
+}
+
+void MainWindow::clearCompensation()
+{
+    m_state.calibration.clearOpens();
+    setStatusText(QStringLiteral("status"), OpenClearedText());
+    updateAccuracyItems();
+}
+
+void MainWindow::onAveragingSweep(int sweep, int total)
+{
+    if (!m_statusBeforeAveraging)
+        m_statusBeforeAveraging = statusText(QStringLiteral("status"));
+    setStatusText(QStringLiteral("status"), AveragingText(sweep, total));
+    // The trace now holds the mean of the sweeps before this one.
+    if (sweep > 1) {
+        plotView->DrawGrid();
+        plotView->RedrawTrace();
+    }
+}
+
+void MainWindow::onAccuracyPhase(engine::SweepPhase phase)
+{
+    updateAccuracyItems();
+    // A cancelled averaged measurement keeps the mean of its sweeps: show it
+    // as a measurement.
+    if (phase == engine::SweepPhase::Cancelled && m_sweep->meanKept()) {
+        applyControlState(ControlState::AfterMeasurement);
+        UpdateCursorReadout();
+    }
+}
+
+}  // namespace na::ui

@@ -1,0 +1,105 @@
+// The tools menu's analysis items: the analysis window and the reference
+// curve.
+
+#include "mainwindow.h"
+
+#include "plot/plotcurve.h"
+#include "plot/plotview.h"
+#include "ui/circuitwindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScreen>
+#include <QSlider>
+
+#include <algorithm>
+
+namespace na::ui {
+
+void MainWindow::buildAnalysisItems(QMenu *tools)
+{
+    tools->addSeparator();
+    circuitAnalysisAction = tools->addAction(QStringLiteral("电路分析(&A)..."));
+    circuitAnalysisAction->setObjectName(QStringLiteral("CircuitAnalysis"));
+    setReferenceAction = tools->addAction(QStringLiteral("设为参考曲线(&R)"));
+    setReferenceAction->setObjectName(QStringLiteral("SetReference"));
+    setReferenceAction->setEnabled(false);
+    clearReferenceAction = tools->addAction(QStringLiteral("清除参考曲线"));
+    clearReferenceAction->setObjectName(QStringLiteral("ClearReference"));
+    clearReferenceAction->setEnabled(false);
+    connect(circuitAnalysisAction, &QAction::triggered, this, &MainWindow::showCircuitAnalysis);
+    connect(setReferenceAction, &QAction::triggered, this, &MainWindow::setReferenceCurve);
+    connect(clearReferenceAction, &QAction::triggered, this, &MainWindow::clearReferenceCurve);
+}
+
+CircuitWindow *MainWindow::circuitWindow() const { return qobject_cast<CircuitWindow *>(m_circuitWindow.data()); }
+
+void MainWindow::redrawPlot()
+{
+    if (m_sweep->isRunning())
+        return;
+    if (m_sweep->traceComplete()) {
+        UpdateCursorReadout();
+        return;
+    }
+    plotView->DrawGrid();
+}
+
+void MainWindow::showCircuitAnalysis()
+{
+    const bool opened = m_circuitWindow;
+    showSecondary(m_circuitWindow, [this] {
+        auto *w = new CircuitWindow;
+        w->setSweep(m_sweep->lastMeasurement());
+        w->setReference(m_reference);
+        w->setCursor(cursorSlider->value());
+        connect(this, &MainWindow::cursorReadoutUpdated, w, &CircuitWindow::setCursor);
+        // The session has stored the sweep before it says Finished.
+        connect(m_sweep, &engine::SweepSession::phaseChanged, w, [this, w](engine::SweepPhase phase) {
+            if (phase == engine::SweepPhase::Finished && m_sweep->kind() == engine::SweepKind::Measurement)
+                w->setSweep(m_sweep->lastMeasurement());
+        });
+        connect(w, &CircuitWindow::overlayChanged, this, [this, w] {
+            plotView->setOverlayCurve(w->overlayCurve());
+            redrawPlot();
+        });
+        return w;
+    });
+    if (opened)
+        return;
+    // Beside the main window, wholly on its screen.
+    QWidget *w = m_circuitWindow;
+    QPoint topLeft = frameGeometry().topRight() + QPoint(Twips(120), 0);
+    if (const QScreen *s = screen()) {
+        const QRect avail = s->availableGeometry();
+        const QSize size = w->frameGeometry().size();
+        topLeft.setX(std::clamp(topLeft.x(), avail.left(), std::max(avail.left(), avail.right() - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), avail.top(), std::max(avail.top(), avail.bottom() - size.height())));
+    }
+    w->move(topLeft);
+}
+
+void MainWindow::setReferenceCurve()
+{
+    const std::optional<engine::MeasuredSweep> &last = m_sweep->lastMeasurement();
+    if (!last)
+        return;
+    m_reference = *last;
+    plotView->setReferenceCurve(plot::CurveOfSweep(*m_reference));
+    clearReferenceAction->setEnabled(true);
+    if (CircuitWindow *w = circuitWindow())
+        w->setReference(m_reference);
+    redrawPlot();
+}
+
+void MainWindow::clearReferenceCurve()
+{
+    m_reference.reset();
+    plotView->setReferenceCurve(std::nullopt);
+    clearReferenceAction->setEnabled(false);
+    if (CircuitWindow *w = circuitWindow())
+        w->setReference(std::nullopt);
+    redrawPlot();
+}
+
+}  // namespace na::ui

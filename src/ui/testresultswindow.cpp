@@ -1,0 +1,311 @@
+#include "ui/testresultswindow.h"
+
+#include "ui/appicon.h"
+#include "ui/productiontest.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace na::ui {
+
+using analysis::Limit;
+using analysis::LimitOutcome;
+using analysis::Quantity;
+
+namespace {
+
+// The quantity as the table names it: what it is, then its symbol.
+QString quantityCaption(Quantity quantity)
+{
+    QString name;
+    switch (quantity) {
+    case Quantity::MagnitudeOhm: name = QStringLiteral("阻抗模值"); break;
+    case Quantity::PhaseDeg: return QStringLiteral("相位");
+    case Quantity::ResistanceOhm: name = QStringLiteral("电阻"); break;
+    case Quantity::ReactanceOhm: name = QStringLiteral("电抗"); break;
+    case Quantity::InductanceH: name = QStringLiteral("电感"); break;
+    case Quantity::CapacitanceF: name = QStringLiteral("电容"); break;
+    case Quantity::Q: name = QStringLiteral("品质因数"); break;
+    case Quantity::D: name = QStringLiteral("损耗因数"); break;
+    }
+    return name + QLatin1Char(' ') + analysis::QuantitySymbol(quantity);
+}
+
+// The value a limit found, as its table cell says it.
+QString foundText(const Limit &limit, const LimitOutcome &outcome)
+{
+    if (outcome.outsideSweep)
+        return limit.isBand() ? QStringLiteral("没有测量点") : QStringLiteral("不在扫频范围内");
+    if (std::isnan(outcome.value))
+        return QStringLiteral("无有效值");
+    QString text = analysis::QuantityValueText(limit.quantity, outcome.value);
+    if (outcome.worstHz)
+        text += QStringLiteral("（%1 处）").arg(analysis::FrequencyText(*outcome.worstHz));
+    return text;
+}
+
+void setColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+QString TestResultsWindow::PassText() { return QStringLiteral("合格"); }
+QString TestResultsWindow::FailText() { return QStringLiteral("不合格"); }
+QString TestResultsWindow::NoLimitsText() { return QStringLiteral("未设定限值"); }
+QString TestResultsWindow::WaitingText() { return QStringLiteral("等待测量"); }
+QString TestResultsWindow::MeasuringText() { return QStringLiteral("正在测量"); }
+QString TestResultsWindow::NoVerdictText() { return QStringLiteral("无结果"); }
+QColor TestResultsWindow::PassColour() { return QColor(0x00, 0x80, 0x00); }
+QColor TestResultsWindow::FailColour() { return QColor(0xC0, 0x00, 0x00); }
+
+TestResultsWindow::TestResultsWindow(ProductionTest &test, QWidget *parent) : QWidget(parent), m_test(test)
+{
+    setObjectName(QStringLiteral("TestResults"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("测试结果"));
+    setWindowIcon(AppIcon());
+
+    auto *layout = new QVBoxLayout(this);
+
+    verdictLabel = new QLabel(this);
+    verdictLabel->setObjectName(QStringLiteral("Verdict"));
+    verdictLabel->setAlignment(Qt::AlignCenter);
+    QFont large = verdictLabel->font();
+    // Read from a few steps away at the test bench.
+    large.setPixelSize(48);
+    large.setBold(true);
+    verdictLabel->setFont(large);
+    layout->addWidget(verdictLabel);
+
+    binLabel = new QLabel(this);
+    binLabel->setObjectName(QStringLiteral("Bin"));
+    binLabel->setAlignment(Qt::AlignCenter);
+    QFont medium = binLabel->font();
+    medium.setPixelSize(20);
+    binLabel->setFont(medium);
+    // Holds its line when empty, so the parts below keep their places from part to part.
+    binLabel->setMinimumHeight(binLabel->fontMetrics().height());
+    layout->addWidget(binLabel);
+
+    failuresLabel = new QLabel(this);
+    failuresLabel->setObjectName(QStringLiteral("Failures"));
+    failuresLabel->setTextFormat(Qt::PlainText);
+    failuresLabel->setWordWrap(true);
+    setColour(failuresLabel, FailColour());
+    layout->addWidget(failuresLabel);
+
+    countersFrame = new QGroupBox(QStringLiteral("计数"), this);
+    countersFrame->setObjectName(QStringLiteral("Counters"));
+    auto *counters = new QVBoxLayout(countersFrame);
+    auto *totals = new QHBoxLayout;
+    testedLabel = new QLabel(countersFrame);
+    testedLabel->setObjectName(QStringLiteral("Tested"));
+    passedLabel = new QLabel(countersFrame);
+    passedLabel->setObjectName(QStringLiteral("Passed"));
+    failedLabel = new QLabel(countersFrame);
+    failedLabel->setObjectName(QStringLiteral("Failed"));
+    resetButton = new QPushButton(QStringLiteral("清零"), countersFrame);
+    resetButton->setObjectName(QStringLiteral("Reset"));
+    resetButton->setToolTip(QStringLiteral("把计数清零。"));
+    resetButton->setAutoDefault(false);
+    for (QLabel *label : {testedLabel, passedLabel, failedLabel})
+        totals->addWidget(label);
+    totals->addStretch(1);
+    totals->addWidget(resetButton);
+    counters->addLayout(totals);
+    binCountsLabel = new QLabel(countersFrame);
+    binCountsLabel->setObjectName(QStringLiteral("BinCounts"));
+    binCountsLabel->setWordWrap(true);
+    counters->addWidget(binCountsLabel);
+    layout->addWidget(countersFrame);
+
+    auto *limitsFrame = new QGroupBox(QStringLiteral("限值"), this);
+    limitsFrame->setObjectName(QStringLiteral("Limits"));
+    auto *limits = new QVBoxLayout(limitsFrame);
+    limitsTable = new QTableWidget(0, 4, limitsFrame);
+    limitsTable->setObjectName(QStringLiteral("LimitsTable"));
+    limitsTable->setHorizontalHeaderLabels(
+        {QStringLiteral("量"), QStringLiteral("位置"), QStringLiteral("范围"), QStringLiteral("测得值")});
+    limitsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    limitsTable->setSelectionMode(QAbstractItemView::NoSelection);
+    limitsTable->setFocusPolicy(Qt::NoFocus);
+    limitsTable->verticalHeader()->setVisible(false);
+    limitsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    limitsTable->horizontalHeader()->setStretchLastSection(true);
+    limitsTable->setToolTip(QStringLiteral("限值在配置文件中设定。"));
+    // As tall as its rows: a few limits leave no empty box below them.
+    limitsTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    limitsTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    limits->addWidget(limitsTable);
+    binsLabel = new QLabel(limitsFrame);
+    binsLabel->setObjectName(QStringLiteral("BinsInForce"));
+    binsLabel->setWordWrap(true);
+    limits->addWidget(binsLabel);
+    layout->addWidget(limitsFrame);
+    layout->addStretch(1);
+
+    connect(resetButton, &QPushButton::clicked, &m_test, &ProductionTest::resetTally);
+    connect(&m_test, &ProductionTest::changed, this, &TestResultsWindow::refresh);
+    refresh();
+    resize(sizeHint().expandedTo(QSize(480, 0)));
+}
+
+QPoint TestResultsWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available, int gap)
+{
+    const int minX = available.left();
+    const int maxX = std::max(minX, available.right() - size.width() + 1);
+    const int minY = available.top();
+    const int maxY = std::max(minY, available.bottom() - size.height() + 1);
+    const int besideY = std::clamp(mainFrame.top(), minY, maxY);
+    const int besideX = std::clamp(mainFrame.left(), minX, maxX);
+    if (mainFrame.left() - gap - size.width() >= minX)
+        return {mainFrame.left() - gap - size.width(), besideY};
+    if (mainFrame.right() + 1 + gap <= maxX)
+        return {mainFrame.right() + 1 + gap, besideY};
+    if (mainFrame.bottom() + 1 + gap <= maxY)
+        return {besideX, mainFrame.bottom() + 1 + gap};
+    if (mainFrame.top() - gap - size.height() >= minY)
+        return {besideX, mainFrame.top() - gap - size.height()};
+    // No room: where it covers least of the main window; the first of equals.
+    const QPoint candidates[] = {{minX, besideY}, {maxX, besideY}, {besideX, maxY}, {besideX, minY},
+                                 {minX, minY},    {maxX, minY},    {minX, maxY},    {maxX, maxY}};
+    QPoint best = candidates[0];
+    qint64 bestArea = -1;
+    for (const QPoint &p : candidates) {
+        const QRect overlap = QRect(p, size).intersected(mainFrame);
+        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        if (bestArea < 0 || area < bestArea) {
+            best = p;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+void TestResultsWindow::placeBeside(const QWidget *mainWindow)
+{
+    if (!mainWindow || !mainWindow->screen())
+        return;
+    // The frame is known once shown; until then it is taken to be as wide as the main window's.
+    QSize frame = frameGeometry().size();
+    if (frame == size())
+        frame += mainWindow->frameGeometry().size() - mainWindow->size();
+    move(Placement(mainWindow->frameGeometry(), frame, mainWindow->screen()->availableGeometry()));
+}
+
+void TestResultsWindow::refresh()
+{
+    showVerdict();
+    showCounters();
+    showLimits();
+}
+
+void TestResultsWindow::showVerdict()
+{
+    const std::optional<analysis::Verdict> &verdict = m_test.verdict();
+    QString big;
+    QString below;
+    QColor colour = palette().color(QPalette::Disabled, QPalette::WindowText);
+    if (!m_test.isActive()) {
+        big = NoLimitsText();
+        below = QStringLiteral("请用“文件 → 打开配置”载入带限值的配置文件");
+    } else if (verdict) {
+        big = verdict->pass ? PassText() : FailText();
+        colour = verdict->pass ? PassColour() : FailColour();
+        if (verdict->bin)
+            below = *verdict->bin == 0 ? QStringLiteral("不在任何档内") : QStringLiteral("第 %1 档").arg(*verdict->bin);
+    } else {
+        switch (m_test.stage()) {
+        case ProductionTest::Stage::Measuring: big = MeasuringText(); break;
+        case ProductionTest::Stage::NoVerdict:
+            big = NoVerdictText();
+            below = QStringLiteral("本次测量已取消或失败");
+            break;
+        case ProductionTest::Stage::Waiting:
+        case ProductionTest::Stage::Judged: big = WaitingText(); break;
+        }
+    }
+    verdictLabel->setText(big);
+    setColour(verdictLabel, colour);
+    binLabel->setText(below);
+
+    QStringList failed;
+    if (verdict) {
+        const std::vector<Limit> &limits = m_test.limits();
+        for (const LimitOutcome &outcome : verdict->failures())
+            if (outcome.limitIndex >= 0 && std::size_t(outcome.limitIndex) < limits.size())
+                failed << analysis::FailureText(limits[std::size_t(outcome.limitIndex)], outcome);
+    }
+    failuresLabel->setText(failed.join(QLatin1Char('\n')));
+    failuresLabel->setVisible(!failed.isEmpty());
+}
+
+void TestResultsWindow::showCounters()
+{
+    const ProductionTest::Tally &tally = m_test.tally();
+    testedLabel->setText(QStringLiteral("已测 %1").arg(tally.tested));
+    passedLabel->setText(QStringLiteral("合格 %1").arg(tally.passed));
+    failedLabel->setText(QStringLiteral("不合格 %1").arg(tally.tested - tally.passed));
+    QStringList bins;
+    for (std::size_t k = 1; k < tally.perBin.size(); ++k)
+        bins << QStringLiteral("第 %1 档 %2").arg(k).arg(tally.perBin[k]);
+    if (!tally.perBin.empty())
+        bins << QStringLiteral("档外 %1").arg(tally.perBin[0]);
+    binCountsLabel->setText(bins.join(QStringLiteral("　")));
+    binCountsLabel->setVisible(!bins.isEmpty());
+    countersFrame->setEnabled(m_test.isActive());
+}
+
+void TestResultsWindow::showLimits()
+{
+    const std::vector<Limit> &limits = m_test.limits();
+    const std::optional<analysis::Verdict> &verdict = m_test.verdict();
+    limitsTable->setRowCount(int(limits.size()));
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+        const Limit &limit = limits[i];
+        const LimitOutcome *outcome =
+            verdict && i < verdict->outcomes.size() ? &verdict->outcomes[i] : nullptr;
+        const QString cells[] = {quantityCaption(limit.quantity), analysis::LimitPlaceText(limit),
+                                 analysis::LimitBoundsText(limit),
+                                 outcome ? foundText(limit, *outcome) : QString()};
+        for (int column = 0; column < 4; ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            if (outcome && !outcome->pass)
+                item->setForeground(FailColour());
+            limitsTable->setItem(int(i), column, item);
+        }
+    }
+
+    const std::optional<analysis::Bins> &bins = m_test.bins();
+    if (!bins) {
+        binsLabel->clear();
+        binsLabel->setVisible(false);
+        return;
+    }
+    QStringList tolerances;
+    for (std::size_t k = 0; k < bins->tolerancesPercent.size(); ++k)
+        tolerances << QStringLiteral("第 %1 档 ± %2%").arg(k + 1).arg(bins->tolerancesPercent[k]);
+    binsLabel->setText(QStringLiteral("分档：%1 处 %2，标称 %3；%4")
+                           .arg(analysis::FrequencyText(bins->atHz), analysis::QuantitySymbol(bins->quantity),
+                                analysis::QuantityValueText(bins->quantity, bins->nominal),
+                                tolerances.join(QStringLiteral("，"))));
+    binsLabel->setVisible(true);
+}
+
+}  // namespace na::ui

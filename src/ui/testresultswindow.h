@@ -1,0 +1,68 @@
+#pragma once
+// The 测试结果 window: the verdict on the last measurement sweep in large
+// text, the limits it failed with the values found, the counters with their
+// 清零 button, and the limits and bins in force, read-only. It only shows
+// what a ProductionTest holds and follows it as it changes.
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace na::ui {
+
+class ProductionTest;
+
+class TestResultsWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Shows `test` from now on; the test must outlive the window.
+    explicit TestResultsWindow(ProductionTest &test, QWidget *parent = nullptr);
+
+    // The texts of the large verdict: "合格", "不合格", and what stands there
+    // without a verdict.
+    static QString PassText();          // "合格"
+    static QString FailText();          // "不合格"
+    static QString NoLimitsText();      // no limits or bins in force
+    static QString WaitingText();       // limits in force, no sweep yet
+    static QString MeasuringText();     // a measurement sweep runs
+    static QString NoVerdictText();     // the last sweep was cancelled or failed
+    // The colours of the verdict.
+    static QColor PassColour();
+    static QColor FailColour();
+
+    // Where a window of frame size `size` goes beside the main window's frame
+    // within the available area: to its left when there is room (the
+    // simulator's window takes the right), else to its right, else below,
+    // else above; without room anywhere, where it covers least of the main window.
+    static QPoint Placement(const QRect &mainFrame, const QSize &size, const QRect &available, int gap = 8);
+    // Moves the window (not yet shown) beside mainWindow on its screen.
+    void placeBeside(const QWidget *mainWindow);
+
+    QLabel *verdictLabel = nullptr;    // 合格 / 不合格, large
+    QLabel *binLabel = nullptr;        // "第 2 档", "不在任何档内", or a hint
+    QLabel *failuresLabel = nullptr;   // the failed limits with their values, one a line
+    QGroupBox *countersFrame = nullptr;
+    QLabel *testedLabel = nullptr;     // "已测 12"
+    QLabel *passedLabel = nullptr;     // "合格 10"
+    QLabel *failedLabel = nullptr;     // "不合格 2"
+    QLabel *binCountsLabel = nullptr;  // "第 1 档 3　第 2 档 5　档外 0"; hidden without bins
+    QPushButton *resetButton = nullptr;  // 清零
+    QTableWidget *limitsTable = nullptr; // 量, 位置, 范围, 测得值: one row per limit
+    QLabel *binsLabel = nullptr;       // the bins in words; hidden without bins
+
+public slots:
+    // Shows the test as it stands.
+    void refresh();
+
+private:
+    void showVerdict();
+    void showCounters();
+    void showLimits();
+
+    ProductionTest &m_test;
+};
+
+}  // namespace na::ui

@@ -1,0 +1,731 @@
+// The commands end to end: the real program in a process of its own, with no
+// window system in its environment, against the simulated instrument on a
+// pseudo-terminal (--device) or inside the program (--simulate).
+
+#include "rawinstrument.h"
+
+#include "analysis/cursorreadout.h"
+#include "engine/messages.h"
+#include "formats/calibrationfile.h"
+#include "sim/ptyinstrument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <complex>
+#include <csignal>
+#include <memory>
+
+using namespace na;
+
+namespace {
+
+// The series RLC the measurements are made on, and its impedance.
+const QString kSeriesRlc = QStringLiteral("R=100,L=10m,C=22n");
+
+std::complex<double> seriesRlc(double hz)
+{
+    const double w = 2 * M_PI * hz;
+    return {100.0, w * 10e-3 - 1.0 / (w * 22e-9)};
+}
+
+struct Result {
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QString out;
+    QString err;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The rows of a CSV file without its header, split into fields.
+QList<QStringList> csvRows(const QByteArray &bytes, QString *header)
+{
+    QList<QStringList> rows;
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == 0) {
+            *header = QString::fromUtf8(lines[i]);
+            continue;
+        }
+        if (!lines[i].isEmpty())
+            rows << QString::fromUtf8(lines[i]).split(',');
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_calibration;  // the 1K slot, made once, kept unchanged
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        return env;
+    }
+
+    std::unique_ptr<QProcess> launch(const QStringList &arguments)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environment());
+        p->setWorkingDirectory(m_dir.path());
+        p->start(QStringLiteral(NA_PROGRAM_PATH), arguments);
+        return p;
+    }
+
+    // Waits for the end while the event loop runs (the simulator lives in it).
+    Result finish(QProcess &p, int timeoutMs = 30000)
+    {
+        Result r;
+        if (p.state() != QProcess::NotRunning && !QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; },
+                                                                  timeoutMs)) {
+            p.kill();
+            p.waitForFinished();
+            r.err = QStringLiteral("no exit within the time-out");
+            return r;
+        }
+        r.exitCode = p.exitCode();
+        r.exitStatus = p.exitStatus();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err += QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    Result run(const QStringList &arguments, int timeoutMs = 30000)
+    {
+        const std::unique_ptr<QProcess> p = launch(arguments);
+        return finish(*p, timeoutMs);
+    }
+
+    static QString describe(const Result &r)
+    {
+        return QStringLiteral("exit %1, stdout [%2], stderr [%3]").arg(r.exitCode).arg(r.out, r.err);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QLocale::setDefault(QLocale::c());
+        m_calibration = path(QStringLiteral("standard.json"));
+        const Result r = run({"calibrate", "--range", "1K", "--simulate", "1k", "--simulate-pace", "0",
+                              "--calibration", m_calibration});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    }
+
+    void calibrateThenMeasureTheSeriesRlcOverAPseudoTerminal()
+    {
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        QVERIFY(instrument.setLoad("1k"));
+        instrument.setTemperature(31.5);
+        const QString cal = path("pty.json");
+
+        Result r = run({"calibrate", "--device", instrument.devicePath(), "--range", "1K", "--calibration", cal});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QVERIFY2(r.out.startsWith(QStringLiteral("已校准 1KΩ 2Vp-p X5：标准电阻 1000 Ω，芯片温度: 31.50℃，时间 ")),
+                 qPrintable(r.out));
+        QVERIFY2(QRegularExpression("时间 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\n$").match(r.out).hasMatch(),
+                 qPrintable(r.out));
+        QCOMPARE(r.err, QString());  // not a terminal: no progress line
+        const formats::CalibrationReadResult read = formats::ReadCalibrationFile(cal);
+        QVERIFY2(read, qPrintable(read.message));
+        QCOMPARE(read.set->slotList.size(), std::size_t(1));
+        QCOMPARE(read.set->slotList[0].slot, (engine::SlotKey{engine::Range::R1K, engine::Voltage::V2, engine::Gain::X5}));
+        QCOMPARE(read.set->slotList[0].standardOhm, 1000.0);
+        QCOMPARE(*read.set->slotList[0].temperatureC, 31.5);
+
+        QVERIFY(instrument.setLoad(kSeriesRlc));
+        const QString csv = path("rlc.csv");
+        r = run({"measure", "--device", instrument.devicePath(), "--range", "1K", "--calibration", cal,
+                 "--output", csv});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QString());
+
+        QString header;
+        const QList<QStringList> rows = csvRows(readAll(csv), &header);
+        QCOMPARE(header, QStringLiteral("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm"));
+        QCOMPARE(rows.size(), 104);
+        for (int n = 0; n < 104; ++n) {
+            const QStringList &f = rows[n];
+            QCOMPARE(f.size(), 5);
+            const QString at = QStringLiteral("point %1: %2").arg(n).arg(f.join(','));
+            QCOMPARE(f[0], QString::number(5000 + 100 * n));
+            const double magnitude = f[1].toDouble();
+            const double phase = f[2].toDouble();
+            // The load itself: |Z| within 1 %, phase within half a degree.
+            const std::complex<double> z = seriesRlc(5000.0 + 100.0 * n);
+            QVERIFY2(std::abs(magnitude / std::abs(z) - 1) < 0.01, qPrintable(at));
+            QVERIFY2(std::abs(phase - std::arg(z) * 180 / M_PI) < 0.5, qPrintable(at));
+            // What the window's cursor readout shows for the same point.
+            const analysis::CursorReadoutTexts shown = analysis::ComputeCursorReadout(magnitude, phase, "5000", "100", n);
+            QCOMPARE(shown.frequency, f[0]);
+            QVERIFY2(std::abs(shown.magnitude.toDouble() - magnitude) <= 0.0005, qPrintable(at + " " + shown.magnitude));
+            QVERIFY2(std::abs(shown.phase.toDouble() - phase) <= 0.0005, qPrintable(at + " " + shown.phase));
+            const QRegularExpressionMatch rx =
+                QRegularExpression("^(-?[0-9.]+)([+-])([0-9.]+)jΩ$").match(shown.complexImpedance);
+            QVERIFY2(rx.hasMatch(), qPrintable(shown.complexImpedance));
+            const double shownR = rx.captured(1).toDouble();
+            const double shownX = (rx.captured(2) == "-" ? -1 : 1) * rx.captured(3).toDouble();
+            QVERIFY2(std::abs(shownR - f[3].toDouble()) <= 0.005, qPrintable(at + " " + shown.complexImpedance));
+            QVERIFY2(std::abs(shownX - f[4].toDouble()) <= 0.005, qPrintable(at + " " + shown.complexImpedance));
+        }
+    }
+
+    void formatsOnTheBuiltInSimulator()
+    {
+        const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
+                                 "--calibration", m_calibration};
+        // Standard output: CSV.
+        Result r = run(common);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.out.count('\n'), 105);
+        QVERIFY(r.out.startsWith("frequency_hz,magnitude_ohm,"));
+
+        // JSON from the extension.
+        r = run(common + QStringList{"--output", path("rlc.json")});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QJsonObject o = QJsonDocument::fromJson(readAll(path("rlc.json"))).object();
+        QCOMPARE(o.value("range").toString(), QStringLiteral("1KΩ"));
+        QCOMPARE(o.value("voltage").toString(), QStringLiteral("2Vp-p"));
+        QCOMPARE(o.value("gain").toString(), QStringLiteral("X5"));
+        QCOMPARE(o.value("start_hz").toDouble(), 5000.0);
+        QCOMPARE(o.value("temperature_c").toDouble(), 25.0);
+        const QJsonArray points = o.value("points").toArray();
+        QCOMPARE(points.size(), 104);
+        const QJsonObject last = points.at(103).toObject();
+        QCOMPARE(last.value("frequency_hz").toDouble(), 15300.0);
+        QVERIFY(std::abs(last.value("magnitude_ohm").toDouble() / std::abs(seriesRlc(15300)) - 1) < 0.01);
+
+        // Touchstone by name.
+        r = run(common + QStringList{"--output", path("rlc.dat"), "--format", "s1p"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QList<QByteArray> lines = readAll(path("rlc.dat")).split('\n');
+        QVERIFY(lines.contains("# Hz S RI R 50"));
+        QVERIFY(lines.contains("! range: 1K ohm"));
+        QCOMPARE(lines.first(), QByteArray("! network-analyser 1.1"));
+        const qsizetype option = lines.indexOf("# Hz S RI R 50");
+        QCOMPARE(lines.size() - option - 2, 104);  // one line per point and the final line end
+        // At resonance (10730 Hz, point 57) S11 = (100 - 50) / (100 + 50) with X near 0.
+        const QList<QByteArray> at10700 = lines.at(option + 1 + 57).split(' ');
+        QCOMPARE(at10700.at(0), QByteArray("10700"));
+        QVERIFY2(std::abs(at10700.at(1).toDouble() - 1.0 / 3) < 0.02, lines.at(option + 58).constData());
+    }
+
+    void repeatedSweepsGrowTheOutputSweepBySweep()
+    {
+        const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
+                                 "--calibration", m_calibration};
+        Result r = run(common + QStringList{"--repeat", "3", "--interval", "10", "--output", path("log.json")});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QList<QByteArray> lines = readAll(path("log.json")).split('\n');
+        QCOMPARE(lines.size(), 4);  // three lines and the last line end
+        for (int k = 0; k < 3; ++k) {
+            const QJsonObject o = QJsonDocument::fromJson(lines[k]).object();
+            QCOMPARE(o.value("sweep").toInt(), k + 1);
+            QCOMPARE(o.value("points").toArray().size(), 104);
+            QVERIFY(o.value("time").toString().endsWith('Z'));
+        }
+
+        r = run(common + QStringList{"--repeat", "2", "--output", path("log.csv")});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QString header;
+        const QList<QStringList> rows = csvRows(readAll(path("log.csv")), &header);
+        QCOMPARE(header, QStringLiteral("sweep,time,frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm"));
+        QCOMPARE(rows.size(), 208);
+        QCOMPARE(rows[0][0], QStringLiteral("1"));
+        QCOMPARE(rows[103][0], QStringLiteral("1"));
+        QCOMPARE(rows[104][0], QStringLiteral("2"));
+        QCOMPARE(rows[104][2], QStringLiteral("5000"));
+        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$").match(rows[150][1]).hasMatch());
+    }
+
+    // Calibrated on 1 kohm and measured over a pseudo-terminal, the series
+    // RLC's fit lands within 2 % of each element.
+    void fitOfTheSeriesRlcOverAPseudoTerminal()
+    {
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        QVERIFY(instrument.setLoad("1k"));
+        const QString cal = path("fit-pty.json");
+        Result r = run({"calibrate", "--device", instrument.devicePath(), "--range", "1K", "--calibration", cal});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+
+        QVERIFY(instrument.setLoad(kSeriesRlc));
+        r = run({"measure", "--device", instrument.devicePath(), "--range", "1K", "--calibration", cal, "--output",
+                 path("fit-pty.csv"), "--fit", "series-rlc"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.err, QString());
+        // The points went to the file; standard output holds the fit's line alone.
+        QCOMPARE(readAll(path("fit-pty.csv")).count('\n'), 105);
+        QCOMPARE(r.out.count('\n'), 1);
+        QJsonParseError error;
+        const QJsonObject fit = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out));
+        QCOMPARE(fit.value("model").toString(), QStringLiteral("series-rlc"));
+        QCOMPARE(fit.value("converged").toBool(), true);
+        const auto near = [&](const char *name, double expected) {
+            const double v = fit.value(QLatin1String(name)).toDouble();
+            QVERIFY2(std::abs(v / expected - 1) < 0.02, qPrintable(QStringLiteral("%1 = %2").arg(name).arg(v)));
+        };
+        near("r_ohm", 100);
+        near("l_h", 10e-3);
+        near("c_f", 22e-9);
+        near("f0_hz", 1 / (2 * M_PI * std::sqrt(10e-3 * 22e-9)));  // 10730 Hz
+        near("q", std::sqrt(10e-3 / 22e-9) / 100);                // 6.742
+        QVERIFY(fit.value("residual_percent").toDouble() < 2);
+        QCOMPARE(fit.keys(), (QStringList{"c_f", "converged", "f0_hz", "l_h", "model", "q", "r_ohm", "residual_percent"}));
+    }
+
+    void fitInEachOutput()
+    {
+        const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
+                                 "--calibration", m_calibration};
+        // CSV on standard output: the fit's line after the 105 lines of points.
+        Result r = run(common + QStringList{"--fit", "series-rlc"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QStringList lines = r.out.split('\n');
+        QCOMPARE(lines.size(), 107);  // header, 104 points, the fit, the last line end
+        QVERIFY(lines[104].startsWith("15300,"));
+        QJsonObject fit = QJsonDocument::fromJson(lines[105].toUtf8()).object();
+        QCOMPARE(fit.value("converged").toBool(), true);
+        QVERIFY(std::abs(fit.value("l_h").toDouble() / 10e-3 - 1) < 0.02);
+
+        // JSON: a member of the object, nothing more on standard output.
+        r = run(common + QStringList{"--fit", "series-rlc", "--format", "json"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out.right(200)));
+        QCOMPARE(o.value("points").toArray().size(), 104);
+        fit = o.value("fit").toObject();
+        QCOMPARE(fit.value("model").toString(), QStringLiteral("series-rlc"));
+        QVERIFY(std::abs(fit.value("c_f").toDouble() / 22e-9 - 1) < 0.02);
+
+        // A model without L: no l_h, f0_hz or q.
+        r = run(common + QStringList{"--fit", "series-rc", "--output", path("fit.s1p")});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        fit = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(fit.value("model").toString(), QStringLiteral("series-rc"));
+        QVERIFY(!fit.contains("l_h") && !fit.contains("f0_hz") && !fit.contains("q"));
+
+        // Repeated JSON lines each carry their sweep's fit.
+        r = run(common + QStringList{"--fit", "series-rlc", "--repeat", "2", "--output", path("fit-log.json")});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.out, QString());
+        const QList<QByteArray> log = readAll(path("fit-log.json")).split('\n');
+        QCOMPARE(log.size(), 3);
+        for (int k = 0; k < 2; ++k) {
+            const QJsonObject line = QJsonDocument::fromJson(log[k]).object();
+            QCOMPARE(line.value("sweep").toInt(), k + 1);
+            QCOMPARE(line.value("fit").toObject().value("converged").toBool(), true);
+        }
+    }
+
+    void failedFitStillExitsZero_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("residualAboveLimit");
+        QTest::newRow("a series resonance fitted as R||C: the residual says why")
+            << kSeriesRlc << "parallel-rc" << true;
+        QTest::newRow("a resistor fitted as R+L+C: L and C not determined") << "1k" << "series-rlc" << false;
+    }
+    void failedFitStillExitsZero()
+    {
+        QFETCH(QString, load);
+        QFETCH(QString, model);
+        QFETCH(bool, residualAboveLimit);
+        const Result r = run({"measure", "--range", "1K", "--simulate", load, "--simulate-pace", "0", "--calibration",
+                              m_calibration, "--output", path("failed.csv"), "--fit", model});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(readAll(path("failed.csv")).count('\n'), 105);
+        const QJsonObject fit = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(fit.value("model").toString(), model);
+        QVERIFY(fit.contains("converged"));
+        QCOMPARE(fit.value("converged").toBool(), false);
+        QVERIFY(!fit.contains("r_ohm") && !fit.contains("c_f"));
+        QVERIFY(fit.value("residual_percent").isDouble());
+        QCOMPARE(fit.value("residual_percent").toDouble() > 20, residualAboveLimit);
+    }
+
+    void calibrationFileTakesSlotsForItsOwnSweepOnly()
+    {
+        const QString cal = path("slots.json");
+        auto calibrate = [&](const QString &range, const QString &load, const QStringList &more = {}) {
+            return run(QStringList{"calibrate", "--range", range, "--simulate", load, "--simulate-pace", "0",
+                                   "--calibration", cal} + more);
+        };
+        Result r = calibrate("1K", "1k;temperature=20");
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        r = calibrate("10K", "10k");
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        r = calibrate("1K", "1k;temperature=33");  // replaces the 1K slot
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        formats::CalibrationReadResult read = formats::ReadCalibrationFile(cal);
+        QVERIFY2(read, qPrintable(read.message));
+        QCOMPARE(read.set->slotList.size(), std::size_t(2));
+        QCOMPARE(read.set->slotList[0].slot.range, engine::Range::R1K);
+        QCOMPARE(*read.set->slotList[0].temperatureC, 33.0);
+        QCOMPARE(read.set->slotList[1].slot.range, engine::Range::R10K);
+
+        // A file made for other settling cycles is refused and left as it was.
+        const QByteArray before = readAll(cal);
+        r = calibrate("100K", "100k", {"--cycles", "20"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("建立周期 文件为 30，本次为 20")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("文件没有改动")), qPrintable(r.err));
+        QCOMPARE(readAll(cal), before);
+
+        // A measurement may settle differently from its calibration.
+        r = run({"measure", "--range", "1K", "--cycles", "40", "--simulate", "1k", "--simulate-pace", "0",
+                 "--calibration", cal, "--quiet"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("said");
+        const QString cal = QStringLiteral("@standard");
+        const QStringList sim{"--simulate", "10k", "--simulate-pace", "0"};
+        QTest::newRow("slot missing")
+            << (QStringList{"measure", "--range", "10K", "--calibration", cal} + sim) << 3
+            << QStringList{"没有 10KΩ 2Vp-p X5 的校准",
+                           "network-analyser calibrate --range 10K --voltage 2 --gain 5 --start 5000 --step 100 "
+                           "--cycles 30 --simulate 10k --calibration @standard"};
+        QTest::newRow("no calibration file yet")
+            << (QStringList{"measure", "--range", "1K", "--calibration", "@none.json"} + sim) << 3
+            << QStringList{"不存在", "network-analyser calibrate --range 1K"};
+        QTest::newRow("measurement at another start")
+            << (QStringList{"measure", "--range", "1K", "--start", "6000", "--calibration", cal} + sim) << 3
+            << QStringList{"起始频率 文件为 5000 Hz，本次为 6000 Hz", "--start 6000", "standard-6000-100.json"};
+        QTest::newRow("measurement at another step")
+            << (QStringList{"measure", "--range", "1K", "--step", "50", "--calibration", cal} + sim) << 3
+            << QStringList{"步进频率 文件为 100 Hz，本次为 50 Hz", "--step 50"};
+        QTest::newRow("calibration at another step")
+            << (QStringList{"calibrate", "--range", "1K", "--step", "200", "--calibration", cal} + sim) << 2
+            << QStringList{"步进频率 文件为 100 Hz，本次为 200 Hz", "文件没有改动"};
+        QTest::newRow("calibration at another start")
+            << (QStringList{"calibrate", "--range", "10K", "--start", "7000", "--calibration", cal} + sim) << 2
+            << QStringList{"起始频率 文件为 5000 Hz，本次为 7000 Hz"};
+        QTest::newRow("cycles out of bounds")
+            << (QStringList{"measure", "--cycles", "256", "--calibration", cal} + sim) << 2
+            << QStringList{"--cycles", "1 到 255", "“256”"};
+        QTest::newRow("end frequency out of bounds")
+            << (QStringList{"calibrate", "--start", "395000", "--calibration", cal} + sim) << 2
+            << QStringList{"--start", "--step", "400000"};
+        QTest::newRow("unknown gain")
+            << (QStringList{"measure", "--gain", "X2", "--calibration", cal} + sim) << 2
+            << QStringList{"--gain", "1 或 5"};
+        QTest::newRow("corrupt calibration file, measure")
+            << (QStringList{"measure", "--calibration", "@corrupt.json"} + sim) << 2
+            << QStringList{"无法读取校准文件", "corrupt.json", "截断"};
+        QTest::newRow("corrupt calibration file, calibrate")
+            << (QStringList{"calibrate", "--calibration", "@corrupt.json"} + sim) << 2
+            << QStringList{"无法读取校准文件", "corrupt.json", "文件没有改动"};
+        QTest::newRow("foreign file as calibration")
+            << (QStringList{"measure", "--calibration", "@foreign.json"} + sim) << 2
+            << QStringList{"不是校准文件"};
+        QTest::newRow("output folder missing")
+            << (QStringList{"measure", "--range", "1K", "--calibration", cal, "--output", "@nowhere/x.csv"} + sim) << 2
+            << QStringList{"nowhere", "文件夹不存在"};
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, said);
+        // "@name" stands for a file in the test folder.
+        QFile corrupt(path("corrupt.json"));
+        QVERIFY(corrupt.open(QIODevice::WriteOnly));
+        corrupt.write(readAll(m_calibration).left(500));
+        corrupt.close();
+        QFile foreign(path("foreign.json"));
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write("{\"points\": []}\n");
+        foreign.close();
+        for (QString &a : arguments) {
+            if (a.startsWith('@'))
+                a = a == "@standard" ? m_calibration : path(a.mid(1));
+        }
+        const QByteArray calibrationBefore = readAll(m_calibration);
+        const QByteArray corruptBefore = readAll(path("corrupt.json"));
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+
+        const Result r = run(arguments);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.out, QString());
+        for (const QString &s : said) {
+            const QString expected = QString(s).replace("@standard", m_calibration);
+            QVERIFY2(r.err.contains(expected), qPrintable(r.err + "\nlacks: " + expected));
+        }
+        // Nothing written: the files are as they were, and no new one.
+        QCOMPARE(readAll(m_calibration), calibrationBefore);
+        QCOMPARE(readAll(path("corrupt.json")), corruptBefore);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+    }
+
+    void interruptMidSweep_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+    void interruptMidSweep()
+    {
+        QFETCH(int, signalNumber);
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        QVERIFY(instrument.setLoad(kSeriesRlc));
+        instrument.hold(50);  // the sweep stops half way until released
+        QSignalSpy cancels(&instrument, &sim::PtyInstrument::cancelReceived);
+        const QString out = path("interrupted.csv");
+        QFile::remove(out);
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+
+        const std::unique_ptr<QProcess> p = launch({"measure", "--device", instrument.devicePath(), "--range", "1K",
+                                                    "--calibration", m_calibration, "--output", out});
+        QTRY_VERIFY_WITH_TIMEOUT(instrument.isHeld(), 10000);
+        QCOMPARE(instrument.pointsSent(), 50);
+        ::kill(pid_t(p->processId()), signalNumber);
+        const Result r = finish(*p);
+        QCOMPARE(r.exitStatus, QProcess::NormalExit);
+        QCOMPARE(r.exitCode, 130);
+        QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, 5000);
+        // A single sweep is written whole or not at all: no file, no temporary one.
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+    }
+
+    void interruptKeepsTheCompletedSweeps()
+    {
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        QVERIFY(instrument.setLoad(kSeriesRlc));
+        QSignalSpy cancels(&instrument, &sim::PtyInstrument::cancelReceived);
+        const QString out = path("repeated.csv");
+
+        const std::unique_ptr<QProcess> p = launch({"measure", "--device", instrument.devicePath(), "--range", "1K",
+                                                    "--calibration", m_calibration, "--output", out, "--repeat",
+                                                    "0", "--interval", "20"});
+        // One complete sweep on disk, then the next one stops half way.
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(out).count('\n') >= 105, 10000);
+        instrument.hold(50);
+        QTRY_VERIFY_WITH_TIMEOUT(instrument.isHeld(), 10000);
+        ::kill(pid_t(p->processId()), SIGINT);
+        const Result r = finish(*p);
+        QCOMPARE(r.exitCode, 130);
+        QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, 5000);
+        QVERIFY2(r.err.contains(QStringLiteral("已中断")), qPrintable(r.err));
+
+        QString header;
+        const QList<QStringList> rows = csvRows(readAll(out), &header);
+        QVERIFY(header.startsWith("sweep,time,"));
+        QVERIFY(rows.size() >= 104);
+        QCOMPARE(rows.size() % 104, 0);  // whole sweeps only
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].size(), 7);
+            QCOMPARE(rows[i][0].toInt(), int(i / 104) + 1);
+            QCOMPARE(rows[i][2].toInt(), 5000 + 100 * int(i % 104));
+        }
+    }
+
+    void noInstrument_data()
+    {
+        QTest::addColumn<QStringList>("place");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("discovery: COM1 silent, COM2 missing")
+            << QStringList{"--com1", "@silent", "--com2", "/nonexistent/ttyNA2"}
+            << QStringList{engine::NoInstrumentText(), "COM1（@silent）：没有回答", "COM2（/nonexistent/ttyNA2）：无法打开"};
+        QTest::newRow("device missing") << QStringList{"--device", "/nonexistent/ttyNA1"}
+                                        << QStringList{engine::OpenErrorText(), "/nonexistent/ttyNA1"};
+        QTest::newRow("port slot missing") << QStringList{"--port", "COM2", "--com2", "/nonexistent/ttyNA2"}
+                                           << QStringList{engine::OpenErrorText(), "COM2（/nonexistent/ttyNA2）"};
+    }
+    void noInstrument()
+    {
+        QFETCH(QStringList, place);
+        QFETCH(QStringList, said);
+        sim::PtyInstrument silent;  // never answers the probe
+        QVERIFY(silent.start());
+        sim::Misbehaviour m;
+        m.noAnswer = true;
+        silent.setMisbehaviour(m);
+        for (QString &a : place)
+            a.replace("@silent", silent.devicePath());
+        const Result r = run(QStringList{"measure", "--range", "1K", "--calibration", m_calibration, "--output",
+                                         path("none.csv")} + place);
+        QCOMPARE(r.exitCode, 1);
+        for (QString s : said) {
+            s.replace("@silent", silent.devicePath());
+            QVERIFY2(r.err.contains(s), qPrintable(r.err + "\nlacks: " + s));
+        }
+        QVERIFY(!QFile::exists(path("none.csv")));
+    }
+
+    void discoveryFindsTheInstrumentOnCom2()
+    {
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        QVERIFY(instrument.setLoad(kSeriesRlc));
+        const Result r = run({"measure", "--com1", "/nonexistent/ttyNA1", "--com2", instrument.devicePath(),
+                              "--range", "1K", "--calibration", m_calibration, "--output", path("com2.csv")});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(QStringLiteral("在 COM2（%1）上找到仪器。").arg(instrument.devicePath())),
+                 qPrintable(r.err));
+        QCOMPARE(readAll(path("com2.csv")).count('\n'), 105);
+        // --quiet keeps the discovery to itself.
+        const Result quiet = run({"measure", "--com1", "/nonexistent/ttyNA1", "--com2", instrument.devicePath(),
+                                  "--range", "1K", "--calibration", m_calibration, "--quiet"});
+        QCOMPARE(quiet.exitCode, 0);
+        QCOMPARE(quiet.err, QString());
+        QCOMPARE(quiet.out.count('\n'), 105);
+    }
+
+    void watchdogStopsATruncatedStream()
+    {
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        sim::Misbehaviour m;
+        m.truncateAfter = 50;
+        instrument.setMisbehaviour(m);
+        QSignalSpy cancels(&instrument, &sim::PtyInstrument::cancelReceived);
+        const Result r = run({"measure", "--device", instrument.devicePath(), "--range", "1K", "--calibration",
+                              m_calibration, "--output", path("truncated.csv")});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, engine::NoResponseText() + '\n');
+        QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, 5000);
+        QVERIFY(!QFile::exists(path("truncated.csv")));
+    }
+
+    void watchdogStopsACalibrationNobodyAnswers()
+    {
+        RawInstrument nobody;
+        QVERIFY(nobody.isValid());
+        const QString cal = path("unanswered.json");
+        const Result r = run({"calibrate", "--device", nobody.devicePath(), "--range", "1K", "--calibration", cal});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, engine::NoResponseText() + '\n');
+        QVERIFY(nobody.received().startsWith("\xAA\x55"));
+        QVERIFY(nobody.received().endsWith('C'));  // the cancel byte after the request
+        QVERIFY(!QFile::exists(cal));
+    }
+
+    void slowSweepDoesNotTripTheWatchdog()
+    {
+        // Low start and long settling: the instrument may take 657 ms a point,
+        // so a silence of 3 s, longer than the 2 s floor, is no fault.
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        QVERIFY(instrument.setLoad("1k"));
+        const QString cal = path("slow.json");
+        const QStringList sweep{"--device", instrument.devicePath(), "--range", "1K", "--start", "400", "--step", "10",
+                                "--cycles", "255", "--calibration", cal};
+        Result r = run(QStringList{"calibrate"} + sweep);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+
+        instrument.hold(50);
+        const std::unique_ptr<QProcess> p = launch(QStringList{"measure"} + sweep + QStringList{"--output", path("slow.csv")});
+        QTRY_VERIFY_WITH_TIMEOUT(instrument.isHeld(), 10000);
+        QTest::qWait(3000);
+        QCOMPARE(p->state(), QProcess::Running);
+        instrument.release();
+        r = finish(*p);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.err, QString());
+        QCOMPARE(readAll(path("slow.csv")).count('\n'), 105);
+    }
+
+    void lineClosedMidSweep()
+    {
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        sim::Misbehaviour m;
+        m.hangUpAfter = 50;
+        instrument.setMisbehaviour(m);
+        const Result r = run({"measure", "--device", instrument.devicePath(), "--range", "1K", "--calibration",
+                              m_calibration, "--output", path("lost.csv")});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, engine::PortLostText() + '\n');
+        QVERIFY(!QFile::exists(path("lost.csv")));
+    }
+
+    void undecodableFieldEndsTheSweep()
+    {
+        // "S", then a real-part field with nine nibbles: more than a field can hold.
+        QByteArray stream("S R");
+        stream += QByteArray(9, '\x0F');
+        stream += "E I";
+        while (stream.size() % 20)
+            stream += '\0';
+        RawInstrument faulty(stream);
+        QVERIFY(faulty.isValid());
+        const Result r = run({"measure", "--device", faulty.devicePath(), "--range", "1K", "--calibration",
+                              m_calibration, "--output", path("garbled.csv")});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, engine::CommErrorText() + '\n');
+        QTRY_VERIFY_WITH_TIMEOUT(faulty.received().endsWith('C'), 5000);
+        QVERIFY(!QFile::exists(path("garbled.csv")));
+    }
+
+    void helpWithoutAWindowSystem()
+    {
+        Result r = run({"--help"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QVERIFY(r.out.contains("network-analyser calibrate [选项] --calibration <文件>"));
+        QVERIFY(r.out.contains("network-analyser measure [选项] --calibration <文件>"));
+        QVERIFY(r.out.contains("--com1"));  // and the window's own options after them
+        QVERIFY(r.out.indexOf("measure") < r.out.indexOf("--com1"));
+
+        r = run({"measure", "--help"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith(QStringLiteral("用法：network-analyser measure")));
+        QVERIFY(r.out.contains("--repeat"));
+        QCOMPARE(r.err, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommands)
+#include "tst_commands.moc"

@@ -1,0 +1,296 @@
+// The main window's answers to an instrument that misbehaves: readings the
+// range cannot hold, a doubtful calibration.
+
+#include "../engine/decoderfixture.h"
+
+#include "engine/sweepsession.h"
+#include "engine/sweepwatchdog.h"
+#include "support/fakeserialcontrol.h"
+#include "support/fakeserialfactory.h"
+#include "support/memorysettingsstore.h"
+#include "support/recordingwindoworder.h"
+#include "support/scriptedboxservice.h"
+#include "ui/keyedstatusbar.h"
+#include "ui/mainwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace na;
+using platform::BoxButton;
+
+namespace {
+
+// "S", a temperature of 25 degrees, then 104 points of the given raw parts
+// (point `odd` gets `oddRe`, `oddIm` instead), padded to whole blocks.
+QByteArray Sweep(int re, int im, int odd = -1, int oddRe = 0, int oddIm = 0)
+{
+    QString s = "S T 00 0C 08 00 E ";
+    for (int n = 0; n < 104; ++n)
+        s += n == odd ? PointFields(oddRe, oddIm) : PointFields(re, im);
+    QByteArray b = StreamBytes(s);
+    while (b.size() % 20)
+        b.append('\0');
+    return b;
+}
+
+struct Window {
+    ui::ProgramState state;
+    platform::FakeSerialFactory serial;
+    platform::ScriptedBoxService boxes;
+    platform::MemorySettingsStore settings;
+    platform::RecordingWindowOrder order;
+    std::unique_ptr<ui::MainWindow> form;
+
+    Window()
+    {
+        state.link.DiscoveredPort = 1;
+        platform::Services services;
+        services.boxes = &boxes;
+        services.settings = &settings;
+        services.windowOrder = &order;
+        services.serial = &serial;
+        services.clock = [] { return QTime(14, 5, 9); };
+        form = std::make_unique<ui::MainWindow>(state, services);
+        form->load();
+    }
+    ui::MainWindow &f() { return *form; }
+    platform::FakeSerialControl &dataPort() { return static_cast<platform::FakeSerialControl &>(f().dataPort()); }
+    void stream(const QByteArray &bytes)
+    {
+        for (int i = 0; i < bytes.size(); i += 7)
+            dataPort().inject(bytes.mid(i, 7));
+    }
+    // The 10KΩ slot at 2Vp-p X5, calibrated so that a raw 500 reads 10 kΩ.
+    void calibrateSlot()
+    {
+        for (int n = 0; n < engine::kPoints; ++n)
+            state.calibration.setMagnitudeFactor(1, 0, n, 500.0 * 10000.0);
+        state.calibration.markDone(1, 0, std::nullopt, QDateTime());
+    }
+    void measure(const QByteArray &sweep)
+    {
+        f().startButton->click();
+        stream(sweep);
+        QVERIFY(f().sweep().traceComplete());
+    }
+    QString status() { return f().statusPanels->panelText(QStringLiteral("status")); }
+};
+
+const QString kConnected = QStringLiteral("设备已连接在COM1口");
+
+}  // namespace
+
+class TestMainWindowFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    // The readouts stay as they are; only the status panel tells.
+    void measurementOutOfRangeIsNamedInTheStatusPanel_data()
+    {
+        QTest::addColumn<QByteArray>("sweep");
+        QTest::addColumn<QString>("magnitude");  // the readout at the cursor, point 0
+        QTest::addColumn<bool>("out");
+        QTest::newRow("10 kΩ reads") << Sweep(300, -400) << "10,000.000" << false;
+        QTest::newRow("open circuit: no signal reads 50,000,000 Ω") << Sweep(0, 0) << "50,000,000.000" << true;
+        QTest::newRow("short: the parts saturate")
+            << Sweep(32767, -32768) << QLocale().toString(5.0e6 / std::hypot(32767.0, 32768.0), 'f', 3) << true;
+        QTest::newRow("one point saturated") << Sweep(300, -400, 70, 32767, 10) << "10,000.000" << true;
+        QTest::newRow("ten times the standard: 100,000 Ω still reads") << Sweep(30, -40, 0, 30, -40) << "100,000.000"
+                                                               << false;
+        QTest::newRow("one point at 125,000 Ω") << Sweep(300, -400, 3, 24, -32) << "10,000.000" << true;
+    }
+    void measurementOutOfRangeIsNamedInTheStatusPanel()
+    {
+        QFETCH(QByteArray, sweep);
+        QFETCH(QString, magnitude);
+        QFETCH(bool, out);
+        Window w;
+        w.calibrateSlot();
+        QCOMPARE(w.status(), kConnected);
+        w.measure(sweep);
+        QCOMPARE(w.status(), out ? QStringLiteral("超出量程，请选择合适的量程") : kConnected);
+        QCOMPARE(w.f().cursorMagnitudeEdit->text(), magnitude);
+        QVERIFY(w.boxes.boxes().isEmpty());
+        QVERIFY(w.f().startButton->isEnabled());
+        // A sweep that reads gives the panel back.
+        w.measure(Sweep(300, -400));
+        QCOMPARE(w.status(), kConnected);
+    }
+
+    // The calibration is kept as it was measured; the panel warns.
+    void doubtfulCalibrationIsNamedInTheStatusPanel_data()
+    {
+        QTest::addColumn<QByteArray>("sweep");
+        QTest::addColumn<bool>("doubtful");
+        // 3000 - 100j: a resistor behind a phase of -1.9 degrees.
+        QTest::newRow("the standard") << Sweep(3000, -100) << false;
+        QTest::newRow("the standard saturates") << Sweep(32767, -100) << true;
+        QTest::newRow("one point of half the magnitude and less")
+            << Sweep(3000, -100, 40, 1400, -50) << true;
+        QTest::newRow("a capacitor instead: -88 degrees") << Sweep(100, -3000) << true;
+        QTest::newRow("nothing connected") << Sweep(0, 0) << true;
+    }
+    void doubtfulCalibrationIsNamedInTheStatusPanel()
+    {
+        QFETCH(QByteArray, sweep);
+        QFETCH(bool, doubtful);
+        Window w;
+        w.boxes.answerMessage(BoxButton::Ok);
+        w.f().calibrateButton->click();
+        w.stream(sweep);
+        QVERIFY(w.f().sweep().traceComplete());
+        QVERIFY(w.state.calibration.isCalibrated(1, 0));
+        QCOMPARE(w.status(), doubtful ? QStringLiteral("校准结果可疑，请检查标准电阻") : kConnected);
+        QCOMPARE(w.boxes.boxes().size(), 1);  // the prompt only
+        QCOMPARE(w.f().calibrateButton->text(), QStringLiteral("开始校准"));
+        // A measurement that reads well after it gives the panel back.
+        w.calibrateSlot();
+        w.measure(Sweep(300, -400));
+        QCOMPARE(w.status(), kConnected);
+    }
+
+    // Closing the window or 退出 during a sweep: the cancel byte goes out
+    // before the port closes, and nothing starts again afterwards.
+    void closingDuringASweepCancelsItFirst_data()
+    {
+        QTest::addColumn<int>("how");  // 0 the close box, 1 退出
+        QTest::addColumn<bool>("running");
+        QTest::newRow("close box during a sweep") << 0 << true;
+        QTest::newRow("退出 during a sweep") << 1 << true;
+        QTest::newRow("退出 after the sweep: no cancel byte") << 1 << false;
+    }
+    void closingDuringASweepCancelsItFirst()
+    {
+        QFETCH(int, how);
+        QFETCH(bool, running);
+        Window w;
+        w.calibrateSlot();
+        w.f().repeatCheck->click();
+        w.f().onRepeatTick();
+        const QByteArray sweep = Sweep(300, -400);
+        w.stream(running ? sweep.left(300) : sweep);
+        QCOMPARE(w.f().sweep().isRunning(), running);
+        QVERIFY(w.f().repeatTimer.isActive() != running);
+        const qsizetype before = w.dataPort().log().size();
+        if (how == 0)
+            w.f().close();
+        else
+            w.f().exitAction->trigger();
+        QStringList expected = running ? QStringList{"write 1 43"} : QStringList();
+        expected << "close 1";
+        QCOMPARE(w.dataPort().log().mid(before), expected);
+        QVERIFY(!w.f().dataPort().isOpen());
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(w.boxes.boxes().isEmpty());
+    }
+
+    // The instrument stops sending mid-sweep: at the watchdog's tick one
+    // box, the cancel byte, the points kept, the controls as after a cancel
+    // and automatic repetition stopped; what comes later is not decoded.
+    void silenceStopsTheSweepWithOneBox_data()
+    {
+        QTest::addColumn<bool>("calibrating");
+        QTest::newRow("measurement under automatic analysis") << false;
+        QTest::newRow("calibration") << true;
+    }
+    void silenceStopsTheSweepWithOneBox()
+    {
+        QFETCH(bool, calibrating);
+        Window w;
+        w.calibrateSlot();
+        w.f().repeatCheck->click();
+        if (calibrating) {
+            w.boxes.answerMessage(BoxButton::Ok);
+            w.f().calibrateButton->click();
+        } else {
+            w.f().onRepeatTick();
+        }
+        const int prompts = int(w.boxes.messages().size());
+        w.f().onCancelEnableTick();
+        const QByteArray sweep = Sweep(300, -400);
+        w.stream(sweep.left(300));
+        const int received = w.f().sweep().decoder().fields().pointIndex;
+        QVERIFY(received > 10);
+        QVERIFY(w.f().watchdog().isArmed());
+        QCOMPARE(w.f().watchdog().timer().interval(), 2000);
+
+        w.f().watchdog().onSilence();
+        QCOMPARE(w.boxes.messages().size(), prompts + 1);
+        const platform::BoxRecord box = w.boxes.messages().last();
+        QCOMPARE(box.box.text, QStringLiteral("仪器没有响应，本次分析已停止。请检查设备连接。"));
+        QCOMPARE(box.box.title, QStringLiteral("串口错误"));
+        QCOMPARE(box.box.icon, platform::BoxIcon::Critical);
+        QCOMPARE(box.box.buttons, platform::BoxButtons::Ok);
+        QCOMPARE(w.dataPort().writes().last(), QByteArray("C"));
+        QVERIFY(!w.f().sweep().isRunning());
+        QVERIFY(w.f().startButton->isEnabled() && !w.f().cancelButton->isEnabled());
+        QVERIFY(w.f().scaleCombo->isEnabled() && w.f().calibrateButton->isEnabled());
+        QCOMPARE(w.f().calibrateButton->text(), QStringLiteral("开始校准"));
+        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QCOMPARE(w.f().sweep().decoder().fields().pointIndex, received);
+
+        // The rest of the sweep arrives after all: not decoded, no box.
+        w.stream(sweep.mid(300));
+        QCOMPARE(w.f().sweep().decoder().fields().pointIndex, received);
+        QVERIFY(!w.f().sweep().traceComplete());
+        QCOMPARE(w.boxes.messages().size(), prompts + 1);
+        // A tick with nothing running shows nothing.
+        w.f().watchdog().onSilence();
+        QCOMPARE(w.boxes.messages().size(), prompts + 1);
+        // The next sweep runs.
+        w.measure(Sweep(300, -400));
+        QCOMPARE(w.boxes.messages().size(), prompts + 1);
+    }
+
+    // A slow request (255 settling cycles at 100 Hz) may be silent far
+    // longer than the 2 s floor: 4 x two points of 2550 + 20 ms.
+    void slowRequestWaitsLonger()
+    {
+        Window w;
+        w.calibrateSlot();
+        w.f().startFrequencyEdit->setText(QStringLiteral("100"));
+        w.f().stepEdit->setText(QStringLiteral("1"));
+        w.f().cyclesEdit->setText(QStringLiteral("255"));
+        w.f().startButton->click();
+        QVERIFY(w.f().watchdog().isArmed());
+        QCOMPARE(w.f().watchdog().timer().interval(), 20560);
+    }
+
+    // With a part's limits open, a reading out of range keeps the panel:
+    // its verdict is worth nothing.
+    void outOfRangeComesBeforeTheVerdict_data()
+    {
+        QTest::addColumn<QByteArray>("sweep");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("10 kΩ: the verdict") << Sweep(300, -400) << QStringLiteral("合格");
+        QTest::newRow("open circuit: out of range, not 不合格") << Sweep(0, 0) << QStringLiteral("超出量程，请选择合适的量程");
+    }
+    void outOfRangeComesBeforeTheVerdict()
+    {
+        QFETCH(QByteArray, sweep);
+        QFETCH(QString, status);
+        Window w;
+        QTemporaryDir dir;
+        QFile setup(dir.filePath(QStringLiteral("part.json")));
+        QVERIFY(setup.open(QIODevice::WriteOnly));
+        setup.write(R"({ "format": "network-analyser-setup", "version": 1,
+  "limits": [ { "quantity": "magnitude_ohm", "at_hz": 10000, "min": 9000, "max": 11000 } ] })");
+        setup.close();
+        QVERIFY(w.f().openSetupFile(setup.fileName()));
+        w.calibrateSlot();
+        w.measure(sweep);
+        QCOMPARE(w.status(), status);
+    }
+};
+
+QTEST_MAIN(TestMainWindowFaults)
+#include "tst_mainwindowfaults.moc"
