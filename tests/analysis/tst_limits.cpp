@@ -340,9 +340,9 @@ private slots:
             << Limits{good, goodBand} << OptionalBins{} << true << std::optional<int>{} << QList<int>{} << "合格";
         QTest::newRow("good part on the nominal: bin 1")
             << Limits{good} << bins(2.2e-8) << true << std::optional<int>(1) << QList<int>{} << "合格，第 1 档";
-        QTest::newRow("good part 1.8 % off: bin 2")
+        QTest::newRow("a capacitor 1.8 % off: bin 2")
             << Limits{good} << bins(2.24e-8) << true << std::optional<int>(2) << QList<int>{} << "合格，第 2 档";
-        QTest::newRow("good part 4.3 % off: bin 3")
+        QTest::newRow("a capacitor 4.3 % off: bin 3")
             << Limits{good} << bins(2.3e-8) << true << std::optional<int>(3) << QList<int>{} << "合格，第 3 档";
         QTest::newRow("good part in no bin: bin 0")
             << Limits{good} << bins(3e-8) << true << std::optional<int>(0) << QList<int>{}

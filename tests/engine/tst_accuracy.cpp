@@ -110,7 +110,7 @@ private slots:
         QTest::addColumn<double>("standardOhm");
         QTest::addColumn<double>("expectedOhm");
         // The standard truly has 1010 ohm: it reads 500 raw units, the 500
-        // ohm part 1010.
+        // ohm resistor 1010.
         QTest::newRow("1010 ohm standard entered as such: 500 ohm reads 500") << 1010.0 << 500.0;
         QTest::newRow("1010 ohm standard taken as its nominal 1000: 500 ohm reads 495")
             << 1000.0 << 495.04950495049508;
