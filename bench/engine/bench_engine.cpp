@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/summaryreporter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -130,37 +132,6 @@ void BM_DecodeSweep(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeSweep)->ArgNames({"temperatures", "block"})->ArgsProduct({{1, 0}, {1, protocol::kBlockSize, 0}});
 
-// Keeps the runs for the summary and prints them as usual.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so the figures can be read from a log.
-    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &reports) override
-    {
-        for (const Run &r : reports)
-            m_runs[r.benchmark_name()] = r;
-        ConsoleReporter::ReportRuns(reports);
-    }
-    // The run of a benchmark, or the median of its repetitions when it was
-    // repeated (--benchmark_repetitions=N).
-    const Run *find(const std::string &name) const
-    {
-        auto it = m_runs.find(name + "_median");
-        if (it == m_runs.end())
-            it = m_runs.find(name);
-        return it == m_runs.end() || it->second.error_occurred ? nullptr : &it->second;
-    }
-
-private:
-    std::map<std::string, Run> m_runs;
-};
-
-double counter(const benchmark::BenchmarkReporter::Run &r, const char *name)
-{
-    const auto it = r.counters.find(name);
-    return it == r.counters.end() ? NAN : double(it->second);
-}
-
 // One line of the summary that tools/bench.sh gathers; no target, no verdict.
 void summary(const char *what, const std::string &figure, const char *target, bool met)
 {
@@ -187,21 +158,21 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
+    na::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n");
     const auto *byteRun = reporter.find("BM_DecodeSweep/temperatures:1/block:1");
-    const double byteMbps = byteRun ? counter(*byteRun, "bytes_per_second") / 1e6 : NAN;
+    const double byteMbps = byteRun ? na::bench::Counter(*byteRun, "bytes_per_second") / 1e6 : NAN;
     if (const auto *r = reporter.find("BM_DecodeSweep/temperatures:1/block:20")) {
-        const double mbps = counter(*r, "bytes_per_second") / 1e6;
+        const double mbps = na::bench::Counter(*r, "bytes_per_second") / 1e6;
         summary("decoding a sweep in the port's 20-byte blocks, no drawing",
                 format("%.0f MB/s (%.2fx the byte path's", mbps, mbps / byteMbps)
-                    + format(" %.0f MB/s in this run; %.0fx the wire)", byteMbps, counter(*r, "x_wire")),
+                    + format(" %.0f MB/s in this run; %.0fx the wire)", byteMbps, na::bench::Counter(*r, "x_wire")),
                 ">= 300 MB/s", mbps >= 300);
     }
     if (const auto *r = reporter.find("BM_DecodeSweep/temperatures:1/block:0")) {
-        const double mbps = counter(*r, "bytes_per_second") / 1e6;
+        const double mbps = na::bench::Counter(*r, "bytes_per_second") / 1e6;
         summary("same, the whole stream in one call",
                 format("%.0f MB/s (%.2fx the byte path)", mbps, mbps / byteMbps), "-", true);
     }

@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/summaryreporter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -94,29 +96,6 @@ void BM_ExitWithLargeStore(benchmark::State &state)
 BENCHMARK(BM_ExitWithLargeStore)->ArgNames({"shape", "changed"})->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Keeps the runs for the summary and prints them as usual.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &reports) override
-    {
-        for (const Run &r : reports)
-            m_runs[r.benchmark_name()] = r;
-        ConsoleReporter::ReportRuns(reports);
-    }
-    // The run, or the median of its repetitions.
-    const Run *find(const std::string &name) const
-    {
-        auto it = m_runs.find(name + "_median");
-        if (it == m_runs.end())
-            it = m_runs.find(name);
-        return it == m_runs.end() || it->second.error_occurred ? nullptr : &it->second;
-    }
-
-private:
-    std::map<std::string, Run> m_runs;
-};
-
 void summary(const char *what, double ms, const char *target, bool met)
 {
     const char *verdict = std::strcmp(target, "-") == 0 ? "-" : met ? "met" : "MISSED";
@@ -131,7 +110,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
+    na::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n");

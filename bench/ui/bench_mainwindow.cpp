@@ -37,6 +37,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/summaryreporter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -342,37 +344,6 @@ void BM_UpdateCursorReadout(benchmark::State &state)
 }
 BENCHMARK(BM_UpdateCursorReadout)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Keeps the runs for the summary and prints them as usual.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so the figures can be read from a log.
-    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &reports) override
-    {
-        for (const Run &r : reports)
-            m_runs[r.benchmark_name()] = r;
-        ConsoleReporter::ReportRuns(reports);
-    }
-    // The run of a benchmark, or the median of its repetitions when it was
-    // repeated (--benchmark_repetitions=N).
-    const Run *find(const std::string &name) const
-    {
-        auto it = m_runs.find(name + "_median");
-        if (it == m_runs.end())
-            it = m_runs.find(name);
-        return it == m_runs.end() || it->second.error_occurred ? nullptr : &it->second;
-    }
-
-private:
-    std::map<std::string, Run> m_runs;
-};
-
-double counter(const benchmark::BenchmarkReporter::Run &r, const char *name)
-{
-    const auto it = r.counters.find(name);
-    return it == r.counters.end() ? NAN : double(it->second);
-}
-
 // One line of the summary that tools/bench.sh gathers, the platform added.
 void summary(const std::string &what, const std::string &figure, const char *target, bool met)
 {
@@ -400,34 +371,34 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
+    na::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n");
     for (const char *name : {"BM_SliderStepUntilPainted/drag:0/manual_time", "BM_SliderStepUntilPainted/drag:1/manual_time"}) {
         if (const auto *r = reporter.find(name)) {
-            const double median = counter(*r, "median_ms");
+            const double median = na::bench::Counter(*r, "median_ms");
             summary(std::strstr(name, "drag:1") ? "slider drag step until painted, median"
                                                 : "slider setValue step until painted, median",
-                    format("%.3f ms (p95 %.3f ms)", median, counter(*r, "p95_ms")), "<= 0.15 ms", median <= 0.15);
+                    format("%.3f ms (p95 %.3f ms)", median, na::bench::Counter(*r, "p95_ms")), "<= 0.15 ms", median <= 0.15);
         }
     }
     if (const auto *r = reporter.find("BM_SweepHostWork/repaint:0")) {
         const double ms = r->GetAdjustedRealTime();
         summary("host work of a sweep in the main window",
-                format("%.3f ms (%.2f%% of the wire time)", ms, 100 * counter(*r, "wire_share")), "<= 2 ms",
+                format("%.3f ms (%.2f%% of the wire time)", ms, 100 * na::bench::Counter(*r, "wire_share")), "<= 2 ms",
                 ms <= 2.0);
     }
     if (const auto *r = reporter.find("BM_SweepHostWork/repaint:1")) {
         const double ms = r->GetAdjustedRealTime();
         summary("same, painting after every block",
-                format("%.3f ms (%.2f%% of the wire time)", ms, 100 * counter(*r, "wire_share")), "<= 1.5 ms",
+                format("%.3f ms (%.2f%% of the wire time)", ms, 100 * na::bench::Counter(*r, "wire_share")), "<= 1.5 ms",
                 ms <= 1.5);
     }
     if (const auto *r = reporter.find("BM_UpdateCursorReadout/manual_time")) {
-        const double median = counter(*r, "median_ms");
+        const double median = na::bench::Counter(*r, "median_ms");
         summary("UpdateCursorReadout, median of single calls",
-                format("%.3f ms (p95 %.3f ms)", median, counter(*r, "p95_ms")), "<= 0.06 ms", median <= 0.06);
+                format("%.3f ms (p95 %.3f ms)", median, na::bench::Counter(*r, "p95_ms")), "<= 0.06 ms", median <= 0.06);
     }
     std::fflush(stdout);
     g_window.reset();
