@@ -42,7 +42,12 @@ QIcon iconFromResource(const QString &path, std::initializer_list<int> sizes)
 
 QIcon AppIcon()
 {
-    return iconFromResource(QStringLiteral(":/icons/appicon.svg"), {16, 22, 24, 32, 48, 64, 128, 256});
+    // Every window asks for it: the drawing is rendered once. Kept for the
+    // life of the process (never destroyed, so no pixmap outlives the
+    // application object's end of life in a destructor).
+    static const QIcon *const icon =
+        new QIcon(iconFromResource(QStringLiteral(":/icons/appicon.svg"), {16, 22, 24, 32, 48, 64, 128, 256}));
+    return *icon;
 }
 
 QIcon DiscoveryIcon()
