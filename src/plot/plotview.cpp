@@ -272,12 +272,13 @@ void PlotView::DrawTraceWithCursor(int n)
         m_background = m_colours.Back_Color;
         const QRect old = cursorColumns(*m_cursorOnPicture);
         if (!old.isEmpty()) {
-            const qsizetype bytes = qsizetype(old.width()) * qsizetype(sizeof(QRgb));
-            for (int y = old.top(); y <= old.bottom(); ++y) {
-                std::memcpy(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + old.left(),
-                            reinterpret_cast<const QRgb *>(m_picture.constScanLine(y)) + old.left(), std::size_t(bytes));
-            }
-            update(logicalRect(old));
+            const std::size_t bytes = std::size_t(old.width()) * sizeof(QRgb);
+            const qsizetype stride = m_image.bytesPerLine();
+            uchar *to = m_image.bits() + old.top() * stride + old.left() * qsizetype(sizeof(QRgb));
+            const uchar *from = m_picture.constBits() + old.top() * m_picture.bytesPerLine()
+                                + old.left() * qsizetype(sizeof(QRgb));
+            for (int y = old.top(); y <= old.bottom(); ++y, to += stride, from += m_picture.bytesPerLine())
+                std::memcpy(to, from, bytes);
         }
         QPainter p;
         beginTwips(p);
@@ -285,8 +286,17 @@ void PlotView::DrawTraceWithCursor(int n)
         p.end();
         m_cursorOnPicture = n;
         const QRect now = cursorColumns(n);
-        if (!now.isEmpty())
-            update(logicalRect(now));
+        // Two columns near each other go to the screen as one rectangle: a
+        // few more pixels to copy, one rectangle less for the window system.
+        constexpr int kJoinedWidth = 64;
+        if (!old.isEmpty() && !now.isEmpty() && old.united(now).width() <= kJoinedWidth * m_image.devicePixelRatio()) {
+            update(logicalRect(old.united(now)));
+        } else {
+            if (!old.isEmpty())
+                update(logicalRect(old));
+            if (!now.isEmpty())
+                update(logicalRect(now));
+        }
         return;
     }
     if (!m_pictureValid || !key.sameAs(m_pictureKey)) {
