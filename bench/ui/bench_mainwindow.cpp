@@ -24,6 +24,7 @@
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
 #include "ui/mainwindow.h"
+#include "ui/programfont.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -366,6 +367,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setFont(ui::ProgramFont(QApplication::font()));  // as the program does
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "numeric/textcolumns.h"
 #include "ui/appicon.h"
+#include "ui/programfont.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -145,14 +146,7 @@ int Run(int &argc, char **argv)
     QApplication::setWindowIcon(ui::AppIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setQuitOnLastWindowClosed(false);
-    // The window is laid out in twips for a 9-point Chinese font; keep to it
-    // so every caption fits its place.
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Microsoft YaHei"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      font.family()});
-    font.setPixelSize(12);
-    QApplication::setFont(font);
+    QApplication::setFont(ui::ProgramFont(QApplication::font()));
     loadTranslations(app);
 
     ProgramOptions options;

@@ -116,8 +116,11 @@ QComboBox *selector(QWidget *parent, const char *name, int top, bool editable, c
 // A label that reaches over a neighbour (its place in twips rounds a pixel
 // too far, or is wider than its text) is trimmed at its bottom or right
 // edge where that cuts none of its text, so that painting one no longer
-// repaints the other; its text stays where it was. The labels in `keepRoom`
-// (texts that change with the entries and are centred) keep their places.
+// repaints the other; its text stays where it was. A label's bottom goes
+// up to a neighbour below when its line still fits; its right edge goes in
+// to a neighbour on the right only past the text it shows, and not for the
+// labels in `keepRoom` (texts that change with the entries and are centred)
+// or those without a text yet (a readout's text comes later).
 void trimOverlaps(QWidget *client, const QList<QWidget *> &keepRoom)
 {
     QList<QWidget *> widgets;
@@ -136,9 +139,10 @@ void trimOverlaps(QWidget *client, const QList<QWidget *> &keepRoom)
     const auto inClient = [client](QWidget *w) { return QRect(w->mapTo(client, QPoint()), w->size()); };
     for (QWidget *w : widgets) {
         auto *label = qobject_cast<QLabel *>(w);
-        if (!label || keepRoom.contains(label) || !(label->alignment() & Qt::AlignLeft)
-            || !(label->alignment() & Qt::AlignTop))
+        if (!label || !(label->alignment() & Qt::AlignTop))
             continue;
+        const bool keepWidth = keepRoom.contains(label) || label->text().isEmpty()
+                               || !(label->alignment() & Qt::AlignLeft);
         for (QWidget *other : widgets) {
             if (other == label || other->isAncestorOf(label))
                 continue;
@@ -148,11 +152,11 @@ void trimOverlaps(QWidget *client, const QList<QWidget *> &keepRoom)
                 continue;
             // The text's line and the pixels its glyphs cover, from the
             // label's top left corner.
-            const int lineHeight = label->sizeHint().height();
+            const int lineHeight = std::max(label->sizeHint().height(), label->fontMetrics().height());
             const QRect ink = label->fontMetrics().boundingRect(label->text());
             if (theirs.top() > mine.top() && theirs.top() - mine.top() >= lineHeight)
                 label->resize(label->width(), theirs.top() - mine.top());
-            else if (theirs.left() > mine.left() && theirs.left() - mine.left() > ink.right())
+            else if (!keepWidth && theirs.left() > mine.left() && theirs.left() - mine.left() > ink.right())
                 label->resize(theirs.left() - mine.left(), label->height());
         }
     }
@@ -317,7 +321,9 @@ void MainWindow::buildControls()
     cursorPhaseEdit = readoutBox(client, "Text6", QString(15, QLatin1Char('-')), 5880, 5040, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的相位值。单位为角度。"));
     for (QLineEdit *t : {cursorFrequencyEdit, cursorMagnitudeEdit, cursorPhaseEdit})
         t->setReadOnly(true);
-    complexImpedanceLabel = staticLabel(client, QString(), 3600, 5880, 2055);
+    complexImpedanceLabel = new ReadoutLabel(client);
+    complexImpedanceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(complexImpedanceLabel, 3600, 5880, 2055, 255);
     complexImpedanceLabel->setObjectName(QStringLiteral("Label29"));
     complexImpedanceLabel->setToolTip(QStringLiteral("显示当前指针所指的阻抗的复阻抗值。"));
 

@@ -15,88 +15,91 @@ namespace {
 // QLineEdit's own margins around its text line.
 constexpr int kHorizontalMargin = 2;
 
+// What the kept pictures of texts may hold, per widget, in KiB: the
+// readouts of a whole sweep at pixel ratio 2.
+constexpr int kTextPicturesKiB = 3 * 1024;
+
+int CostKiB(qint64 bytes) { return int(std::max<qint64>(1, bytes / 1024)); }
+
 }  // namespace
 
-ReadoutBox::ReadoutBox(const QString &text, QWidget *parent) : QLineEdit(text, parent) {}
-
-void ReadoutBox::forgetPictures()
+void Underlay::take(QWidget *self)
 {
-    m_underlay = QPixmap();
-    m_frame = QPixmap();
-    m_frameKey = 0;
-    // Until the next picture of what lies beneath, the widgets beneath paint
-    // themselves.
-    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-        update();
+    m_pending = false;
+    QWidget *parent = self->parentWidget();
+    if (!parent || !self->isVisible() || fits(self))
+        return;
+    const qreal dpr = self->devicePixelRatioF();
+    QPixmap pixmap(self->size() * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    // The parent and the widgets beneath, drawn as the window draws them;
+    // the widget draws nothing meanwhile.
+    m_rendering = true;
+    parent->render(&pixmap, QPoint(), QRegion(self->geometry()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    m_rendering = false;
+    m_picture = pixmap;
+    self->setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void Underlay::takeLater(QWidget *self)
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(self, [this, self] { take(self); }, Qt::QueuedConnection);
+}
+
+void Underlay::forget(QWidget *self)
+{
+    m_picture = QPixmap();
+    if (self->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        self->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        self->update();
     }
 }
 
-void ReadoutBox::takeUnderlay()
+bool Underlay::fits(const QWidget *self) const
 {
-    m_underlayPending = false;
-    QWidget *parent = parentWidget();
-    if (!parent || !isVisible() || !m_underlay.isNull())
-        return;
-    const qreal dpr = devicePixelRatioF();
-    QPixmap pixmap(size() * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    // The parent and the widgets beneath this box, drawn as the window draws
-    // them; this box draws nothing meanwhile.
-    m_renderingUnderlay = true;
-    parent->render(&pixmap, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    m_renderingUnderlay = false;
-    m_underlay = pixmap;
-    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    return !m_picture.isNull() && m_picture.devicePixelRatio() == self->devicePixelRatioF();
 }
 
-void ReadoutBox::changeEvent(QEvent *event)
+ReadoutBox::ReadoutBox(const QString &text, QWidget *parent) : PaintsFromPictures<QLineEdit>(text, parent)
 {
-    QLineEdit::changeEvent(event);
-    switch (event->type()) {
+    m_textPictures.setMaxCost(kTextPicturesKiB);
+}
+
+bool MakesPicturesStale(QEvent::Type type)
+{
+    switch (type) {
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
     case QEvent::FontChange:
     case QEvent::EnabledChange:
     case QEvent::ActivationChange:
     case QEvent::ParentChange:
-        forgetPictures();
-        m_layoutText.clear();
-        m_layout.clearLayout();
-        m_heightByCharacters.clear();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
-void ReadoutBox::resizeEvent(QResizeEvent *event)
+void ReadoutBox::forgetPictures()
 {
-    QLineEdit::resizeEvent(event);
-    forgetPictures();
-}
-
-void ReadoutBox::moveEvent(QMoveEvent *event)
-{
-    QLineEdit::moveEvent(event);
-    forgetPictures();
+    m_underlay.forget(this);
+    m_frame = QPixmap();
+    m_frameKey = 0;
+    m_textPictures.clear();
+    m_layoutText.clear();
+    m_layout.clearLayout();
+    m_heightByCharacters.clear();
 }
 
 void ReadoutBox::paintEvent(QPaintEvent *event)
 {
-    if (m_renderingUnderlay)
+    if (m_underlay.rendering())
         return;
-    if (m_underlay.isNull() || m_underlay.devicePixelRatio() != devicePixelRatioF()) {
-        // Not opaque yet: the widgets beneath have painted. The picture of
-        // them is taken once this paint is over.
-        if (!m_underlay.isNull())
-            forgetPictures();
-        if (!m_underlayPending) {
-            m_underlayPending = true;
-            QMetaObject::invokeMethod(this, &ReadoutBox::takeUnderlay, Qt::QueuedConnection);
-        }
-        QLineEdit::paintEvent(event);
+    if (paintWithoutPictures(event)) {
         m_lineEditPainted = true;
         return;
     }
@@ -106,6 +109,19 @@ void ReadoutBox::paintEvent(QPaintEvent *event)
                        && layoutDirection() == Qt::LeftToRight && echoMode() == QLineEdit::Normal;
     QStyleOptionFrame panel;
     initStyleOption(&panel);
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    const qreal dpr = devicePixelRatioF();
+    const qint64 key = (qint64(panel.state) << 32) ^ palette().cacheKey()
+                       ^ (qint64(palette().currentColorGroup()) << 56);
+    const bool frameKept = !m_frame.isNull() && m_frameKey == key && m_frame.devicePixelRatio() == dpr;
+    if (plain && frameKept && !m_lineEditPainted) {
+        if (const QImage *line = m_textPictures.object(text)) {
+            QPainter p(this);
+            p.drawPixmap(0, 0, m_frame);
+            p.drawImage(r.topLeft(), *line);
+            return;
+        }
+    }
     const QFontMetrics fm = fontMetrics();
     if (plain && m_layoutText != text) {
         // As QLineEdit lays out and measures its text.
@@ -131,7 +147,6 @@ void ReadoutBox::paintEvent(QPaintEvent *event)
         }
         m_textHeight = *height;
     }
-    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
     const int vscroll = r.y() + (r.height() - m_textHeight + 1) / 2;
     const QRect lineRect(r.x() + kHorizontalMargin, vscroll, r.width() - 2 * kHorizontalMargin, m_textHeight);
     // A text wider than the box is scrolled to show its end: QLineEdit's
@@ -141,7 +156,7 @@ void ReadoutBox::paintEvent(QPaintEvent *event)
     if (!fits) {
         {
             QPainter p(this);
-            p.drawPixmap(0, 0, m_underlay);
+            p.drawPixmap(0, 0, m_underlay.picture());
         }
         QLineEdit::paintEvent(event);
         m_lineEditPainted = true;
@@ -154,23 +169,78 @@ void ReadoutBox::paintEvent(QPaintEvent *event)
         m_lineEditPainted = false;
     }
 
-    const qreal dpr = devicePixelRatioF();
-    const qint64 key = (qint64(panel.state) << 32) ^ palette().cacheKey()
-                       ^ (qint64(palette().currentColorGroup()) << 56);
-    if (m_frame.isNull() || m_frameKey != key || m_frame.devicePixelRatio() != dpr) {
-        m_frame = m_underlay.copy();
+    if (!frameKept) {
+        m_frame = m_underlay.picture().copy();
         QPainter fp(&m_frame);
         style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &fp, this);
         m_frameKey = key;
+        m_textPictures.clear();
     }
 
+    // The text's line drawn on the frame's pixels beneath it, as on the
+    // window (whose pixels are 32-bit RGB as well), kept for this text.
+    const QRect device(r.topLeft() * dpr, r.size() * dpr);
+    auto *line = new QImage(m_frame.copy(device).toImage().convertToFormat(QImage::Format_RGB32));
+    line->setDevicePixelRatio(dpr);
+    {
+        QPainter lp(line);
+        lp.setClipRect(QRect(QPoint(), r.size()));
+        const QTextLine textLine = m_layout.lineAt(0);
+        const QPoint topLeft = lineRect.topLeft() - QPoint(0, qRound(textLine.ascent()) - fm.ascent()) - r.topLeft();
+        lp.setPen(palette().text().color());
+        m_layout.draw(&lp, topLeft, {}, QRect(QPoint(), r.size()));
+    }
     QPainter p(this);
     p.drawPixmap(0, 0, m_frame);
-    p.setClipRect(r);
-    const QTextLine line = m_layout.lineAt(0);
-    const QPoint topLeft = lineRect.topLeft() - QPoint(0, qRound(line.ascent()) - fm.ascent());
-    p.setPen(palette().text().color());
-    m_layout.draw(&p, topLeft, {}, r);
+    p.drawImage(r.topLeft(), *line);
+    m_textPictures.insert(text, line, CostKiB(line->sizeInBytes()));
+}
+
+ReadoutLabel::ReadoutLabel(QWidget *parent) : PaintsFromPictures<QLabel>(parent)
+{
+    m_pictures.setMaxCost(kTextPicturesKiB);
+}
+
+void ReadoutLabel::forgetPictures()
+{
+    m_underlay.forget(this);
+    m_pictures.clear();
+}
+
+void ReadoutLabel::paintEvent(QPaintEvent *event)
+{
+    if (paintWithoutPictures(event))
+        return;
+    const QString text = this->text();
+    if (const QPixmap *picture = m_pictures.object(text)) {
+        QPainter p(this);
+        p.drawPixmap(0, 0, *picture);
+        return;
+    }
+    // A label's own painting on the pixels beneath it: from a twin of this
+    // one, since a widget cannot render itself while it paints.
+    QLabel &twin = m_twin;
+    twin.setAttribute(Qt::WA_DontShowOnScreen);
+    twin.setFont(font());
+    twin.setPalette(palette());
+    twin.setEnabled(isEnabled());
+    twin.setLayoutDirection(layoutDirection());
+    twin.setTextFormat(textFormat());
+    twin.setAlignment(alignment());
+    twin.setWordWrap(wordWrap());
+    twin.setMargin(margin());
+    twin.setIndent(indent());
+    twin.setFrameStyle(frameStyle());
+    twin.setForegroundRole(foregroundRole());
+    twin.setText(text);
+    twin.resize(size());
+    auto *picture = new QPixmap(m_underlay.picture().copy());
+    twin.render(picture, QPoint(), QRegion(), {});
+    {
+        QPainter p(this);
+        p.drawPixmap(0, 0, *picture);
+    }
+    m_pictures.insert(text, picture, CostKiB(qint64(picture->width()) * picture->height() * picture->depth() / 8));
 }
 
 ReadoutFrame::ReadoutFrame(const QString &title, QWidget *parent) : QGroupBox(title, parent) {}

@@ -492,7 +492,8 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
         QTRY_VERIFY(static_cast<QWidget *>(f.cursorPhaseEdit)->testAttribute(Qt::WA_OpaquePaintEvent));
-        for (int n : {3, 4, 50, 99, 100, 0, 57}) {
+        // Some positions twice: their texts then come from kept pictures.
+        for (int n : {3, 4, 50, 99, 3, 100, 0, 50, 57, 4}) {
             f.cursorSlider->setValue(n);
             QCoreApplication::processEvents();
         }
@@ -505,6 +506,21 @@ private slots:
         if (shown.size() != fresh.size())
             QSKIP("the platform's grab of a window is not in device pixels here (QT_SCALE_FACTOR)");
         QCOMPARE(shown, fresh);
+    }
+
+    // The complex impedance has its whole place: the label is empty when the
+    // window is built, and its text comes later.
+    void complexImpedanceShowsItsWholeText()
+    {
+        Window w;
+        ui::MainWindow &f = w.f();
+        w.completeSweep(20000.0);
+        f.cursorSlider->setValue(40);
+        QLabel *label = f.complexImpedanceLabel;
+        QCOMPARE(label->text(), QStringLiteral("20,000.00-0.00jΩ"));
+        QCOMPARE(label->width(), 137);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                 qPrintable(QString::number(label->fontMetrics().horizontalAdvance(label->text()))));
     }
 
     void scaleChangeRedrawsACompleteSweepOnly()

@@ -1,11 +1,13 @@
-// ReadoutBox against QLineEdit: side by side, each in a group box as the
-// cursor readouts stand in theirs, both must show the same pixels for every
-// text and state, on the window and in a grab.
+// ReadoutBox against QLineEdit and ReadoutLabel against QLabel: side by
+// side, each in a group box as the cursor readouts stand in theirs, both
+// must show the same pixels for every text and state, on the window and in
+// a grab, also for a text shown again (from its kept picture).
 
 #include "ui/readoutbox.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
@@ -122,6 +124,76 @@ private slots:
         QCoreApplication::processEvents();
         QTRY_COMPARE(w.onScreen(w.readoutFrame), w.onScreen(w.plainFrame));
         QCOMPARE(w.readoutFrame->grab().toImage(), w.plainFrame->grab().toImage());
+    }
+
+    // A text shown again comes from its kept picture: the pictures belong
+    // to their texts, and a new palette or font makes new ones.
+    void textsShownAgain()
+    {
+        SideBySide w;
+        w.both([](QLineEdit *e) { e->setReadOnly(true); });
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.window.setFocus();
+        QTRY_VERIFY(w.readout->testAttribute(Qt::WA_OpaquePaintEvent));
+        const QStringList texts = {QStringLiteral("10,300"), QStringLiteral("-89.427"), QStringLiteral("10,300"),
+                                   QStringLiteral("150.0"), QStringLiteral("-89.427"), QStringLiteral("10,300")};
+        const auto showAll = [&] {
+            for (const QString &text : texts) {
+                w.both([&](QLineEdit *e) { e->setText(text); });
+                QTRY_COMPARE(w.onScreen(w.readoutFrame), w.onScreen(w.plainFrame));
+                QCOMPARE(w.readoutFrame->grab().toImage(), w.plainFrame->grab().toImage());
+            }
+        };
+        showAll();
+        QPalette p = w.window.palette();
+        p.setColor(QPalette::Text, QColor(0x80, 0x10, 0x10));
+        w.window.setPalette(p);
+        showAll();
+        QFont f = w.window.font();
+        f.setPixelSize(f.pixelSize() > 0 ? f.pixelSize() + 2 : 15);
+        w.window.setFont(f);
+        showAll();
+    }
+
+    void labelLooksAsALabel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("complex impedance") << QStringLiteral("149.98+4.11jΩ") << true;
+        QTest::newRow("negative reactance") << QStringLiteral("4,700.00-15,915.49jΩ") << true;
+        QTest::newRow("longer than the label") << QStringLiteral("123,456,789.00-123,456,789.00jΩ") << true;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("disabled") << QStringLiteral("149.98+4.11jΩ") << false;
+    }
+    void labelLooksAsALabel()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        QWidget window;
+        window.resize(300, 60);
+        auto *plainFrame = new QGroupBox(QStringLiteral("光标处"), &window);
+        auto *readoutFrame = new QGroupBox(QStringLiteral("光标处"), &window);
+        plainFrame->setGeometry(0, 0, 145, 60);
+        readoutFrame->setGeometry(150, 0, 145, 60);
+        auto *plain = new QLabel(plainFrame);
+        auto *readout = new ui::ReadoutLabel(readoutFrame);
+        for (QLabel *l : {plain, static_cast<QLabel *>(readout)}) {
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            l->setGeometry(4, 24, 137, 17);
+            l->setText(QStringLiteral("0.00-0.00jΩ"));
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(readout->testAttribute(Qt::WA_OpaquePaintEvent));
+        // The text, another, then the text again from its picture.
+        for (const QString &t : {text, QStringLiteral("1.00+2.00jΩ"), text}) {
+            for (QLabel *l : {plain, static_cast<QLabel *>(readout)}) {
+                l->setText(t);
+                l->setEnabled(enabled);
+            }
+            QTRY_COMPARE(readoutFrame->grab().toImage(), plainFrame->grab().toImage());
+        }
     }
 
     // The pictures follow a new size and a new palette.
