@@ -38,6 +38,12 @@ PlotView::PlotView(const engine::SweepTrace &trace, const ColourScheme &colours,
     setAttribute(Qt::WA_OpaquePaintEvent);
     setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
     setTwipsSize(kDefaultTwipsWidth, kDefaultTwipsHeight);
+    m_tailTimer.setSingleShot(true);
+    m_tailTimer.setInterval(kTailDelayMs);
+    connect(&m_tailTimer, &QTimer::timeout, this, [this] {
+        update(m_pendingTail);
+        m_pendingTail = QRect();
+    });
 }
 
 void PlotView::setTwipsSize(int w, int h)
@@ -173,11 +179,23 @@ void PlotView::DrawTraceSegment(int n)
     beginTwips(p);
     drawTraceSegment(p, wave, phase, n);
     p.end();
-    // The strip between the two points, with the pen's width and a pixel
-    // to spare each side.
-    const double left = (PointX(n - 1) - kTwipsPerPixel) / kTwipsPerPixel;
-    const double right = (PointX(n) + 2 * kTwipsPerPixel) / kTwipsPerPixel;
-    update(QRect(int(std::floor(left)) - 1, 0, int(std::ceil(right - left)) + 2, height()));
+    // A line from x0 to x1 (logical pixels, the pen one pixel wide and
+    // shifted half a pixel right, square caps) covers the columns
+    // floor(x0) .. floor(x1) + 1 at any pixel ratio; points lie at least
+    // three pixels apart, so the strip [floor(x0) - 1, floor(x1) - 1) and the
+    // tail [floor(x1) - 1, floor(x1) + 2) lie within the next segment's strip.
+    const int x0 = int(std::floor(PointX(n - 1) / kTwipsPerPixel));
+    const int x1 = int(std::floor(PointX(n) / kTwipsPerPixel));
+    const QRect strip = QRect(QPoint(x0 - 1, 0), QPoint(x1 - 2, height() - 1)).intersected(rect());
+    if (!m_pendingTail.isEmpty() && !strip.contains(m_pendingTail))
+        update(m_pendingTail);
+    if (!strip.isEmpty())
+        update(strip);
+    m_pendingTail = QRect(QPoint(x1 - 1, 0), QPoint(x1 + 1, height() - 1)).intersected(rect());
+    if (m_pendingTail.isEmpty())
+        m_tailTimer.stop();
+    else
+        m_tailTimer.start();
 }
 
 void PlotView::RedrawTrace()

@@ -15,6 +15,7 @@
 #include "plot/plotcurve.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -52,7 +53,14 @@ public:
     void DrawGrid();
     // Segment n-1 .. n of |Z| (Wave_Color), then of the phase (Phase_Color).
     // engine::IndexError for n outside 1..110; nothing is drawn then.
+    // Repaints the columns from a pixel left of point n-1 to a pixel left of
+    // point n; the segment's last columns, which segment n+1 draws over as
+    // well, are repainted with it, or kTailDelayMs later when none comes.
+    // So the segments of a sweep reach the screen in disjoint strips: a
+    // window system that waits before it takes pixels again that it has
+    // just been sent (X with shared memory) need not wait within a sweep.
     void DrawTraceSegment(int n);
+    static constexpr int kTailDelayMs = 40;
     // DrawTraceSegment(1..100) in order, without erasing.
     void RedrawTrace();
     // The cursor: (50 n, 0) to (50 n, H) in Point_Color.
@@ -142,6 +150,9 @@ private:
     PictureKey m_pictureKey;
     bool m_pictureValid = false;
     std::optional<int> m_cursorOnPicture;
+    // The last segment's columns not yet repainted (logical pixels).
+    QRect m_pendingTail;
+    QTimer m_tailTimer;
     std::optional<PlotCurve> m_reference;
     std::optional<PlotCurve> m_overlay;
 };

@@ -384,6 +384,64 @@ private slots:
         QCOMPARE(d.image().pixel(Dev(5025, 1), Dev(2400, 1)), kWaveRgb);
     }
 
+    // Live segments reach the window in strips that do not overlap from one
+    // segment to the next (X then need not wait before each), and every
+    // pixel a segment changed is repainted with it or with the next one; the
+    // last segment's last columns soon after, without another segment.
+    void liveSegmentsReachTheWindowInDisjointStrips()
+    {
+        QFETCH(int, ratio);
+        RatioDisplay d(m_trace, m_colours);
+        d.setRatio(ratio);
+        d.setOhmsPerDivision(m_scale);
+        // Steep steps up and down, so that the ends of neighbouring
+        // segments lie on different rows.
+        for (int n = 0; n <= 103; ++n) {
+            m_trace.setMagnitude(n, 40 + 150 * (n % 7));
+            m_trace.setPhase(n, (n % 5) * 40 - 80);
+        }
+        d.DrawGrid();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCoreApplication::processEvents();
+        d.painted = QRegion();
+
+        QRegion previousStrip;
+        QList<QPoint> owed;  // changed by the last segment, not yet repainted
+        const auto changedPixels = [](const QImage &before, const QImage &after) {
+            QList<QPoint> changed;
+            const qreal r = after.devicePixelRatio();
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (after.pixel(x, y) != before.pixel(x, y))
+                        changed << QPoint(int(x / r), int(y / r));
+            return changed;
+        };
+        for (int n = 1; n <= 100; ++n) {
+            const QImage before = d.image();
+            d.DrawTraceSegment(n);
+            const QList<QPoint> changed = changedPixels(before, d.image());
+            QVERIFY2(!changed.isEmpty(), qPrintable(QString::number(n)));
+            QTRY_VERIFY2(!d.painted.isEmpty(), qPrintable(QString::number(n)));
+            QVERIFY2(!d.painted.intersects(previousStrip),
+                     qPrintable(QStringLiteral("segment %1 repaints columns of segment %2").arg(n).arg(n - 1)));
+            for (const QPoint &p : std::as_const(owed))
+                QVERIFY2(d.painted.contains(p) || previousStrip.contains(p),
+                         qPrintable(QStringLiteral("segment %1: %2,%3 never repainted").arg(n - 1).arg(p.x()).arg(p.y())));
+            owed.clear();
+            for (const QPoint &p : changed)
+                if (!d.painted.contains(p))
+                    owed << p;
+            previousStrip = d.painted;
+            d.painted = QRegion();
+        }
+        QVERIFY(!owed.isEmpty());  // the last columns wait for a next segment
+        QTRY_VERIFY(!d.painted.isEmpty());
+        for (const QPoint &p : std::as_const(owed))
+            QVERIFY2(d.painted.contains(p), qPrintable(QStringLiteral("%1,%2 never repainted").arg(p.x()).arg(p.y())));
+    }
+    void liveSegmentsReachTheWindowInDisjointStrips_data() { ratio_data(); }
+
     void gridErasesEarlierCurvesAndCursor()
     {
         plot::PlotView d(m_trace, m_colours);
@@ -856,13 +914,15 @@ private slots:
                                      qPrintable(QStringLiteral("%1: %2,%3 not repainted").arg(step).arg(x).arg(y)));
             }
             if (cursorOnly) {
-                // The old and the new column, a few pixels each.
+                // The old and the new column, a few pixels each, or when they
+                // lie near each other the one rectangle from one to the other.
                 int width = 0;
                 for (const QRect &rect : fast.painted) {
                     QVERIFY2(rect.height() == fast.height(), qPrintable(step));
                     width += rect.width();
                 }
-                QVERIFY2(width <= 8, qPrintable(QStringLiteral("%1: %2 columns repainted").arg(step).arg(width)));
+                const bool joined = fast.painted.rectCount() == 1 && width <= 64;
+                QVERIFY2(width <= 8 || joined, qPrintable(QStringLiteral("%1: %2 columns repainted").arg(step).arg(width)));
             }
             // What reached the window, where the platform's grab comes in the
             // image's pixels (not with QT_SCALE_FACTOR).
@@ -875,7 +935,7 @@ private slots:
             before = now;
         };
 
-        const int positions[] = {0, 50, 51, 100, 99, 3, 3, 47, 1, 72};
+        const int positions[] = {0, 50, 51, 100, 99, 3, 3, 47, 40, 1, 72};
         for (int i = 0; i < int(std::size(positions)); ++i) {
             const int n = positions[i];
             step = QStringLiteral("cursor at %1").arg(n);
