@@ -88,7 +88,8 @@ protected:
     Underlay m_underlay;
 };
 
-// A cursor readout box: a QLineEdit that looks and behaves the same. Without
+// A cursor readout box: a QLineEdit that looks and behaves the same (its font
+// prefers no shaping). Without
 // focus, selection or a text longer than the box it paints the frame from a
 // kept picture and the text from a kept picture of each text it has shown
 // (a step back to a position seen before costs two copies); otherwise

@@ -3,6 +3,7 @@
 // must show the same pixels for every text and state, on the window and in
 // a grab, also for a text shown again (from its kept picture).
 
+#include "ui/programfont.h"
 #include "ui/readoutbox.h"
 
 #include <QGroupBox>
@@ -61,22 +62,36 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("programFont");
         const QString dashes(15, QLatin1Char('-'));
-        for (const char *state : {"read-only", "editable", "disabled", "focus", "selection"}) {
-            const QString s = QString::fromLatin1(state);
-            QTest::newRow(qPrintable(s + QStringLiteral(" dashes"))) << dashes << s;
-            QTest::newRow(qPrintable(s + QStringLiteral(" number"))) << QStringLiteral("20,000.000") << s;
-            QTest::newRow(qPrintable(s + QStringLiteral(" sign and unit"))) << QStringLiteral("-89.427Ω") << s;
-            QTest::newRow(qPrintable(s + QStringLiteral(" longer than the box")))
-                << QStringLiteral("123,456,789,012,345.678") << s;
-            QTest::newRow(qPrintable(s + QStringLiteral(" empty"))) << QString() << s;
+        // The readouts need no shaping (their characters are digits, signs
+        // and units): they look the same as a shaped text, in the test's
+        // font and in the program's.
+        for (bool programFont : {false, true}) {
+            const QString font = programFont ? QStringLiteral(", program font") : QString();
+            for (const char *state : {"read-only", "editable", "disabled", "focus", "selection"}) {
+                if (programFont && qstrcmp(state, "read-only") != 0 && qstrcmp(state, "editable") != 0)
+                    continue;
+                const QString s = QString::fromLatin1(state);
+                QTest::newRow(qPrintable(s + QStringLiteral(" dashes") + font)) << dashes << s << programFont;
+                QTest::newRow(qPrintable(s + QStringLiteral(" number") + font)) << QStringLiteral("20,000.000") << s << programFont;
+                QTest::newRow(qPrintable(s + QStringLiteral(" sign and unit") + font)) << QStringLiteral("-89.427Ω") << s << programFont;
+                QTest::newRow(qPrintable(s + QStringLiteral(" every readout character") + font))
+                    << QStringLiteral("+-0123456789.,Ω°") << s << programFont;
+                QTest::newRow(qPrintable(s + QStringLiteral(" longer than the box") + font))
+                    << QStringLiteral("123,456,789,012,345.678") << s << programFont;
+                QTest::newRow(qPrintable(s + QStringLiteral(" empty") + font)) << QString() << s << programFont;
+            }
         }
     }
     void looksAsALineEdit()
     {
         QFETCH(QString, text);
         QFETCH(QString, state);
+        QFETCH(bool, programFont);
         SideBySide w;
+        if (programFont)
+            w.window.setFont(ui::ProgramFont(w.window.font()));
         w.both([](QLineEdit *e) { e->setText(QStringLiteral("6700")); });
         w.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
