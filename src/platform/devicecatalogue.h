@@ -36,12 +36,32 @@ public:
     virtual ~DeviceCatalogue() = default;
     // The serial devices present now, listed afresh at each call.
     virtual QList<SerialDeviceInfo> devices() const = 0;
+    // The USB serial adapters present now: devices() less those without a
+    // vendor identifier, in the same order. A catalogue may answer this
+    // without listing every device.
+    virtual QList<SerialDeviceInfo> adapters() const;
 };
 
 // The catalogue over QSerialPortInfo.
 class QtDeviceCatalogue : public DeviceCatalogue {
 public:
+    // `ttyClassFolder`: where Linux lists its terminals (sysfs).
+    explicit QtDeviceCatalogue(QString ttyClassFolder = QStringLiteral("/sys/class/tty"));
+
     QList<SerialDeviceInfo> devices() const override;
+    // Empty without listing the devices when mayHaveAdapters() says none
+    // can be present (listing them all takes milliseconds: Qt asks udev about
+    // every terminal, the virtual consoles too).
+    QList<SerialDeviceInfo> adapters() const override;
+
+    // False only when each terminal in `ttyClassFolder` is one that never
+    // has a vendor identifier: a virtual one (consoles, ptmx), or a port on
+    // the board (pnp, platform) with no USB or PCI device above it. True
+    // when the folder cannot be read, and always on systems other than Linux.
+    static bool mayHaveAdapters(const QString &ttyClassFolder);
+
+private:
+    QString m_ttyClassFolder;
 };
 
 }  // namespace na::platform

@@ -153,7 +153,9 @@ DeviceResolution DeviceResolver::resolve(int slot, const QMap<int, QString> &com
             r.stored = loadStoredDevice(m_store, m_app, s);
         requests.insert(s, r);
     }
-    return resolveDevice(slot, requests, m_catalogue.devices(), m_naming);
+    // Only the adapters count, and a catalogue may list them more quickly
+    // than every device.
+    return resolveDevice(slot, requests, m_catalogue.adapters(), m_naming);
 }
 
 }  // namespace na::platform

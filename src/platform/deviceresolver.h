@@ -48,8 +48,9 @@ struct DeviceResolution {
 };
 
 // The device `slot` stands for, given what each slot was given (slots missing
-// from `requests` were given nothing) and the devices present. Slots beyond
-// 2 never get an adapter automatically. Pure: reads no file and no store.
+// from `requests` were given nothing) and the devices present (only the USB
+// adapters among them count). Slots beyond 2 never get an adapter
+// automatically. Pure: reads no file and no store.
 DeviceResolution resolveDevice(int slot, const QMap<int, SlotRequest> &requests,
                                const QList<SerialDeviceInfo> &present, PortNaming naming);
 

@@ -6,12 +6,13 @@
 
 namespace na::ui {
 
-// The icon rendered from the resource in the sizes a desktop asks for
-// (16 to 256 pixels); a null icon only if the resource cannot be read.
+// The icon drawn from the resource in the sizes a desktop asks for (16 to
+// 256 pixels), rendered once, when a picture of it is first asked for; a
+// null icon only if the resource cannot be read.
 QIcon AppIcon();
 
 // The discovery window's icon (a serial plug with a signal arc), from
-// :/icons/discovery.svg.
+// :/icons/discovery.svg, in 16 and 32 pixels, rendered as AppIcon() is.
 QIcon DiscoveryIcon();
 
 }  // namespace na::ui

@@ -96,6 +96,77 @@ private slots:
         }
     }
 
+    // Where Linux lists its terminals tells whether an adapter may be
+    // present; an adapter it misses would leave its slot on /dev/ttyS0.
+    void qtCatalogueSeesWhereAdaptersMayBe_data()
+    {
+        QTest::addColumn<QStringList>("links");  // "name=target", target empty: a folder
+        QTest::addColumn<bool>("may");
+        const QString consoles = QStringLiteral("tty0=../../devices/virtual/tty/tty0;"
+                                                "ptmx=../../devices/virtual/tty/ptmx;"
+                                                "console=../../devices/virtual/tty/console");
+        const QString boardPorts = QStringLiteral("ttyS0=../../devices/pnp0/00:00/00:00:0/00:00:0.0/tty/ttyS0;"
+                                                  "ttyS1=../../devices/platform/serial8250/tty/ttyS1");
+        const auto rows = [](const QString &s) { return s.split(u';', Qt::SkipEmptyParts); };
+        QTest::newRow("consoles and board ports: none") << rows(consoles + u';' + boardPorts) << false;
+        QTest::newRow("no terminal at all: none") << QStringList() << false;
+        QTest::newRow("arm board port: none")
+            << rows(QStringLiteral("ttyAMA0=../../devices/platform/soc/fe201000.serial/tty/ttyAMA0")) << false;
+        QTest::newRow("usb adapter behind a pci host missed")
+            << rows(consoles + u';' + boardPorts
+                    + QStringLiteral(";ttyUSB0=../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0"))
+            << true;
+        QTest::newRow("acm device on a board usb host missed")
+            << rows(boardPorts + QStringLiteral(";ttyACM0=../../devices/platform/soc/3f980000.usb/usb1/1-1/1-1:1.0/tty/ttyACM0"))
+            << true;
+        QTest::newRow("pci serial card missed")
+            << rows(boardPorts + QStringLiteral(";ttyS4=../../devices/pci0000:00/0000:00:1c.0/0000:02:00.0/tty/ttyS4"))
+            << true;
+        QTest::newRow("terminal on an unknown bus missed")
+            << rows(consoles + QStringLiteral(";ttyX0=../../devices/soc0/bus/serial0/tty/ttyX0")) << true;
+        QTest::newRow("folder instead of a link missed") << rows(consoles + QStringLiteral(";ttyUSB0=")) << true;
+    }
+
+    void qtCatalogueSeesWhereAdaptersMayBe()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("terminals are listed in sysfs on Linux only");
+#else
+        QFETCH(QStringList, links);
+        QFETCH(bool, may);
+        QTemporaryDir sys;
+        QVERIFY(sys.isValid());
+        const QString folder = sys.filePath(QStringLiteral("class/tty"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &link : links) {
+            const QString name = link.section(u'=', 0, 0);
+            const QString target = link.section(u'=', 1);
+            if (target.isEmpty())
+                QVERIFY(QDir(folder).mkdir(name));
+            else
+                QVERIFY(QFile::link(target, folder + u'/' + name));
+        }
+        QCOMPARE(QtDeviceCatalogue::mayHaveAdapters(folder), may);
+
+        // Where none may be, none are listed; otherwise the adapters as the
+        // full list has them.
+        Devices listed = QtDeviceCatalogue().devices();
+        listed.removeIf([](const SerialDeviceInfo &d) { return !d.isUsbAdapter(); });
+        QCOMPARE(QtDeviceCatalogue(folder).adapters(), may ? listed : Devices());
+#endif
+    }
+
+    void qtCatalogueWithoutItsFolderListsAll()
+    {
+        QTemporaryDir sys;
+        QVERIFY(sys.isValid());
+        const QString missing = sys.filePath(QStringLiteral("class/tty"));
+        QVERIFY(QtDeviceCatalogue::mayHaveAdapters(missing));
+        Devices listed = QtDeviceCatalogue().devices();
+        listed.removeIf([](const SerialDeviceInfo &d) { return !d.isUsbAdapter(); });
+        QCOMPARE(QtDeviceCatalogue(missing).adapters(), listed);
+    }
+
     void nameOrder_data()
     {
         QTest::addColumn<QString>("a");

@@ -4,7 +4,9 @@
 #include "ui/appicon.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QtTest>
 
 #include <cstdlib>
@@ -18,7 +20,40 @@ private slots:
     void rendersTheDrawing_data();
     void rendersTheDrawing();
     void discoveryIconIsDrawnFromItsResource();
+    void answersAsTheRenderedIcon_data();
+    void answersAsTheRenderedIcon();
 };
+
+namespace {
+
+// The icon as Qt's pixmap engine holds it: every size rendered at once.
+QIcon renderedNow(const QString &path, std::initializer_list<int> sizes)
+{
+    QSvgRenderer renderer(path);
+    QIcon icon;
+    for (int size : sizes) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+QImage painted(const QIcon &icon, const QRect &rect, QIcon::Mode mode, qreal ratio)
+{
+    QImage image(QSize(96, 96) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    icon.paint(&p, rect, Qt::AlignCenter, mode);
+    return image;
+}
+
+}  // namespace
 
 void TestAppIcon::hasEverySize()
 {
@@ -81,6 +116,49 @@ void TestAppIcon::discoveryIconIsDrawnFromItsResource()
     const QColor arc = img.pixelColor(31, 12);                   // the outer signal arc
     QVERIFY2(arc.green() > arc.red() && arc.green() > arc.blue() && arc.alpha() > 100,
              qPrintable(arc.name(QColor::HexArgb)));
+}
+
+// Rendered when first asked, the icon answers every question as the icon
+// rendered at once does: the sizes a desktop reads before any picture, each
+// picture, a size between the drawn ones, the greyed picture of a disabled
+// window, and a painting at twice the pixel ratio.
+void TestAppIcon::answersAsTheRenderedIcon_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("a drawn size") << QSize(48, 48) << int(QIcon::Normal);
+    QTest::newRow("the largest drawn size") << QSize(256, 256) << int(QIcon::Normal);
+    QTest::newRow("between drawn sizes: scaled from the next larger") << QSize(40, 40) << int(QIcon::Normal);
+    QTest::newRow("below the smallest") << QSize(10, 10) << int(QIcon::Normal);
+    QTest::newRow("above the largest") << QSize(300, 300) << int(QIcon::Normal);
+    QTest::newRow("not square") << QSize(64, 20) << int(QIcon::Normal);
+    QTest::newRow("disabled: greyed") << QSize(32, 32) << int(QIcon::Disabled);
+    QTest::newRow("selected") << QSize(24, 24) << int(QIcon::Selected);
+}
+
+void TestAppIcon::answersAsTheRenderedIcon()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, mode);
+    const auto m = QIcon::Mode(mode);
+    const QIcon reference = renderedNow(QStringLiteral(":/icons/appicon.svg"), {16, 22, 24, 32, 48, 64, 128, 256});
+    // A fresh copy of the icon is asked first for its sizes, as a window
+    // manager's frame asks before any picture.
+    const QIcon icon = AppIcon();
+    for (QIcon::Mode each : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+        QCOMPARE(icon.availableSizes(each), reference.availableSizes(each));
+    QCOMPARE(icon.isNull(), false);
+
+    QCOMPARE(icon.actualSize(size, m), reference.actualSize(size, m));
+    for (qreal ratio : {1.0, 2.0}) {
+        const QPixmap mine = icon.pixmap(size, ratio, m);
+        const QPixmap theirs = reference.pixmap(size, ratio, m);
+        QCOMPARE(mine.size(), theirs.size());
+        QCOMPARE(mine.devicePixelRatio(), theirs.devicePixelRatio());
+        QCOMPARE(mine.toImage(), theirs.toImage());
+        const QRect rect(QPoint(3, 5), size.boundedTo(QSize(90, 90)));
+        QCOMPARE(painted(icon, rect, m, ratio), painted(reference, rect, m, ratio));
+    }
 }
 
 QTEST_MAIN(TestAppIcon)
