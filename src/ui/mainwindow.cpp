@@ -229,9 +229,6 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     // drag), Scroll while the thumb is dragged.
     connect(cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
     connect(cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
-    m_scrollRefresh.setSingleShot(true);
-    m_scrollRefresh.setInterval(0);
-    connect(&m_scrollRefresh, &QTimer::timeout, this, &MainWindow::UpdateCursorReadout);
     connect(&clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
     wireFileItems();
     wireAccuracyItems();
@@ -341,7 +338,7 @@ void MainWindow::buildControls()
     resonanceButton = button(client, "Command5", QStringLiteral("计算电感电容"), 6240, 1275,
                       QStringLiteral("根据谐振法计算电感和电容值。绝对幅度不容易测量，但是谐振点却容易测量，这样结果比直接用幅度计算准确。"));
 
-    cursorSlider = new QSlider(Qt::Horizontal, client);
+    cursorSlider = new CursorSlider(Qt::Horizontal, client);
     cursorSlider->setObjectName(QStringLiteral("Slider1"));
     cursorSlider->setRange(0, 100);
     cursorSlider->setSingleStep(1);
@@ -573,7 +570,7 @@ void MainWindow::onClockTick()
 
 void MainWindow::UpdateCursorReadout()
 {
-    m_scrollRefresh.stop();  // this refresh covers the drag steps so far
+    m_scrollRefreshPending = false;  // this refresh covers the drag steps so far
     const engine::SweepTrace &trace = m_state.trace;
     // The thumb's point: while it is dragged (the slider tracks no value
     // then) the thumb is ahead of the value.
@@ -604,8 +601,16 @@ void MainWindow::onCursorScrolled(int)
 {
     // The thumb's position is read when the refresh runs: the last of the
     // steps that came in this pass.
-    if (!m_scrollRefresh.isActive())
-        m_scrollRefresh.start();
+    // A posted call, not a zero timer: posted events come before the
+    // window's repaint (posted at low priority), so the thumb and the
+    // readouts reach the screen in one paint.
+    if (!m_scrollRefreshPending) {
+        m_scrollRefreshPending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_scrollRefreshPending)
+                UpdateCursorReadout();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::searchMaxPeak()

@@ -455,7 +455,7 @@ private:
     // The settling cycles of the calibration in force (the file's, or the
     // last calibration sweep's); the entry's when none is known.
     std::optional<double> m_calibrationCycles;
-    QTimer m_scrollRefresh;  // the readout of the drag steps of one pass
+    bool m_scrollRefreshPending = false;  // the readout of the drag steps of one pass
 };
 
 }  // namespace na::ui

@@ -250,6 +250,25 @@ void ReadoutLabel::paintEvent(QPaintEvent *event)
     m_pictures.insert(text, picture, CostKiB(qint64(picture->width()) * picture->height() * picture->depth() / 8));
 }
 
+CursorSlider::CursorSlider(Qt::Orientation orientation, QWidget *parent)
+    : PaintsFromPictures<QSlider>(orientation, parent)
+{
+}
+
+void CursorSlider::paintEvent(QPaintEvent *event)
+{
+    if (paintWithoutPictures(event))
+        return;
+    {
+        QPainter p(this);
+        for (const QRect &r : event->region()) {
+            p.setClipRect(r);
+            p.drawPixmap(0, 0, m_underlay.picture());
+        }
+    }
+    QSlider::paintEvent(event);
+}
+
 ReadoutFrame::ReadoutFrame(const QString &title, QWidget *parent) : QGroupBox(title, parent) {}
 
 void ReadoutFrame::changeEvent(QEvent *event)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSlider>
 #include <QTextLayout>
 
 namespace na::ui {
@@ -133,6 +134,19 @@ protected:
 private:
     QCache<QString, QPixmap> m_pictures;  // by text; the cost is in KiB
     QLabel m_twin;                        // paints the pictures, never shown
+};
+
+// The cursor's slider: a QSlider painted over the picture of what lies
+// beneath it, so that a step does not repaint the window, the panel and the
+// readout frame's edge beneath it.
+class CursorSlider : public PaintsFromPictures<QSlider> {
+    Q_OBJECT
+public:
+    explicit CursorSlider(Qt::Orientation orientation, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void forgetPictures() override { m_underlay.forget(this); }
 };
 
 // The frame around the cursor readouts: a QGroupBox that paints its frame

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSlider>
 #include <QtTest>
 
 using namespace na;
@@ -208,6 +209,36 @@ private slots:
                 l->setEnabled(enabled);
             }
             QTRY_COMPARE(readoutFrame->grab().toImage(), plainFrame->grab().toImage());
+        }
+    }
+
+    // The cursor's slider over the edge of a frame, as in the main window,
+    // against a QSlider: same pixels at every value, enabled or not.
+    void sliderLooksAsASlider()
+    {
+        QWidget window;
+        window.resize(420, 90);
+        QWidget *halves[2] = {new QWidget(&window), new QWidget(&window)};
+        QSlider *sliders[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            halves[i]->setGeometry(0, i * 45, 420, 45);
+            auto *frame = new QGroupBox(QStringLiteral("光标处"), halves[i]);
+            frame->setGeometry(300, 0, 120, 45);
+            sliders[i] = i == 0 ? new QSlider(Qt::Horizontal, halves[i]) : new ui::CursorSlider(Qt::Horizontal, halves[i]);
+            sliders[i]->setGeometry(10, 15, 297, 23);  // 7 pixels over the frame
+            sliders[i]->setRange(0, 100);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(sliders[1]->testAttribute(Qt::WA_OpaquePaintEvent));
+        for (bool enabled : {true, false}) {
+            for (int value : {0, 3, 50, 99, 100, 3}) {
+                for (QSlider *s : sliders) {
+                    s->setEnabled(enabled);
+                    s->setValue(value);
+                }
+                QTRY_COMPARE(halves[1]->grab().toImage(), halves[0]->grab().toImage());
+            }
         }
     }
 
