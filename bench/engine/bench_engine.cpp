@@ -175,7 +175,7 @@ int main(int argc, char **argv)
     const double byteMbps = byteRun ? na::bench::Counter(*byteRun, "bytes_per_second") / 1e6 : NAN;
     if (const auto *r = reporter.find("BM_DecodeSweep/temperatures:1/block:20")) {
         const double mbps = na::bench::Counter(*r, "bytes_per_second") / 1e6;
-        summary("decoding a sweep in the port's 20-byte blocks, no drawing",
+        summary("decoding a sweep in the port's 20-byte blocks as the session feeds them, no drawing",
                 format("%.0f MB/s (%.2fx the byte path's", mbps, mbps / byteMbps)
                     + format(" %.0f MB/s in this run; %.0fx the wire)", byteMbps, na::bench::Counter(*r, "x_wire")),
                 ">= 300 MB/s", mbps >= 300);

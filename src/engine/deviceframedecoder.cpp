@@ -311,7 +311,7 @@ void DeviceFrameDecoder::finishTemperature()
     m_host.temperatureMeasured(t);
 }
 
-[[gnu::always_inline]] inline void DeviceFrameDecoder::storePoint(int n, double m, double phase)
+void DeviceFrameDecoder::storePoint(int n, double m, double phase)
 {
     if (m_calibrating) {
         m_cal.record(m_range, m_drive, n, m, phase);
