@@ -662,48 +662,56 @@ private slots:
     }
 
     // Where a sweep's bytes stop inside a block (its end, its first failure,
-    // a slot that throws its tail away), what follows in the block is read
-    // and thrown away; a run of two sweeps goes on into the second. Each
-    // stream is shifted by 0..19 idle bytes so that the byte where the
+    // a slot that cancels and throws its tail away), what follows in the
+    // block is read and thrown away; a run of two sweeps goes on into the
+    // second, and a tail that is decoded after a cancel goes on to its end.
+    // Each stream is shifted by 0..19 idle bytes so that the byte where the
     // sweep's bytes stop falls on every place of a 20-byte block.
     void sweepStopsAtItsOwnLastByteWhereverItFallsInABlock_data()
     {
         QTest::addColumn<QByteArray>("stream");
-        QTest::addColumn<int>("own");        // bytes of the stream that are the sweep's
+        QTest::addColumn<int>("own");       // bytes of the stream that are the sweep's
         QTest::addColumn<int>("averages");
-        QTest::addColumn<int>("discardAt");  // a slot cancels, tail discarded, at this point (-1 none)
-        QTest::addColumn<int>("phase");      // SweepPhase at the end
-        QTest::addColumn<int>("stored");     // points stored
-        QTest::addColumn<double>("ohms");    // |Z| of point 0 at the end
+        QTest::addColumn<int>("cancelAt");  // a slot cancels when this point is stored (-1 none)
+        QTest::addColumn<bool>("discard");  // ... and the tail is discarded, not decoded
+        QTest::addColumn<int>("phase");     // SweepPhase at the end
+        QTest::addColumn<int>("stored");    // points stored
+        QTest::addColumn<double>("ohms");   // |Z| of point 0 at the end
+        QTest::addColumn<int>("writes");    // requests and cancel bytes
 
         const QString sweep = "S T 00 0C 08 00 E " + Points(104);  // 1255 bytes, |Z| 10 kohm
         const QString other = "S T 00 0D 00 00 E " + Points(104, 600, -800);  // |Z| 5 kohm
         const QString bad = "R 08 00 00 00 00 00 00 00 E ";  // 2^31 at its "E"
+        const int finished = int(SweepPhase::Finished);
         QTest::newRow("end, then idle bytes")
             << StreamBytes(sweep + "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00") << 1255 << 1 << -1
-            << int(SweepPhase::Finished) << 104 << 10000.0;
+            << false << finished << 104 << 10000.0 << 1;
         QTest::newRow("end, then a field that would fail")
-            << StreamBytes(sweep + bad + "00 00 00") << 1255 << 1 << -1 << int(SweepPhase::Finished) << 104 << 10000.0;
-        QTest::newRow("end, then the next sweep's bytes") << StreamBytes(sweep + other) << 1255 << 1 << -1
-                                                         << int(SweepPhase::Finished) << 104 << 10000.0;
+            << StreamBytes(sweep + bad + "00 00 00") << 1255 << 1 << -1 << false << finished << 104 << 10000.0 << 1;
+        QTest::newRow("end, then the next sweep's bytes")
+            << StreamBytes(sweep + other) << 1255 << 1 << -1 << false << finished << 104 << 10000.0 << 1;
         QTest::newRow("run of two: the second sweep right after the first's end")
-            << StreamBytes(other + sweep + "00 00 00 00 00") << 2510 << 2 << -1 << int(SweepPhase::Finished) << 208
-            << 7500.0;
+            << StreamBytes(other + sweep + "00 00 00 00 00") << 2510 << 2 << -1 << false << finished << 208 << 7500.0
+            << 2;
         QTest::newRow("failure, then the rest of the sweep")
-            << StreamBytes("S T 00 0C 08 00 E " + Points(50) + bad + Points(53)) << 617 << 1 << -1
-            << int(SweepPhase::Failed) << 50 << 10000.0;
-        QTest::newRow("slot discards the tail at point 50") << StreamBytes(sweep) << 619 << 1 << 50
-                                                            << int(SweepPhase::Cancelled) << 51 << 10000.0;
+            << StreamBytes("S T 00 0C 08 00 E " + Points(50) + bad + Points(53)) << 617 << 1 << -1 << false
+            << int(SweepPhase::Failed) << 50 << 10000.0 << 2;
+        QTest::newRow("slot cancels at point 50, the tail discarded")
+            << StreamBytes(sweep) << 619 << 1 << 50 << true << int(SweepPhase::Cancelled) << 51 << 10000.0 << 2;
+        QTest::newRow("slot cancels at point 50, the tail decoded to the end, then the next sweep's bytes")
+            << StreamBytes(sweep + other) << 1255 << 1 << 50 << false << finished << 104 << 10000.0 << 2;
     }
     void sweepStopsAtItsOwnLastByteWhereverItFallsInABlock()
     {
         QFETCH(QByteArray, stream);
         QFETCH(int, own);
         QFETCH(int, averages);
-        QFETCH(int, discardAt);
+        QFETCH(int, cancelAt);
+        QFETCH(bool, discard);
         QFETCH(int, phase);
         QFETCH(int, stored);
         QFETCH(double, ohms);
+        QFETCH(int, writes);
         for (int shift = 0; shift < 20; ++shift) {
             QByteArray bytes = QByteArray(shift, '\0') + stream;
             while (bytes.size() % 20)
@@ -714,8 +722,8 @@ private slots:
             r.session.setAverages(averages);
             r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
             connect(&r.session, &SweepSession::pointStored, &r.session, [&](int n) {
-                if (n == discardAt)
-                    r.session.cancel(SweepSession::Tail::Discard);
+                if (n == cancelAt && r.session.isRunning())
+                    r.session.cancel(discard ? SweepSession::Tail::Discard : SweepSession::Tail::Decode);
             });
             r.stream(bytes);
             const QByteArray shiftText = QByteArray::number(shift);
@@ -725,9 +733,7 @@ private slots:
             QVERIFY2(r.points.count() == stored, shiftText);
             QVERIFY2(qFuzzyCompare(r.trace.magnitude(0), ohms), shiftText);
             QVERIFY2(r.failures.count() == (phase == int(SweepPhase::Failed) ? 1 : 0), shiftText);
-            // The requests, and the cancel byte of a failure or a cancel.
-            const bool cancelled = phase != int(SweepPhase::Finished);
-            QVERIFY2(r.port.writes().size() == averages + (cancelled ? 1 : 0), shiftText);
+            QVERIFY2(r.port.writes().size() == writes, shiftText);
         }
     }
 };
