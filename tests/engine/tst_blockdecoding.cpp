@@ -1,8 +1,9 @@
 // The block path of the decoder (ProcessDeviceBytes) against the byte path
 // (ProcessDeviceByte): over every stream of the fuzz corpus and regressions
 // and a few made here, cut into blocks of several sizes, both must store the
-// same bits, call the host in the same order with the same values, and fail
-// at the same bytes leaving the same fields.
+// same bits, call the host in the same order with the same values, fail at
+// the same bytes leaving the same fields, and stop after the same byte when
+// the host ends the stream.
 
 #include "decoderfixture.h"
 #include "numeric/numtext.h"
