@@ -1,7 +1,7 @@
 // Arbitrary byte streams from the instrument, and arbitrary things a user
 // does meanwhile. Two modes, chosen by bit 3 of the first byte.
 //
-// Stream mode (bit 3 clear): one sweep, the stream taken three ways at once:
+// Stream mode (bit 3 clear): one sweep, the stream taken five ways at once:
 //  - through the data port: a FakeSerialControl gets the bytes in chunks and
 //    SweepSession::ReceiveBlock decodes its 20-byte blocks;
 //  - straight into DeviceFrameDecoder::ProcessDeviceByte, on records of its
@@ -10,10 +10,14 @@
 //  - straight into DeviceFrameDecoder::ProcessDeviceBytes in blocks of the
 //    chunk size, over the same bytes, on records of its own, with the same
 //    kind of host;
+//  - the same over every byte the port took, the host stopping a block after
+//    the sweep's end and the first failure ending the stream, as the session
+//    feeds it: it must take exactly the bytes the byte path took;
 //  - through the main window (offscreen, fake ports, scripted boxes), whose
 //    boxes must be exactly the failures: none or one.
-// The first three must end in the same records, and the two direct paths
-// must fail at the same byte leaving the same fields; along the way the
+// The first four must end in the same records (and the session must have
+// thrown away exactly the bytes after the end or the failure), and the direct
+// paths must fail at the same byte leaving the same fields; along the way the
 // decoder's own rules are checked after every byte.
 //
 // Script mode (bit 3 set): the main window, driven by a script of actions
@@ -160,12 +164,17 @@ public:
         ++rawPoints;
     }
 
+    // A block goes on after the sweep's end only when told to, as the
+    // session's host does not.
+    bool keepDecoding() override { return !(ended && stopAtEnd); }
+
     int rawPoints = 0;
     int temperatures = 0;
     int segments = 0;
     int endSweeps = 0;
     int measurementEnds = 0;
     bool ended = false;  // the sweep reached its end: what follows is not its own
+    bool stopAtEnd = false;
 
 private:
     Records &m_records;
@@ -718,11 +727,72 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CHECK(blockHost.endSweeps == host.endSweeps, blockHost.endSweeps - host.endSweeps);
     CHECK(blockHost.rawPoints == host.rawPoints, blockHost.rawPoints - host.rawPoints);
 
+    // As the session feeds it: every block, the host stopping a block after
+    // the sweep's end, and the first failure ending the stream. It must take
+    // exactly the bytes the byte path took.
+    auto stopRecords = std::make_unique<Records>(*direct0);
+    engine::DeviceFrameDecoder *stopRef = nullptr;
+    ModelHost stopHost(*stopRecords, stopRef);
+    stopHost.stopAtEnd = true;
+    engine::DeviceFrameDecoder stopDecoder(stopRecords->trace, stopRecords->calibration, stopHost);
+    stopRef = &stopDecoder;
+    stopDecoder.setTarget(setup.range, setup.drive(), setup.calibrating);
+    std::size_t taken = 0;
+    int stopErrors = 0;
+    for (std::size_t start = 0; start < handed; start += std::size_t(setup.chunk)) {
+        const std::size_t n = std::min(handed - start, std::size_t(setup.chunk));
+        std::size_t done = n + 1;
+        bool failed = false;
+        try {
+            stopDecoder.ProcessDeviceBytes(stream + start, n, done);
+            CHECK(done <= n, int(done));
+            // Short only where the sweep ended, right after its last byte.
+            CHECK(done == n || stopHost.ended, int(done));
+            taken = start + done;
+        } catch (const engine::IndexError &) {
+            CHECK(done < n, int(done));
+            failed = true;
+            CHECK(failures.size() == 1 && !failures[0].overflow, int(start + done));
+        } catch (const numeric::OverflowError &) {
+            CHECK(done < n, int(done));
+            failed = true;
+            CHECK(failures.size() == 1 && failures[0].overflow, int(start + done));
+        }
+        if (failed) {
+            ++stopErrors;
+            taken = start + done + 1;
+            const engine::DecoderFields &x = stopDecoder.fields(), &f = failures[0].fields;
+            CHECK(start + done == failures[0].index, int(start + done) - int(failures[0].index));
+            CHECK(x.receivingReal == f.receivingReal && x.receivingImag == f.receivingImag
+                      && x.receivingTemp == f.receivingTemp && x.pointIndex == f.pointIndex,
+                  int(start + done));
+            CHECK(sameBits(x.realAccumulator, f.realAccumulator) && sameBits(x.imagAccumulator, f.imagAccumulator)
+                      && sameBits(x.tempAccumulator, f.tempAccumulator),
+                  int(start + done));
+            stopDecoder.reset();
+            stopDecoder.setCalibrating(false);
+            break;
+        }
+        if (stopHost.ended)
+            break;
+    }
+    CHECK(taken == decoded, int(taken) - int(decoded));
+    CHECK(stopErrors == errors, stopErrors - errors);
+    checkRecordsEqual(stopDecoder, *stopRecords, decoder, model);
+    CHECK(stopHost.segments == host.segments, stopHost.segments - host.segments);
+    CHECK(stopHost.temperatures == host.temperatures, stopHost.temperatures - host.temperatures);
+    CHECK(stopHost.endSweeps == host.endSweeps, stopHost.endSweeps - host.endSweeps);
+    CHECK(stopHost.rawPoints == host.rawPoints, stopHost.rawPoints - host.rawPoints);
+
     checkRecordsEqual(e->session.decoder(), e->records, decoder, model);
     CHECK(e->streamErrors == errors, e->streamErrors - errors);
     CHECK(e->segments == host.segments, e->segments - host.segments);
     CHECK(e->temperatures == host.temperatures, e->temperatures - host.temperatures);
     CHECK(e->measurementEnds == host.measurementEnds, e->measurementEnds - host.measurementEnds);
+    // Every byte the session read after the sweep's end or its failure was
+    // thrown away, and no other.
+    const qint64 thrownAway = qint64(handed - decoded);
+    CHECK(e->session.discardedBytes() == thrownAway, e->session.discardedBytes() - thrownAway);
     // A failure stops the sweep with the cancel byte; an end or a stream
     // still going sends nothing more.
     CHECK(int(e->port.writes().size()) == 1 + errors, e->port.writes().size());

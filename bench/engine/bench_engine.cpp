@@ -1,9 +1,10 @@
 // What a sweep costs the host, against what the wire allows: 57600 baud
 // brings 5760 bytes a second, so one sweep of about 1280 bytes takes about
 // 0.22 s on the line.
-//  - BM_DecodeSweep: a whole sweep stream with a host that does nothing (no
-//    drawing, no window): byte by byte (ProcessDeviceByte, block:1), in the
-//    port's 20-byte blocks as the session feeds it (ProcessDeviceBytes,
+//  - BM_DecodeSweep: a whole sweep stream with a host that draws nothing (no
+//    window) and, as the session's, stops at the sweep's end: byte by byte
+//    as the session once fed it (ProcessDeviceByte, block:1), in the port's
+//    20-byte blocks as the session feeds it now (ProcessDeviceBytes,
 //    block:20) and in one call (block:0).
 // The main window's figures (sweeps with painting, cursor steps) are in
 // bench/ui/bench_mainwindow.cpp.
@@ -86,10 +87,14 @@ void Calibrate(engine::Calibration &cal)
     cal.markDone(1, 0, std::nullopt, {});
 }
 
+// Draws nothing; like the session's host it stops decoding at the sweep's
+// end (the padding after it is not the sweep's) until the next start.
 struct NullHost : engine::DecoderHost {
     void temperatureMeasured(double) override {}
     void pointStored(int) override {}
-    void sweepEnded() override {}
+    void sweepEnded() override { decoding = false; }
+    bool keepDecoding() override { return decoding; }
+    bool decoding = true;
 };
 
 void BM_DecodeSweep(benchmark::State &state)
@@ -110,11 +115,15 @@ void BM_DecodeSweep(benchmark::State &state)
 
     const qsizetype step = block == 0 ? size : block;
     for (auto _ : state) {
+        host.decoding = true;  // the next sweep starts
+        // As the session takes the stream: the byte loop asks before each
+        // byte whether the sweep still decodes; the block path's host stops
+        // a block at the end, and the rest is thrown away.
         if (block == 1) {
-            for (qsizetype i = 0; i < size; ++i)
+            for (qsizetype i = 0; i < size && host.decoding; ++i)
                 decoder.ProcessDeviceByte(bytes[i]);
         } else {
-            for (qsizetype at = 0; at < size; at += step) {
+            for (qsizetype at = 0; at < size && host.decoding; at += step) {
                 std::size_t done = 0;
                 decoder.ProcessDeviceBytes(bytes + at, std::size_t(std::min(step, size - at)), done);
             }
@@ -166,7 +175,7 @@ int main(int argc, char **argv)
     const double byteMbps = byteRun ? na::bench::Counter(*byteRun, "bytes_per_second") / 1e6 : NAN;
     if (const auto *r = reporter.find("BM_DecodeSweep/temperatures:1/block:20")) {
         const double mbps = na::bench::Counter(*r, "bytes_per_second") / 1e6;
-        summary("decoding a sweep in the port's 20-byte blocks, no drawing",
+        summary("decoding a sweep in the port's 20-byte blocks as the session feeds them, no drawing",
                 format("%.0f MB/s (%.2fx the byte path's", mbps, mbps / byteMbps)
                     + format(" %.0f MB/s in this run; %.0fx the wire)", byteMbps, na::bench::Counter(*r, "x_wire")),
                 ">= 300 MB/s", mbps >= 300);

@@ -25,6 +25,10 @@ public:
     // Point n's raw parts as received (16-bit values), before anything is
     // recorded or stored for it; for every sweep. Ignored unless overridden.
     virtual void rawPointReceived(int /*n*/, double /*re*/, double /*im*/) {}
+    // Asked by the block path after each byte that called one of the above:
+    // false stops the block right after that byte (what follows is not the
+    // sweep's). The byte path never asks. True unless overridden.
+    virtual bool keepDecoding() { return true; }
 };
 
 // A raw point as magnitude and phase, the way calibration and correction take it.
@@ -72,10 +76,12 @@ public:
     // are then left exactly where the failing step stopped.
     void ProcessDeviceByte(std::uint8_t b);
     // Handles data[0..n) in order with exactly the results of ProcessDeviceByte
-    // on each byte, host calls included, but faster. When a byte raises, `done`
-    // is its index, the exception is the one ProcessDeviceByte raises and the
-    // fields are as that byte left them: the caller reports it and goes on at
-    // done + 1. Otherwise `done` is n.
+    // on each byte, host calls included, but faster. When a byte raises (here
+    // or in a host call), `done` is its index, the exception propagates and
+    // the fields are as that byte left them: the caller reports it and goes on
+    // at done + 1 or stops. When the host's keepDecoding() says no after a
+    // byte, `done` is the index after that byte and the rest is left alone.
+    // Otherwise `done` is n.
     void ProcessDeviceBytes(const std::uint8_t *data, std::size_t n, std::size_t &done);
 
     const DecoderFields &fields() const { return m_f; }
@@ -93,7 +99,16 @@ public:
     static bool AtLimit(double part) { return part <= -32768.0 || part >= 32767.0; }
 
 private:
+    // The steps of a byte: "S", a data byte into the open fields, and "E"
+    // (true when it told the host something).
+    void startSweep();
+    void foldData(std::uint8_t b);
+    bool closeField();
+    // The I field's "E": the point completes.
     void CompletePoint();
+    // The rest of it once both parts are read and closed: R and I as the
+    // fields hold them (passed along, not read back).
+    void finishPoint(double R, double I);
     void finishTemperature();
     // Point n into the trace (a measurement) or the slot (a calibration).
     void storePoint(int n, double m, double phase);
@@ -103,14 +118,6 @@ private:
     // for a slot that does not exist (the store then raises IndexError).
     const double *m_factors = nullptr;
     const double *m_offsets = nullptr;
-    // Counts the changes of the fields from outside a block being decoded
-    // (a reset, another call), so that the block knows to read them again.
-    unsigned m_generation = 0;
-    // The accumulators as whole numbers, as the last block left them, while
-    // m_generation is still m_shadowGeneration.
-    std::int64_t m_shadow[3] = {0, 0, 0};
-    unsigned m_shadowGeneration = 0;
-    bool m_shadowValid = false;
     std::array<RawParts, kPoints> m_raw{};
     int m_range = 0;
     int m_drive = 0;

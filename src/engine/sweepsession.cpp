@@ -232,24 +232,23 @@ void SweepSession::receiveOneBlock()
         streamFailed();
         return;
     }
-    for (int i = 0; i < block.size(); ++i) {
-        // The sweep may end inside the block: what follows its end is not its own.
-        if (!isDecoding()) {
-            m_discarded += block.size() - i;
-            return;
-        }
-        try {
-            m_decoder.ProcessDeviceByte(std::uint8_t(block[i]));
-        } catch (const numeric::OverflowError &) {
-            m_discarded += block.size() - i - 1;
-            streamFailed();
-            return;
-        } catch (const IndexError &) {
-            m_discarded += block.size() - i - 1;
-            streamFailed();
-            return;
-        }
+    // The sweep may end inside the block: the decoder stops after the byte
+    // that ended it (keepDecoding), and what follows is not the sweep's.
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(block.constData());
+    const auto size = std::size_t(block.size());
+    std::size_t done = 0;
+    try {
+        m_decoder.ProcessDeviceBytes(bytes, size, done);
+    } catch (const numeric::OverflowError &) {
+        m_discarded += qint64(size - done - 1);
+        streamFailed();
+        return;
+    } catch (const IndexError &) {
+        m_discarded += qint64(size - done - 1);
+        streamFailed();
+        return;
     }
+    m_discarded += qint64(size - done);
     if (block.size() < protocol::kBlockSize && isDecoding())
         streamFailed();
 }

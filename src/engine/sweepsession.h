@@ -155,6 +155,9 @@ private:
         void pointStored(int n) override { m_s.onPointStored(n); }
         void sweepEnded() override { m_s.onSweepEnded(); }
         void rawPointReceived(int n, double re, double im) override { m_s.onRawPoint(n, re, im); }
+        // A block goes on only while the sweep is decoded: not after its end,
+        // a cancel that discards its tail or a failure from inside a slot.
+        bool keepDecoding() override { return m_s.isDecoding(); }
 
     private:
         SweepSession &m_s;

@@ -1,8 +1,9 @@
 // The block path of the decoder (ProcessDeviceBytes) against the byte path
 // (ProcessDeviceByte): over every stream of the fuzz corpus and regressions
 // and a few made here, cut into blocks of several sizes, both must store the
-// same bits, call the host in the same order with the same values, and fail
-// at the same bytes leaving the same fields.
+// same bits, call the host in the same order with the same values, fail at
+// the same bytes leaving the same fields, and stop after the same byte when
+// the host ends the stream.
 
 #include "decoderfixture.h"
 #include "numeric/numtext.h"
@@ -35,13 +36,18 @@ QString FieldsText(const DecoderFields &f)
 // Every host call, in order, with the decoder's fields at that moment; a
 // calibration sweep's end marks the slot and turns to measurements, as the
 // session does. `restartAt` >= 0 resets the decoder when that point is
-// stored, as a start from inside a slot would.
+// stored, as a start from inside a slot would; `stopAt` >= 0 ends the stream
+// there, as a cancel from a slot that discards the tail does.
 class LoggingHost : public DecoderHost {
 public:
     DeviceFrameDecoder *decoder = nullptr;
     Calibration *cal = nullptr;
     int restartAt = -1;
+    int stopAt = -1;
+    bool stopped = false;
     QStringList log;
+
+    bool keepDecoding() override { return !stopped; }
 
     void temperatureMeasured(double celsius) override
     {
@@ -52,6 +58,8 @@ public:
         log << QStringLiteral("P %1 %2").arg(n).arg(FieldsText(decoder->fields()));
         if (n == restartAt)
             decoder->reset();
+        if (n == stopAt)
+            stopped = true;
     }
     void rawPointReceived(int n, double re, double im) override
     {
@@ -76,6 +84,7 @@ struct Setup {
     int range = 1;
     int drive = 0;
     int restartAt = -1;
+    int stopAt = -1;
 };
 
 // One decoder on records of its own, the slot calibrated on a standard.
@@ -90,6 +99,7 @@ struct Run {
         host.decoder = &decoder;
         host.cal = &cal;
         host.restartAt = s.restartAt;
+        host.stopAt = s.stopAt;
         decoder.setTarget(s.range, s.drive, s.calibrating);
         if (s.range >= kRanges)
             return;  // no such slot: nothing to calibrate
@@ -102,8 +112,11 @@ struct Run {
     }
     // A failure: the byte's index, the exception and the fields it left.
     void failed(qsizetype at, const char *what) { host.log << QStringLiteral("X %1 %2 %3").arg(at).arg(what, FieldsText(decoder.fields())); }
+    // The host ended the stream: the bytes before `at` were taken.
+    void stopped(qsizetype at) { host.log << QStringLiteral("S %1 %2").arg(at).arg(FieldsText(decoder.fields())); }
 };
 
+// The byte path, the host asked after each byte as a session asks itself.
 void ByteByByte(Run &r, const QByteArray &stream)
 {
     for (qsizetype i = 0; i < stream.size(); ++i) {
@@ -113,6 +126,10 @@ void ByteByByte(Run &r, const QByteArray &stream)
             r.failed(i, "overflow");
         } catch (const IndexError &) {
             r.failed(i, "index");
+        }
+        if (r.host.stopped) {
+            r.stopped(i + 1);
+            return;
         }
     }
 }
@@ -126,7 +143,13 @@ void InBlocks(Run &r, const QByteArray &stream, qsizetype blockSize)
             std::size_t done = 99999;
             try {
                 r.decoder.ProcessDeviceBytes(bytes + at, std::size_t(end - at), done);
-                QCOMPARE(done, std::size_t(end - at));
+                QVERIFY(done <= std::size_t(end - at));
+                // Short only where the host ended the stream.
+                QVERIFY(done == std::size_t(end - at) || r.host.stopped);
+                if (r.host.stopped) {
+                    r.stopped(at + qsizetype(done));
+                    return;
+                }
                 at = end;
             } catch (const na::numeric::OverflowError &) {
                 r.failed(at + qsizetype(done), "overflow");
@@ -215,6 +238,12 @@ private slots:
         QTest::newRow("points beyond the store raise IndexError") << Setup{} << Sweep(100, 100, 115);
         QTest::newRow("a slot that does not exist raises IndexError") << Setup{false, 7, 3, -1} << Sweep(100, 100, 3);
         QTest::newRow("host restarts the decoder inside a block") << Setup{false, 1, 0, 5} << Sweep(700, 90, 12);
+        // Points 2..6 begin at each of the five places a point can take in
+        // 20-byte blocks of this stream: each ends by another fast path.
+        for (int n = 2; n <= 6; ++n)
+            QTest::newRow(qPrintable(QStringLiteral("host ends the stream after point %1").arg(n)))
+                << Setup{false, 1, 0, -1, n} << Sweep(700, 90, 12);
+        QTest::newRow("host ends the stream at the sweep's end") << Setup{false, 1, 0, -1, 103} << Sweep(700, 90, 110);
         // A field folded negative and opened again grows past 2^48, where
         // the integer fold hands over to doubles, and on to infinity.
         QString huge = QStringLiteral("S R 0F 0F 0F 0F E R");

@@ -26,6 +26,15 @@ QByteArray SweepStream(int points = 104, int re = 300, int im = -400)
     return b;
 }
 
+// `count` points of the same raw parts, as notation.
+QString Points(int count, int re = 300, int im = -400)
+{
+    QString s;
+    for (int n = 0; n < count; ++n)
+        s += PointFields(re, im);
+    return s;
+}
+
 QByteArray Padded(const QString &notation)
 {
     QByteArray b = StreamBytes(notation);
@@ -650,6 +659,82 @@ private slots:
         QCOMPARE(r.storedPoints(), Indices(0, 103));
         QCOMPARE(r.trace.magnitude(104), 77.0);
         QCOMPARE(r.port.writes().size(), 1);  // no cancel byte
+    }
+
+    // Where a sweep's bytes stop inside a block (its end, its first failure,
+    // a slot that cancels and throws its tail away), what follows in the
+    // block is read and thrown away; a run of two sweeps goes on into the
+    // second, and a tail that is decoded after a cancel goes on to its end.
+    // Each stream is shifted by 0..19 idle bytes so that the byte where the
+    // sweep's bytes stop falls on every place of a 20-byte block.
+    void sweepStopsAtItsOwnLastByteWhereverItFallsInABlock_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("own");       // bytes of the stream that are the sweep's
+        QTest::addColumn<int>("averages");
+        QTest::addColumn<int>("cancelAt");  // a slot cancels when this point is stored (-1 none)
+        QTest::addColumn<bool>("discard");  // ... and the tail is discarded, not decoded
+        QTest::addColumn<int>("phase");     // SweepPhase at the end
+        QTest::addColumn<int>("stored");    // points stored
+        QTest::addColumn<double>("ohms");   // |Z| of point 0 at the end
+        QTest::addColumn<int>("writes");    // requests and cancel bytes
+
+        const QString sweep = "S T 00 0C 08 00 E " + Points(104);  // 1255 bytes, |Z| 10 kohm
+        const QString other = "S T 00 0D 00 00 E " + Points(104, 600, -800);  // |Z| 5 kohm
+        const QString bad = "R 08 00 00 00 00 00 00 00 E ";  // 2^31 at its "E"
+        const int finished = int(SweepPhase::Finished);
+        QTest::newRow("end, then idle bytes")
+            << StreamBytes(sweep + "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00") << 1255 << 1 << -1
+            << false << finished << 104 << 10000.0 << 1;
+        QTest::newRow("end, then a field that would fail")
+            << StreamBytes(sweep + bad + "00 00 00") << 1255 << 1 << -1 << false << finished << 104 << 10000.0 << 1;
+        QTest::newRow("end, then the next sweep's bytes")
+            << StreamBytes(sweep + other) << 1255 << 1 << -1 << false << finished << 104 << 10000.0 << 1;
+        QTest::newRow("run of two: the second sweep right after the first's end")
+            << StreamBytes(other + sweep + "00 00 00 00 00") << 2510 << 2 << -1 << false << finished << 208 << 7500.0
+            << 2;
+        QTest::newRow("failure, then the rest of the sweep")
+            << StreamBytes("S T 00 0C 08 00 E " + Points(50) + bad + Points(53)) << 617 << 1 << -1 << false
+            << int(SweepPhase::Failed) << 50 << 10000.0 << 2;
+        QTest::newRow("slot cancels at point 50, the tail discarded")
+            << StreamBytes(sweep) << 619 << 1 << 50 << true << int(SweepPhase::Cancelled) << 51 << 10000.0 << 2;
+        QTest::newRow("slot cancels at point 50, the tail decoded to the end, then the next sweep's bytes")
+            << StreamBytes(sweep + other) << 1255 << 1 << 50 << false << finished << 104 << 10000.0 << 2;
+    }
+    void sweepStopsAtItsOwnLastByteWhereverItFallsInABlock()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, own);
+        QFETCH(int, averages);
+        QFETCH(int, cancelAt);
+        QFETCH(bool, discard);
+        QFETCH(int, phase);
+        QFETCH(int, stored);
+        QFETCH(double, ohms);
+        QFETCH(int, writes);
+        for (int shift = 0; shift < 20; ++shift) {
+            QByteArray bytes = QByteArray(shift, '\0') + stream;
+            while (bytes.size() % 20)
+                bytes.append('\0');
+            Rig r;
+            r.calibrateSlot();
+            r.trace.setMagnitude(0, 77.0);
+            r.session.setAverages(averages);
+            r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+            connect(&r.session, &SweepSession::pointStored, &r.session, [&](int n) {
+                if (n == cancelAt && r.session.isRunning())
+                    r.session.cancel(discard ? SweepSession::Tail::Discard : SweepSession::Tail::Decode);
+            });
+            r.stream(bytes);
+            const QByteArray shiftText = QByteArray::number(shift);
+            // Every byte was read; only the sweep's were decoded.
+            QVERIFY2(r.session.discardedBytes() == bytes.size() - (shift + own), shiftText);
+            QVERIFY2(r.session.phase() == SweepPhase(phase), shiftText);
+            QVERIFY2(r.points.count() == stored, shiftText);
+            QVERIFY2(qFuzzyCompare(r.trace.magnitude(0), ohms), shiftText);
+            QVERIFY2(r.failures.count() == (phase == int(SweepPhase::Failed) ? 1 : 0), shiftText);
+            QVERIFY2(r.port.writes().size() == writes, shiftText);
+        }
     }
 };
 
