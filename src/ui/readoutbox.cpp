@@ -38,7 +38,19 @@ void Underlay::take(QWidget *self)
     m_rendering = true;
     parent->render(&pixmap, QPoint(), QRegion(self->geometry()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     m_rendering = false;
-    m_picture = pixmap;
+    // Opaque as a window's pixels are: then drawn as a copy, not blended.
+    QImage image = pixmap.toImage();
+    bool opaque = true;
+    for (int y = 0; y < image.height() && opaque; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    m_picture = opaque ? QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32)) : pixmap;
     self->setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
