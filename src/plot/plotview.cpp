@@ -228,6 +228,29 @@ void PlotView::DrawCursorLine(int n)
         update(logicalRect(columns));
 }
 
+bool PlotView::fillCursorBand(int n)
+{
+    // The band drawCursorInto fills (drawSegment: x - pen/2 .. x + pen/2
+    // and -pen/2 .. H + pen/2 in twips, shifted half a pen), mapped to device
+    // pixels with its edges rounded as the raster engine rounds a filled
+    // rectangle's. At a whole pixel ratio no edge falls on half a pixel.
+    const qreal dpr = m_image.devicePixelRatio();
+    const double x = PointX(n);
+    if (m_image.format() != QImage::Format_RGB32 || dpr != std::floor(dpr) || dpr < 1 || x < 0
+        || x > m_twipsWidth)
+        return false;
+    const int x1 = qRound(x / kTwipsPerPixel * dpr);
+    const int x2 = qRound((x + kPenWidth) / kTwipsPerPixel * dpr);
+    const int y2 = qRound((m_twipsHeight + kPenWidth) / kTwipsPerPixel * dpr);
+    const QRect band = QRect(x1, 0, x2 - x1, y2).intersected(m_image.rect());
+    const QRgb colour = ToQColor(m_colours.Point_Color).rgb();
+    const qsizetype stride = m_image.bytesPerLine();
+    uchar *row = m_image.bits() + band.top() * stride;
+    for (int y = band.top(); y <= band.bottom(); ++y, row += stride)
+        std::fill_n(reinterpret_cast<QRgb *>(row) + band.left(), band.width(), colour);
+    return true;
+}
+
 QRect PlotView::cursorColumns(int n) const
 {
     // The line is a band one pixel wide from x = 50 n (see beginTwips).
@@ -292,16 +315,18 @@ void PlotView::DrawTraceWithCursor(int n)
         if (!old.isEmpty()) {
             const std::size_t bytes = std::size_t(old.width()) * sizeof(QRgb);
             const qsizetype stride = m_image.bytesPerLine();
+            const qsizetype pictureStride = m_picture.bytesPerLine();
             uchar *to = m_image.bits() + old.top() * stride + old.left() * qsizetype(sizeof(QRgb));
-            const uchar *from = m_picture.constBits() + old.top() * m_picture.bytesPerLine()
-                                + old.left() * qsizetype(sizeof(QRgb));
-            for (int y = old.top(); y <= old.bottom(); ++y, to += stride, from += m_picture.bytesPerLine())
+            const uchar *from = m_picture.constBits() + old.top() * pictureStride + old.left() * qsizetype(sizeof(QRgb));
+            for (int y = old.top(); y <= old.bottom(); ++y, to += stride, from += pictureStride)
                 std::memcpy(to, from, bytes);
         }
-        QPainter p;
-        beginTwips(p);
-        drawCursorInto(p, n);
-        p.end();
+        if (!fillCursorBand(n)) {
+            QPainter p;
+            beginTwips(p);
+            drawCursorInto(p, n);
+            p.end();
+        }
         m_cursorOnPicture = n;
         const QRect now = cursorColumns(n);
         // Two columns near each other go to the screen as one rectangle: a

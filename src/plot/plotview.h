@@ -131,6 +131,10 @@ private:
     // The logical rectangle of the widget covering device rectangle r.
     QRect logicalRect(const QRect &deviceRect) const;
     void drawCursorInto(QPainter &p, int n);
+    // The cursor's pixels as drawCursorInto draws them, filled directly (a
+    // cursor step without a painter); false, nothing drawn, where the
+    // pixel ratio or the place is one it does not handle.
+    bool fillCursorBand(int n);
     // The extra curves (plotviewcurves.cpp).
     void drawReferenceCurve(QPainter &p);
     void drawOverlayCurve(QPainter &p);

@@ -945,6 +945,18 @@ private slots:
                 return;
         }
 
+        // Every place of the cursor, each step from the kept picture (the
+        // cursor's band filled directly) against the full redraw.
+        for (int n = 0; n <= 100; ++n) {
+            fast.DrawTraceWithCursor(n);
+            full.DrawGrid();
+            full.RedrawTrace();
+            full.DrawCursorLine(n);
+            QVERIFY2(fast.image() == full.image(), qPrintable(QStringLiteral("cursor at %1 from the picture").arg(n)));
+        }
+        fast.DrawTraceWithCursor(57);
+        check(57, false);
+
         step = QStringLiteral("scale change");
         m_scale = 250;
         fast.setOhmsPerDivision(m_scale);
