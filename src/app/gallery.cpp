@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QPixmap>
+#include <QDir>
 #include <QScreen>
 #include <QTimer>
 
@@ -112,6 +113,7 @@ void SaveScreenshot(QWidget *window, const QString &path)
 
 void SaveGallery(Program &program, const QString &dir)
 {
+    QDir().mkpath(dir);
     ui::MainWindow *f = program.mainWindow();
     SaveScreenshot(f, dir + QStringLiteral("/main-window.png"));
     if (SimulatorWindow *sim = program.simulatorWindow())

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -106,6 +107,26 @@ private slots:
         // It found the instrument on COM1 and saved its settings at the end.
         QVERIFY(QFile::exists(config.path() + QStringLiteral("/网络分析仪/网络分析仪.conf")));
         QVERIFY2(!p.readAllStandardError().contains("QStandardPaths"), "the runtime folder warning is quiet");
+    }
+
+    // The gallery makes the folder it is given and saves every picture.
+    void galleryMakesItsFolder()
+    {
+        QTemporaryDir config;
+        QTemporaryDir out;
+        const QString folder = out.path() + QStringLiteral("/not/yet");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NA_PROGRAM_PATH), {QStringLiteral("--simulate"), QStringLiteral("--screenshots"), folder});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(!err.contains("无法写入"), err.constData());
+        for (const char *file : {"main-window.png", "simulator.png", "options.png", "circuit-analysis.png"})
+            QVERIFY2(!QImage(folder + QLatin1Char('/') + QLatin1String(file)).isNull(), file);
     }
 
     void helpAndVersionNeedNoDisplay()
