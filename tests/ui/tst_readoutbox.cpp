@@ -231,15 +231,26 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(sliders[1]->testAttribute(Qt::WA_OpaquePaintEvent));
+        // Held down or not, enabled or not, and each look shown again.
         for (bool enabled : {true, false}) {
-            for (int value : {0, 3, 50, 99, 100, 3}) {
-                for (QSlider *s : sliders) {
-                    s->setEnabled(enabled);
-                    s->setValue(value);
+            for (bool down : {false, true, false}) {
+                for (int value : {0, 3, 50, 99, 100, 3}) {
+                    for (QSlider *s : sliders) {
+                        s->setEnabled(enabled);
+                        s->setSliderDown(down);
+                        s->setValue(value);
+                    }
+                    QTRY_COMPARE(halves[1]->grab().toImage(), halves[0]->grab().toImage());
                 }
-                QTRY_COMPARE(halves[1]->grab().toImage(), halves[0]->grab().toImage());
             }
         }
+        // A new palette makes a new picture of what lies beneath.
+        QPalette p = window.palette();
+        p.setColor(QPalette::Highlight, QColor(0xC0, 0x30, 0x30));
+        window.setPalette(p);
+        for (QSlider *s : sliders)
+            s->setValue(3);
+        QTRY_COMPARE(halves[1]->grab().toImage(), halves[0]->grab().toImage());
     }
 
     // The pictures follow a new size and a new palette.
