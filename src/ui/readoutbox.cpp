@@ -15,11 +15,12 @@ namespace {
 // QLineEdit's own margins around its text line.
 constexpr int kHorizontalMargin = 2;
 
-// What the kept pictures of texts may hold, per widget, in KiB: the
-// readouts of a whole sweep at pixel ratio 2.
-constexpr int kTextPicturesKiB = 3 * 1024;
-
-int CostKiB(qint64 bytes) { return int(std::max<qint64>(1, bytes / 1024)); }
+// How many pictures of texts a widget keeps: the texts of a whole sweep's
+// points and some more, so that moving over a sweep again never evicts the
+// picture the next step needs (a store counted in bytes would, at a larger
+// pixel ratio). A box's picture is about 5 KiB at ratio 1 and 20 KiB at 2,
+// the label's about 9 and 37 KiB.
+constexpr int kTextPictures = 128;
 
 }  // namespace
 
@@ -78,7 +79,7 @@ bool Underlay::fits(const QWidget *self) const
 
 ReadoutBox::ReadoutBox(const QString &text, QWidget *parent) : PaintsFromPictures<QLineEdit>(text, parent)
 {
-    m_textPictures.setMaxCost(kTextPicturesKiB);
+    m_textPictures.setMaxCost(kTextPictures);
     // A readout holds digits, signs and units, which look the same unshaped
     // (the tests hold it to a shaped QLineEdit); laying out the text of
     // each cursor step without shaping saves about a sixth of the step.
@@ -212,12 +213,12 @@ void ReadoutBox::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.drawPixmap(0, 0, m_frame);
     p.drawImage(r.topLeft(), *line);
-    m_textPictures.insert(text, line, CostKiB(line->sizeInBytes()));
+    m_textPictures.insert(text, line);
 }
 
 ReadoutLabel::ReadoutLabel(QWidget *parent) : PaintsFromPictures<QLabel>(parent)
 {
-    m_pictures.setMaxCost(kTextPicturesKiB);
+    m_pictures.setMaxCost(kTextPictures);
 }
 
 void ReadoutLabel::forgetPictures()
@@ -259,7 +260,7 @@ void ReadoutLabel::paintEvent(QPaintEvent *event)
         QPainter p(this);
         p.drawPixmap(0, 0, *picture);
     }
-    m_pictures.insert(text, picture, CostKiB(qint64(picture->width()) * picture->height() * picture->depth() / 8));
+    m_pictures.insert(text, picture);
 }
 
 CursorSlider::CursorSlider(Qt::Orientation orientation, QWidget *parent)

@@ -107,8 +107,7 @@ protected:
 private:
     QPixmap m_frame;  // the underlay with the empty frame on it
     qint64 m_frameKey = 0;
-    // The text's line on the frame, by text, for the frame in m_frame; the
-    // cost is in KiB.
+    // The text's line on the frame, by text, for the frame in m_frame.
     QCache<QString, QImage> m_textPictures;
     QTextLayout m_layout;
     QString m_layoutText;
@@ -132,7 +131,7 @@ protected:
     void forgetPictures() override;
 
 private:
-    QCache<QString, QPixmap> m_pictures;  // by text; the cost is in KiB
+    QCache<QString, QPixmap> m_pictures;  // by text
     QLabel m_twin;                        // paints the pictures, never shown
 };
 
