@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/summaryreporter.h"
+#include "common/sweepstream.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,58 +35,12 @@
 #include <unistd.h>
 
 using namespace na;
+using na::bench::Calibrate;
+using na::bench::SweepStream;
 
 namespace {
 
 constexpr double kWireBytesPerSecond = 5760.0;
-
-void appendField(QByteArray &out, char marker, int value)
-{
-    const unsigned v = unsigned(value) & 0xFFFF;
-    out.append(marker);
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out.append(char((v >> shift) & 0x0F));
-    out.append('E');
-}
-
-// The raw point the instrument reports for 4.7 kohm in series with 10 nF on
-// the 10 kohm range at 2 Vp-p, X5: K / conj(Z), K = 3000 * 10 kohm.
-std::complex<double> rawPoint(int n)
-{
-    const double w = 2 * M_PI * (5000.0 + 100.0 * n);
-    const std::complex<double> z(4700.0, -1.0 / (w * 10e-9));
-    return 3.0e7 / std::conj(z);
-}
-
-// A sweep as the instrument streams it: "S", a temperature field before
-// points 0, 26, 52 and 78, an R and an I field per point, and padding that
-// fills the last block of 20 bytes.
-QByteArray SweepStream(bool temperatures = true)
-{
-    QByteArray out;
-    out.append('S');
-    for (int n = 0; n < protocol::kSweepPoints; ++n) {
-        if (temperatures && n % 26 == 0)
-            appendField(out, 'T', 25 * 128);
-        const std::complex<double> raw = rawPoint(n);
-        appendField(out, 'R', int(std::lround(std::clamp(raw.real(), -32768.0, 32767.0))));
-        appendField(out, 'I', int(std::lround(std::clamp(raw.imag(), -32768.0, 32767.0))));
-    }
-    while (out.size() % protocol::kBlockSize)
-        out.append('\0');
-    return out;
-}
-
-// The slot (10 kohm range, drive code 0) as a calibration on the standard
-// resistor leaves it: raw 3000 at phase -2 degrees.
-void Calibrate(engine::Calibration &cal)
-{
-    for (int n = 0; n < engine::kPoints; ++n) {
-        cal.setMagnitudeFactor(1, 0, n, 3000.0 * 1e4);
-        cal.setPhaseOffset(1, 0, n, -2.0);
-    }
-    cal.markDone(1, 0, std::nullopt, {});
-}
 
 // Draws nothing; like the session's host it stops decoding at the sweep's
 // end (the padding after it is not the sweep's) until the next start.
