@@ -23,6 +23,7 @@
 #include "support/memorysettingsstore.h"
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
+#include "support/sliderhandle.h"
 #include "ui/mainwindow.h"
 #include "ui/programfont.h"
 
@@ -32,8 +33,6 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -164,21 +163,6 @@ void setMedian(benchmark::State &state, std::vector<double> &ms)
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
 }
 
-QRect HandleRect(QSlider *slider)
-{
-    QStyleOptionSlider opt;
-    opt.initFrom(slider);
-    opt.orientation = slider->orientation();
-    opt.minimum = slider->minimum();
-    opt.maximum = slider->maximum();
-    opt.sliderPosition = slider->sliderPosition();
-    opt.sliderValue = slider->value();
-    opt.singleStep = slider->singleStep();
-    opt.pageStep = slider->pageStep();
-    opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
-}
-
 void sendMouse(QSlider *slider, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, QPointF(pos), QPointF(slider->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
@@ -201,7 +185,7 @@ void BM_SliderStepUntilPainted(benchmark::State &state)
     QCoreApplication::processEvents();
     QPoint grip;
     if (drag) {
-        grip = HandleRect(slider).center();
+        grip = platform::SliderHandleRect(slider).center();
         sendMouse(slider, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
         if (!slider->isSliderDown()) {
             state.SkipWithError("the press missed the slider's handle");

@@ -5,6 +5,7 @@
 #include "support/memorysettingsstore.h"
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
+#include "support/sliderhandle.h"
 #include "plot/colour.h"
 #include "plot/plotview.h"
 #include "ui/mainwindow.h"
@@ -22,8 +23,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -430,20 +429,7 @@ private slots:
         QCOMPARE(f.cursorFrequencyEdit->text(), QString("6000"));
 
         QSlider *slider = f.cursorSlider;
-        const auto handle = [slider] {
-            QStyleOptionSlider opt;
-            opt.initFrom(slider);
-            opt.orientation = slider->orientation();
-            opt.minimum = slider->minimum();
-            opt.maximum = slider->maximum();
-            opt.sliderPosition = slider->sliderPosition();
-            opt.sliderValue = slider->value();
-            opt.singleStep = slider->singleStep();
-            opt.pageStep = slider->pageStep();
-            opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-            return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
-        };
-        const QPoint grip = handle().center();
+        const QPoint grip = platform::SliderHandleRect(slider).center();
         QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, grip);
         QVERIFY(slider->isSliderDown());
 
