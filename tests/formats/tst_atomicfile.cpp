@@ -1,4 +1,5 @@
 #include "formats/atomicfile.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <csignal>
 
 using na::formats::WriteFileAtomically;
+using na::platform::FileSizeLimit;
 
 namespace {
 
@@ -46,26 +48,6 @@ public:
 
 private:
     bool m_switched = false;
-};
-
-// A file write of this process fails beyond `bytes` (as on a full disk)
-// while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not the end of the process
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    bool m_active = false;
 };
 
 }  // namespace

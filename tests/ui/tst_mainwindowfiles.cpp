@@ -4,6 +4,7 @@
 // configuration, data) in a temporary folder of this run.
 
 #include "engine/sweepsession.h"
+#include "support/filesizelimit.h"
 #include "engine/version.h"
 #include "formats/calibrationfile.h"
 #include "formats/sweepfile.h"
@@ -164,26 +165,6 @@ QByteArray calibrationFileFor(double start, double step, engine::Range range = e
     set.slotList.push_back(slot);
     return formats::CalibrationFileBytes(set);
 }
-
-// A file write of this process fails beyond `bytes` (as on a full disk)
-// while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not the end of the process
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    bool m_active = false;
-};
 
 QStringList menuTexts(QMenu *menu)
 {
@@ -446,7 +427,7 @@ private slots:
         QVERIFY(!p.f().capturedImage.isNull());
         p.boxes.clear();
         {
-            FileSizeLimit full(1000);  // each of the three files is larger
+            platform::FileSizeLimit full(1000);  // each of the three files is larger
             QVERIFY(full.active());
             p.boxes.answerSave({SaveOutcome::Accepted, path, {}, writer == "export" ? "JSON 文件 (*.json)" : QString()});
             if (writer == "bitmap")
