@@ -225,12 +225,21 @@ void ReadoutLabel::forgetPictures()
 {
     m_underlay.forget(this);
     m_pictures.clear();
+    m_twinSetting.clear();  // font, palette, size or place changed
 }
 
 void ReadoutLabel::paintEvent(QPaintEvent *event)
 {
     if (paintWithoutPictures(event))
         return;
+    // What the label's painting depends on besides its text and what the
+    // change events already cover; the pictures hold for one such setting.
+    const QList<int> setting = {int(alignment()), int(textFormat()), wordWrap(), margin(), indent(),
+                                frameStyle(), int(foregroundRole())};
+    if (setting != m_twinSetting) {
+        m_pictures.clear();
+        m_twinSetting.clear();
+    }
     const QString text = this->text();
     if (const QPixmap *picture = m_pictures.object(text)) {
         QPainter p(this);
@@ -238,22 +247,26 @@ void ReadoutLabel::paintEvent(QPaintEvent *event)
         return;
     }
     // A label's own painting on the pixels beneath it: from a twin of this
-    // one, since a widget cannot render itself while it paints.
+    // one, since a widget cannot render itself while it paints. The twin
+    // takes this label's setting once for all the pictures made with it.
     QLabel &twin = m_twin;
-    twin.setAttribute(Qt::WA_DontShowOnScreen);
-    twin.setFont(font());
-    twin.setPalette(palette());
-    twin.setEnabled(isEnabled());
-    twin.setLayoutDirection(layoutDirection());
-    twin.setTextFormat(textFormat());
-    twin.setAlignment(alignment());
-    twin.setWordWrap(wordWrap());
-    twin.setMargin(margin());
-    twin.setIndent(indent());
-    twin.setFrameStyle(frameStyle());
-    twin.setForegroundRole(foregroundRole());
+    if (m_twinSetting.isEmpty()) {
+        twin.setAttribute(Qt::WA_DontShowOnScreen);
+        twin.setFont(font());
+        twin.setPalette(palette());
+        twin.setEnabled(isEnabled());
+        twin.setLayoutDirection(layoutDirection());
+        twin.setTextFormat(textFormat());
+        twin.setAlignment(alignment());
+        twin.setWordWrap(wordWrap());
+        twin.setMargin(margin());
+        twin.setIndent(indent());
+        twin.setFrameStyle(frameStyle());
+        twin.setForegroundRole(foregroundRole());
+        twin.resize(size());
+        m_twinSetting = setting;
+    }
     twin.setText(text);
-    twin.resize(size());
     auto *picture = new QPixmap(m_underlay.picture().copy());
     twin.render(picture, QPoint(), QRegion(), {});
     {

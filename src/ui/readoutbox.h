@@ -90,11 +90,11 @@ protected:
 };
 
 // A cursor readout box: a QLineEdit that looks and behaves the same (its font
-// prefers no shaping). Without
-// focus, selection or a text longer than the box it paints the frame from a
-// kept picture and the text from a kept picture of each text it has shown
-// (a step back to a position seen before costs two copies); otherwise
-// QLineEdit's own painting over the picture of what lies beneath.
+// prefers no shaping). Without focus, selection or a text longer than the
+// box it paints the frame from a kept picture and the text from a kept
+// picture of each text it has shown (a step back to a position seen before
+// costs two copies); otherwise QLineEdit's own painting over the picture of
+// what lies beneath.
 class ReadoutBox : public PaintsFromPictures<QLineEdit> {
     Q_OBJECT
 public:
@@ -133,6 +133,7 @@ protected:
 private:
     QCache<QString, QPixmap> m_pictures;  // by text
     QLabel m_twin;                        // paints the pictures, never shown
+    QList<int> m_twinSetting;             // the setting the twin has; empty: none
 };
 
 // The cursor's slider: a QSlider painted over the picture of what lies

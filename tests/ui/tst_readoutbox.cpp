@@ -210,6 +210,10 @@ private slots:
             }
             QTRY_COMPARE(readoutFrame->grab().toImage(), plainFrame->grab().toImage());
         }
+        // A new alignment (no change event) makes new pictures.
+        for (QLabel *l : {plain, static_cast<QLabel *>(readout)})
+            l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        QTRY_COMPARE(readoutFrame->grab().toImage(), plainFrame->grab().toImage());
     }
 
     // The cursor's slider over the edge of a frame, as in the main window,
