@@ -108,29 +108,37 @@ void Program::openMainWindow()
     });
     m_main->load();
     m_main->show();
-    if (m_instrument) {
-        m_simWindow = std::make_unique<SimulatorWindow>(*m_instrument);
-        m_simWindow->followRange(m_main->rangeCombo->currentIndex());
-        connect(m_main->rangeCombo, &QComboBox::currentIndexChanged, m_simWindow.get(),
-                &SimulatorWindow::followRange);
-        m_simWindow->placeBeside(m_main.get());
-        m_simWindow->show();
-        // Closed, it comes back from the tools menu (only with the simulator).
-        if (auto *tools = m_main->findChild<QMenu *>(QStringLiteral("Tools"))) {
-            tools->addSeparator();
-            QAction *show = tools->addAction(QStringLiteral("模拟仪器(&M)"));
-            show->setObjectName(QStringLiteral("Show_Simulator"));
-            connect(show, &QAction::triggered, m_simWindow.get(), [this] {
-                m_simWindow->show();
-                m_simWindow->raise();
-                m_simWindow->activateWindow();
-            });
-        }
-    }
     // As 打开配置 would, with the window on the screen for its boxes.
     if (!m_options.setupFile.isEmpty())
         m_main->openSetupFile(m_options.setupFile);
     emit mainWindowShown();
+    // The simulator's window a pass of the event loop later: the main window
+    // goes on the screen first.
+    if (m_instrument)
+        QTimer::singleShot(0, this, &Program::openSimulatorWindow);
+}
+
+void Program::openSimulatorWindow()
+{
+    if (!m_main || m_finished || m_simWindow)
+        return;
+    m_simWindow = std::make_unique<SimulatorWindow>(*m_instrument);
+    m_simWindow->followRange(m_main->rangeCombo->currentIndex());
+    connect(m_main->rangeCombo, &QComboBox::currentIndexChanged, m_simWindow.get(),
+            &SimulatorWindow::followRange);
+    m_simWindow->placeBeside(m_main.get());
+    m_simWindow->show();
+    // Closed, it comes back from the tools menu (only with the simulator).
+    if (auto *tools = m_main->findChild<QMenu *>(QStringLiteral("Tools"))) {
+        tools->addSeparator();
+        QAction *show = tools->addAction(QStringLiteral("模拟仪器(&M)"));
+        show->setObjectName(QStringLiteral("Show_Simulator"));
+        connect(show, &QAction::triggered, m_simWindow.get(), [this] {
+            m_simWindow->show();
+            m_simWindow->raise();
+            m_simWindow->activateWindow();
+        });
+    }
 }
 
 void Program::quit()

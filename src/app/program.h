@@ -73,13 +73,15 @@ public:
     void quit();
 
 signals:
-    // The main window is loaded and shown.
+    // The main window is loaded and shown. With the simulator, its window
+    // follows in the next pass of the event loop.
     void mainWindowShown();
     // The program has nothing left open: the event loop may end.
     void finished();
 
 private:
     void openMainWindow();
+    void openSimulatorWindow();
 
     ProgramOptions m_options;
     ui::ProgramState m_state;

@@ -73,9 +73,15 @@ private slots:
         na::platform::FakeDeviceCatalogue devices;
         na::app::ProgramServices services{&boxes, &settings, &order, &devices, {}};
         na::app::Program program(options, services);
+        // The main window is shown first; the simulator's window follows.
+        bool simulatorBeforeMain = true;
+        connect(&program, &na::app::Program::mainWindowShown, this,
+                [&] { simulatorBeforeMain = program.simulatorWindow() != nullptr; });
         QVERIFY(program.start());
-        QTRY_VERIFY_WITH_TIMEOUT(program.mainWindow() != nullptr, 3000);
-        QVERIFY(program.simulatorWindow() && program.simulatorWindow()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(program.simulatorWindow() != nullptr, 3000);
+        QVERIFY(program.mainWindow() != nullptr);
+        QVERIFY(!simulatorBeforeMain);
+        QVERIFY(program.simulatorWindow()->isVisible());
         QCOMPARE(program.instrument()->range(), 1);  // 10KΩ at load
         program.mainWindow()->rangeCombo->setCurrentIndex(3);
         QCOMPARE(program.instrument()->range(), 3);
@@ -90,6 +96,28 @@ private slots:
         QVERIFY(program.simulatorWindow()->isVisible());
         program.quit();
         QVERIFY(!program.simulatorWindow()->isVisible());
+    }
+
+    // Ended as soon as its main window is shown (as --quit-after 0 does),
+    // the program opens no simulator window on its way out.
+    void noSimulatorWindowAfterTheEnd()
+    {
+        na::app::ProgramOptions options;
+        options.simulate = true;
+        na::platform::ScriptedBoxService boxes;
+        na::platform::MemorySettingsStore settings;
+        na::platform::RecordingWindowOrder order;
+        na::platform::FakeDeviceCatalogue devices;
+        na::app::ProgramServices services{&boxes, &settings, &order, &devices, {}};
+        na::app::Program program(options, services);
+        QSignalSpy finished(&program, &na::app::Program::finished);
+        connect(&program, &na::app::Program::mainWindowShown, &program, &na::app::Program::quit);
+        QVERIFY(program.start());
+        QVERIFY(finished.wait(3000));
+        bool drained = false;
+        QTimer::singleShot(0, &program, [&] { drained = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(drained, 2000);
+        QVERIFY(program.simulatorWindow() == nullptr);
     }
 
     void theProgramStartsOnTheSimulatorAndQuits()
