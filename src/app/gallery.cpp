@@ -12,12 +12,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QImage>
 #include <QPixmap>
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <tuple>
 
@@ -93,15 +95,36 @@ void SaveAnalysisPictures(Program &program, const QString &dir)
 
 }  // namespace
 
+bool ShowsPicture(const QPixmap &screen, const QPixmap &picture, QPoint offset)
+{
+    if (screen.isNull() || picture.isNull() || screen.devicePixelRatio() != picture.devicePixelRatio())
+        return false;
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect inner(QPointF(offset * ratio).toPoint(), picture.size());
+    if (!QRect(QPoint(), screen.size()).contains(inner))
+        return false;
+    const QImage a = screen.toImage().copy(inner).convertToFormat(QImage::Format_RGB32);
+    const QImage b = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < b.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(b.width()) * 4) != 0)
+            return false;
+    }
+    return true;
+}
+
 void SaveScreenshot(QWidget *window, const QString &path)
 {
     QPixmap shot = window->grab();
-    // The window frame and title belong to the window manager; take the
-    // screen where one runs, so the picture shows what the user sees.
-    if (QScreen *screen = window->screen()) {
-        const QRect frame = window->frameGeometry();
-        QPixmap full = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-        if (!full.isNull() && full.width() > 1)
+    // The window frame and title belong to the window manager; where one
+    // draws them, take the screen, so the picture shows what the user sees.
+    // Only when the screen shows the window as it paints itself: not where
+    // another window lies over it, nor where the screen gives pixels nothing
+    // painted (the offscreen platform's, at other than a pixel ratio of 1).
+    const QRect frame = window->frameGeometry();
+    QScreen *screen = window->screen();
+    if (screen && frame != window->geometry()) {
+        const QPixmap full = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        if (ShowsPicture(full, shot, window->geometry().topLeft() - frame.topLeft()))
             shot = full;
     }
     if (shot.save(path, "PNG"))

@@ -1,8 +1,10 @@
 #pragma once
 // Pictures of the program's windows, for the README and for looking at them.
 
+#include <QPoint>
 #include <QString>
 
+class QPixmap;
 class QWidget;
 
 namespace na::app {
@@ -10,8 +12,13 @@ namespace na::app {
 class Program;
 
 // Saves a window as PNG: the screen's picture of it where a window manager
-// draws its frame, else the window's own rendering. Prints the path.
+// draws its frame and the screen shows the window as it paints itself, else
+// the window's own rendering. Prints the path.
 void SaveScreenshot(QWidget *window, const QString &path);
+
+// Whether `screen` (a picture of part of the screen) holds `picture` at
+// `offset` (in logical pixels), pixel for pixel, at the same pixel ratio.
+bool ShowsPicture(const QPixmap &screen, const QPixmap &picture, QPoint offset);
 
 // Saves the main window, the simulator window and the options, colour,
 // about and support windows into `folder`; on the simulated instrument also

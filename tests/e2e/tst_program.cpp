@@ -3,12 +3,14 @@
 
 #include "programrig.h"
 
+#include "app/gallery.h"
 #include "app/simulatorwindow.h"
 #include "sim/misbehaviour.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -155,6 +157,78 @@ private slots:
         QVERIFY2(!err.contains("无法写入"), err.constData());
         for (const char *file : {"main-window.png", "simulator.png", "options.png", "circuit-analysis.png"})
             QVERIFY2(!QImage(folder + QLatin1Char('/') + QLatin1String(file)).isNull(), file);
+    }
+
+    // A picture of the screen stands for a window only where it holds the
+    // window's own picture: not where another window lies over it or where
+    // the screen gives pixels nothing painted.
+    void screenPictureOnlyWhereItShowsTheWindow_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QPoint>("placedAt");  // where the window's pixels are, in device pixels
+        QTest::addColumn<bool>("changePixel");
+        QTest::addColumn<qreal>("screenRatio");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("held, ratio 1") << 1.0 << QPoint(3, 2) << QPoint(3, 2) << false << 1.0 << true;
+        QTest::newRow("held, ratio 2") << 2.0 << QPoint(3, 2) << QPoint(6, 4) << false << 2.0 << true;
+        QTest::newRow("offset taken as device pixels") << 2.0 << QPoint(3, 2) << QPoint(3, 2) << false << 2.0 << false;
+        QTest::newRow("one pixel covered") << 1.0 << QPoint(3, 2) << QPoint(3, 2) << true << 1.0 << false;
+        QTest::newRow("other ratio") << 2.0 << QPoint(3, 2) << QPoint(6, 4) << false << 1.0 << false;
+        QTest::newRow("beyond the screen") << 1.0 << QPoint(30, 2) << QPoint(3, 2) << false << 1.0 << false;
+    }
+    void screenPictureOnlyWhereItShowsTheWindow()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QPoint, offset);
+        QFETCH(QPoint, placedAt);
+        QFETCH(bool, changePixel);
+        QFETCH(qreal, screenRatio);
+        QFETCH(bool, shows);
+        QImage window(QSize(10, 8) * ratio, QImage::Format_RGB32);
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x)
+                window.setPixel(x, y, qRgb(10 * x, 10 * y, 77));
+        QImage screen(QSize(20, 16) * ratio, QImage::Format_RGB32);
+        screen.fill(Qt::gray);
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x)
+                screen.setPixel(placedAt.x() + x, placedAt.y() + y, window.pixel(x, y));
+        if (changePixel)
+            screen.setPixel(placedAt.x() + 4, placedAt.y() + 5, qRgb(255, 0, 0));
+        QPixmap windowPicture = QPixmap::fromImage(window);
+        windowPicture.setDevicePixelRatio(ratio);
+        QPixmap screenPicture = QPixmap::fromImage(screen);
+        screenPicture.setDevicePixelRatio(screenRatio);
+        QCOMPARE(na::app::ShowsPicture(screenPicture, windowPicture, offset), shows);
+    }
+
+    // At a pixel ratio of 2 the offscreen screen gives pixels nothing painted
+    // where the dialogs lie: their pictures are the dialogs' own.
+    void galleryDialogsAtRatio2()
+    {
+        QTemporaryDir config;
+        QTemporaryDir out;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NA_PROGRAM_PATH), {QStringLiteral("--simulate"), QStringLiteral("--screenshots"), out.path()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        for (const char *file : {"options.png", "colours.png", "about.png", "support.png"}) {
+            const QImage picture = QImage(out.path() + QLatin1Char('/') + QLatin1String(file)).convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(!picture.isNull(), file);
+            // Every edge of a dialog is its background, as its own picture shows it.
+            const QRgb background = picture.pixel(0, 0);
+            for (const QPoint corner : {QPoint(picture.width() - 1, 0), QPoint(0, picture.height() - 1),
+                                        QPoint(picture.width() - 1, picture.height() - 1)})
+                QVERIFY2(picture.pixel(corner) == background, file);
+            for (int x = 0; x < picture.width(); ++x)
+                QVERIFY2(picture.pixel(x, picture.height() - 1) == background, file);
+        }
     }
 
     void helpAndVersionNeedNoDisplay()
