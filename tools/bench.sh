@@ -4,6 +4,10 @@
 # Benchmarks report figures; nothing here fails on a missed target.
 #
 #   tools/bench.sh [--quick]    --quick: shorter runs (fewer repetitions)
+#
+# BENCH_PIN=1 runs every benchmark on processor 0 and the X server on
+# processor 1 (taskset): steadier figures on a machine whose processors are
+# shared with others.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,8 +26,15 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export LC_ALL=C.UTF-8
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
+# The benchmark on one processor, the X server on another, with BENCH_PIN=1.
+ON_BENCH_CPU=()
+ON_SERVER_CPU=()
+if [ "${BENCH_PIN:-0}" = 1 ] && command -v taskset >/dev/null 2>&1 && [ "$(nproc)" -ge 2 ]; then
+  ON_BENCH_CPU=(taskset -c 0)
+  ON_SERVER_CPU=(taskset -c 1)
+fi
 LOAD_BEFORE=$(load)
-echo "machine: $(nproc) cores, load average before: $LOAD_BEFORE"
+echo "machine: $(nproc) cores, load average before: $LOAD_BEFORE${ON_BENCH_CPU:+, pinned (benchmark on processor 0, X server on 1)}"
 
 run() {
   local name=$1
@@ -51,20 +62,20 @@ fi
 while IFS= read -r exe; do
   name=$(basename "$exe")
   case "$name" in
-    bench_startup) run "$name" "$exe" --runs "$STARTUP_RUNS" ;;
-    bench_sweeps) run "$name" "$exe" ;;
-    bench_cli) run "$name" "$exe" --runs "$((STARTUP_RUNS + 6))" ;;
-    *) run "$name" "$exe" "${GB_ARGS[@]}" ;;
+    bench_startup) run "$name" "${ON_BENCH_CPU[@]}" "$exe" --runs "$STARTUP_RUNS" ;;
+    bench_sweeps) run "$name" "${ON_BENCH_CPU[@]}" "$exe" ;;
+    bench_cli) run "$name" "${ON_BENCH_CPU[@]}" "$exe" --runs "$((STARTUP_RUNS + 6))" ;;
+    *) run "$name" "${ON_BENCH_CPU[@]}" "$exe" "${GB_ARGS[@]}" ;;
   esac
 done < <(find "$BUILD/bench" -type f -executable -name 'bench_*' | sort)
 
 # Start-up and the main window's steps again on a real X server, when one
 # can be had.
 if command -v xvfb-run >/dev/null 2>&1; then
-  run bench_startup_xvfb env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$BUILD/bench/app/bench_startup" --runs "$STARTUP_RUNS"
-  run bench_mainwindow_xvfb env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$BUILD/bench/ui/bench_mainwindow" "${GB_ARGS[@]}"
+  run bench_startup_xvfb env QT_QPA_PLATFORM=xcb "${ON_SERVER_CPU[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "${ON_BENCH_CPU[@]}" "$BUILD/bench/app/bench_startup" --runs "$STARTUP_RUNS"
+  run bench_mainwindow_xvfb env QT_QPA_PLATFORM=xcb "${ON_SERVER_CPU[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "${ON_BENCH_CPU[@]}" "$BUILD/bench/ui/bench_mainwindow" "${GB_ARGS[@]}"
 fi
 
 echo
