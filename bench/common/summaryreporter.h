@@ -1,11 +1,13 @@
 #pragma once
 // The console reporter the benchmark programs share: it prints the usual table
 // and keeps every run, so a program can print its summary lines (figure,
-// target, verdict) after the table.
+// target, verdict) after the table; and the printing of those lines.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +45,22 @@ inline double Counter(const benchmark::BenchmarkReporter::Run &r, const char *na
 {
     const auto it = r.counters.find(name);
     return it == r.counters.end() ? NAN : double(it->second);
+}
+
+// printf into a string, for a summary's figure.
+inline std::string Format(const char *fmt, double a, double b = 0)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, fmt, a, b);
+    return buf;
+}
+
+// One line of the summary that tools/bench.sh gathers: what, the figure, the
+// target and the verdict ("-" for a figure without a target).
+inline void PrintSummary(const std::string &what, const std::string &figure, const char *target, bool met)
+{
+    const char *verdict = std::strcmp(target, "-") == 0 ? "-" : met ? "met" : "MISSED";
+    std::printf("summary: %s|%s|%s|%s\n", what.c_str(), figure.c_str(), target, verdict);
 }
 
 }  // namespace na::bench

@@ -96,20 +96,6 @@ void BM_DecodeSweep(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeSweep)->ArgNames({"temperatures", "block"})->ArgsProduct({{1, 0}, {1, protocol::kBlockSize, 0}});
 
-// One line of the summary that tools/bench.sh gathers; no target, no verdict.
-void summary(const char *what, const std::string &figure, const char *target, bool met)
-{
-    const char *verdict = std::strcmp(target, "-") == 0 ? "-" : met ? "met" : "MISSED";
-    std::printf("summary: %s|%s|%s|%s\n", what, figure.c_str(), target, verdict);
-}
-
-std::string format(const char *fmt, double a, double b = 0)
-{
-    char buf[128];
-    std::snprintf(buf, sizeof buf, fmt, a, b);
-    return buf;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -130,15 +116,15 @@ int main(int argc, char **argv)
     const double byteMbps = byteRun ? na::bench::Counter(*byteRun, "bytes_per_second") / 1e6 : NAN;
     if (const auto *r = reporter.find("BM_DecodeSweep/temperatures:1/block:20")) {
         const double mbps = na::bench::Counter(*r, "bytes_per_second") / 1e6;
-        summary("decoding a sweep in the port's 20-byte blocks as the session feeds them, no drawing",
-                format("%.0f MB/s (%.2fx the byte path's", mbps, mbps / byteMbps)
-                    + format(" %.0f MB/s in this run; %.0fx the wire)", byteMbps, na::bench::Counter(*r, "x_wire")),
+        na::bench::PrintSummary("decoding a sweep in the port's 20-byte blocks as the session feeds them, no drawing",
+                na::bench::Format("%.0f MB/s (%.2fx the byte path's", mbps, mbps / byteMbps)
+                    + na::bench::Format(" %.0f MB/s in this run; %.0fx the wire)", byteMbps, na::bench::Counter(*r, "x_wire")),
                 ">= 300 MB/s", mbps >= 300);
     }
     if (const auto *r = reporter.find("BM_DecodeSweep/temperatures:1/block:0")) {
         const double mbps = na::bench::Counter(*r, "bytes_per_second") / 1e6;
-        summary("same, the whole stream in one call",
-                format("%.0f MB/s (%.2fx the byte path)", mbps, mbps / byteMbps), "-", true);
+        na::bench::PrintSummary("same, the whole stream in one call",
+                na::bench::Format("%.0f MB/s (%.2fx the byte path)", mbps, mbps / byteMbps), "-", true);
     }
     std::fflush(stdout);
     benchmark::Shutdown();

@@ -11,13 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/summaryreporter.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <map>
 #include <numbers>
 #include <string>
-#include <unistd.h>
 
 using namespace na;
 
@@ -74,28 +74,6 @@ void BM_CursorMoveRefreshed(benchmark::State &state)
 }
 BENCHMARK(BM_CursorMoveRefreshed)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &reports) override
-    {
-        for (const Run &r : reports)
-            m_runs[r.benchmark_name()] = r;
-        ConsoleReporter::ReportRuns(reports);
-    }
-    // The median of a benchmark's repetitions, in microseconds; < 0 when missing.
-    double medianUs(const std::string &name) const
-    {
-        const auto it = m_runs.find(name + "/repeats:9_median");
-        if (it == m_runs.end() || it->second.error_occurred)
-            return -1;
-        return it->second.GetAdjustedRealTime();
-    }
-
-private:
-    std::map<std::string, Run> m_runs;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -107,15 +85,16 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
+    na::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char *, const char *> rows[] = {
         {"BM_CursorMoveTexts", "analysis window: cursor move, texts"},
         {"BM_CursorMoveRefreshed", "analysis window: cursor move, texts, layout and paint"}};
     for (const auto &[name, what] : rows) {
-        const double us = reporter.medianUs(name);
-        if (us >= 0)
-            std::printf("summary: %s|%.1f µs median|≤ 200 µs|%s\n", what, us, us <= 200 ? "met" : "MISSED");
+        if (const auto *r = reporter.find(std::string(name) + "/repeats:9")) {
+            const double us = r->GetAdjustedRealTime();  // the benchmarks report microseconds
+            na::bench::PrintSummary(what, na::bench::Format("%.1f µs median", us), "≤ 200 µs", us <= 200);
+        }
     }
     std::fflush(stdout);
     benchmark::Shutdown();

@@ -284,19 +284,10 @@ void BM_UpdateCursorReadout(benchmark::State &state)
 }
 BENCHMARK(BM_UpdateCursorReadout)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// One line of the summary that tools/bench.sh gathers, the platform added.
+// A summary line, the platform added.
 void summary(const std::string &what, const std::string &figure, const char *target, bool met)
 {
-    const char *verdict = std::strcmp(target, "-") == 0 ? "-" : met ? "met" : "MISSED";
-    const QString platform = QGuiApplication::platformName();
-    std::printf("summary: %s (%s)|%s|%s|%s\n", what.c_str(), qPrintable(platform), figure.c_str(), target, verdict);
-}
-
-std::string format(const char *fmt, double a, double b = 0)
-{
-    char buf[128];
-    std::snprintf(buf, sizeof buf, fmt, a, b);
-    return buf;
+    na::bench::PrintSummary(what + " (" + QGuiApplication::platformName().toStdString() + ")", figure, target, met);
 }
 
 }  // namespace
@@ -321,25 +312,25 @@ int main(int argc, char **argv)
             const double median = na::bench::Counter(*r, "median_ms");
             summary(std::strstr(name, "drag:1") ? "slider drag step until painted, median"
                                                 : "slider setValue step until painted, median",
-                    format("%.3f ms (p95 %.3f ms)", median, na::bench::Counter(*r, "p95_ms")), "<= 0.15 ms", median <= 0.15);
+                    na::bench::Format("%.3f ms (p95 %.3f ms)", median, na::bench::Counter(*r, "p95_ms")), "<= 0.15 ms", median <= 0.15);
         }
     }
     if (const auto *r = reporter.find("BM_SweepHostWork/repaint:0")) {
         const double ms = r->GetAdjustedRealTime();
         summary("host work of a sweep in the main window",
-                format("%.3f ms (%.2f%% of the wire time)", ms, 100 * na::bench::Counter(*r, "wire_share")), "<= 2 ms",
+                na::bench::Format("%.3f ms (%.2f%% of the wire time)", ms, 100 * na::bench::Counter(*r, "wire_share")), "<= 2 ms",
                 ms <= 2.0);
     }
     if (const auto *r = reporter.find("BM_SweepHostWork/repaint:1")) {
         const double ms = r->GetAdjustedRealTime();
         summary("same, painting after every block",
-                format("%.3f ms (%.2f%% of the wire time)", ms, 100 * na::bench::Counter(*r, "wire_share")), "<= 1.5 ms",
+                na::bench::Format("%.3f ms (%.2f%% of the wire time)", ms, 100 * na::bench::Counter(*r, "wire_share")), "<= 1.5 ms",
                 ms <= 1.5);
     }
     if (const auto *r = reporter.find("BM_UpdateCursorReadout/manual_time")) {
         const double median = na::bench::Counter(*r, "median_ms");
         summary("UpdateCursorReadout, median of single calls",
-                format("%.3f ms (p95 %.3f ms)", median, na::bench::Counter(*r, "p95_ms")), "<= 0.06 ms", median <= 0.06);
+                na::bench::Format("%.3f ms (p95 %.3f ms)", median, na::bench::Counter(*r, "p95_ms")), "<= 0.06 ms", median <= 0.06);
     }
     std::fflush(stdout);
     g_window.reset();
