@@ -16,6 +16,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// The program on its built-in simulated instrument (--simulate), with
+// stand-ins for the boxes, the settings, the window order and the devices.
+struct OnBuiltInSimulator {
+    na::platform::ScriptedBoxService boxes;
+    na::platform::MemorySettingsStore settings;
+    na::platform::RecordingWindowOrder order;
+    na::platform::FakeDeviceCatalogue devices;
+    na::app::Program program{simulated(), na::app::ProgramServices{&boxes, &settings, &order, &devices, {}}};
+
+    static na::app::ProgramOptions simulated()
+    {
+        na::app::ProgramOptions options;
+        options.simulate = true;
+        return options;
+    }
+};
+
 class TestProgram : public QObject {
     Q_OBJECT
 private slots:
@@ -67,14 +84,8 @@ private slots:
 
     void simulatorWindowFollowsTheRangeSelector()
     {
-        na::app::ProgramOptions options;
-        options.simulate = true;
-        na::platform::ScriptedBoxService boxes;
-        na::platform::MemorySettingsStore settings;
-        na::platform::RecordingWindowOrder order;
-        na::platform::FakeDeviceCatalogue devices;
-        na::app::ProgramServices services{&boxes, &settings, &order, &devices, {}};
-        na::app::Program program(options, services);
+        OnBuiltInSimulator rig;
+        na::app::Program &program = rig.program;
         // The main window is shown first; the simulator's window follows.
         bool simulatorBeforeMain = true;
         connect(&program, &na::app::Program::mainWindowShown, this,
@@ -104,14 +115,8 @@ private slots:
     // the program opens no simulator window on its way out.
     void noSimulatorWindowAfterTheEnd()
     {
-        na::app::ProgramOptions options;
-        options.simulate = true;
-        na::platform::ScriptedBoxService boxes;
-        na::platform::MemorySettingsStore settings;
-        na::platform::RecordingWindowOrder order;
-        na::platform::FakeDeviceCatalogue devices;
-        na::app::ProgramServices services{&boxes, &settings, &order, &devices, {}};
-        na::app::Program program(options, services);
+        OnBuiltInSimulator rig;
+        na::app::Program &program = rig.program;
         QSignalSpy finished(&program, &na::app::Program::finished);
         connect(&program, &na::app::Program::mainWindowShown, &program, &na::app::Program::quit);
         QVERIFY(program.start());
