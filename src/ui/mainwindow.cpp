@@ -71,21 +71,13 @@ QLabel *staticLabel(QWidget *parent, const QString &text, int left, int top, int
     return l;
 }
 
+// A line edit, or (Box = ReadoutBox) a readout box: looks as a line edit,
+// paints as a label.
+template <class Box = QLineEdit>
 QLineEdit *textBox(QWidget *parent, const char *name, const QString &text, int left, int top,
                    int width, int height, const QString &tip)
 {
-    auto *t = new QLineEdit(text, parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setToolTip(tip);
-    place(t, left, top, width, height);
-    return t;
-}
-
-// A readout box: looks as a line edit, paints as a label.
-QLineEdit *readoutBox(QWidget *parent, const char *name, const QString &text, int left, int top,
-                      int width, int height, const QString &tip)
-{
-    auto *t = new ReadoutBox(text, parent);
+    auto *t = new Box(text, parent);
     t->setObjectName(QString::fromLatin1(name));
     t->setToolTip(tip);
     place(t, left, top, width, height);
@@ -311,11 +303,11 @@ void MainWindow::buildControls()
     reactanceCaption->setObjectName(QStringLiteral("Label28"));
     reactanceCaption->setMinimumWidth(Twips(735));
     reactanceCaption->adjustSize();
-    cursorReactanceEdit = readoutBox(cursorFrame, "Text7", QString(16, QLatin1Char('-')), 120, 2280, 1455, 270,
+    cursorReactanceEdit = textBox<ReadoutBox>(cursorFrame, "Text7", QString(16, QLatin1Char('-')), 120, 2280, 1455, 270,
                     QStringLiteral("显示当前指针所指的阻抗的容性值或感性值。在测量纯电容或纯电感时，可直接读出电容或电感值（结果不是太准，用谐振法会比较准）。"));
-    cursorFrequencyEdit = readoutBox(client, "Text4", QString(15, QLatin1Char('-')), 5880, 3840, 1455, 270, QStringLiteral("显示当前指针所指的频率值。单位为Hz。"));
-    cursorMagnitudeEdit = readoutBox(client, "Text5", QString(15, QLatin1Char('-')), 5880, 4440, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的模值。单位为Ω。"));
-    cursorPhaseEdit = readoutBox(client, "Text6", QString(15, QLatin1Char('-')), 5880, 5040, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的相位值。单位为角度。"));
+    cursorFrequencyEdit = textBox<ReadoutBox>(client, "Text4", QString(15, QLatin1Char('-')), 5880, 3840, 1455, 270, QStringLiteral("显示当前指针所指的频率值。单位为Hz。"));
+    cursorMagnitudeEdit = textBox<ReadoutBox>(client, "Text5", QString(15, QLatin1Char('-')), 5880, 4440, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的模值。单位为Ω。"));
+    cursorPhaseEdit = textBox<ReadoutBox>(client, "Text6", QString(15, QLatin1Char('-')), 5880, 5040, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的相位值。单位为角度。"));
     for (QLineEdit *t : {cursorFrequencyEdit, cursorMagnitudeEdit, cursorPhaseEdit})
         t->setReadOnly(true);
     complexImpedanceLabel = new ReadoutLabel(client);
