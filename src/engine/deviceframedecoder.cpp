@@ -209,23 +209,17 @@ void DeviceFrameDecoder::ProcessDeviceBytes(const std::uint8_t *data, std::size_
                     continue;
                 }
                 ++i;
-                {
-                    const double R = Signed16(v);
-                    m_f.realAccumulator = R;
-                    m_f.receivingReal = false;
-                    // The I field that follows, whole: as its own case below
-                    // takes it, the R part still at hand.
-                    if (n - i <= 6 || data[i + 1] != kMarkImag || data[i + 6] != kMarkEnd
-                        || m_f.imagAccumulator != 0.0 || !FourDataBytes(data + i + 2, false, v))
-                        continue;
-                    const double I = Signed16(v);
-                    i += 6;
-                    m_f.imagAccumulator = I;
-                    finishPoint(R, I);
-                    if (!m_host.keepDecoding()) {
-                        done = i + 1;
-                        return;
-                    }
+                m_f.realAccumulator = Signed16(v);
+                m_f.receivingReal = false;
+                // The I field that follows, whole: as its own case below
+                // takes it, the R part still at hand.
+                if (n - i <= 6 || data[i + 1] != kMarkImag || data[i + 6] != kMarkEnd
+                    || m_f.imagAccumulator != 0.0 || !FourDataBytes(data + i + 2, false, v))
+                    continue;
+                i += 6;
+                if (pointEnds(Signed16(v))) {
+                    done = i + 1;
+                    return;
                 }
                 continue;
             case kMarkImag:
