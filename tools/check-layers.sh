@@ -4,7 +4,8 @@
 # below it:
 #   protocol, numeric, platform (the core: serial ports, settings, port map,
 #   pseudo-terminals), platform widgets (boxes, window order), engine,
-#   analysis, formats, link, plot, ui, cli, app.
+#   analysis, formats, control (what both front ends drive), link, plot,
+#   ui, cli, app.
 # Besides: the measurement core (engine, analysis, formats) and the layers
 # below it use no platform widget and include no QtGui or QtWidgets header
 # (the plain <QWidget> form does not compile there anyway); the simulator
@@ -15,7 +16,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-ORDER=(protocol numeric platform platform_widgets engine analysis formats link plot ui cli app)
+ORDER=(protocol numeric platform platform_widgets engine analysis formats control link plot ui cli app)
 declare -A RANK
 for i in "${!ORDER[@]}"; do RANK[${ORDER[$i]}]=$i; done
 
@@ -44,7 +45,7 @@ allowed() {
     support) return 1 ;;
   esac
   [ -n "${RANK[$to]:-}" ] || return 1
-  if [[ $from =~ ^(engine|analysis|formats)$ ]] && [ "$to" = platform_widgets ]; then
+  if [[ $from =~ ^(engine|analysis|formats|control)$ ]] && [ "$to" = platform_widgets ]; then
     return 1
   fi
   ((RANK[$to] <= RANK[$from]))
@@ -72,7 +73,7 @@ while IFS= read -r file; do
       bad=1
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-  if [[ $from =~ ^(protocol|numeric|platform|engine|analysis|formats)$ ]] \
+  if [[ $from =~ ^(protocol|numeric|platform|engine|analysis|formats|control)$ ]] \
      && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Qt(Gui|Widgets)/' "$file"; then
     echo "check-layers: $file ($from) includes a QtGui or QtWidgets header" >&2
     bad=1
