@@ -18,7 +18,7 @@ QString PortSelection::com2BusyText() { return QStringLiteral("COM2口已被其�
 QString PortSelection::com1ErrorText() { return QStringLiteral("打开串口遇到一个错误。 "); }
 QString PortSelection::com2ErrorText() { return QStringLiteral("打开串口遇到一个错误。"); }
 
-PortSelection::PortSelection(PortMenuView &view, platform::SerialControl &dataPort, const LinkState &link,
+PortSelection::PortSelection(PortMenuView &view, platform::SerialControl &dataPort, const control::LinkState &link,
                              platform::BoxService &boxes, QObject *parent)
     : QObject(parent), m_view(view), m_port(dataPort), m_link(link), m_boxes(boxes)
 {

@@ -3,7 +3,7 @@
 // item and the data port reopens on that port at once. A port that start-up
 // discovery found busy is refused and the other port is chosen instead.
 
-#include "link/linkstate.h"
+#include "control/linkstate.h"
 #include "platform/serialsteps.h"
 
 #include <QObject>
@@ -22,7 +22,7 @@ class PortSelection : public QObject {
     Q_OBJECT
 public:
     // `dataPort` is the main window's data port; `link` is read for BusyPorts only.
-    PortSelection(PortMenuView &view, platform::SerialControl &dataPort, const LinkState &link,
+    PortSelection(PortMenuView &view, platform::SerialControl &dataPort, const control::LinkState &link,
                   platform::BoxService &boxes, QObject *parent = nullptr);
 
     // The COM1 item: checks it and reopens the data port on COM1 (COM2 when
@@ -46,7 +46,7 @@ private:
 
     PortMenuView &m_view;
     platform::SerialControl &m_port;
-    const LinkState &m_link;
+    const control::LinkState &m_link;
     platform::BoxService &m_boxes;
 };
 

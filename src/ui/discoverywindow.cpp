@@ -59,7 +59,7 @@ QString DiscoveryWindow::openErrorText() { return QStringLiteral("打开串口�
 
 QString DiscoveryWindow::timeOutTitle() { return QStringLiteral("未发现设备"); }
 
-DiscoveryWindow::DiscoveryWindow(link::LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
+DiscoveryWindow::DiscoveryWindow(control::LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
              std::function<void()> showMainWindow, QWidget *parent)
     : QWidget(parent), m_state(state), m_boxes(boxes), m_showMain(std::move(showMainWindow))
 {

@@ -3,7 +3,7 @@
 // for the analyser on COM1 and then COM2, records where it answered, and hands
 // over to the main window.
 
-#include "link/linkstate.h"
+#include "control/linkstate.h"
 #include "platform/serialsteps.h"
 
 #include <QString>
@@ -28,7 +28,7 @@ class DiscoveryWindow : public QWidget {
 public:
     // `showMainWindow` loads the main window (its load reads
     // state.DiscoveredPort) and shows it. The probe port is made by `serial`.
-    DiscoveryWindow(link::LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
+    DiscoveryWindow(control::LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
           std::function<void()> showMainWindow, QWidget *parent = nullptr);
     ~DiscoveryWindow() override;
 
@@ -91,7 +91,7 @@ private:
     // Gives the probe port its profile on `number`, opens it and writes the probe.
     platform::SerialSteps probeSteps(int number);
 
-    link::LinkState &m_state;
+    control::LinkState &m_state;
     platform::BoxService &m_boxes;
     std::function<void()> m_showMain;
     std::unique_ptr<platform::SerialControl> m_probePort;

@@ -3,7 +3,7 @@
 
 #include "engine/calibration.h"
 #include "engine/sweeptrace.h"
-#include "link/linkstate.h"
+#include "control/linkstate.h"
 #include "ui/preferences.h"
 
 namespace na::ui {
@@ -12,7 +12,7 @@ struct ProgramState {
     engine::Calibration calibration;
     engine::SweepTrace trace;
     Preferences preferences;
-    link::LinkState link;
+    control::LinkState link;
 };
 
 }  // namespace na::ui

@@ -1,4 +1,4 @@
-#include "link/linkstate.h"
+#include "control/linkstate.h"
 #include "link/portselection.h"
 #include "support/fakeserialcontrol.h"
 #include "support/scriptedboxservice.h"
@@ -14,7 +14,7 @@
 #include <memory>
 
 using namespace na::platform;
-using na::link::LinkState;
+using na::control::LinkState;
 using na::link::PortSelection;
 
 Q_DECLARE_METATYPE(QList<int>)

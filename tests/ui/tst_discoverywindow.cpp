@@ -2,7 +2,7 @@
 // (the real serial control) and against fake ports where a port has to fail.
 
 #include "ui/discoverywindow.h"
-#include "link/linkstate.h"
+#include "control/linkstate.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "platform/portmap.h"
@@ -22,7 +22,7 @@
 
 using namespace na::platform;
 using na::ui::DiscoveryWindow;
-using na::link::LinkState;
+using na::control::LinkState;
 using na::sim::Misbehaviour;
 using na::sim::PtyInstrument;
 

@@ -2,8 +2,9 @@
 // Asks one serial port whether the analyser is there: opens it with the
 // probe configuration (57600,N,8,1, bytes read one at a time), empties its
 // input so a stale byte is not taken for an answer, writes the probe byte
-// "T" and waits for the answer "A". Any other byte is ignored. No window:
-// the start-up discovery and the command line both use it.
+// "T" and waits for the answer "A": the first byte of a read (one byte at a
+// time). Any other byte is ignored. No window: the Instrument owns the one
+// prober that discovery uses, in the window and on the command line.
 
 #include <QObject>
 #include <QString>
@@ -16,7 +17,7 @@ class SerialControl;
 class SerialFactory;
 }  // namespace na::platform
 
-namespace na::link {
+namespace na::control {
 
 // Each port gets this long in the start-up discovery.
 inline constexpr int kDiscoveryProbeMs = 1000;
@@ -51,7 +52,7 @@ public:
     platform::SerialControl &probePort() { return *m_port; }
 
 signals:
-    void finished(const na::link::ProbeResult &result);
+    void finished(const na::control::ProbeResult &result);
 
 private:
     void onReceive();
@@ -65,4 +66,4 @@ private:
     quint64 m_generation = 0;  // counts probes and cancels
 };
 
-}  // namespace na::link
+}  // namespace na::control

@@ -1,11 +1,11 @@
-#include "link/portprober.h"
+#include "control/portprober.h"
 
 #include "platform/serialcontrol.h"
 #include "platform/serialsteps.h"
 #include "platform/services.h"
 #include "protocol/portprofile.h"
 
-namespace na::link {
+namespace na::control {
 
 PortProber::PortProber(platform::SerialFactory &serial, QObject *parent)
     : QObject(parent), m_port(serial.create())
@@ -65,7 +65,9 @@ void PortProber::onReceive()
     QByteArray input;
     if (!platform::IgnoreSerialError([&] { input = m_port->read(); }))
         return;
-    if (input.contains(char(protocol::kProbeAnswer)))
+    // The answer is the first byte of a read; another byte (a lower-case "a"
+    // too) is no answer, and a later read may still bring the "A".
+    if (!input.isEmpty() && quint8(input.at(0)) == protocol::kProbeAnswer)
         finish(ProbeResult::Outcome::Answered);
 }
 
@@ -91,4 +93,4 @@ void PortProber::finish(ProbeResult::Outcome outcome, int errorNumber, const QSt
     });
 }
 
-}  // namespace na::link
+}  // namespace na::control
