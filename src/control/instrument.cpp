@@ -2,7 +2,9 @@
 
 #include "platform/qtserialfactory.h"
 #include "platform/serialcontrol.h"
+#include "platform/serialsteps.h"
 #include "platform/services.h"
+#include "protocol/portprofile.h"
 
 namespace na::control {
 
@@ -18,10 +20,14 @@ Instrument::Instrument(platform::SerialFactory &serial, QObject *parent)
 {
     m_dataPort->setObjectName(QStringLiteral("dataPort"));
     connect(m_prober.get(), &PortProber::finished, this, &Instrument::onProbeFinished);
+    m_testTimer.setObjectName(QStringLiteral("connectionTestTimer"));
+    connect(&m_testTimer, &QTimer::timeout, this, &Instrument::testTimedOut);
+    connect(&probePort(), &platform::SerialControl::comm, this, &Instrument::onTestAnswer);
 }
 
 Instrument::~Instrument()
 {
+    probePort().disconnect(this);
     // The controls go before the factory that made them.
     m_prober.reset();
     m_dataPort.reset();
@@ -48,6 +54,137 @@ QString Instrument::deviceFor(int number) const
 }
 
 void Instrument::usePort(int number) { m_portInUse = number; }
+
+void Instrument::tell(LinkStatus::State state, LinkStatus::Action action, int port, const QString &device,
+                      std::optional<LinkError> error)
+{
+    LinkStatus status;
+    status.state = state;
+    status.action = action;
+    status.port = port;
+    status.device = device;
+    status.error = std::move(error);
+    emit linkChanged(status);
+}
+
+void Instrument::selectPort(int number)
+{
+    m_portInUse = number;
+    emit portChanged(number);
+    const int busyFlag = number == 1 ? 1 : 2;
+    if (m_link.BusyPorts == busyFlag) {
+        tell(LinkStatus::State::Busy, LinkStatus::Action::Selection, number, deviceFor(number));
+        selectPort(number == 1 ? 2 : 1);
+        return;
+    }
+    platform::SerialSteps steps;
+    steps
+        .then([this] {
+            if (m_dataPort->isOpen())
+                m_dataPort->close();
+        })
+        .configure(*m_dataPort, number, protocol::kMenuDataPort)
+        .then([this] { m_dataPort->open(); });
+    // COM1 reports every failing step and goes on; COM2 stops at the first.
+    steps.run(number == 1 ? platform::OnSerialError::ReportEach : platform::OnSerialError::StopAtFirst,
+              [&](const platform::SerialError &e) {
+                  tell(LinkStatus::State::Busy, LinkStatus::Action::Selection, number, m_dataPort->deviceName(),
+                       LinkError{e.number(), e.text()});
+              });
+}
+
+void Instrument::testConnection()
+{
+    platform::SerialControl &test = probePort();
+    if (m_prober->isProbing())
+        stopProbing();
+    m_testing = true;
+    const auto failed = [&](const platform::SerialError &e) {
+        tell(LinkStatus::State::Busy, LinkStatus::Action::TestStart, m_portInUse, test.deviceName(),
+             LinkError{e.number(), e.text()});
+    };
+    // Every step that fails is told, and the next one still runs.
+    platform::SerialSteps()
+        .then([&] {
+            if (m_dataPort->isOpen())
+                m_dataPort->close();
+        })
+        .then([&] {
+            if (test.isOpen())
+                test.close();
+        })
+        .then([&] { emit selectionAllowed(false); })
+        .configure(test, m_portInUse, protocol::kTestPort)
+        .then([&] { test.open(); })
+        // A stale byte waiting on the line is no answer to this probe.
+        .then([&] { test.clearInput(); })
+        .then([&] { test.write(QByteArray(1, char(protocol::kProbe))); })
+        .then([&] {
+            m_testTimer.setInterval(kConnectionTestMs);
+            m_testTimer.start();
+        })
+        .run(platform::OnSerialError::ReportEach, failed);
+}
+
+void Instrument::onTestAnswer()
+{
+    if (!m_testing)
+        return;
+    platform::SerialControl &test = probePort();
+    // Failures here are never told.
+    emit selectionAllowed(true);
+    if (test.commEvent() == platform::CommEvent::Receive) {
+        QByteArray input;
+        platform::IgnoreSerialError([&] { input = test.read(); });
+        if (!input.isEmpty() && quint8(input.at(0)) == protocol::kProbeAnswer) {
+            m_testTimer.stop();
+            m_testing = false;
+            platform::IgnoreSerialError([&] { test.close(); });
+            tell(LinkStatus::State::Connected, LinkStatus::Action::TestEnd, test.commPort(), test.deviceName());
+        }
+    }
+    platform::IgnoreSerialError([&] { reopenDataPort(); });
+}
+
+void Instrument::testTimedOut()
+{
+    platform::SerialControl &test = probePort();
+    m_testing = false;
+    const int port = test.commPort();
+    const auto failed = [&](const platform::SerialError &e) {
+        tell(LinkStatus::State::Busy, LinkStatus::Action::TestEnd, port, m_dataPort->deviceName(),
+             LinkError{e.number(), e.text()});
+    };
+    // Every step that fails is told, and the next one still runs.
+    platform::SerialSteps()
+        .then([&] { test.close(); })
+        .then([&] { m_testTimer.stop(); })
+        .then([&] { tell(LinkStatus::State::NotFound, LinkStatus::Action::TestEnd, port, test.deviceName()); })
+        .then([&] { emit selectionAllowed(true); })
+        .then([&] { reopenDataPort(); })
+        .run(platform::OnSerialError::ReportEach, failed);
+}
+
+void Instrument::stopTest()
+{
+    m_testing = false;
+    m_testTimer.stop();
+    platform::IgnoreSerialError([&] {
+        if (probePort().isOpen())
+            probePort().close();
+    });
+}
+
+void Instrument::reopenDataPort()
+{
+    if (m_dataPort->isOpen())
+        return;
+    // Never configured since start-up: give it the data port's profile on
+    // the port in use, as a sweep would.
+    if (!platform::HasProfile(*m_dataPort, protocol::kDataPort))
+        platform::ConfigurePort(*m_dataPort, m_portInUse, protocol::kDataPort);
+    m_dataPort->open();
+}
 
 void Instrument::discover()
 {

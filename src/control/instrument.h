@@ -1,9 +1,10 @@
 #pragma once
 // The instrument as both front ends see it: the port map and the serial
 // factory over it, the data port a sweep runs on, the one prober (and its
-// port), the port in use and what start-up discovery found. No widget: the
-// window and the command line tell the user what linkChanged() says, each in
-// its own words.
+// port, which the connection test uses too), the port in use and what
+// start-up discovery found. No widget: the window and the command line tell
+// the user what linkChanged() says, each in its own words, in the order the
+// signals come.
 
 #include "control/linkstate.h"
 #include "control/portprober.h"
@@ -11,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -21,6 +23,9 @@ class SerialFactory;
 }  // namespace na::platform
 
 namespace na::control {
+
+// The connection test waits this long for the answer.
+inline constexpr int kConnectionTestMs = 100;
 
 class Instrument : public QObject {
     Q_OBJECT
@@ -40,7 +45,7 @@ public:
     platform::SerialFactory &serial() { return *m_serial; }
     // The data port: a sweep runs on it.
     platform::SerialControl &dataPort() { return *m_dataPort; }
-    // The prober's port.
+    // The prober's port; the connection test runs on it too.
     platform::SerialControl &probePort() { return m_prober->probePort(); }
     // The device port `number` stands for now.
     QString deviceFor(int number) const;
@@ -49,6 +54,29 @@ public:
     int portInUse() const { return m_portInUse; }
     // Takes port `number` for the next sweep without opening anything.
     void usePort(int number);
+    // The port menu's choice: portChanged(number) first, then the data port
+    // reopens on `number` with the port menu's profile. A port that start-up
+    // found busy is refused (linkChanged Busy without an error) and the other
+    // port is chosen instead. Each failing step is told (Busy with the error):
+    // on COM1 the next step still runs, on COM2 the first failure ends it.
+    void selectPort(int number);
+
+    // The connection test on the port in use: the data port closes, the
+    // probe port opens with the test's profile, its input is emptied, the
+    // probe goes out and kConnectionTestMs begin (each failing step is told
+    // as Busy, TestStart, and the next runs). Every notification of the probe
+    // port allows the port menu again; an "A" ends the test as Connected,
+    // the time-out as NotFound (a failing step told as Busy, TestEnd). After
+    // either the data port opens again. Started while a test runs, it starts
+    // afresh.
+    void testConnection();
+    bool isTesting() const { return m_testTimer.isActive(); }
+    // The time-out of the connection test (its timer calls it).
+    void testTimedOut();
+    // The test's timer, for a test that keeps the clock.
+    QTimer &testTimer() { return m_testTimer; }
+    // At unload: no test goes on, and the probe port is closed.
+    void stopTest();
 
     const LinkState &linkState() const { return m_link; }
     LinkState &linkState() { return m_link; }
@@ -65,10 +93,20 @@ public:
 signals:
     // Discovery is about to probe `port`.
     void probing(int port);
+    // The port in use is now `port` (1 or 2).
+    void portChanged(int port);
+    // The connection test takes the port menu away (false) or gives it back.
+    void selectionAllowed(bool allowed);
     void linkChanged(const na::control::LinkStatus &status);
 
 private:
     void onProbeFinished(const ProbeResult &result);
+    void onTestAnswer();
+    // Opens the data port again if it is closed, configuring it first when
+    // nothing has configured it yet. Throws on failure.
+    void reopenDataPort();
+    void tell(LinkStatus::State state, LinkStatus::Action action, int port, const QString &device,
+              std::optional<LinkError> error = std::nullopt);
 
     std::unique_ptr<platform::SerialFactory> m_ownSerial;
     platform::SerialFactory *m_serial = nullptr;
@@ -77,6 +115,8 @@ private:
     LinkState m_link;
     int m_portInUse = 1;
     bool m_discovering = false;
+    bool m_testing = false;  // from a test's start to its answer or time-out
+    QTimer m_testTimer;
 };
 
 }  // namespace na::control

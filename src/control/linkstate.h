@@ -27,9 +27,19 @@ struct LinkStatus {
     enum class State {
         Connected,  // the instrument answered on `port`
         NotFound,   // `port` opened, but no answer came in time
-        Busy,       // `port` could not be opened (`error` says why)
+        // `port` cannot be used: a serial step failed (`error` says which),
+        // or, without an error, start-up found it busy and selection refuses it.
+        Busy,
+    };
+    // What the Instrument was doing.
+    enum class Action {
+        Discovery,  // discover()
+        Selection,  // selectPort()
+        TestStart,  // the start of testConnection()
+        TestEnd,    // the answer or the time-out of testConnection()
     };
     State state = State::NotFound;
+    Action action = Action::Discovery;
     int port = 0;             // 1 for COM1, 2 for COM2
     QString device;           // the device the port stood for
     std::optional<LinkError> error;

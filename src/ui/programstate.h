@@ -3,7 +3,6 @@
 
 #include "engine/calibration.h"
 #include "engine/sweeptrace.h"
-#include "control/linkstate.h"
 #include "ui/preferences.h"
 
 namespace na::ui {
@@ -12,7 +11,6 @@ struct ProgramState {
     engine::Calibration calibration;
     engine::SweepTrace trace;
     Preferences preferences;
-    control::LinkState link;
 };
 
 }  // namespace na::ui
