@@ -117,7 +117,7 @@ int main(int argc, char **argv)
     ui::ProgramState state;
     control::Instrument instrumentControl(serial);
     std::unique_ptr<ui::MainWindow> form1;
-    ui::DiscoveryWindow form3(instrumentControl.linkState(), serial, boxes, [&] {
+    ui::DiscoveryWindow form3(instrumentControl, boxes, [&] {
         form1 = std::make_unique<ui::MainWindow>(state, services, instrumentControl);
         form1->setStartupWindow(&form3);
         form1->load();

@@ -67,8 +67,7 @@ bool Program::start()
     m_instrumentControl = std::make_unique<control::Instrument>(control::Instrument::PortsFor(
         m_instrument ? m_instrument->devicePath() : m_options.com1, m_options.com2, m_resolver));
 
-    m_discovery = std::make_unique<ui::DiscoveryWindow>(m_instrumentControl->linkState(), m_instrumentControl->serial(),
-                                                        *m_boxes, [this] { openMainWindow(); });
+    m_discovery = std::make_unique<ui::DiscoveryWindow>(*m_instrumentControl, *m_boxes, [this] { openMainWindow(); });
     m_boxes->setParentWidget(m_discovery.get());
     connect(m_discovery.get(), &ui::DiscoveryWindow::unloaded, this, [this] {
         // Closed before it handed over: nothing is left open.

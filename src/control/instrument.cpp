@@ -193,6 +193,38 @@ void Instrument::discover()
     m_prober->probe(1, kDiscoveryProbeMs);
 }
 
+void Instrument::beginDiscovery()
+{
+    stopProbing();
+    m_link.DiscoveredPort = 0;
+    m_link.BusyPorts = 0;
+}
+
+std::optional<LinkError> Instrument::checkPortFree(int number)
+{
+    platform::SerialControl &port = probePort();
+    std::optional<LinkError> error;
+    platform::SerialSteps()
+        .then([&] { port.setCommPort(number); })
+        .then([&] { port.open(); })
+        .then([&] { port.close(); })
+        .run(platform::OnSerialError::StopAtFirst,
+             [&](const platform::SerialError &e) { error = LinkError{e.number(), e.text()}; });
+    if (error)
+        m_link.BusyPorts += number == 1 ? 1 : 2;
+    return error;
+}
+
+std::optional<LinkError> Instrument::startProbe(int number)
+{
+    const std::optional<ProbeResult> failure = m_prober->probe(number, kDiscoveryProbeMs);
+    if (!failure)
+        return std::nullopt;
+    // Told here; the result on its way says no more.
+    m_prober->cancel();
+    return LinkError{failure->errorNumber, failure->errorText};
+}
+
 void Instrument::stopProbing()
 {
     m_discovering = false;
@@ -208,6 +240,7 @@ void Instrument::onProbeFinished(const ProbeResult &result)
     case ProbeResult::Outcome::Answered:
         status.state = LinkStatus::State::Connected;
         m_portInUse = result.port;
+        m_link.DiscoveredPort = std::uint8_t(result.port);
         break;
     case ProbeResult::Outcome::NoAnswer:
         status.state = LinkStatus::State::NotFound;

@@ -90,6 +90,18 @@ public:
     // Drops a search or a probe under way; the probe port closes.
     void stopProbing();
 
+    // Discovery in steps, for the discovery window that keeps its own clock.
+    // A new search: nothing discovered, no port busy.
+    void beginDiscovery();
+    // Opens and closes port `number` on the probe port once; on failure adds
+    // its flag (1 for COM1, 2 for COM2) to BusyPorts and returns the error.
+    std::optional<LinkError> checkPortFree(int number);
+    // Probes port `number` for kDiscoveryProbeMs; the error when the probe
+    // could not go out (the first step that failed ends it). An answer is
+    // told as Connected (Discovery), and its port becomes DiscoveredPort and
+    // the port in use.
+    std::optional<LinkError> startProbe(int number);
+
 signals:
     // Discovery is about to probe `port`.
     void probing(int port);

@@ -23,7 +23,7 @@ PortProber::~PortProber()
     cancel();
 }
 
-void PortProber::probe(int port, int timeoutMs)
+std::optional<ProbeResult> PortProber::probe(int port, int timeoutMs)
 {
     cancel();
     m_portNumber = port;
@@ -40,10 +40,10 @@ void PortProber::probe(int port, int timeoutMs)
                               errorText = e.text();
                           });
     if (!sent) {
-        finish(ProbeResult::Outcome::OpenFailed, errorNumber, errorText);
-        return;
+        return finish(ProbeResult::Outcome::OpenFailed, errorNumber, errorText);
     }
     m_timeOut.start(timeoutMs);
+    return std::nullopt;
 }
 
 void PortProber::cancel()
@@ -77,7 +77,7 @@ void PortProber::onTimeOut()
         finish(ProbeResult::Outcome::NoAnswer);
 }
 
-void PortProber::finish(ProbeResult::Outcome outcome, int errorNumber, const QString &errorText)
+ProbeResult PortProber::finish(ProbeResult::Outcome outcome, int errorNumber, const QString &errorText)
 {
     ProbeResult result;
     result.port = m_portNumber;
@@ -91,6 +91,7 @@ void PortProber::finish(ProbeResult::Outcome outcome, int errorNumber, const QSt
         if (generation == m_generation)
             emit finished(result);
     });
+    return result;
 }
 
 }  // namespace na::control

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace na::platform {
 class SerialControl;
@@ -44,7 +45,9 @@ public:
     // Probes port `port` (1 for COM1, 2 for COM2). finished() comes once,
     // from the event loop, never inside probe(); the port is closed by
     // then. A probe still running, or a result not yet told, is dropped.
-    void probe(int port, int timeoutMs = kDiscoveryProbeMs);
+    // The OpenFailed result at once when the probe could not go out
+    // (finished() tells it as well).
+    std::optional<ProbeResult> probe(int port, int timeoutMs = kDiscoveryProbeMs);
     // Drops a running probe (and a result not yet told); closes the port.
     void cancel();
     bool isProbing() const { return m_probing; }
@@ -57,7 +60,7 @@ signals:
 private:
     void onReceive();
     void onTimeOut();
-    void finish(ProbeResult::Outcome outcome, int errorNumber = 0, const QString &errorText = {});
+    ProbeResult finish(ProbeResult::Outcome outcome, int errorNumber = 0, const QString &errorText = {});
 
     std::unique_ptr<platform::SerialControl> m_port;
     QTimer m_timeOut;
