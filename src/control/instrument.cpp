@@ -9,15 +9,21 @@
 namespace na::control {
 
 Instrument::Instrument(const platform::PortMap &ports, QObject *parent)
-    : Instrument(*new platform::QtSerialFactory(ports), parent)
+    : QObject(parent), m_ownSerial(std::make_unique<platform::QtSerialFactory>(ports)), m_serial(m_ownSerial.get())
 {
-    m_ownSerial.reset(m_serial);
+    makePorts();
 }
 
-Instrument::Instrument(platform::SerialFactory &serial, QObject *parent)
-    : QObject(parent), m_serial(&serial), m_dataPort(serial.create()),
-      m_prober(std::make_unique<PortProber>(serial))
+Instrument::Instrument(platform::SerialFactory &serial, QObject *parent) : QObject(parent), m_serial(&serial)
 {
+    makePorts();
+}
+
+void Instrument::makePorts()
+{
+    // The data port first: a test's factory may tell its controls apart by order.
+    m_dataPort = m_serial->create();
+    m_prober = std::make_unique<PortProber>(*m_serial);
     m_dataPort->setObjectName(QStringLiteral("dataPort"));
     connect(m_prober.get(), &PortProber::finished, this, &Instrument::onProbeFinished);
     m_testTimer.setObjectName(QStringLiteral("connectionTestTimer"));

@@ -112,6 +112,7 @@ signals:
     void linkChanged(const na::control::LinkStatus &status);
 
 private:
+    void makePorts();
     void onProbeFinished(const ProbeResult &result);
     void onTestAnswer();
     // Opens the data port again if it is closed, configuring it first when
