@@ -40,6 +40,7 @@
 //           bits 3-7  chunk size handed to the port: 1 + 4 * value bytes
 //   byte 2            seed of the spread calibration values
 
+#include "control/instrument.h"
 #include "engine/calibration.h"
 #include "engine/deviceframedecoder.h"
 #include "engine/sweepsession.h"
@@ -337,12 +338,13 @@ struct WindowRig {
     platform::ScriptedBoxService boxes;
     platform::MemorySettingsStore settings;
     platform::RecordingWindowOrder order;
+    na::control::Instrument instrument{serial};
     std::unique_ptr<ui::MainWindow> form;
     int starts = 0;
 
     explicit WindowRig(const Setup &setup)
     {
-        state.link.DiscoveredPort = 1;
+        instrument.linkState().DiscoveredPort = 1;
         platform::Services services;
         services.boxes = &boxes;
         services.settings = &settings;
@@ -353,7 +355,7 @@ struct WindowRig {
         fillCalibration(state.calibration, setup, r, d);
         if (!setup.calibrating)
             state.calibration.markDone(r, d, std::nullopt, {});
-        form = std::make_unique<ui::MainWindow>(state, services);
+        form = std::make_unique<ui::MainWindow>(state, services, instrument);
         form->load();
         form->rangeCombo->setCurrentIndex(setup.range);
         form->voltageCombo->setCurrentIndex(setup.voltage);

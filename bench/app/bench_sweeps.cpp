@@ -7,6 +7,7 @@
 //
 //   bench_sweeps [--sweeps N] [--first N] [--timeout S]
 
+#include "control/instrument.h"
 #include "ui/discoverywindow.h"
 #include "support/memorysettingsstore.h"
 #include "platform/portmap.h"
@@ -114,9 +115,10 @@ int main(int argc, char **argv)
     services.serial = &serial;
     services.clock = [] { return QTime::currentTime(); };
     ui::ProgramState state;
+    control::Instrument instrumentControl(serial);
     std::unique_ptr<ui::MainWindow> form1;
-    ui::DiscoveryWindow form3(state.link, serial, boxes, [&] {
-        form1 = std::make_unique<ui::MainWindow>(state, services);
+    ui::DiscoveryWindow form3(instrumentControl, boxes, [&] {
+        form1 = std::make_unique<ui::MainWindow>(state, services, instrumentControl);
         form1->setStartupWindow(&form3);
         form1->load();
         form1->show();

@@ -15,6 +15,7 @@
 //    points; the median of single calls.
 // A summary with the targets follows the usual table.
 
+#include "control/instrument.h"
 #include "engine/calibration.h"
 #include "engine/sweepsession.h"
 #include "plot/plotview.h"
@@ -81,6 +82,7 @@ struct Window {
     platform::RecordingWindowOrder order;
     platform::Services services;
     ui::ProgramState state;
+    na::control::Instrument instrument{serial};
     std::unique_ptr<ui::MainWindow> form;
     QByteArray stream = SweepStream();
     PaintCounter plotPaints;
@@ -92,8 +94,8 @@ struct Window {
         services.windowOrder = &order;
         services.serial = &serial;
         services.clock = [] { return QTime(12, 0, 0); };
-        state.link.DiscoveredPort = 1;
-        form = std::make_unique<ui::MainWindow>(state, services);
+        instrument.linkState().DiscoveredPort = 1;
+        form = std::make_unique<ui::MainWindow>(state, services, instrument);
         form->load();
         Calibrate(state.calibration);
         form->show();

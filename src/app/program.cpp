@@ -1,12 +1,11 @@
 #include "program.h"
 
 #include "app/simulatorwindow.h"
+#include "control/instrument.h"
 #include "platform/devicecatalogue.h"
 #include "platform/deviceresolver.h"
-#include "platform/portmap.h"
 #include "platform/qsettingsstore.h"
 #include "platform/qtboxservice.h"
-#include "platform/qtserialfactory.h"
 #include "platform/qtwindoworder.h"
 #include "sim/ptyinstrument.h"
 #include "ui/discoverywindow.h"
@@ -48,14 +47,7 @@ Program::Program(const ProgramOptions &options, const ProgramServices &services,
     if (!m_clock)
         m_clock = [] { return QTime::currentTime(); };
 
-    // Which device a slot stands for: the command line, else the stored
-    // choice, else the USB adapters present; asked afresh at every open.
-    m_ports = std::make_unique<platform::PortMap>();
-    m_ports->setResolver(std::make_shared<platform::DeviceResolver>(*m_devices, *m_settings, ui::SettingsApplication()));
-    if (!m_options.com1.isEmpty())
-        m_ports->setDevice(1, m_options.com1);
-    if (!m_options.com2.isEmpty())
-        m_ports->setDevice(2, m_options.com2);
+    m_resolver = std::make_shared<platform::DeviceResolver>(*m_devices, *m_settings, ui::SettingsApplication());
 }
 
 Program::~Program() = default;
@@ -68,12 +60,14 @@ bool Program::start()
             std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("网络分析仪：无法为模拟仪器打开伪终端。")));
             return false;
         }
-        m_ports->setDevice(1, m_instrument->devicePath());
     }
-    // The factory keeps its own copy of the map.
-    m_serial = std::make_unique<platform::QtSerialFactory>(*m_ports);
+    // Which device a slot stands for: the command line (or the simulator),
+    // else the stored choice, else the USB adapters present; asked afresh at
+    // every open.
+    m_instrumentControl = std::make_unique<control::Instrument>(control::Instrument::PortsFor(
+        m_instrument ? m_instrument->devicePath() : m_options.com1, m_options.com2, m_resolver));
 
-    m_discovery = std::make_unique<ui::DiscoveryWindow>(m_state.link, *m_serial, *m_boxes, [this] { openMainWindow(); });
+    m_discovery = std::make_unique<ui::DiscoveryWindow>(*m_instrumentControl, *m_boxes, [this] { openMainWindow(); });
     m_boxes->setParentWidget(m_discovery.get());
     connect(m_discovery.get(), &ui::DiscoveryWindow::unloaded, this, [this] {
         // Closed before it handed over: nothing is left open.
@@ -92,10 +86,10 @@ void Program::openMainWindow()
     services.boxes = m_boxes;
     services.settings = m_settings;
     services.windowOrder = m_order;
-    services.serial = m_serial.get();
+    services.serial = &m_instrumentControl->serial();
     services.devices = m_devices;
     services.clock = m_clock;
-    m_main = std::make_unique<ui::MainWindow>(m_state, services);
+    m_main = std::make_unique<ui::MainWindow>(m_state, services, *m_instrumentControl);
     m_main->setStartupWindow(m_discovery.get());
     m_boxes->setParentWidget(m_main.get());
     connect(m_main.get(), &ui::MainWindow::unloaded, this, [this] {

@@ -1,6 +1,6 @@
 #pragma once
-// The program as one object: the port map and the serial factory, the real
-// services (or a test's stand-ins), the built-in simulated instrument and its
+// The program as one object: the Instrument (the port map, the serial
+// factory, the ports and what discovery found), the real services (or a test's stand-ins), the built-in simulated instrument and its
 // window, the discovery window and the hand-over to the main window. main(),
 // the end-to-end tests and the benchmarks all run this wiring.
 
@@ -13,11 +13,13 @@
 #include <functional>
 #include <memory>
 
+namespace na::control {
+class Instrument;
+}
 namespace na::platform {
 class BoxService;
 class DeviceCatalogue;
-class PortMap;
-class QtSerialFactory;
+class DeviceResolver;
 class SettingsStore;
 class WindowOrder;
 }
@@ -62,7 +64,8 @@ public:
     bool start();
 
     ui::ProgramState &state() { return m_state; }
-    platform::PortMap &ports() { return *m_ports; }
+    // Made by start().
+    control::Instrument *instrumentControl() const { return m_instrumentControl.get(); }
     ui::DiscoveryWindow *discoveryWindow() const { return m_discovery.get(); }
     ui::MainWindow *mainWindow() const { return m_main.get(); }
     SimulatorWindow *simulatorWindow() const { return m_simWindow.get(); }
@@ -94,9 +97,9 @@ private:
     platform::WindowOrder *m_order = nullptr;
     platform::DeviceCatalogue *m_devices = nullptr;
     std::function<QTime()> m_clock;
-    std::unique_ptr<platform::PortMap> m_ports;
-    std::unique_ptr<platform::QtSerialFactory> m_serial;
+    std::shared_ptr<const platform::DeviceResolver> m_resolver;
     std::unique_ptr<sim::PtyInstrument> m_instrument;
+    std::unique_ptr<control::Instrument> m_instrumentControl;
     // Declared before the windows that use them, so they go after them.
     std::unique_ptr<ui::MainWindow> m_main;
     std::unique_ptr<ui::DiscoveryWindow> m_discovery;

@@ -12,12 +12,12 @@
 #include "formats/calibrationfile.h"
 #include "formats/partlog.h"
 #include "formats/setupfile.h"
-#include "link/portprober.h"
+#include "control/instrument.h"
 #include "numeric/numtext.h"
 #include "platform/deviceresolver.h"
 #include "platform/portdiagnosis.h"
-#include "platform/qtserialfactory.h"
 #include "platform/serialcontrol.h"
+#include "platform/services.h"
 #include "sim/ptyinstrument.h"
 #include "sim/simulationsettings.h"
 
@@ -79,10 +79,9 @@ CommandRun::~CommandRun()
     // The session and watchdog go before the port they listen to.
     m_watchdog.reset();
     m_session.reset();
-    if (m_dataPort)
-        m_dataPort->close();
-    m_dataPort.reset();
-    m_prober.reset();
+    if (m_instrument)
+        m_instrument->dataPort().close();
+    m_instrument.reset();
 }
 
 QString CommandRun::CalibrateCommand(const CommandOptions &o, const QString &calibrationPath)
@@ -266,8 +265,8 @@ QString CommandRun::portName(int port) const
 {
     // A device given as such (or the simulator's) is no port slot.
     if (m_options.simulate || !m_options.device.isEmpty())
-        return m_ports.deviceFor(port);
-    return QStringLiteral("COM%1（%2）").arg(port).arg(m_ports.deviceFor(port));
+        return m_instrument->deviceFor(port);
+    return QStringLiteral("COM%1（%2）").arg(port).arg(m_instrument->deviceFor(port));
 }
 
 void CommandRun::locateInstrument()
@@ -281,20 +280,17 @@ void CommandRun::locateInstrument()
         sim::SimulationSettings::parse(*m_options.simulate)->applyTo(*m_simulator);
         m_simulator->setRange(int(m_options.request.range));
         m_simulator->setTimeScale(m_options.simulatePace);
-        m_ports.setDevice(1, m_simulator->devicePath());
+        m_instrument = std::make_unique<control::Instrument>(
+            control::Instrument::PortsFor(m_simulator->devicePath(), {}, nullptr));
     } else if (!m_options.device.isEmpty()) {
-        m_ports.setDevice(1, m_options.device);
+        m_instrument = std::make_unique<control::Instrument>(control::Instrument::PortsFor(m_options.device, {}, nullptr));
     } else {
-        if (!m_options.com1.isEmpty())
-            m_ports.setDevice(1, m_options.com1);
-        if (!m_options.com2.isEmpty())
-            m_ports.setDevice(2, m_options.com2);
-        m_ports.setResolver(std::make_shared<const platform::DeviceResolver>(m_catalogue, m_store, kSettingsApplication));
+        m_instrument = std::make_unique<control::Instrument>(control::Instrument::PortsFor(
+            m_options.com1, m_options.com2,
+            std::make_shared<const platform::DeviceResolver>(m_catalogue, m_store, kSettingsApplication)));
     }
-    m_serial = std::make_unique<platform::QtSerialFactory>(m_ports);
 
-    m_dataPort = m_serial->create();
-    m_session = std::make_unique<engine::SweepSession>(*m_dataPort, m_calibration, m_trace);
+    m_session = std::make_unique<engine::SweepSession>(m_instrument->dataPort(), m_calibration, m_trace);
     m_watchdog = std::make_unique<engine::SweepWatchdog>(*m_session);
     m_session->setAverages(m_options.averages);
     if (m_options.noCompensation)
@@ -304,45 +300,38 @@ void CommandRun::locateInstrument()
     connect(m_session.get(), &engine::SweepSession::temperatureMeasured, this, &CommandRun::onTemperature);
     connect(m_watchdog.get(), &engine::SweepWatchdog::stalled, this, &CommandRun::onStalled);
     // After the session's own handler: the block is decoded when this runs.
-    connect(m_dataPort.get(), &platform::SerialControl::comm, this, &CommandRun::onBlock);
+    connect(&m_instrument->dataPort(), &platform::SerialControl::comm, this, &CommandRun::onBlock);
 
     if (m_options.simulate || !m_options.device.isEmpty()) {
-        m_portNumber = 1;
+        m_instrument->usePort(1);
         startSweep();
     } else if (m_options.port) {
-        m_portNumber = *m_options.port;
+        m_instrument->usePort(*m_options.port);
         startSweep();
     } else {
-        m_prober = std::make_unique<link::PortProber>(*m_serial);
-        connect(m_prober.get(), &link::PortProber::finished, this, &CommandRun::onProbeFinished);
-        probe(1);
+        connect(m_instrument.get(), &control::Instrument::probing, this, [this](int port) {
+            m_console.note(QStringLiteral("正在 %1上查找仪器……").arg(portName(port)));
+        });
+        connect(m_instrument.get(), &control::Instrument::linkChanged, this, &CommandRun::onLinkChanged);
+        m_instrument->discover();
     }
 }
 
-void CommandRun::probe(int port)
-{
-    m_console.note(QStringLiteral("正在 %1上查找仪器……").arg(portName(port)));
-    m_prober->probe(port, link::kDiscoveryProbeMs);
-}
-
-void CommandRun::onProbeFinished(const link::ProbeResult &result)
+void CommandRun::onLinkChanged(const control::LinkStatus &status)
 {
     if (m_finished)
         return;
-    using Outcome = link::ProbeResult::Outcome;
-    if (result.outcome == Outcome::Answered) {
-        m_console.note(QStringLiteral("在 %1上找到仪器。").arg(portName(result.port)));
-        m_portNumber = result.port;
+    using State = control::LinkStatus::State;
+    if (status.state == State::Connected) {
+        m_console.note(QStringLiteral("在 %1上找到仪器。").arg(portName(status.port)));
         startSweep();
         return;
     }
-    m_probeReports << (result.outcome == Outcome::OpenFailed
-                           ? QStringLiteral("  %1：无法打开（%2）").arg(portName(result.port), result.errorText)
-                           : QStringLiteral("  %1：没有回答").arg(portName(result.port)));
-    if (result.port == 1) {
-        probe(2);
+    m_probeReports << (status.error
+                           ? QStringLiteral("  %1：无法打开（%2）").arg(portName(status.port), status.error->text)
+                           : QStringLiteral("  %1：没有回答").arg(portName(status.port)));
+    if (m_instrument->isDiscovering())
         return;
-    }
     finish(kExitInstrument, engine::NoInstrumentText() + QLatin1Char('\n') + m_probeReports.join(QLatin1Char('\n')));
 }
 
@@ -356,7 +345,7 @@ void CommandRun::startSweep()
         kind = engine::SweepKind::Calibration;
     else if (m_options.command == Command::Compensate)
         kind = engine::SweepKind::Open;
-    m_session->start(m_options.request, kind, m_portNumber);
+    m_session->start(m_options.request, kind, m_instrument->portInUse());
 }
 
 void CommandRun::onPhase(engine::SweepPhase phase)
@@ -400,11 +389,12 @@ QString CommandRun::openFailureText()
 {
     // The session tells only that the port failed; opening it once more
     // here finds out why, for the line under the window's text.
-    const QString device = m_ports.deviceFor(m_portNumber);
-    QString text = engine::OpenErrorText() + QLatin1Char('\n') + portName(m_portNumber);
-    std::unique_ptr<platform::SerialControl> trial = m_serial->create();
+    const int port = m_instrument->portInUse();
+    const QString device = m_instrument->deviceFor(port);
+    QString text = engine::OpenErrorText() + QLatin1Char('\n') + portName(port);
+    std::unique_ptr<platform::SerialControl> trial = m_instrument->serial().create();
     try {
-        trial->setCommPort(m_portNumber);
+        trial->setCommPort(port);
         trial->open();
         trial->close();
     } catch (const platform::SerialError &e) {
@@ -617,10 +607,10 @@ void CommandRun::finish(int status, const QString &error)
     m_finished = true;
     m_status = status;
     m_intervalTimer.stop();
-    if (m_prober)
-        m_prober->cancel();
-    if (m_dataPort)
-        m_dataPort->close();
+    if (m_instrument) {
+        m_instrument->stopProbing();
+        m_instrument->dataPort().close();
+    }
     m_console.endProgress();
     if (!error.isEmpty())
         m_console.error(error);

@@ -15,7 +15,6 @@
 #include "engine/measurement.h"
 #include "engine/sweeptrace.h"
 #include "platform/devicecatalogue.h"
-#include "platform/portmap.h"
 #include "platform/qsettingsstore.h"
 
 #include <QObject>
@@ -30,15 +29,10 @@ class SweepWatchdog;
 enum class SweepPhase;
 enum class SweepFailure;
 }  // namespace na::engine
-namespace na::link {
-class PortProber;
-struct ProbeResult;
-}  // namespace na::link
-namespace na::platform {
-class QtSerialFactory;
-class SerialControl;
-class DeviceResolver;
-}  // namespace na::platform
+namespace na::control {
+class Instrument;
+struct LinkStatus;
+}  // namespace na::control
 namespace na::sim {
 class PtyInstrument;
 }
@@ -74,8 +68,7 @@ private:
     bool prepareCalibration();
     bool prepareOutput();
     void locateInstrument();
-    void probe(int port);
-    void onProbeFinished(const link::ProbeResult &result);
+    void onLinkChanged(const control::LinkStatus &status);
     void startSweep();
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
@@ -102,12 +95,9 @@ private:
     std::unique_ptr<sim::PtyInstrument> m_simulator;
     platform::QtDeviceCatalogue m_catalogue;
     platform::QSettingsStore m_store;
-    platform::PortMap m_ports;
-    std::unique_ptr<platform::QtSerialFactory> m_serial;
-    std::unique_ptr<link::PortProber> m_prober;
+    std::unique_ptr<control::Instrument> m_instrument;
     engine::Calibration m_calibration;
     engine::SweepTrace m_trace;
-    std::unique_ptr<platform::SerialControl> m_dataPort;
     std::unique_ptr<engine::SweepSession> m_session;
     std::unique_ptr<engine::SweepWatchdog> m_watchdog;
     std::unique_ptr<SweepOutput> m_output;
@@ -118,7 +108,6 @@ private:
     bool m_judged = false;
     QTimer m_intervalTimer;
     QStringList m_probeReports;
-    int m_portNumber = 1;
     int m_sweepsDone = 0;
     int m_points = 0;
     QString m_temperature;

@@ -2,13 +2,11 @@
 
 #include "ui/appicon.h"
 
+#include "control/instrument.h"
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
-#include "platform/serialsteps.h"
-#include "platform/services.h"
 #include "platform/twips.h"
-#include "protocol/portprofile.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -21,18 +19,7 @@ using platform::BoxButton;
 using platform::BoxButtons;
 using platform::BoxIcon;
 using platform::MessageBox;
-using platform::IgnoreSerialError;
-using platform::OnSerialError;
-using platform::SerialError;
-using platform::SerialSteps;
-
-namespace {
-
 using platform::Twips;
-
-QByteArray probeByte() { return QByteArray(1, char(protocol::kProbe)); }
-
-}  // namespace
 
 QString DiscoveryWindow::invalidPortText()
 {
@@ -59,9 +46,10 @@ QString DiscoveryWindow::openErrorText() { return QStringLiteral("打开串口�
 
 QString DiscoveryWindow::timeOutTitle() { return QStringLiteral("未发现设备"); }
 
-DiscoveryWindow::DiscoveryWindow(link::LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
-             std::function<void()> showMainWindow, QWidget *parent)
-    : QWidget(parent), m_state(state), m_boxes(boxes), m_showMain(std::move(showMainWindow))
+DiscoveryWindow::DiscoveryWindow(control::Instrument &instrument, platform::BoxService &boxes,
+                                 std::function<void()> showMainWindow, QWidget *parent)
+    : QWidget(parent), m_instrument(instrument), m_state(instrument.linkState()), m_boxes(boxes),
+      m_showMain(std::move(showMainWindow))
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("正在连接"));
@@ -76,9 +64,7 @@ DiscoveryWindow::DiscoveryWindow(link::LinkState &state, platform::SerialFactory
     messageLabel->setObjectName(QStringLiteral("Label1"));
     messageLabel->setGeometry(Twips(720), Twips(240), Twips(3255), Twips(375));
 
-    m_probePort = serial.create();
-    m_probePort->setObjectName(QStringLiteral("MSComm1"));
-    connect(m_probePort.get(), &platform::SerialControl::comm, this, &DiscoveryWindow::onProbeAnswer);
+    connect(&m_instrument, &control::Instrument::linkChanged, this, &DiscoveryWindow::onLinkChanged);
 
     // Interval 0 and stopped until the search gives each its interval.
     for (QTimer *t : {&timeOutTimer, &switchTimer, &unloadTimer}) {
@@ -95,9 +81,12 @@ DiscoveryWindow::DiscoveryWindow(link::LinkState &state, platform::SerialFactory
 
 DiscoveryWindow::~DiscoveryWindow()
 {
-    // The probe port closes with the window, without a notification.
-    m_probePort->disconnect(this);
+    // A search under way ends with the window.
+    if (m_loaded)
+        m_instrument.stopProbing();
 }
+
+platform::SerialControl &DiscoveryWindow::probePort() { return m_instrument.probePort(); }
 
 void DiscoveryWindow::load()
 {
@@ -114,7 +103,7 @@ void DiscoveryWindow::unload()
     timeOutTimer.stop();
     switchTimer.stop();
     unloadTimer.stop();
-    IgnoreSerialError([&] { m_probePort->close(); });
+    m_instrument.stopProbing();
     hide();
     emit unloaded();
 }
@@ -127,48 +116,27 @@ void DiscoveryWindow::closeEvent(QCloseEvent *event)
 
 void DiscoveryWindow::checkCom1Free()
 {
-    openAndClose(1).run(OnSerialError::StopAtFirst, [&](const SerialError &e) {
-        MessageBox box;
-        box.text = e.number() == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(e.number());
-        box.text = platform::withOpenErrorHint(box.text, e.number(), m_probePort->deviceName());
-        box.title = QStringLiteral("串口错误");
-        box.icon = BoxIcon::Critical;
-        box.buttons = BoxButtons::Ok;
-        m_boxes.message(box);
-        m_state.BusyPorts += 1;
-    });
+    const std::optional<control::LinkError> error = m_instrument.checkPortFree(1);
+    if (!error)
+        return;
+    MessageBox box;
+    box.text = error->number == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(error->number);
+    box.text = platform::withOpenErrorHint(box.text, error->number, probePort().deviceName());
+    box.title = QStringLiteral("串口错误");
+    box.icon = BoxIcon::Critical;
+    box.buttons = BoxButtons::Ok;
+    m_boxes.message(box);
 }
 
 void DiscoveryWindow::checkCom2Free()
 {
-    openAndClose(2).run(OnSerialError::StopAtFirst, [&](const SerialError &) { m_state.BusyPorts += 2; });
-}
-
-SerialSteps DiscoveryWindow::openAndClose(int number)
-{
-    SerialSteps steps;
-    steps.then([this, number] { m_probePort->setCommPort(number); })
-        .then([this] { m_probePort->open(); })
-        .then([this] { m_probePort->close(); });
-    return steps;
-}
-
-SerialSteps DiscoveryWindow::probeSteps(int number)
-{
-    SerialSteps steps;
-    steps.configure(*m_probePort, number, protocol::kProbePort)
-        .then([this] { m_probePort->open(); })
-        // A stale byte waiting on the line is no answer to this probe.
-        .then([this] { m_probePort->clearInput(); })
-        .then([this] { m_probePort->write(probeByte()); });
-    return steps;
+    m_instrument.checkPortFree(2);
 }
 
 void DiscoveryWindow::startDiscovery()
 {
     m_loaded = true;
-    m_state.DiscoveredPort = 0;
-    m_state.BusyPorts = 0;
+    m_instrument.beginDiscovery();
     checkCom1Free();
     checkCom2Free();
 
@@ -187,11 +155,10 @@ void DiscoveryWindow::startDiscovery()
     // With COM1 busy there is nothing to probe there: COM2 is probed at the
     // switch and the time-out follows as usual. A probe that cannot go out
     // ends the search.
-    int probeError = 0;
-    if (m_state.BusyPorts != 1
-        && !probeSteps(1).run(OnSerialError::StopAtFirst, [&](const SerialError &e) { probeError = e.number(); })) {
+    if (const std::optional<control::LinkError> error =
+            m_state.BusyPorts != 1 ? m_instrument.startProbe(1) : std::nullopt) {
         MessageBox box;
-        box.text = platform::withOpenErrorHint(openErrorText(), probeError, m_probePort->deviceName());
+        box.text = platform::withOpenErrorHint(openErrorText(), error->number, probePort().deviceName());
         box.title = QStringLiteral("串口状态");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;
@@ -209,25 +176,23 @@ void DiscoveryWindow::startDiscovery()
 void DiscoveryWindow::onSwitchToCom2()
 {
     switchTimer.stop();
-    IgnoreSerialError([&] { m_probePort->close(); });
+    m_instrument.stopProbing();
     if (m_state.BusyPorts == 2 || m_state.BusyPorts == 3)
         return;
-    probeSteps(2).run(OnSerialError::Ignore);
+    // A probe of COM2 that cannot go out is not told.
+    m_instrument.startProbe(2);
 }
 
-void DiscoveryWindow::onProbeAnswer()
+void DiscoveryWindow::onLinkChanged(const control::LinkStatus &status)
 {
-    if (m_probePort->commEvent() != platform::CommEvent::Receive)
-        return;
-    QByteArray input;
-    IgnoreSerialError([&] { input = m_probePort->read(); });
-    if (input.isEmpty() || quint8(input.at(0)) != protocol::kProbeAnswer)
+    // Only an answer to this window's search counts; the Instrument has
+    // closed the probe port and set DiscoveredPort.
+    if (!m_loaded || m_mainShown || status.action != control::LinkStatus::Action::Discovery
+        || status.state != control::LinkStatus::State::Connected)
         return;
     timeOutTimer.stop();
     switchTimer.stop();
     hide();
-    m_state.DiscoveredPort = std::uint8_t(m_probePort->commPort());
-    IgnoreSerialError([&] { m_probePort->close(); });
     handOver();
     unloadTimer.setInterval(100);
     unloadTimer.start();
@@ -236,10 +201,7 @@ void DiscoveryWindow::onProbeAnswer()
 void DiscoveryWindow::onTimeOut()
 {
     timeOutTimer.stop();
-    IgnoreSerialError([&] {
-        if (m_probePort->isOpen())
-            m_probePort->close();
-    });
+    m_instrument.stopProbing();
     MessageBox box;
     box.text = timeOutText();
     box.title = timeOutTitle();

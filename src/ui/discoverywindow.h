@@ -1,10 +1,10 @@
 #pragma once
-// The start window: tells the user the program is connecting while it looks
-// for the analyser on COM1 and then COM2, records where it answered, and hands
-// over to the main window.
+// The start window: tells the user the program is connecting while the
+// Instrument looks for the analyser on COM1 and then COM2, and hands over to
+// the main window. The window keeps the search's clock and shows its boxes;
+// the Instrument's probe port, prober and link state do the rest.
 
-#include "link/linkstate.h"
-#include "platform/serialsteps.h"
+#include "control/linkstate.h"
 
 #include <QString>
 #include <QTimer>
@@ -15,10 +15,12 @@
 
 class QLabel;
 
+namespace na::control {
+class Instrument;
+}
 namespace na::platform {
 class BoxService;
 class SerialControl;
-class SerialFactory;
 }  // namespace na::platform
 
 namespace na::ui {
@@ -26,10 +28,10 @@ namespace na::ui {
 class DiscoveryWindow : public QWidget {
     Q_OBJECT
 public:
-    // `showMainWindow` loads the main window (its load reads
-    // state.DiscoveredPort) and shows it. The probe port is made by `serial`.
-    DiscoveryWindow(link::LinkState &state, platform::SerialFactory &serial, platform::BoxService &boxes,
-          std::function<void()> showMainWindow, QWidget *parent = nullptr);
+    // `showMainWindow` loads the main window (its load reads the
+    // Instrument's DiscoveredPort) and shows it.
+    DiscoveryWindow(control::Instrument &instrument, platform::BoxService &boxes,
+                    std::function<void()> showMainWindow, QWidget *parent = nullptr);
     ~DiscoveryWindow() override;
 
     // Loads the window as the start window: starts the search, then shows the
@@ -52,8 +54,8 @@ public:
     void checkCom1Free();
     // Opens and closes COM2 once; on failure adds 2 to BusyPorts, silently.
     void checkCom2Free();
-    // Receive notification of the probe port: an "A" means found.
-    void onProbeAnswer();
+    // What the Instrument tells: an answer on the probe port means found.
+    void onLinkChanged(const control::LinkStatus &status);
     // The 2000 ms time-out: asks whether to quit, retry or go on.
     void onTimeOut();
     // The 1000 ms switch from COM1 to COM2.
@@ -61,7 +63,7 @@ public:
     // The 100 ms delayed unload.
     void onDelayedUnload();
 
-    platform::SerialControl &probePort() { return *m_probePort; }
+    platform::SerialControl &probePort();
 
     // Texts of the boxes this window shows.
     static QString invalidPortText();          // COM1 does not exist (error 8002)
@@ -86,15 +88,10 @@ protected:
 private:
     // Loads and shows the main window.
     void handOver();
-    // Opens and closes the probe port on `number` (is the port free?).
-    platform::SerialSteps openAndClose(int number);
-    // Gives the probe port its profile on `number`, opens it and writes the probe.
-    platform::SerialSteps probeSteps(int number);
-
-    link::LinkState &m_state;
+    control::Instrument &m_instrument;
+    control::LinkState &m_state;
     platform::BoxService &m_boxes;
     std::function<void()> m_showMain;
-    std::unique_ptr<platform::SerialControl> m_probePort;
     bool m_loaded = false;
     bool m_mainShown = false;
 };

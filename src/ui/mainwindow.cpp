@@ -3,8 +3,7 @@
 #include "engine/sweepsession.h"
 #include "engine/messages.h"
 #include "formats/atomicfile.h"
-#include "link/connectiontest.h"
-#include "link/portselection.h"
+#include "control/instrument.h"
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
@@ -20,6 +19,7 @@
 #include "ui/devicedialog.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
+#include "ui/portmenu.h"
 #include "ui/readoutbox.h"
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
@@ -167,8 +167,9 @@ QString timeOfDayText(const QTime &t)
 
 }  // namespace
 
-MainWindow::MainWindow(ProgramState &state, const platform::Services &services, QWidget *parent)
-    : QMainWindow(parent), m_state(state), m_services(services)
+MainWindow::MainWindow(ProgramState &state, const platform::Services &services, control::Instrument &instrument,
+                       QWidget *parent)
+    : QMainWindow(parent), m_state(state), m_services(services), m_instrument(instrument)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("网络分析仪 —— 阻抗分析与谐振测量"));
@@ -177,15 +178,10 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    m_dataPort = m_services.serial->create();
-    m_dataPort->setObjectName(QStringLiteral("MSComm1"));
-    m_testPort = m_services.serial->create();
-    m_testPort->setObjectName(QStringLiteral("MSComm2"));
-
     buildControls();
     buildMenus();
 
-    m_sweep = new engine::SweepSession(*m_dataPort, m_state.calibration, m_state.trace, this);
+    m_sweep = new engine::SweepSession(m_instrument.dataPort(), m_state.calibration, m_state.trace, this);
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
@@ -203,8 +199,8 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(&cancelEnableTimer, &QTimer::timeout, this, &MainWindow::onCancelEnableTick);
     m_entry = new ParameterEntry(cyclesEdit, startFrequencyEdit, stepEdit, repeatIntervalEdit, startFrequencyLabel, endFrequencyLabel,
                                  m_state.calibration, *m_services.boxes, this);
-    m_portSelection = new link::PortSelection(*this, *m_dataPort, m_state.link, *m_services.boxes, this);
-    m_connectionTest = new link::ConnectionTest(*this, *m_dataPort, *m_testPort, *m_services.boxes, this);
+    m_portMenu = new PortMenu(m_instrument, {com1Action, com2Action, selectDeviceAction, statusPanels, startButton},
+                              *m_services.boxes, this);
 
     connect(calibrateButton, &QPushButton::clicked, this, &MainWindow::StartCalibration);
     connect(startButton, &QPushButton::clicked, this, &MainWindow::StartSweep);
@@ -426,22 +422,8 @@ void MainWindow::load()
     cursorSlider->setEnabled(false);
     maxPeakAction->setEnabled(false);
     minPeakAction->setEnabled(false);
-    com1Action->setChecked(true);
-    com2Action->setChecked(false);
     startButton->setEnabled(false);
-
-    if (m_state.link.DiscoveredPort == 1) {
-        com1Action->setChecked(true);
-        com2Action->setChecked(false);
-        setStatusText(QStringLiteral("status"), QStringLiteral("设备已连接在COM1口"));
-        startButton->setEnabled(true);
-    }
-    if (m_state.link.DiscoveredPort == 2) {
-        com1Action->setChecked(false);
-        com2Action->setChecked(true);
-        setStatusText(QStringLiteral("status"), QStringLiteral("设备已连接在COM2口"));
-        startButton->setEnabled(true);
-    }
+    m_portMenu->showDiscovered(m_instrument.linkState().DiscoveredPort);
 
     // Filling selects nothing; the selections below run onScaleChanged and onRangeChanged.
     const std::pair<QComboBox *, QStringList> lists[] = {
@@ -663,9 +645,12 @@ void MainWindow::calculateResonance()
     RunResonanceCalculator(*m_services.boxes, cursorFrequencyEdit->text());
 }
 
-void MainWindow::selectCom1() { m_portSelection->selectCom1(); }
-void MainWindow::selectCom2() { m_portSelection->selectCom2(); }
-void MainWindow::testConnection() { m_connectionTest->start(); }
+void MainWindow::selectCom1() { m_instrument.selectPort(1); }
+void MainWindow::selectCom2() { m_instrument.selectPort(2); }
+void MainWindow::testConnection() { m_instrument.testConnection(); }
+
+platform::SerialControl &MainWindow::dataPort() { return m_instrument.dataPort(); }
+platform::SerialControl &MainWindow::testPort() { return m_instrument.probePort(); }
 
 void MainWindow::selectDevice()
 {
@@ -720,21 +705,8 @@ void MainWindow::exitProgram()
     close();
 }
 
-bool MainWindow::com1Checked() const { return com1Action->isChecked(); }
-bool MainWindow::com2Checked() const { return com2Action->isChecked(); }
-void MainWindow::setCom1Checked(bool checked) { com1Action->setChecked(checked); }
-void MainWindow::setCom2Checked(bool checked) { com2Action->setChecked(checked); }
-
-void MainWindow::setPortItemsEnabled(bool enabled)
-{
-    com1Action->setEnabled(enabled);
-    com2Action->setEnabled(enabled);
-    selectDeviceAction->setEnabled(enabled);
-}
-
 void MainWindow::setStatusText(const QString &key, const QString &text) { statusPanels->setPanelText(key, text); }
 QString MainWindow::statusText(const QString &key) const { return statusPanels->panelText(key); }
-void MainWindow::setStartButtonEnabled(bool enabled) { startButton->setEnabled(enabled); }
 
 
 // --- The sweep -------------------------------------------------------------
@@ -852,7 +824,7 @@ void MainWindow::StartSweep()
         }
     }
     m_sweep->start(request, m_calibrating ? engine::SweepKind::Calibration : engine::SweepKind::Measurement,
-                   com1Action->isChecked() ? 1 : 2);
+                   m_instrument.portInUse());
 }
 
 void MainWindow::StartCalibration()
@@ -901,7 +873,7 @@ void MainWindow::onPhase(engine::SweepPhase phase)
     }
     cancelEnableTimer.stop();
     if (statusText(QStringLiteral("status")) == DisconnectedText())
-        setStatusText(QStringLiteral("status"), link::ConnectionTest::connectedStatus(m_dataPort->commPort()));
+        setStatusText(QStringLiteral("status"), PortMenu::connectedStatus(m_instrument.dataPort().commPort()));
     // A calibration or an open: no measurement to read out or repeat.
     if (m_sweep->kind() != engine::SweepKind::Measurement) {
         m_calibrating = false;

@@ -3,7 +3,6 @@
 // slider, menus and the keyed status bar.
 
 #include "engine/sweepsession.h"
-#include "link/portmenuview.h"
 #include "platform/services.h"
 #include "ui/programstate.h"
 #include "platform/twips.h"
@@ -34,9 +33,8 @@ class SerialControl;
 namespace na::engine {
 class SweepWatchdog;
 }
-namespace na::link {
-class PortSelection;
-class ConnectionTest;
+namespace na::control {
+class Instrument;
 }
 namespace na::plot {
 class PlotView;
@@ -52,14 +50,17 @@ using platform::TwipsRect;
 
 class CircuitWindow;
 class KeyedStatusBar;
+class PortMenu;
 class ParameterEntry;
 class SweepNotes;
 class ProductionTest;
 
-class MainWindow : public QMainWindow, public link::PortMenuView {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(ProgramState &state, const platform::Services &services, QWidget *parent = nullptr);
+    // The data port, the port in use and what discovery found are `instrument`'s.
+    MainWindow(ProgramState &state, const platform::Services &services, control::Instrument &instrument,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Starts the clock, places the window and the plot, reads the stored
@@ -248,15 +249,9 @@ public:
     // The status note on a screen too small for the whole window.
     static QString ScreenTooSmallText();
 
-    // link::PortMenuView
-    bool com1Checked() const override;
-    void setStatusText(const QString &key, const QString &text) override;
-    bool com2Checked() const override;
-    void setCom1Checked(bool checked) override;
-    void setCom2Checked(bool checked) override;
-    void setPortItemsEnabled(bool enabled) override;
-    QString statusText(const QString &key) const override;
-    void setStartButtonEnabled(bool enabled) override;
+    // A status-bar panel by key ("status", "temperature", "time").
+    void setStatusText(const QString &key, const QString &text);
+    QString statusText(const QString &key) const;
 
     // Controls, for the windows and tests that work on them.
     QComboBox *scaleCombo = nullptr;
@@ -321,12 +316,13 @@ public:
     // The plot as the capture button took it.
     QImage capturedImage;
 
-    platform::SerialControl &dataPort() { return *m_dataPort; }
-    platform::SerialControl &testPort() { return *m_testPort; }
+    platform::SerialControl &dataPort();
+    // The connection test's port (the Instrument's probe port).
+    platform::SerialControl &testPort();
+    control::Instrument &instrument() { return m_instrument; }
     engine::SweepSession &sweep() { return *m_sweep; }
     // Stops a sweep whose instrument has gone silent (mainwindowfaults.cpp).
     engine::SweepWatchdog &watchdog() { return *m_watchdog; }
-    link::ConnectionTest &connectionTest() { return *m_connectionTest; }
     ProgramState &state() { return m_state; }
 
     // The secondary windows, while loaded.
@@ -405,8 +401,7 @@ private:
 
     ProgramState &m_state;
     platform::Services m_services;
-    std::unique_ptr<platform::SerialControl> m_dataPort;
-    std::unique_ptr<platform::SerialControl> m_testPort;
+    control::Instrument &m_instrument;
     engine::SweepSession *m_sweep = nullptr;
     SweepNotes *m_sweepNotes = nullptr;
     void onPhase(engine::SweepPhase phase);
@@ -435,8 +430,7 @@ private:
     QString m_lastTemperatureText;
     QLocale m_lastLocale;
     ParameterEntry *m_entry = nullptr;
-    link::PortSelection *m_portSelection = nullptr;
-    link::ConnectionTest *m_connectionTest = nullptr;
+    PortMenu *m_portMenu = nullptr;
     QPointer<QWidget> m_discoveryWindow;
     QPointer<QWidget> m_optionsDialog;
     QPointer<QWidget> m_colourDialog;

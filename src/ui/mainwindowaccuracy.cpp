@@ -7,7 +7,7 @@
 
 #include "engine/accuracysettings.h"
 #include "engine/sweepsession.h"
-#include "link/connectiontest.h"
+#include "control/instrument.h"
 #include "platform/boxes.h"
 #include "platform/serialcontrol.h"
 #include "platform/settingsstore.h"
@@ -157,7 +157,7 @@ void MainWindow::StartOpenCompensation()
         return;
     repeatTimer.stop();
     plotView->setOhmsPerDivision(m_scale);
-    m_sweep->start(request, engine::SweepKind::Open, com1Action->isChecked() ? 1 : 2);
+    m_sweep->start(request, engine::SweepKind::Open, m_instrument.portInUse());
 }
 
 void MainWindow::setUseCompensation(bool on)

@@ -6,7 +6,7 @@
 #include "analysis/sweepchecks.h"
 #include "engine/messages.h"
 #include "engine/sweepwatchdog.h"
-#include "link/connectiontest.h"
+#include "control/instrument.h"
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
@@ -97,7 +97,7 @@ void MainWindow::onFailure(engine::SweepFailure reason)
     case engine::SweepFailure::PortOpen:
         platform::ShowMessage(*m_services.boxes,
                               platform::withOpenErrorHint(OpenErrorText(), m_sweep->openErrorNumber(),
-                                                          m_dataPort->deviceName()),
+                                                          m_instrument.dataPort().deviceName()),
                               QStringLiteral("串口错误"), platform::BoxIcon::Critical);
         return;
     case engine::SweepFailure::PortLost:
@@ -121,9 +121,8 @@ void MainWindow::stopSweepAndClosePorts()
     repeatTimer.stop();
     cancelEnableTimer.stop();
     // A connection test would reopen the data port at its answer or time-out.
-    m_connectionTest->timeOutTimer.stop();
-    m_testPort->close();
-    m_dataPort->close();
+    m_instrument.stopTest();
+    m_instrument.dataPort().close();
 }
 
 }  // namespace na::ui

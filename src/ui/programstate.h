@@ -3,7 +3,6 @@
 
 #include "engine/calibration.h"
 #include "engine/sweeptrace.h"
-#include "link/linkstate.h"
 #include "ui/preferences.h"
 
 namespace na::ui {
@@ -12,7 +11,6 @@ struct ProgramState {
     engine::Calibration calibration;
     engine::SweepTrace trace;
     Preferences preferences;
-    link::LinkState link;
 };
 
 }  // namespace na::ui

@@ -5,6 +5,7 @@
 // Only the boxes, the settings store, the window order and the device list
 // are stand-ins.
 
+#include "control/instrument.h"
 #include "app/program.h"
 #include "support/fakedevicecatalogue.h"
 #include "ui/discoverywindow.h"
@@ -63,6 +64,8 @@ struct ProgramRig {
     }
 
     na::ui::ProgramState &state() { return program->state(); }
+    // What discovery found (once started).
+    const na::control::LinkState &link() { return program->instrumentControl()->linkState(); }
 
     // Start-up: discovery, then the main window. True when it opened.
     bool start()

@@ -122,7 +122,7 @@ private slots:
         QSignalSpy probes(&rig.com1, &sim::PtyInstrument::probeReceived);
         QVERIFY(rig.start());
         QCOMPARE(probes.count(), 1);
-        QCOMPARE(int(rig.state().link.DiscoveredPort), 1);
+        QCOMPARE(int(rig.link().DiscoveredPort), 1);
         QCOMPARE(status(rig), kConnected);
         QVERIFY(rig.boxes.messages().isEmpty());
 

@@ -37,7 +37,7 @@ private slots:
     {
         ProgramRig rig;
         QVERIFY(rig.start());
-        QCOMPARE(int(rig.state().link.DiscoveredPort), 1);
+        QCOMPARE(int(rig.link().DiscoveredPort), 1);
         QCOMPARE(rig.f().statusPanels->panelText("status"), QStringLiteral("设备已连接在COM1口"));
         QVERIFY(rig.f().startButton->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!rig.program->discoveryWindow()->isLoaded(), 2000);

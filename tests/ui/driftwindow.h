@@ -5,6 +5,7 @@
 
 #include "../engine/decoderfixture.h"
 
+#include "control/instrument.h"
 #include "engine/sweepsession.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
@@ -45,19 +46,20 @@ struct DriftWindow {
     na::platform::MemorySettingsStore settings;
     na::platform::RecordingWindowOrder order;
     na::platform::Services services;
+    na::control::Instrument instrument{serial};
     std::unique_ptr<na::ui::MainWindow> form;
     // When the sweeps end, as the session stamps them.
     QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
 
     DriftWindow()
     {
-        state.link.DiscoveredPort = 1;
+        instrument.linkState().DiscoveredPort = 1;
         services.boxes = &boxes;
         services.settings = &settings;
         services.windowOrder = &order;
         services.serial = &serial;
         services.clock = [] { return QTime(9, 0, 0); };
-        form = std::make_unique<na::ui::MainWindow>(state, services);
+        form = std::make_unique<na::ui::MainWindow>(state, services, instrument);
         form->load();
         form->sweep().setClock([this] { return now; });
     }

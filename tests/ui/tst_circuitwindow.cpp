@@ -1,5 +1,6 @@
 #include "../engine/decoderfixture.h"
 
+#include "control/instrument.h"
 #include "analysis/circuitfit.h"
 #include "engine/sweepsession.h"
 #include "plot/colour.h"
@@ -108,17 +109,18 @@ struct Window {
     platform::MemorySettingsStore settings;
     platform::RecordingWindowOrder order;
     platform::Services services;
+    na::control::Instrument instrument{serial};
     std::unique_ptr<ui::MainWindow> form;
 
     Window()
     {
-        state.link.DiscoveredPort = 1;
+        instrument.linkState().DiscoveredPort = 1;
         services.boxes = &boxes;
         services.settings = &settings;
         services.windowOrder = &order;
         services.serial = &serial;
         services.clock = [] { return QTime(14, 5, 9); };
-        form = std::make_unique<ui::MainWindow>(state, services);
+        form = std::make_unique<ui::MainWindow>(state, services, instrument);
         form->load();
         for (int n = 0; n < engine::kPoints; ++n)
             state.calibration.setMagnitudeFactor(1, 0, n, kFactor);

@@ -1,6 +1,7 @@
 // The options dialog, the colour dialog, the about and support windows, and
 // their wiring to the main window.
 
+#include "control/instrument.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
 #include "support/recordingwindoworder.h"
@@ -709,7 +710,8 @@ private slots:
         services.windowOrder = &order;
         services.serial = &serial;
         services.clock = [] { return QTime(12, 0); };
-        ui::MainWindow main(state, services);
+        control::Instrument instrument(serial);
+        ui::MainWindow main(state, services, instrument);
         main.load();
         state.preferences.Always_Top = true;
         order.clear();

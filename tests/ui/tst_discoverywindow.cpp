@@ -2,7 +2,7 @@
 // (the real serial control) and against fake ports where a port has to fail.
 
 #include "ui/discoverywindow.h"
-#include "link/linkstate.h"
+#include "control/instrument.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "platform/portmap.h"
@@ -22,7 +22,8 @@
 
 using namespace na::platform;
 using na::ui::DiscoveryWindow;
-using na::link::LinkState;
+using na::control::Instrument;
+using na::control::LinkState;
 using na::sim::Misbehaviour;
 using na::sim::PtyInstrument;
 
@@ -83,9 +84,10 @@ struct Bench {
             fakes = fake.get();
             factory = std::move(fake);
         }
-        form = std::make_unique<DiscoveryWindow>(state, *factory, boxes, [this] {
+        instrument = std::make_unique<Instrument>(*factory);
+        form = std::make_unique<DiscoveryWindow>(*instrument, boxes, [this] {
             ++mainShown;
-            discoveredAtMain = state.DiscoveredPort;
+            discoveredAtMain = state().DiscoveredPort;
             hiddenAtMain = form->isHidden();
         });
         comms = std::make_unique<QSignalSpy>(&form->probePort(), &SerialControl::comm);
@@ -133,7 +135,8 @@ struct Bench {
     QList<int> probes;
     FakeSerialFactory *fakes = nullptr;
     std::unique_ptr<SerialFactory> factory;
-    LinkState state;
+    std::unique_ptr<Instrument> instrument;
+    const LinkState &state() const { return instrument->linkState(); }
     ScriptedBoxService boxes;
     std::unique_ptr<DiscoveryWindow> form;
     std::unique_ptr<QSignalSpy> comms;
@@ -254,7 +257,7 @@ private slots:
             QCOMPARE(r.box.icon, BoxIcon::Critical);
             QCOMPARE(r.box.buttons, BoxButtons::Ok);
         }
-        QCOMPARE(int(b.state.BusyPorts), busy);
+        QCOMPARE(int(b.state().BusyPorts), busy);
         QVERIFY(f.isLoaded());
         QVERIFY(f.isVisible());
         QVERIFY(f.timeOutTimer.isActive());
@@ -311,8 +314,8 @@ private slots:
         // Found: the window hides, hands over and unloads 100 ms later.
         QTRY_COMPARE_WITH_TIMEOUT(b.mainShown, 1, kWait);
         QCOMPARE(b.discoveredAtMain, found);
-        QCOMPARE(int(b.state.DiscoveredPort), found);
-        QCOMPARE(int(b.state.BusyPorts), busy);
+        QCOMPARE(int(b.state().DiscoveredPort), found);
+        QCOMPARE(int(b.state().BusyPorts), busy);
         QVERIFY(b.hiddenAtMain);
         QCOMPARE(int(b.boxes.messages().size()), int(checkBoxes.size()));
         QVERIFY(!f.probePort().isOpen());
@@ -347,7 +350,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(b.mainShown, 0);
-        QCOMPARE(int(b.state.DiscoveredPort), 0);
+        QCOMPARE(int(b.state().DiscoveredPort), 0);
         QVERIFY(f.timeOutTimer.isActive());
     }
 
@@ -383,7 +386,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(com1Answered.count(), 1, kWait);
         QCoreApplication::processEvents();
         QCOMPARE(b.mainShown, 0);
-        QCOMPARE(int(b.state.DiscoveredPort), 0);
+        QCOMPARE(int(b.state().DiscoveredPort), 0);
         if (com2Answers) {
             QTRY_COMPARE_WITH_TIMEOUT(b.mainShown, 1, kWait);
         } else {
@@ -454,8 +457,8 @@ private slots:
             QVERIFY(f.isLoaded());
             QVERIFY(f.isVisible());
             QCOMPARE(b.unloaded->count(), 0);
-            QCOMPARE(int(b.state.BusyPorts), com1 == "taken" ? 1 : 0);
-            QCOMPARE(int(b.state.DiscoveredPort), 0);
+            QCOMPARE(int(b.state().BusyPorts), com1 == "taken" ? 1 : 0);
+            QCOMPARE(int(b.state().DiscoveredPort), 0);
             QVERIFY(f.timeOutTimer.isActive());
             QCOMPARE(f.timeOutTimer.interval(), 2000);
             QVERIFY(f.switchTimer.isActive());
@@ -504,7 +507,7 @@ private slots:
         QCOMPARE(boxes[1].box.title, QStringLiteral("网络分析仪"));
         QCOMPARE(boxes[1].box.icon, BoxIcon::Critical);
         QCOMPARE(boxes[1].box.buttons, BoxButtons::Ok);
-        QCOMPARE(int(b.state.BusyPorts), 3);
+        QCOMPARE(int(b.state().BusyPorts), 3);
         QCOMPARE(b.probed(), QList<int>());
         QVERIFY(!f.timeOutTimer.isActive());
         QVERIFY(!f.switchTimer.isActive());
@@ -523,10 +526,11 @@ private slots:
     void loadStepFailureUnloads()
     {
         TakenAfterCheckFactory factory;
-        LinkState state;
+        Instrument instrument(factory);
+        const LinkState &state = instrument.linkState();
         ScriptedBoxService boxes;
         int mainShown = 0;
-        DiscoveryWindow f(state, factory, boxes, [&] { ++mainShown; });
+        DiscoveryWindow f(instrument, boxes, [&] { ++mainShown; });
         QSignalSpy unloaded(&f, &DiscoveryWindow::unloaded);
         f.load();
 
@@ -562,7 +566,7 @@ private slots:
             b.form->checkCom1Free();
         }
         QCOMPARE(b.boxes.messageTexts(), QStringList{QStringLiteral("其它错误。错误号:8014\n") + advice});
-        QCOMPARE(int(b.state.BusyPorts), 1);
+        QCOMPARE(int(b.state().BusyPorts), 1);
 
         // Rights taken away between the check and the probe.
         QTemporaryDir dir;
@@ -576,9 +580,9 @@ private slots:
         PortMap ports;
         ports.setDevice(1, device);
         factory.bus->ports = ports;
-        LinkState state;
+        Instrument instrument(factory);
         ScriptedBoxService boxes;
-        DiscoveryWindow f(state, factory, boxes, {});
+        DiscoveryWindow f(instrument, boxes, {});
         {
             UnopenableDevice denied(device);
             QVERIFY(denied.isValid());

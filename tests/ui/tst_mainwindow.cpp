@@ -1,3 +1,4 @@
+#include "control/instrument.h"
 #include "engine/sweepsession.h"
 #include "platform/qtboxservice.h"
 #include "support/fakeserialcontrol.h"
@@ -40,6 +41,7 @@ struct Window {
     platform::RecordingWindowOrder order;
     platform::Services services;
     QTime now = QTime(14, 5, 9);
+    na::control::Instrument instrument{serial};
     std::unique_ptr<ui::MainWindow> form;
 
     // `realBoxes` replaces the scripted boxes (for a test that presses keys in a box).
@@ -47,7 +49,7 @@ struct Window {
                     platform::BoxService *realBoxes = nullptr)
     {
         settings.setState(store);
-        state.link.DiscoveredPort = std::uint8_t(discovered);
+        instrument.linkState().DiscoveredPort = std::uint8_t(discovered);
         if (!seedTopmost)
             settings.seed("网络分析仪", "settings", "Always_Top", "False");
         services.boxes = realBoxes ? realBoxes : &boxes;
@@ -55,7 +57,7 @@ struct Window {
         services.windowOrder = &order;
         services.serial = &serial;
         services.clock = [this] { return now; };
-        form = std::make_unique<ui::MainWindow>(state, services);
+        form = std::make_unique<ui::MainWindow>(state, services, instrument);
         form->load();
     }
     ui::MainWindow &f() { return *form; }

@@ -4,6 +4,7 @@
 
 #include "../engine/decoderfixture.h"
 
+#include "control/instrument.h"
 #include "engine/sweepsession.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
@@ -66,11 +67,12 @@ struct Window {
     MemorySettingsStore settings;
     platform::RecordingWindowOrder order;
     platform::Services services;
+    na::control::Instrument instrument{serial};
     std::unique_ptr<ui::MainWindow> form;
 
     explicit Window(const std::function<void(MemorySettingsStore &)> &seed = {})
     {
-        state.link.DiscoveredPort = 1;
+        instrument.linkState().DiscoveredPort = 1;
         services.boxes = &boxes;
         services.settings = &settings;
         services.windowOrder = &order;
@@ -78,7 +80,7 @@ struct Window {
         services.clock = [] { return QTime(14, 5, 9); };
         if (seed)
             seed(settings);
-        form = std::make_unique<ui::MainWindow>(state, services);
+        form = std::make_unique<ui::MainWindow>(state, services, instrument);
         form->load();
     }
     ui::MainWindow &f() { return *form; }

@@ -4,8 +4,8 @@
 
 #include "../engine/decoderfixture.h"
 
+#include "control/instrument.h"
 #include "engine/sweepsession.h"
-#include "link/connectiontest.h"
 #include "platform/deviceresolver.h"
 #include "platform/portmap.h"
 #include "support/fakedevicecatalogue.h"
@@ -66,13 +66,14 @@ struct Window {
     FakeDeviceCatalogue devices{{FakeDeviceCatalogue::adapter("/dev/ttyUSB0", 0x0403, 0x6001, "A1"),
                                  FakeDeviceCatalogue::adapter("/dev/ttyUSB1", 0x1a86, 0x7523, QString())}};
     platform::PortMap ports;
+    na::control::Instrument instrument{serial};
     std::unique_ptr<ui::MainWindow> form;
 
     Window()
     {
         ports.setResolver(std::make_shared<platform::DeviceResolver>(devices, settings, ui::SettingsApplication()));
         serial.setPortMap(ports);
-        state.link.DiscoveredPort = 1;
+        instrument.linkState().DiscoveredPort = 1;
         platform::Services services;
         services.boxes = &boxes;
         services.settings = &settings;
@@ -80,7 +81,7 @@ struct Window {
         services.serial = &serial;
         services.devices = &devices;
         services.clock = [] { return QTime(14, 5, 9); };
-        form = std::make_unique<ui::MainWindow>(state, services);
+        form = std::make_unique<ui::MainWindow>(state, services, instrument);
         form->load();
         for (int n = 0; n < engine::kPoints; ++n)
             state.calibration.setMagnitudeFactor(1, 0, n, 500.0 * 10000);
@@ -163,7 +164,7 @@ private slots:
 
         w.f().connectionTestAction->trigger();
         QVERIFY(!w.f().selectDeviceAction->isEnabled());
-        w.f().connectionTest().onTimeOut();
+        w.f().instrument().testTimedOut();
         QVERIFY(w.f().selectDeviceAction->isEnabled());
     }
 
@@ -266,7 +267,7 @@ private slots:
             if (next == "test")
                 QTRY_COMPARE(w.boxes.messages().size(), 2);
             else
-                w.f().connectionTest().onTimeOut();
+                w.f().instrument().testTimedOut();
         }
         QCOMPARE(w.status(), status);
     }

@@ -3,6 +3,7 @@
 
 #include "../engine/decoderfixture.h"
 
+#include "control/instrument.h"
 #include "engine/sweepsession.h"
 #include "engine/sweepwatchdog.h"
 #include "support/fakeserialcontrol.h"
@@ -45,18 +46,19 @@ struct Window {
     platform::ScriptedBoxService boxes;
     platform::MemorySettingsStore settings;
     platform::RecordingWindowOrder order;
+    na::control::Instrument instrument{serial};
     std::unique_ptr<ui::MainWindow> form;
 
     Window()
     {
-        state.link.DiscoveredPort = 1;
+        instrument.linkState().DiscoveredPort = 1;
         platform::Services services;
         services.boxes = &boxes;
         services.settings = &settings;
         services.windowOrder = &order;
         services.serial = &serial;
         services.clock = [] { return QTime(14, 5, 9); };
-        form = std::make_unique<ui::MainWindow>(state, services);
+        form = std::make_unique<ui::MainWindow>(state, services, instrument);
         form->load();
     }
     ui::MainWindow &f() { return *form; }

@@ -3,6 +3,7 @@
 // fake data port, scripted boxes, and every folder of the user (home,
 // configuration, data) in a temporary folder of this run.
 
+#include "control/instrument.h"
 #include "engine/sweepsession.h"
 #include "support/filesizelimit.h"
 #include "engine/version.h"
@@ -63,6 +64,7 @@ struct Program {
     platform::Services services;
     sim::Instrument instrument;
     double clockMs = 0;
+    na::control::Instrument link{serial};
     std::unique_ptr<ui::MainWindow> form;
 
     QByteArray pending;  // sent by the instrument, not yet on the port
@@ -70,7 +72,7 @@ struct Program {
 
     explicit Program(bool realStore = false, bool deliverAtOnce = true) : autoDeliver(deliverAtOnce)
     {
-        state.link.DiscoveredPort = 1;
+        link.linkState().DiscoveredPort = 1;
         memory.seed(kApp, "settings", "Always_Top", "False");
         if (realStore)
             real = std::make_unique<platform::QSettingsStore>();
@@ -91,7 +93,7 @@ struct Program {
                 QTimer::singleShot(0, [this] { deliver(); });
             return QByteArray();
         });
-        form = std::make_unique<ui::MainWindow>(state, services);
+        form = std::make_unique<ui::MainWindow>(state, services, link);
         form->load();
     }
     ui::MainWindow &f() { return *form; }

@@ -1,5 +1,6 @@
 #include "../engine/decoderfixture.h"
 
+#include "control/instrument.h"
 #include "engine/sweepsession.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
@@ -58,17 +59,18 @@ struct Window {
     platform::MemorySettingsStore settings;
     platform::RecordingWindowOrder order;
     platform::Services services;
+    na::control::Instrument instrument{serial};
     std::unique_ptr<ui::MainWindow> form;
 
     explicit Window(int discovered = 1)
     {
-        state.link.DiscoveredPort = std::uint8_t(discovered);
+        instrument.linkState().DiscoveredPort = std::uint8_t(discovered);
         services.boxes = &boxes;
         services.settings = &settings;
         services.windowOrder = &order;
         services.serial = &serial;
         services.clock = [] { return QTime(14, 5, 9); };
-        form = std::make_unique<ui::MainWindow>(state, services);
+        form = std::make_unique<ui::MainWindow>(state, services, instrument);
         form->load();
     }
     ui::MainWindow &f() { return *form; }

@@ -1,3 +1,4 @@
+#include "control/instrument.h"
 #include "engine/sweepsession.h"
 #include "formats/calibrationfile.h"
 #include "formats/setupfile.h"
@@ -48,17 +49,18 @@ struct Bench {
     platform::RecordingWindowOrder order;
     platform::Services services;
     QTemporaryDir dir;
+    na::control::Instrument instrument{serial};
     std::unique_ptr<ui::MainWindow> form;
 
     Bench()
     {
-        state.link.DiscoveredPort = 1;
+        instrument.linkState().DiscoveredPort = 1;
         services.boxes = &boxes;
         services.settings = &settings;
         services.windowOrder = &order;
         services.serial = &serial;
         services.clock = [] { return QTime(14, 5, 9); };
-        form = std::make_unique<ui::MainWindow>(state, services);
+        form = std::make_unique<ui::MainWindow>(state, services, instrument);
         form->load();
     }
     ui::MainWindow &f() { return *form; }

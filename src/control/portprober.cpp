@@ -1,11 +1,11 @@
-#include "link/portprober.h"
+#include "control/portprober.h"
 
 #include "platform/serialcontrol.h"
 #include "platform/serialsteps.h"
 #include "platform/services.h"
 #include "protocol/portprofile.h"
 
-namespace na::link {
+namespace na::control {
 
 PortProber::PortProber(platform::SerialFactory &serial, QObject *parent)
     : QObject(parent), m_port(serial.create())
@@ -23,7 +23,7 @@ PortProber::~PortProber()
     cancel();
 }
 
-void PortProber::probe(int port, int timeoutMs)
+std::optional<ProbeResult> PortProber::probe(int port, int timeoutMs)
 {
     cancel();
     m_portNumber = port;
@@ -40,10 +40,10 @@ void PortProber::probe(int port, int timeoutMs)
                               errorText = e.text();
                           });
     if (!sent) {
-        finish(ProbeResult::Outcome::OpenFailed, errorNumber, errorText);
-        return;
+        return finish(ProbeResult::Outcome::OpenFailed, errorNumber, errorText);
     }
     m_timeOut.start(timeoutMs);
+    return std::nullopt;
 }
 
 void PortProber::cancel()
@@ -65,7 +65,9 @@ void PortProber::onReceive()
     QByteArray input;
     if (!platform::IgnoreSerialError([&] { input = m_port->read(); }))
         return;
-    if (input.contains(char(protocol::kProbeAnswer)))
+    // The answer is the first byte of a read; another byte (a lower-case "a"
+    // too) is no answer, and a later read may still bring the "A".
+    if (!input.isEmpty() && quint8(input.at(0)) == protocol::kProbeAnswer)
         finish(ProbeResult::Outcome::Answered);
 }
 
@@ -75,7 +77,7 @@ void PortProber::onTimeOut()
         finish(ProbeResult::Outcome::NoAnswer);
 }
 
-void PortProber::finish(ProbeResult::Outcome outcome, int errorNumber, const QString &errorText)
+ProbeResult PortProber::finish(ProbeResult::Outcome outcome, int errorNumber, const QString &errorText)
 {
     ProbeResult result;
     result.port = m_portNumber;
@@ -89,6 +91,7 @@ void PortProber::finish(ProbeResult::Outcome outcome, int errorNumber, const QSt
         if (generation == m_generation)
             emit finished(result);
     });
+    return result;
 }
 
-}  // namespace na::link
+}  // namespace na::control

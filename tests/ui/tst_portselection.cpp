@@ -1,10 +1,11 @@
-#include "link/linkstate.h"
-#include "link/portselection.h"
+// The port menu's choice: the Instrument reopens its data port on the
+// chosen port, and the window's port menu shows the check marks and the boxes.
+
+#include "platform/services.h"
 #include "support/fakeserialcontrol.h"
-#include "support/scriptedboxservice.h"
 #include "support/unopenabledevice.h"
 
-#include "portmenurecorder.h"
+#include "portmenubench.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,8 +15,6 @@
 #include <memory>
 
 using namespace na::platform;
-using na::link::LinkState;
-using na::link::PortSelection;
 
 Q_DECLARE_METATYPE(QList<int>)
 
@@ -71,13 +70,30 @@ private:
     QStringList m_failing;
 };
 
+// Makes the data port (the first control it makes) a StepFailingControl.
+class StepFailingFactory : public SerialFactory {
+public:
+    explicit StepFailingFactory(QStringList failing) : m_failing(std::move(failing)) {}
+    std::unique_ptr<SerialControl> create() override
+    {
+        if (m_made++ == 0)
+            return std::make_unique<StepFailingControl>(bus, m_failing);
+        return std::make_unique<FakeSerialControl>(bus);
+    }
+    std::shared_ptr<FakeSerialBus> bus = std::make_shared<FakeSerialBus>();
+
+private:
+    QStringList m_failing;
+    int m_made = 0;
+};
+
 // A port selection on a fake data port, with other programs holding ports.
 struct Bench {
     explicit Bench(int busyPorts, const QStringList &failing = {})
-        : bus(std::make_shared<FakeSerialBus>()), port(bus, failing)
+        : factory(failing), bus(factory.bus), view(factory),
+          port(static_cast<StepFailingControl &>(view.instrument.dataPort()))
     {
-        link.BusyPorts = std::uint8_t(busyPorts);
-        selection = std::make_unique<PortSelection>(view, port, link, boxes);
+        view.instrument.linkState().BusyPorts = std::uint8_t(busyPorts);
     }
     // Another program opens `number`.
     void take(int number)
@@ -90,17 +106,17 @@ struct Bench {
     void select(int item)
     {
         bus->calls.clear();
-        item == 1 ? selection->selectCom1() : selection->selectCom2();
+        view.instrument.selectPort(item);
     }
     QStringList dataLog() const { return port.log(); }
 
+    StepFailingFactory factory;
     std::shared_ptr<FakeSerialBus> bus;
-    StepFailingControl port;
+    PortMenuBench view;
+    StepFailingControl &port;
     std::vector<std::unique_ptr<FakeSerialControl>> others;
-    LinkState link;
-    PortMenuRecorder view;
-    ScriptedBoxService boxes;
-    std::unique_ptr<PortSelection> selection;
+    ScriptedBoxService &boxes = view.boxes;
+    const na::control::LinkState &link = view.instrument.linkState();
 };
 
 const QString kCom1Busy = QStringLiteral("COM1口已经被其它设备占用！只能用COM2口。");
@@ -183,8 +199,9 @@ private slots:
         b.view.calls.clear();
         b.select(item);
 
-        QCOMPARE(b.view.com1, checked == 1);
-        QCOMPARE(b.view.com2, checked == 2);
+        QCOMPARE(b.view.com1(), checked == 1);
+        QCOMPARE(b.view.com2(), checked == 2);
+        QCOMPARE(b.view.instrument.portInUse(), checked);
         QCOMPARE(b.boxes.messageTexts(), texts);
         for (const BoxRecord &r : b.boxes.messages()) {
             const bool refusal = r.box.text == kCom1Busy || r.box.text == kCom2Busy;
@@ -211,7 +228,7 @@ private slots:
             QCOMPARE(b.port.inputMode(), InputMode::Binary);
         }
         // Selection touches nothing but the check marks.
-        QCOMPARE(b.view.callsOf(QStringLiteral("panel")), QStringList());
+        QCOMPARE(b.view.statusText(), QStringLiteral("连接状态"));
         QCOMPARE(b.view.callsOf(QStringLiteral("command1")), QStringList());
         QCOMPARE(b.view.callsOf(QStringLiteral("items")), QStringList());
         QCOMPARE(b.link.BusyPorts, std::uint8_t(busy));

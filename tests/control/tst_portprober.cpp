@@ -2,7 +2,7 @@
 // probe byte, the answer among other bytes, the time-out, a port that cannot
 // be opened, and a result that never comes inside probe().
 
-#include "link/portprober.h"
+#include "control/portprober.h"
 
 #include "platform/portmap.h"
 #include "platform/pseudoterminal.h"
@@ -15,12 +15,12 @@
 #include <QtTest>
 
 using namespace na;
-using link::PortProber;
-using link::ProbeResult;
+using control::PortProber;
+using control::ProbeResult;
 using platform::FakeDelivery;
 using platform::FakeSerialFactory;
 
-Q_DECLARE_METATYPE(na::link::ProbeResult)
+Q_DECLARE_METATYPE(na::control::ProbeResult)
 
 namespace {
 

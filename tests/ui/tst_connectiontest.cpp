@@ -1,16 +1,15 @@
 // The connection test against the simulated instrument on pseudo-terminals
-// (the real serial control), and on fake ports for a port that cannot be opened.
+// (the real serial control), and on fake ports for a port that cannot be
+// opened: the Instrument runs it, the window's port menu shows it.
 
-#include "link/connectiontest.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "platform/portmap.h"
 #include "platform/qtserialfactory.h"
-#include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
 #include "support/unopenabledevice.h"
 
-#include "portmenurecorder.h"
+#include "portmenubench.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -18,7 +17,7 @@
 #include <memory>
 
 using namespace na::platform;
-using na::link::ConnectionTest;
+using na::control::Instrument;
 using na::sim::Misbehaviour;
 using na::sim::PtyInstrument;
 
@@ -75,8 +74,8 @@ char *toString(const Properties &p)
                                .arg(p.mode == InputMode::Binary ? "binary" : "text"));
 }
 
-// Instruments on pseudo-terminals mapped to COM1 and COM2, the main window's
-// two serial controls over them, and the test.
+// Instruments on pseudo-terminals mapped to COM1 and COM2, and the
+// Instrument's data and probe ports over them.
 struct PtyBench {
     // `kinds`: "A", "a" (answers that byte), "silent".
     PtyBench(const QString &com1, const QString &com2)
@@ -97,21 +96,21 @@ struct PtyBench {
             sims[n - 1] = std::move(sim);
         }
         factory = std::make_unique<QtSerialFactory>(map);
-        data = factory->create();
-        test = factory->create();
-        comms = std::make_unique<QSignalSpy>(test.get(), &SerialControl::comm);
-        connection = std::make_unique<ConnectionTest>(view, *data, *test, boxes);
+        view = std::make_unique<PortMenuBench>(*factory);
+        connection = &view->instrument;
+        data = &connection->dataPort();
+        test = &connection->probePort();
+        comms = std::make_unique<QSignalSpy>(test, &SerialControl::comm);
     }
 
     std::unique_ptr<PtyInstrument> sims[2];
     std::unique_ptr<QSignalSpy> probes[2];
     std::unique_ptr<QtSerialFactory> factory;
-    std::unique_ptr<SerialControl> data;
-    std::unique_ptr<SerialControl> test;
+    std::unique_ptr<PortMenuBench> view;
+    Instrument *connection = nullptr;
+    SerialControl *data = nullptr;
+    SerialControl *test = nullptr;
     std::unique_ptr<QSignalSpy> comms;
-    PortMenuRecorder view;
-    ScriptedBoxService boxes;
-    std::unique_ptr<ConnectionTest> connection;
 };
 
 }  // namespace
@@ -152,17 +151,16 @@ private slots:
         PtyBench b(com1, com2);
         if (QTest::currentTestFailed())
             return;
-        b.view.com1 = checked == 1;
-        b.view.com2 = checked == 2;
+        b.view->check(checked);
         configure(*b.data, checked, dataBefore);
         // Where nothing configured the data port, it gets the data port's
         // configuration on the checked port.
         const Properties expected = dataBefore == DataPort::Fresh
                                         ? Properties{checked, "57600,n,8,1", 20, 20, 512, InputMode::Binary}
                                         : propertiesOf(*b.data);
-        ConnectionTest &t = *b.connection;
+        Instrument &t = *b.connection;
 
-        t.start();
+        t.testConnection();
         QVERIFY(!b.data->isOpen());
         QVERIFY(b.test->isOpen());
         QCOMPARE(b.test->commPort(), checked);
@@ -170,52 +168,52 @@ private slots:
         QCOMPARE(b.test->inputLen(), 1);
         QCOMPARE(b.test->rThreshold(), 1);
         QCOMPARE(b.test->inputMode(), InputMode::Binary);
-        QVERIFY(!b.view.portItemsEnabled);
-        QVERIFY(t.timeOutTimer.isActive());
-        QCOMPARE(t.timeOutTimer.interval(), 100);
-        QVERIFY(t.isRunning());
-        t.timeOutTimer.setInterval(kHeld);
+        QVERIFY(!b.view->portItemsEnabled());
+        QVERIFY(t.testTimer().isActive());
+        QCOMPARE(t.testTimer().interval(), 100);
+        QVERIFY(t.isTesting());
+        t.testTimer().setInterval(kHeld);
 
         const QString n = QString::number(checked);
         if (connected) {
-            QTRY_COMPARE_WITH_TIMEOUT(b.boxes.messages().size(), 1, kWait);
-            const BoxRecord r = b.boxes.messages().first();
+            QTRY_COMPARE_WITH_TIMEOUT(b.view->boxes.messages().size(), 1, kWait);
+            const BoxRecord r = b.view->boxes.messages().first();
             QCOMPARE(r.box.text, QStringLiteral("      设备已连接 \n\n当前通信端口：COM") + n);
             QCOMPARE(r.box.title, QStringLiteral("网络分析仪连接状态"));
             QCOMPARE(r.box.icon, BoxIcon::None);
             QCOMPARE(r.box.buttons, BoxButtons::Ok);
-            QCOMPARE(b.view.statusText("status"), QStringLiteral("设备已连接在COM%1口").arg(n));
-            QVERIFY(b.view.command1);
-            QVERIFY(!t.isRunning());
+            QCOMPARE(b.view->statusText(), QStringLiteral("设备已连接在COM%1口").arg(n));
+            QVERIFY(b.view->command1());
+            QVERIFY(!t.isTesting());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(b.probes[checked - 1]->count() > 0, kWait);
             if (com1 == "a") {
                 // The wrong byte gives the menu back but the test goes on.
                 QTRY_VERIFY_WITH_TIMEOUT(b.comms->count() > 0, kWait);
-                QVERIFY(b.view.portItemsEnabled);
-                QVERIFY(t.isRunning());
+                QVERIFY(b.view->portItemsEnabled());
+                QVERIFY(t.isTesting());
                 QVERIFY(b.test->isOpen());
-                QCOMPARE(b.boxes.messages().size(), 0);
+                QCOMPARE(b.view->boxes.messages().size(), 0);
             }
-            QCOMPARE(b.view.statusText("status"), QStringLiteral("连接状态"));
-            t.onTimeOut();
-            QCOMPARE(b.boxes.messages().size(), 1);
-            const BoxRecord r = b.boxes.messages().first();
+            QCOMPARE(b.view->statusText(), QStringLiteral("连接状态"));
+            t.testTimedOut();
+            QCOMPARE(b.view->boxes.messages().size(), 1);
+            const BoxRecord r = b.view->boxes.messages().first();
             QCOMPARE(r.box.text, QStringLiteral("在COM%1口未发现设备").arg(n));
             QCOMPARE(r.box.title, QStringLiteral("设备连接状态"));
             QCOMPARE(r.box.icon, BoxIcon::Exclamation);
             QCOMPARE(r.box.buttons, BoxButtons::Ok);
-            QCOMPARE(b.view.statusText("status"), QStringLiteral("在COM%1口未发现设备").arg(n));
+            QCOMPARE(b.view->statusText(), QStringLiteral("在COM%1口未发现设备").arg(n));
             // The start button keeps its state.
-            QCOMPARE(b.view.callsOf("command1"), QStringList());
-            QVERIFY(!t.isRunning());
+            QCOMPARE(b.view->callsOf("command1"), QStringList());
+            QVERIFY(!t.isTesting());
         }
         QVERIFY(!b.test->isOpen());
-        QVERIFY(b.view.portItemsEnabled);
+        QVERIFY(b.view->portItemsEnabled());
         QVERIFY(b.data->isOpen());
         QCOMPARE(propertiesOf(*b.data), expected);
         // The test never moves the check mark.
-        QCOMPARE(b.view.callsOf("com1 ") + b.view.callsOf("com2 "), QStringList());
+        QCOMPARE(b.view->callsOf("com1 ") + b.view->callsOf("com2 "), QStringList());
     }
 
     // An "A" left waiting on the line from before is no answer: the test
@@ -228,14 +226,14 @@ private slots:
             return;
         configure(*b.data, 1, DataPort::Closed);
         QVERIFY(b.sims[0]->sendRaw("A"));
-        ConnectionTest &t = *b.connection;
-        t.start();
-        t.timeOutTimer.setInterval(kHeld);
+        Instrument &t = *b.connection;
+        t.testConnection();
+        t.testTimer().setInterval(kHeld);
         QTRY_VERIFY_WITH_TIMEOUT(b.comms->count() > 0, kWait);
-        QVERIFY(t.isRunning());
-        QCOMPARE(b.boxes.messages().size(), 0);
-        t.onTimeOut();
-        QCOMPARE(b.boxes.messageTexts(), QStringList{QStringLiteral("在COM1口未发现设备")});
+        QVERIFY(t.isTesting());
+        QCOMPARE(b.view->boxes.messages().size(), 0);
+        t.testTimedOut();
+        QCOMPARE(b.view->boxes.messageTexts(), QStringList{QStringLiteral("在COM1口未发现设备")});
     }
 
     // A test started while one runs starts afresh: the test port is closed and
@@ -246,19 +244,19 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         configure(*b.data, 1, DataPort::Open);
-        ConnectionTest &t = *b.connection;
-        t.start();
-        t.timeOutTimer.setInterval(kHeld);
-        t.start();
-        QCOMPARE(b.boxes.messages().size(), 0);   // no "already open" error
-        QVERIFY(t.timeOutTimer.isActive());
-        QCOMPARE(t.timeOutTimer.interval(), 100);
-        t.timeOutTimer.setInterval(kHeld);
+        Instrument &t = *b.connection;
+        t.testConnection();
+        t.testTimer().setInterval(kHeld);
+        t.testConnection();
+        QCOMPARE(b.view->boxes.messages().size(), 0);   // no "already open" error
+        QVERIFY(t.testTimer().isActive());
+        QCOMPARE(t.testTimer().interval(), 100);
+        t.testTimer().setInterval(kHeld);
         QTRY_COMPARE_WITH_TIMEOUT(b.probes[0]->count(), 2, kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(b.boxes.messages().size(), 1, kWait);
-        QCOMPARE(b.boxes.messages().first().box.title, QStringLiteral("网络分析仪连接状态"));
-        QCOMPARE(b.view.statusText("status"), QStringLiteral("设备已连接在COM1口"));
-        QVERIFY(!t.isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(b.view->boxes.messages().size(), 1, kWait);
+        QCOMPARE(b.view->boxes.messages().first().box.title, QStringLiteral("网络分析仪连接状态"));
+        QCOMPARE(b.view->statusText(), QStringLiteral("设备已连接在COM1口"));
+        QVERIFY(!t.isTesting());
         QVERIFY(b.data->isOpen());
         QCOMPARE(b.data->commPort(), 1);
     }
@@ -282,15 +280,16 @@ private slots:
         QFETCH(QStringList, texts);
 
         FakeSerialFactory factory;
-        auto data = factory.create();
-        auto test = factory.create();
-        PortMenuRecorder view;
-        ScriptedBoxService boxes;
-        ConnectionTest t(view, *data, *test, boxes);
+        PortMenuBench bench(factory);
+        PortMenuBench *view = &bench;
+        Instrument &t = bench.instrument;
+        SerialControl *data = &t.dataPort();
+        SerialControl *test = &t.probePort();
+        ScriptedBoxService &boxes = bench.boxes;
         configure(*data, 1, DataPort::Open);
         factory.setOpenError(1, kErrPortInUse);
 
-        t.start();
+        t.testConnection();
         QCOMPARE(boxes.messageTexts(), texts.mid(0, 2));
         for (const BoxRecord &r : boxes.messages()) {
             QCOMPARE(r.box.title, QStringLiteral("串口错误"));
@@ -298,24 +297,24 @@ private slots:
             QCOMPARE(r.box.buttons, BoxButtons::Ok);
         }
         // What comes after the failures still ran.
-        QVERIFY(t.timeOutTimer.isActive());
-        QCOMPARE(t.timeOutTimer.interval(), 100);
-        QVERIFY(!view.portItemsEnabled);
+        QVERIFY(t.testTimer().isActive());
+        QCOMPARE(t.testTimer().interval(), 100);
+        QVERIFY(!view->portItemsEnabled());
 
         boxes.answerMessage(BoxButton::Ok, [&](const BoxRecord &) {
             // The menu stays disabled while the report is open.
-            QVERIFY(!view.portItemsEnabled);
+            QVERIFY(!view->portItemsEnabled());
             if (freedDuringReport)
                 factory.setOpenError(1, 0);
         });
-        t.onTimeOut();
+        t.testTimedOut();
         QCOMPARE(boxes.messageTexts(), texts);
         QCOMPARE(boxes.messages()[2].box.title, QStringLiteral("设备连接状态"));
-        QCOMPARE(view.statusText("status"), QStringLiteral("在COM1口未发现设备"));
+        QCOMPARE(view->statusText(), QStringLiteral("在COM1口未发现设备"));
         if (!freedDuringReport)
             QCOMPARE(boxes.messages()[3].box.title, QStringLiteral("串口错误"));
-        QVERIFY(view.portItemsEnabled);
-        QVERIFY(!t.isRunning());
+        QVERIFY(view->portItemsEnabled());
+        QVERIFY(!t.isTesting());
         QCOMPARE(data->isOpen(), freedDuringReport);
         QVERIFY(!test->isOpen());
     }
@@ -329,18 +328,18 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         configure(*b.data, 1, DataPort::Closed);
-        ConnectionTest &t = *b.connection;
+        Instrument &t = *b.connection;
         QString advice;
         {
             UnopenableDevice denied(b.sims[0]->devicePath());
             QVERIFY(denied.isValid());
             advice = denied.advice();
-            t.start();
-            t.timeOutTimer.setInterval(kHeld);
-            t.onTimeOut();
+            t.testConnection();
+            t.testTimer().setInterval(kHeld);
+            t.testTimedOut();
         }
         const QString start = QStringLiteral("打开串口遇到一个错误！  ");
-        QCOMPARE(b.boxes.messageTexts(),
+        QCOMPARE(b.view->boxes.messageTexts(),
                  (QStringList{start + QStringLiteral("\n") + advice, start, QStringLiteral("在COM1口未发现设备"),
                               QStringLiteral("打开串口遇到一个错误\n") + advice}));
         QVERIFY(!b.test->isOpen());

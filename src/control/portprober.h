@@ -2,21 +2,23 @@
 // Asks one serial port whether the analyser is there: opens it with the
 // probe configuration (57600,N,8,1, bytes read one at a time), empties its
 // input so a stale byte is not taken for an answer, writes the probe byte
-// "T" and waits for the answer "A". Any other byte is ignored. No window:
-// the start-up discovery and the command line both use it.
+// "T" and waits for the answer "A": the first byte of a read (one byte at a
+// time). Any other byte is ignored. No window: the Instrument owns the one
+// prober that discovery uses, in the window and on the command line.
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace na::platform {
 class SerialControl;
 class SerialFactory;
 }  // namespace na::platform
 
-namespace na::link {
+namespace na::control {
 
 // Each port gets this long in the start-up discovery.
 inline constexpr int kDiscoveryProbeMs = 1000;
@@ -43,7 +45,9 @@ public:
     // Probes port `port` (1 for COM1, 2 for COM2). finished() comes once,
     // from the event loop, never inside probe(); the port is closed by
     // then. A probe still running, or a result not yet told, is dropped.
-    void probe(int port, int timeoutMs = kDiscoveryProbeMs);
+    // The OpenFailed result at once when the probe could not go out
+    // (finished() tells it as well).
+    std::optional<ProbeResult> probe(int port, int timeoutMs = kDiscoveryProbeMs);
     // Drops a running probe (and a result not yet told); closes the port.
     void cancel();
     bool isProbing() const { return m_probing; }
@@ -51,12 +55,12 @@ public:
     platform::SerialControl &probePort() { return *m_port; }
 
 signals:
-    void finished(const na::link::ProbeResult &result);
+    void finished(const na::control::ProbeResult &result);
 
 private:
     void onReceive();
     void onTimeOut();
-    void finish(ProbeResult::Outcome outcome, int errorNumber = 0, const QString &errorText = {});
+    ProbeResult finish(ProbeResult::Outcome outcome, int errorNumber = 0, const QString &errorText = {});
 
     std::unique_ptr<platform::SerialControl> m_port;
     QTimer m_timeOut;
@@ -65,4 +69,4 @@ private:
     quint64 m_generation = 0;  // counts probes and cancels
 };
 
-}  // namespace na::link
+}  // namespace na::control

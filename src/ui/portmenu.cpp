@@ -1,0 +1,122 @@
+#include "ui/portmenu.h"
+
+#include "ui/keyedstatusbar.h"
+
+#include "control/instrument.h"
+#include "platform/boxes.h"
+#include "platform/portdiagnosis.h"
+
+#include <QAbstractButton>
+#include <QAction>
+
+namespace na::ui {
+
+using control::LinkStatus;
+using platform::BoxIcon;
+
+namespace {
+
+const QString kStatusKey = QStringLiteral("status");
+
+}  // namespace
+
+QString PortMenu::com1BusyText() { return QStringLiteral("COM1口已经被其它设备占用！只能用COM2口。"); }
+QString PortMenu::com2BusyText() { return QStringLiteral("COM2口已被其它设备占用！只能用COM1口。"); }
+QString PortMenu::com1ErrorText() { return QStringLiteral("打开串口遇到一个错误。 "); }
+QString PortMenu::com2ErrorText() { return QStringLiteral("打开串口遇到一个错误。"); }
+QString PortMenu::testStartErrorText() { return QStringLiteral("打开串口遇到一个错误！  "); }
+QString PortMenu::testEndErrorText() { return QStringLiteral("打开串口遇到一个错误"); }
+
+QString PortMenu::connectedText(int digit)
+{
+    return QStringLiteral("      设备已连接 ") + QStringLiteral("\n\n") + QStringLiteral("当前通信端口：COM")
+           + QString::number(digit);
+}
+
+QString PortMenu::connectedTitle() { return QStringLiteral("网络分析仪连接状态"); }
+
+QString PortMenu::connectedStatus(int port)
+{
+    return QStringLiteral("设备已连接在COM") + QString::number(port) + QStringLiteral("口");
+}
+
+QString PortMenu::notFoundText(int port)
+{
+    return QStringLiteral("在COM") + QString::number(port) + QStringLiteral("口未发现设备");
+}
+
+QString PortMenu::notFoundTitle() { return QStringLiteral("设备连接状态"); }
+
+PortMenu::PortMenu(control::Instrument &instrument, const Controls &controls, platform::BoxService &boxes,
+                   QObject *parent)
+    : QObject(parent), m_instrument(instrument), m_controls(controls), m_boxes(boxes)
+{
+    connect(&m_instrument, &control::Instrument::portChanged, this, &PortMenu::showPort);
+    connect(&m_instrument, &control::Instrument::selectionAllowed, this, &PortMenu::setPortItemsEnabled);
+    connect(&m_instrument, &control::Instrument::linkChanged, this, &PortMenu::onLinkChanged);
+}
+
+void PortMenu::showDiscovered(int discoveredPort)
+{
+    m_instrument.usePort(discoveredPort == 2 ? 2 : 1);
+    showPort(m_instrument.portInUse());
+    if (discoveredPort == 1 || discoveredPort == 2) {
+        m_controls.panels->setPanelText(kStatusKey, connectedStatus(discoveredPort));
+        m_controls.start->setEnabled(true);
+    }
+}
+
+void PortMenu::showPort(int port)
+{
+    m_controls.com1->setChecked(port == 1);
+    m_controls.com2->setChecked(port == 2);
+}
+
+void PortMenu::setPortItemsEnabled(bool enabled)
+{
+    for (QAction *item : {m_controls.com1, m_controls.com2, m_controls.device}) {
+        if (item)
+            item->setEnabled(enabled);
+    }
+}
+
+void PortMenu::showError(const QString &text, const LinkStatus &status)
+{
+    platform::ShowMessage(m_boxes, platform::withOpenErrorHint(text, status.error->number, status.device),
+                          QStringLiteral("串口错误"), BoxIcon::Critical);
+}
+
+void PortMenu::onLinkChanged(const LinkStatus &status)
+{
+    switch (status.action) {
+    case LinkStatus::Action::Discovery:
+        return;  // the discovery window's
+    case LinkStatus::Action::Selection:
+        if (status.error)
+            showError(status.port == 1 ? com1ErrorText() : com2ErrorText(), status);
+        else if (status.state == LinkStatus::State::Busy)
+            platform::ShowMessage(m_boxes, status.port == 1 ? com1BusyText() : com2BusyText(),
+                                  QStringLiteral("串口状态"), BoxIcon::Critical);
+        return;
+    case LinkStatus::Action::TestStart:
+        if (status.error)
+            showError(testStartErrorText(), status);
+        return;
+    case LinkStatus::Action::TestEnd:
+        break;
+    }
+    if (status.error) {
+        showError(testEndErrorText(), status);
+        return;
+    }
+    if (status.state == LinkStatus::State::Connected) {
+        m_controls.panels->setPanelText(kStatusKey, connectedStatus(status.port));
+        platform::ShowMessage(m_boxes, connectedText(m_instrument.portInUse()), connectedTitle(), BoxIcon::None);
+        m_controls.start->setEnabled(true);
+    } else if (status.state == LinkStatus::State::NotFound) {
+        m_controls.panels->setPanelText(kStatusKey, notFoundText(status.port));
+        platform::ShowMessage(m_boxes, notFoundText(status.port), notFoundTitle(), BoxIcon::Exclamation);
+    }
+}
+
+}  // namespace na::ui
