@@ -24,9 +24,11 @@ void Instrument::makePorts()
     // The data port first: a test's factory may tell its controls apart by order.
     m_dataPort = m_serial->create();
     m_prober = std::make_unique<PortProber>(*m_serial);
-    m_dataPort->setObjectName(QStringLiteral("dataPort"));
+    // The old names of the main window's two serial controls.
+    m_dataPort->setObjectName(QStringLiteral("MSComm1"));
+    probePort().setObjectName(QStringLiteral("MSComm2"));
     connect(m_prober.get(), &PortProber::finished, this, &Instrument::onProbeFinished);
-    m_testTimer.setObjectName(QStringLiteral("connectionTestTimer"));
+    m_testTimer.setObjectName(QStringLiteral("Timer3"));
     connect(&m_testTimer, &QTimer::timeout, this, &Instrument::testTimedOut);
     connect(&probePort(), &platform::SerialControl::comm, this, &Instrument::onTestAnswer);
 }
