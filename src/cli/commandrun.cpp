@@ -8,12 +8,12 @@
 #include "engine/sweepsession.h"
 #include "engine/sweepwatchdog.h"
 #include "engine/version.h"
-#include "formats/atomicfile.h"
 #include "formats/calibrationfile.h"
 #include "formats/partlog.h"
 #include "formats/setupfile.h"
 #include "link/portprober.h"
 #include "numeric/numtext.h"
+#include "platform/atomicfile.h"
 #include "platform/deviceresolver.h"
 #include "platform/portdiagnosis.h"
 #include "platform/qtserialfactory.h"
@@ -465,7 +465,7 @@ void CommandRun::onCalibrationEnded()
     }
     formats::AddOrReplaceSlot(m_set, *made);
     QString error;
-    if (!formats::WriteFileAtomically(m_options.calibrationPath, formats::CalibrationFileBytes(m_set), &error)) {
+    if (!platform::WriteFileAtomically(m_options.calibrationPath, formats::CalibrationFileBytes(m_set), &error)) {
         finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), error));
         return;
     }
@@ -494,7 +494,7 @@ void CommandRun::onOpenEnded()
     }
     formats::AddOrReplaceSlot(m_set, *made);
     QString error;
-    if (!formats::WriteFileAtomically(m_options.calibrationPath, formats::CalibrationFileBytes(m_set), &error)) {
+    if (!platform::WriteFileAtomically(m_options.calibrationPath, formats::CalibrationFileBytes(m_set), &error)) {
         finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), error));
         return;
     }

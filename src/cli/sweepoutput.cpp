@@ -1,6 +1,6 @@
 #include "cli/sweepoutput.h"
 
-#include "formats/atomicfile.h"
+#include "platform/atomicfile.h"
 
 #include <QJsonObject>
 
@@ -97,7 +97,7 @@ bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error,
     const QByteArray bytes = wholeBytes(sweep, jsonExtra);
     if (m_path.isEmpty())
         return writeStandardOutput(bytes, error);
-    return formats::WriteFileAtomically(m_path, bytes, error);
+    return platform::WriteFileAtomically(m_path, bytes, error);
 }
 
 bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString *error,

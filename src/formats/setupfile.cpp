@@ -1,5 +1,7 @@
 #include "setupfile.h"
 
+#include "platform/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -476,9 +477,7 @@ std::optional<QString> WriteSetupFile(const QString &path, const engine::SweepRe
     QString calibrationText;
     if (!calibrationPath.isEmpty())
         calibrationText = QDir(QFileInfo(path).absolutePath()).relativeFilePath(calibrationPath);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SetupBytes(request, calibrationText, limits, bins)) < 0
-        || !file.commit())
+    if (!platform::WriteFileAtomically(path, SetupBytes(request, calibrationText, limits, bins), nullptr))
         return QStringLiteral("无法写入配置文件 %1").arg(path);
     return std::nullopt;
 }

@@ -1,9 +1,10 @@
 #include "platform/qsettingsstore.h"
 
+#include "platform/atomicfile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -160,13 +161,6 @@ QByteArray salvage(const QByteArray &bytes)
             kept.append(line).append('\n');
     });
     return kept;
-}
-
-// Replaces the file with `bytes` whole, or leaves it as it was.
-bool replaceFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 QByteArray readAll(const QString &path, bool *ok)
@@ -342,7 +336,7 @@ QSettingsStore::Opened &QSettingsStore::open(const QString &app)
         // Once the original is safe, the file keeps every line that can be
         // read and QSettings reads it again.
         const QByteArray kept = salvage(original);
-        if (keepOriginal(*opened, original) && kept != original && replaceFile(path, kept))
+        if (keepOriginal(*opened, original) && kept != original && WriteFileAtomically(path, kept, nullptr))
             opened->stale = true;
     }
     if (opened->state.writable)
@@ -383,7 +377,7 @@ std::optional<bool> QSettingsStore::saveInPlace(Opened &opened, const QString &s
     const std::optional<QByteArray> edited = spliced(bytes, section, order, lines);
     if (!edited)
         return std::nullopt;
-    if (!replaceFile(path, *edited)) {
+    if (!WriteFileAtomically(path, *edited, nullptr)) {
         opened.state.writable = false;
         return false;
     }

@@ -2,10 +2,10 @@
 
 #include "engine/sweepsession.h"
 #include "engine/messages.h"
-#include "formats/atomicfile.h"
 #include "link/connectiontest.h"
 #include "link/portselection.h"
 #include "numeric/numtext.h"
+#include "platform/atomicfile.h"
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
@@ -650,7 +650,7 @@ void MainWindow::saveImage()
         QBuffer buffer(&bytes);
         encoded = buffer.open(QIODevice::WriteOnly) && capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
     }
-    if (!encoded || !formats::WriteFileAtomically(r.fileName, bytes, nullptr)) {
+    if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, nullptr)) {
         platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;

@@ -6,7 +6,7 @@
 
 #include "engine/sweepsession.h"
 #include "engine/version.h"
-#include "formats/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "formats/calibrationfile.h"
 #include "formats/sweepfile.h"
 #include "numeric/numtext.h"
@@ -151,7 +151,7 @@ void MainWindow::updateCalibrationItems()
 bool MainWindow::writeWholeFile(const QString &path, const QByteArray &bytes)
 {
     QString reason;
-    if (formats::WriteFileAtomically(path, bytes, &reason))
+    if (platform::WriteFileAtomically(path, bytes, &reason))
         return true;
     platform::ShowMessage(*m_services.boxes, WriteErrorText(path, reason), platform::ApplicationTitle(),
                           platform::BoxIcon::Critical);

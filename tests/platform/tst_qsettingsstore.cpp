@@ -1,6 +1,7 @@
 #include "support/memorysettingsstore.h"
 #include "platform/qsettingsstore.h"
 #include "readonlyfolder.h"
+#include "support/filesizelimit.h"
 
 #include <QtTest>
 
@@ -193,6 +194,27 @@ private slots:
         QVERIFY(!next.state(kApp).damaged);
         QCOMPARE(next.getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("2"));
         QCOMPARE(next.getSetting(kApp, "bulk", "Key_7", "none"), QString(100, QLatin1Char('x')));
+    }
+
+    // A disk that fills while a large store is edited in place: the store
+    // stays as it was, the save fails and the note says so.
+    void largeStoreOnAFullDiskStaysWhole()
+    {
+        StoreFolder dir;
+        const QByteArray before = "[settings]\nBack_Color=1\n" + largeBulk();
+        dir.write(before);
+        QSettingsStore store(dir.folder);
+        QCOMPARE(store.getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("1"));
+        bool saved = true;
+        {
+            FileSizeLimit full(1024 * 1024);
+            QVERIFY(full.active());
+            saved = store.saveSettings(kApp, kSection, {{"Back_Color", "2"}});
+        }
+        QVERIFY(!saved);
+        QVERIFY(!saveFailedNote(store.state(kApp)).isEmpty());
+        QCOMPARE(readFile(dir.file), before);
+        QCOMPARE(QDir(dir.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("网络分析仪.conf")});
     }
 
     // An escaped group name may be ours in disguise: QSettings writes that

@@ -406,14 +406,17 @@ private slots:
     {
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("box");
-        QTest::newRow("bitmap") << "bitmap" << "保存文件时发生错误";
-        QTest::newRow("export") << "export" << "无法写入文件";
-        QTest::newRow("calibration") << "calibration" << "无法写入文件";
+        QTest::addColumn<int>("room");  // bytes a file may take, below the file's size
+        QTest::newRow("bitmap") << "bitmap" << "保存文件时发生错误" << 1000;
+        QTest::newRow("export") << "export" << "无法写入文件" << 1000;
+        QTest::newRow("calibration") << "calibration" << "无法写入文件" << 1000;
+        QTest::newRow("setup") << "setup" << "无法写入配置文件" << 64;
     }
     void failedWriteKeepsTheEarlierFile()
     {
         QFETCH(QString, writer);
         QFETCH(QString, box);
+        QFETCH(int, room);
         QTemporaryDir dir;
         const QString path = dir.filePath(writer == "bitmap" ? "波形图" : "earlier.json");
         const QByteArray earlier(600, 'e');
@@ -427,13 +430,15 @@ private slots:
         QVERIFY(!p.f().capturedImage.isNull());
         p.boxes.clear();
         {
-            platform::FileSizeLimit full(1000);  // each of the three files is larger
+            platform::FileSizeLimit full(room);
             QVERIFY(full.active());
             p.boxes.answerSave({SaveOutcome::Accepted, path, {}, writer == "export" ? "JSON 文件 (*.json)" : QString()});
             if (writer == "bitmap")
                 p.f().saveImageButton->click();
             else if (writer == "export")
                 p.f().exportAction->trigger();
+            else if (writer == "setup")
+                p.f().saveSetupAction->trigger();
             else
                 p.f().saveCalibrationAction->trigger();
         }
@@ -449,10 +454,12 @@ private slots:
             p.f().saveImageButton->click();
         else if (writer == "export")
             p.f().exportAction->trigger();
+        else if (writer == "setup")
+            p.f().saveSetupAction->trigger();
         else
             p.f().saveCalibrationAction->trigger();
         QCOMPARE(p.boxes.messages().size(), 1);
-        QVERIFY(readAll(path).size() > 1000);
+        QVERIFY(readAll(path).size() > room);
     }
 
     // The picture's format follows the filter; the name stays as typed.

@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-namespace na::formats {
+namespace na::platform {
 
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
@@ -28,4 +28,4 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     return true;
 }
 
-}  // namespace na::formats
+}  // namespace na::platform

@@ -1,4 +1,4 @@
-#include "formats/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -11,7 +11,7 @@
 
 #include <csignal>
 
-using na::formats::WriteFileAtomically;
+using na::platform::WriteFileAtomically;
 using na::platform::FileSizeLimit;
 
 namespace {

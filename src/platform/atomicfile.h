@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace na::formats {
+namespace na::platform {
 
 // Writes `bytes` as the whole content of `path` through a temporary file in
 // the same folder, renamed over `path` at the end (QSaveFile, no direct-write
@@ -13,4 +13,4 @@ namespace na::formats {
 // `error` (when not null) holds the reason as the system gives it.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
-}  // namespace na::formats
+}  // namespace na::platform
