@@ -1,5 +1,6 @@
 #include "setupfile.h"
 
+#include "formats/jsonreader.h"
 #include "platform/atomicfile.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include <cmath>
 
@@ -46,17 +46,16 @@ public:
 
     Setup read(const QByteArray &bytes)
     {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-        if (parseError.error != QJsonParseError::NoError)
+        const JsonReadResult read = ReadJsonObject(bytes);
+        if (read.fault && read.fault->kind == JsonFault::Kind::NotObject)
+            throw Refusal{{Kind::NotJson, QString(),
+                           QStringLiteral("配置文件 %1 的内容不是 JSON 对象").arg(m_fileName)}};
+        if (read.fault)
             throw Refusal{{Kind::NotJson, QString(),
                            QStringLiteral("配置文件 %1 不是有效的 JSON（位置 %2）")
                                .arg(m_fileName)
-                               .arg(parseError.offset)}};
-        if (!document.isObject())
-            throw Refusal{{Kind::NotJson, QString(),
-                           QStringLiteral("配置文件 %1 的内容不是 JSON 对象").arg(m_fileName)}};
-        const QJsonObject top = document.object();
+                               .arg(read.fault->offset)}};
+        const QJsonObject &top = *read.object;
 
         // A foreign file is named as such before its members are looked at.
         if (top.value(QLatin1String("format")) != QJsonValue(QLatin1String(kSetupFormatName)))
