@@ -3,6 +3,7 @@
 // fake data port, scripted boxes, and every folder of the user (home,
 // configuration, data) in a temporary folder of this run.
 
+#include "control/calibrationstore.h"
 #include "engine/sweepsession.h"
 #include "support/filesizelimit.h"
 #include "engine/version.h"
@@ -17,6 +18,7 @@
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
 #include "ui/keyedstatusbar.h"
+#include "ui/fileactions.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
@@ -299,7 +301,7 @@ private slots:
         QVERIFY(p.measure("R=4.7k||C=2.2n"));
         QVERIFY(p.f().exportAction->isEnabled());
         p.boxes.clear();
-        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::MainWindow::ExportFilters()[filter]});
+        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::FileActions::ExportFilters()[filter]});
         p.f().exportAction->trigger();
         QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
         const BoxRecord dialog = p.boxes.boxes().last();
@@ -667,7 +669,7 @@ private slots:
     // the next window shows, and the first sweep asks nothing.
     void rememberedCalibrationRoundTrip()
     {
-        const QString remembered = ui::MainWindow::RememberedCalibrationPath();
+        const QString remembered = control::CalibrationStore::RememberedPath();
         QVERIFY(remembered.startsWith(QDir::homePath()));
         QFile::remove(remembered);
         QStringList before;
@@ -725,7 +727,7 @@ private slots:
     // that names the file, and nothing calibrated.
     void damagedRememberedFileAtStart()
     {
-        const QString remembered = ui::MainWindow::RememberedCalibrationPath();
+        const QString remembered = control::CalibrationStore::RememberedPath();
         QDir().mkpath(QFileInfo(remembered).absolutePath());
         QVERIFY(writeBytes(remembered, "{\"format\": \"network-analyser-calibration\""));
         platform::QSettingsStore().saveSetting(kApp, "calibration", "Remember", "True");
