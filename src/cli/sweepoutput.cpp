@@ -112,17 +112,16 @@ bool SweepOutput::writeOut(const QByteArray &bytes, QString *error)
         return writeStandardOutput(bytes, error);
     if (!m_file) {
         auto file = std::make_unique<QFile>(m_path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Unbuffered: each sweep reaches the file in one write.
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             *error = file->errorString();
             return false;
         }
         m_file = std::move(file);
     }
-    if (m_file->write(bytes) != bytes.size() || !m_file->flush()) {
-        *error = m_file->errorString();
-        return false;
-    }
-    return true;
+    // A sweep that does not fit is taken back whole: the file keeps the
+    // sweeps before it, never a part of one.
+    return platform::AppendWhole(*m_file, bytes, error);
 }
 
 }  // namespace na::cli

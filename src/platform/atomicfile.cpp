@@ -1,5 +1,6 @@
 #include "atomicfile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace na::platform {
@@ -25,6 +26,18 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         return fail(file.errorString());
     if (!file.commit())
         return fail(file.errorString());
+    return true;
+}
+
+bool AppendWhole(QFile &file, const QByteArray &bytes, QString *error)
+{
+    const qint64 end = file.size();
+    if (!file.seek(end) || file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.resize(end);  // a part of the record goes; a failed cut leaves no worse
+        return false;
+    }
     return true;
 }
 

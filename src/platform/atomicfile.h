@@ -1,8 +1,11 @@
 #pragma once
-// Writing a whole file so that it is never seen half written.
+// The program's one writer of files: a whole file written so that it is
+// never seen half written, and a record appended whole or not at all.
 
 #include <QByteArray>
 #include <QString>
+
+class QFile;
 
 namespace na::platform {
 
@@ -12,5 +15,12 @@ namespace na::platform {
 // Returns false when it could not, leaving an earlier file as it was; then
 // `error` (when not null) holds the reason as the system gives it.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+// Appends `bytes` (one record: a line, a sweep's rows) to the end of the open
+// `file`, open unbuffered for writing, in one write. When it falls short (a
+// full disk) the file is cut back to where it ended, so that it holds whole
+// records only and the next record does not join a part of this one. False
+// then, with the reason in `error` (when not null).
+bool AppendWhole(QFile &file, const QByteArray &bytes, QString *error);
 
 }  // namespace na::platform
