@@ -3,8 +3,8 @@
 #include "formats/jsonreader.h"
 #include "formats/sweepfile.h"
 #include "numeric/numtext.h"
+#include "platform/filereader.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -344,13 +344,21 @@ CalibrationReadResult ReadCalibration(const QByteArray &bytes, const QString &fi
 
 CalibrationReadResult ReadCalibrationFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("无法打开（%1）").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("读取失败（%1）").arg(file.errorString()));
-    return ReadCalibration(bytes, path);
+    const platform::FileRead read = platform::ReadWholeFile(path);
+    switch (read.fault) {
+    case platform::FileRead::Fault::None:
+        break;
+    case platform::FileRead::Fault::NotRegular:
+        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("不是普通文件"));
+    case platform::FileRead::Fault::TooLarge:
+        return Refused(CalibrationFault::Unreadable, path,
+                       QStringLiteral("文件太大（%1 字节，最多 %2 字节）").arg(read.size).arg(platform::kMaxReadFileBytes));
+    case platform::FileRead::Fault::CannotOpen:
+        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("无法打开（%1）").arg(read.reason));
+    case platform::FileRead::Fault::ReadFailed:
+        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("读取失败（%1）").arg(read.reason));
+    }
+    return ReadCalibration(*read.bytes, path);
 }
 
 void AddOrReplaceSlot(CalibrationSet &set, const SlotCalibration &slot)

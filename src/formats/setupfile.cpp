@@ -2,9 +2,9 @@
 
 #include "formats/jsonreader.h"
 #include "platform/atomicfile.h"
+#include "platform/filereader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -382,13 +382,27 @@ SetupReadResult ParseSetup(const QByteArray &bytes, const QString &fileName, con
 
 SetupReadResult ReadSetupFile(const QString &path, const engine::SweepRequest &base, const SweepSettings &overrides)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString message = file.exists() ? QStringLiteral("无法读取配置文件 %1").arg(path)
-                                              : QStringLiteral("配置文件 %1 不存在").arg(path);
-        return {std::nullopt, SetupError{Kind::Unreadable, QString(), message}};
+    const platform::FileRead read = platform::ReadWholeFile(path);
+    QString message;
+    switch (read.fault) {
+    case platform::FileRead::Fault::None:
+        return ParseSetup(*read.bytes, path, base, overrides);
+    case platform::FileRead::Fault::NotRegular:
+        message = QStringLiteral("配置文件 %1 不是普通文件").arg(path);
+        break;
+    case platform::FileRead::Fault::TooLarge:
+        message = QStringLiteral("配置文件 %1 太大（%2 字节，最多 %3 字节）")
+                      .arg(path)
+                      .arg(read.size)
+                      .arg(platform::kMaxReadFileBytes);
+        break;
+    case platform::FileRead::Fault::CannotOpen:
+    case platform::FileRead::Fault::ReadFailed:
+        message = QFileInfo::exists(path) ? QStringLiteral("无法读取配置文件 %1").arg(path)
+                                          : QStringLiteral("配置文件 %1 不存在").arg(path);
+        break;
     }
-    return ParseSetup(file.readAll(), path, base, overrides);
+    return {std::nullopt, SetupError{Kind::Unreadable, QString(), message}};
 }
 
 QByteArray SetupBytes(const engine::SweepRequest &request, const QString &calibrationText,
