@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -222,6 +223,42 @@ QMap<QString, QByteArray> linesFor(const QString &section, const SettingsStore::
             return {};
     }
     return byKey;
+}
+
+// The whole store as QSettings writes it with `values` set in `section`,
+// made on a copy of the file in a temporary folder: the file itself is then
+// replaced through the one writer, whole or not at all (QSettings's own save
+// renames a short write into place). nullopt when the copy could not be made
+// whole: read back, it must hold every value QSettings meant to write.
+std::optional<QByteArray> mergedStore(const QString &path, const QString &section, const SettingsStore::Values &values)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return std::nullopt;
+    const QString copy = dir.filePath(QStringLiteral("store.conf"));
+    if (QFileInfo::exists(path)) {
+        bool ok = false;
+        const QByteArray current = readAll(path, &ok);
+        if (!ok || !WriteFileAtomically(copy, current, nullptr))
+            return std::nullopt;
+    }
+    QSettings merged(copy, QSettings::IniFormat);
+    merged.beginGroup(section);
+    for (const auto &[key, text] : values)
+        merged.setValue(key, text);
+    merged.endGroup();
+    merged.sync();
+    const QSettings check(copy, QSettings::IniFormat);
+    const QStringList keys = merged.allKeys();
+    if (check.allKeys().size() != keys.size())
+        return std::nullopt;
+    for (const QString &key : keys) {
+        if (check.value(key) != merged.value(key))
+            return std::nullopt;
+    }
+    bool ok = false;
+    QByteArray bytes = readAll(copy, &ok);
+    return ok ? std::optional<QByteArray>(std::move(bytes)) : std::nullopt;
 }
 
 // `bytes` with the key lines of `section` given in `lines` put in place of
@@ -491,21 +528,15 @@ bool QSettingsStore::saveSettings(const QString &app, const QString &section, co
     }
     if (const std::optional<bool> written = saveInPlace(opened, section, values))
         return *written;
-    settings.beginGroup(section);
-    for (const auto &[key, text] : values)
-        settings.setValue(key, text);
-    settings.endGroup();
-    // QSettings keeps its first error (a format error of the file it read):
-    // then only a new file tells that the write went through.
-    const QSettings::Status before = settings.status();
-    const auto stamp = fileStamp(opened.state.location);
-    settings.sync();
-    const bool written = before == QSettings::NoError ? settings.status() == QSettings::NoError
-                                                      : fileStamp(opened.state.location) != stamp;
-    if (!written) {
+    // Not through `settings` itself, which would save on its own: it reads
+    // the new file at its next use.
+    const QString path = opened.state.location;
+    const std::optional<QByteArray> bytes = mergedStore(path, section, values);
+    if (!bytes || !QDir().mkpath(QFileInfo(path).absolutePath()) || !WriteFileAtomically(path, *bytes, nullptr)) {
         opened.state.writable = false;
         return false;
     }
+    opened.stale = true;
     return true;
 }
 

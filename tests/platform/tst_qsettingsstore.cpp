@@ -196,18 +196,32 @@ private slots:
         QCOMPARE(next.getSetting(kApp, "bulk", "Key_7", "none"), QString(100, QLatin1Char('x')));
     }
 
-    // A disk that fills while a large store is edited in place: the store
-    // stays as it was, the save fails and the note says so.
-    void largeStoreOnAFullDiskStaysWhole()
+    // A disk that fills while the store is saved: it stays as it was, the
+    // save fails and the note says so. A small store is written as QSettings
+    // writes it, a large one edited in place; either goes through the one
+    // writer (QSettings's own save renames a short write into place).
+    void fullDiskKeepsTheStoreWhole_data()
     {
+        QTest::addColumn<QByteArray>("bulk");
+        QTest::addColumn<int>("room");  // bytes a file may take, below the store's size
+        QByteArray small = "[bulk]\n";
+        for (int i = 0; i < 100; ++i)
+            small += "Key_" + QByteArray::number(i) + "=xxxxxxxxxx\n";
+        QTest::newRow("small store") << small << 200;
+        QTest::newRow("large store, edited in place") << largeBulk() << 1024 * 1024;
+    }
+    void fullDiskKeepsTheStoreWhole()
+    {
+        QFETCH(QByteArray, bulk);
+        QFETCH(int, room);
         StoreFolder dir;
-        const QByteArray before = "[settings]\nBack_Color=1\n" + largeBulk();
+        const QByteArray before = "[settings]\nBack_Color=1\n" + bulk;
         dir.write(before);
         QSettingsStore store(dir.folder);
         QCOMPARE(store.getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("1"));
         bool saved = true;
         {
-            FileSizeLimit full(1024 * 1024);
+            FileSizeLimit full{rlim_t(room)};
             QVERIFY(full.active());
             saved = store.saveSettings(kApp, kSection, {{"Back_Color", "2"}});
         }
@@ -215,6 +229,7 @@ private slots:
         QVERIFY(!saveFailedNote(store.state(kApp)).isEmpty());
         QCOMPARE(readFile(dir.file), before);
         QCOMPARE(QDir(dir.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("网络分析仪.conf")});
+        QCOMPARE(QSettingsStore(dir.folder).getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("1"));
     }
 
     // An escaped group name may be ours in disguise: QSettings writes that
