@@ -97,8 +97,6 @@ public:
     // Reads the calibration file at path and makes it the calibration in
     // force: its start and step into geometry, then every slot.
     CalibrationInstall installFile(const QString &path, SweepGeometry &geometry);
-    // Installs a set already read (from path) the same way.
-    CalibrationInstall installSet(const engine::CalibrationSet &set, const QString &path, SweepGeometry &geometry);
     // Writes the set as a calibration file at path; on success it is the file in force.
     std::optional<StoreFault> saveFile(const QString &path, const engine::CalibrationSet &set);
 
@@ -140,6 +138,9 @@ public:
     const engine::CalibrationSet &set() const { return m_set; }
 
 private:
+    // Installs a set read from path: its start and step, then its slots.
+    CalibrationInstall installSet(const engine::CalibrationSet &set, const QString &path, SweepGeometry &geometry);
+
     engine::Calibration &m_calibration;
     QString m_file;
     std::optional<double> m_cycles;

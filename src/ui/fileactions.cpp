@@ -262,17 +262,6 @@ void FileActions::loadCalibration()
                                      QFileInfo(r.fileName).absolutePath());
 }
 
-std::optional<int> FileActions::installCalibrationFile(const QString &path)
-{
-    const control::CalibrationInstall install = m_store.installFile(path, *m_geometry);
-    if (install.fault) {
-        refuse(install.fault->message);
-        return std::nullopt;
-    }
-    installed(install);
-    return int(install.installed.size());
-}
-
 void FileActions::setRememberCalibration(bool on)
 {
     m_services.settings->saveSetting(SettingsApplication(), kCalibrationSection, kRememberKey,

@@ -71,18 +71,13 @@ public:
     // 保存校准: every calibrated slot with the start, step and cycles it was
     // made for, in the calibration file format.
     void saveCalibration();
-    // 载入校准: a calibration file chosen in the open dialog (see
-    // installCalibrationFile); the status panel says how many slots came in.
+    // 载入校准: a calibration file chosen in the open dialog, installed by the
+    // store (the entries take its start and step first); a file that cannot be
+    // used gives a box naming it and the fault, and changes nothing. The
+    // status panel says how many slots came in.
     void loadCalibration();
     // 记住校准: the choice is stored at once; the calibration itself at exit.
     void setRememberCalibration(bool on);
-    // Installs the calibration file at path (CalibrationStore::installFile:
-    // the entries take its start and step first). A file that cannot be used
-    // gives a box naming it and the fault, and changes nothing. The number
-    // of slots installed; nullopt after a box.
-    std::optional<int> installCalibrationFile(const QString &path);
-    // Every calibrated slot with the geometry it was made for.
-    engine::CalibrationSet currentCalibration() const;
 
     // 打开配置: a setup file chosen in the open dialog (see openSetupFile).
     void openSetup();
@@ -107,13 +102,6 @@ public:
     // The calibration items wait for the end of a sweep.
     void setCalibrationFilesAllowed(bool allowed);
 
-    // The folder the export's dialog (or the calibration files') starts in:
-    // the one used last while it exists, else the user's documents folder,
-    // else home.
-    QString exportFolder() const;
-    QString calibrationFolder() const;
-    // What an export writes besides the sweep: the same as the command line.
-    static formats::SweepFileOptions ExportFileOptions();
     // The export's filters, in the order offered: CSV, Touchstone, JSON.
     static QStringList ExportFilters();
     // The box of a file that could not be written: its name and the reason.
@@ -123,6 +111,16 @@ public:
 
 private:
     class EntryGeometry;
+
+    // Every calibrated slot with the geometry it was made for.
+    engine::CalibrationSet currentCalibration() const;
+    // The folder the export's dialog (or the calibration files') starts in:
+    // the one used last while it exists, else the user's documents folder,
+    // else home.
+    QString exportFolder() const;
+    QString calibrationFolder() const;
+    // What an export writes besides the sweep: the same as the command line.
+    static formats::SweepFileOptions ExportFileOptions();
 
     // 保存校准 needs a calibrated slot; both calibration items wait for the
     // end of a sweep.
