@@ -1,6 +1,7 @@
 #include "platform/qsettingsstore.h"
 
 #include "platform/atomicfile.h"
+#include "platform/filereader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,6 +28,9 @@ using FileStamp = std::tuple<qint64, qint64, qint64, qint64>;
 }  // namespace
 
 struct QSettingsStore::Opened {
+    // A store that is no regular file is never read: its settings stand on
+    // an empty file of their own here.
+    std::unique_ptr<QTemporaryDir> standIn;
     std::unique_ptr<QSettings> settings;
     SettingsStoreState state;
     FileStamp read;       // the file as `settings` read it
@@ -164,16 +168,25 @@ QByteArray salvage(const QByteArray &bytes)
     return kept;
 }
 
+// The most the store may hold: five times the largest store the program is
+// measured with (50 MB, saved in place in a fraction of a second).
+constexpr qint64 kMaxStoreBytes = 256 * 1024 * 1024;
+
+// The file's bytes when it is a regular file within the bound (see ReadWholeFile).
 QByteArray readAll(const QString &path, bool *ok)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *ok = false;
-        return {};
-    }
-    QByteArray bytes = file.readAll();
-    *ok = file.error() == QFileDevice::NoError;
-    return bytes;
+    FileRead read = ReadWholeFile(path, kMaxStoreBytes);
+    *ok = read.bytes.has_value();
+    return read.bytes ? std::move(*read.bytes) : QByteArray();
+}
+
+// True when the file at path is there but neither a regular file nor a
+// folder: a device, a FIFO, a socket. QSettings would read it without end or
+// wait on it for ever.
+bool isSpecialFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
 }
 
 // From this size on the values are saved by editing their lines in place:
@@ -363,7 +376,13 @@ QSettingsStore::Opened &QSettingsStore::open(const QString &app)
     const bool exists = QFileInfo::exists(path);
     bool readable = true;
     const QByteArray original = exists ? readAll(path, &readable) : QByteArray();
-    opened->settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (isSpecialFile(path) || (exists && !readable && QFileInfo(path).size() > kMaxStoreBytes)) {
+        opened->standIn = std::make_unique<QTemporaryDir>();
+        opened->settings = std::make_unique<QSettings>(opened->standIn->filePath(QStringLiteral("none.conf")),
+                                                       QSettings::IniFormat);
+    } else {
+        opened->settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
     if (exists && !readable) {
         // Neither judged nor copied: it must not be overwritten.
         opened->state.damaged = true;

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace na::platform;
 
 static const QString kApp = QStringLiteral("网络分析仪");
@@ -230,6 +232,35 @@ private slots:
         QCOMPARE(readFile(dir.file), before);
         QCOMPARE(QDir(dir.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("网络分析仪.conf")});
         QCOMPARE(QSettingsStore(dir.folder).getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("1"));
+    }
+
+    // A store that is no regular file is never read (a link to /dev/zero
+    // would be read without end, a FIFO waited on for ever) nor written: the
+    // defaults stand and the note says the store cannot be saved.
+    void storeThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("FIFO nobody writes") << "fifo";
+    }
+    void storeThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        StoreFolder dir;
+        QVERIFY(QDir().mkpath(dir.folder));
+        if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.file));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.file).constData(), 0600), 0);
+        QSettingsStore store(dir.folder);
+        QCOMPARE(store.getSetting(kApp, kSection, "Back_Color", "0"), QStringLiteral("0"));
+        const SettingsStoreState state = store.state(kApp);
+        QVERIFY(state.damaged);
+        QVERIFY(!state.writable);
+        QVERIFY(!startupNote(state).isEmpty());
+        QVERIFY(!store.saveSettings(kApp, kSection, {{"Back_Color", "2"}}));
+        QVERIFY(!QFileInfo(dir.file).isFile());  // left as it was
+        QVERIFY(dir.backups().isEmpty());
     }
 
     // An escaped group name may be ours in disguise: QSettings writes that
