@@ -205,41 +205,9 @@ bool isPlainName(const QString &name)
     return true;
 }
 
-// The key lines QSettings writes for `values` under `section`, by key (its
-// own escaping of the texts); empty when it wrote no line for one of them.
-QMap<QString, QByteArray> linesFor(const QString &section, const SettingsStore::Values &values)
-{
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return {};
-    const QString path = dir.filePath(QStringLiteral("lines.conf"));
-    {
-        QSettings lines(path, QSettings::IniFormat);
-        lines.beginGroup(section);
-        for (const auto &[key, text] : values)
-            lines.setValue(key, text);
-        lines.endGroup();
-        lines.sync();
-        if (lines.status() != QSettings::NoError)
-            return {};
-    }
-    bool ok = false;
-    const QByteArray bytes = readAll(path, &ok);
-    QMap<QString, QByteArray> byKey;
-    forEachLine(bytes, [&](QByteArrayView line) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0 && classify(line) == LineKind::Key)
-            byKey.insert(QString::fromLatin1(line.first(eq)), line.toByteArray());
-    });
-    for (const auto &[key, text] : values) {
-        if (!byKey.contains(key))
-            return {};
-    }
-    return byKey;
-}
-
-// The whole store as QSettings writes it with `values` set in `section`,
-// made on a copy of the file in a temporary folder: the file itself is then
+// The whole store as QSettings writes it with `values` set in `section`
+// (of the file at path; of none when path is empty or missing), made on a
+// copy of the file in a temporary folder: the file itself is then
 // replaced through the one writer, whole or not at all (QSettings's own save
 // renames a short write into place). nullopt when the copy could not be made
 // whole: read back, it must hold every value QSettings meant to write.
@@ -272,6 +240,26 @@ std::optional<QByteArray> mergedStore(const QString &path, const QString &sectio
     bool ok = false;
     QByteArray bytes = readAll(copy, &ok);
     return ok ? std::optional<QByteArray>(std::move(bytes)) : std::nullopt;
+}
+
+// The key lines QSettings writes for `values` under `section`, by key (its
+// own escaping of the texts); empty when it wrote no line for one of them.
+QMap<QString, QByteArray> linesFor(const QString &section, const SettingsStore::Values &values)
+{
+    const std::optional<QByteArray> bytes = mergedStore(QString(), section, values);
+    if (!bytes)
+        return {};
+    QMap<QString, QByteArray> byKey;
+    forEachLine(*bytes, [&](QByteArrayView line) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0 && classify(line) == LineKind::Key)
+            byKey.insert(QString::fromLatin1(line.first(eq)), line.toByteArray());
+    });
+    for (const auto &[key, text] : values) {
+        if (!byKey.contains(key))
+            return {};
+    }
+    return byKey;
 }
 
 // `bytes` with the key lines of `section` given in `lines` put in place of
