@@ -2,9 +2,9 @@
 
 #include "engine/sweepsession.h"
 #include "engine/messages.h"
-#include "formats/atomicfile.h"
 #include "control/instrument.h"
 #include "numeric/numtext.h"
+#include "platform/atomicfile.h"
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
@@ -17,6 +17,7 @@
 #include "ui/appicon.h"
 #include "ui/calibrationinfowindow.h"
 #include "ui/devicedialog.h"
+#include "ui/fileactions.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
 #include "ui/portmenu.h"
@@ -218,7 +219,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
     connect(cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
     connect(&clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
-    wireFileItems();
+    m_fileActions->wire(*m_sweep, *m_sweepNotes, *m_productionTest);
     wireAccuracyItems();
 }
 
@@ -358,8 +359,23 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("File"));
     openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
     openAction->setEnabled(false);
-    buildFileItems(file);
-    buildSetupItems(file);
+    FileActions::Window window;
+    window.range = rangeCombo;
+    window.voltage = voltageCombo;
+    window.gain = gainCombo;
+    window.cycles = cyclesEdit;
+    window.start = startFrequencyEdit;
+    window.step = stepEdit;
+    window.currentRequest = [this] { return currentRequest(); };
+    window.showStatus = [this](const QString &text) { setStatusText(QStringLiteral("status"), text); };
+    window.showTestResults = [this] { showTestResults(); };
+    m_fileActions = new FileActions(file, window, m_state.calibration, m_services, this);
+    exportAction = m_fileActions->exportAction();
+    saveCalibrationAction = m_fileActions->saveCalibrationAction();
+    loadCalibrationAction = m_fileActions->loadCalibrationAction();
+    rememberCalibrationAction = m_fileActions->rememberCalibrationAction();
+    openSetupAction = m_fileActions->openSetupAction();
+    saveSetupAction = m_fileActions->saveSetupAction();
     file->addSeparator();
     exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
@@ -457,7 +473,7 @@ void MainWindow::load()
             setStatusText(QStringLiteral("status"), ScreenTooSmallText());
     }
 
-    loadFileChoices();
+    m_fileActions->loadChoices();
     loadAccuracyChoices();
 }
 
@@ -484,7 +500,7 @@ void MainWindow::unload()
     if (!SaveSettings(*m_services.settings, m_state.preferences))
         std::fprintf(stderr, "%s\n",
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
-    rememberCalibrationAtExit();
+    m_fileActions->rememberCalibrationAtExit();
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
                                &m_testResultsWindow, &m_circuitWindow, &m_calibrationInfoWindow}) {
         if (*w)
@@ -632,7 +648,7 @@ void MainWindow::saveImage()
         QBuffer buffer(&bytes);
         encoded = buffer.open(QIODevice::WriteOnly) && capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
     }
-    if (!encoded || !formats::WriteFileAtomically(r.fileName, bytes, nullptr)) {
+    if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, nullptr)) {
         platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
@@ -779,10 +795,8 @@ void MainWindow::applyControlState(ControlState state)
         set(row.calibrate, {calibrateButton});
         set(row.exportData, {exportAction});
         set(row.reference, {setReferenceAction});
-        if (row.calibrationFiles >= 0) {
-            m_calibrationFilesAllowed = row.calibrationFiles != 0;
-            updateCalibrationItems();
-        }
+        if (row.calibrationFiles >= 0)
+            m_fileActions->setCalibrationFilesAllowed(row.calibrationFiles != 0);
         if (row.calibrateCaption)
             calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
         return;
