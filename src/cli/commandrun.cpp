@@ -294,7 +294,7 @@ void CommandRun::locateInstrument()
     m_serial = std::make_unique<platform::QtSerialFactory>(m_ports);
 
     m_dataPort = m_serial->create();
-    m_session = std::make_unique<engine::SweepSession>(*m_dataPort, m_calibration, m_trace);
+    m_session = std::make_unique<engine::SweepSession>(*m_dataPort, m_calibration, m_model);
     m_watchdog = std::make_unique<engine::SweepWatchdog>(*m_session);
     m_session->setAverages(m_options.averages);
     if (m_options.noCompensation)
@@ -431,7 +431,7 @@ void CommandRun::onBlock()
 {
     if (m_finished || !m_console.showsProgress() || !m_session->isRunning())
         return;
-    const int points = std::min(m_session->decoder().fields().pointIndex, engine::kSweepPointCount);
+    const int points = std::min(m_session->pointsReceived(), engine::kSweepPointCount);
     QString text;
     if (m_options.command == Command::Calibrate) {
         text = QStringLiteral("校准 %1").arg(slotText(m_options.request.slot()));

@@ -13,7 +13,7 @@
 #include "analysis/limits.h"
 #include "engine/calibration.h"
 #include "engine/measurement.h"
-#include "engine/sweeptrace.h"
+#include "control/sweepmodel.h"
 #include "platform/devicecatalogue.h"
 #include "platform/portmap.h"
 #include "platform/qsettingsstore.h"
@@ -106,7 +106,7 @@ private:
     std::unique_ptr<platform::QtSerialFactory> m_serial;
     std::unique_ptr<link::PortProber> m_prober;
     engine::Calibration m_calibration;
-    engine::SweepTrace m_trace;
+    control::SweepModel m_model;
     std::unique_ptr<platform::SerialControl> m_dataPort;
     std::unique_ptr<engine::SweepSession> m_session;
     std::unique_ptr<engine::SweepWatchdog> m_watchdog;

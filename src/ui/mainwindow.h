@@ -2,6 +2,7 @@
 // The main window: plot, selectors, entries, cursor readouts, buttons,
 // slider, menus and the keyed status bar.
 
+#include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "link/portmenuview.h"
 #include "platform/services.h"
@@ -117,7 +118,7 @@ public:
     void setReferenceCurve();
     // 清除参考曲线.
     void clearReferenceCurve();
-    const std::optional<engine::MeasuredSweep> &referenceSweep() const { return m_reference; }
+    const std::optional<engine::MeasuredSweep> &referenceSweep() const { return m_model.reference(); }
 
     // The 文件 menu's files (mainwindowfiles.cpp).
     // 导出数据: the last complete measurement sweep as CSV, Touchstone or
@@ -324,6 +325,8 @@ public:
     platform::SerialControl &dataPort() { return *m_dataPort; }
     platform::SerialControl &testPort() { return *m_testPort; }
     engine::SweepSession &sweep() { return *m_sweep; }
+    // The points the plot, the readout and the checks show.
+    control::SweepModel &sweepModel() { return m_model; }
     // Stops a sweep whose instrument has gone silent (mainwindowfaults.cpp).
     engine::SweepWatchdog &watchdog() { return *m_watchdog; }
     link::ConnectionTest &connectionTest() { return *m_connectionTest; }
@@ -407,6 +410,7 @@ private:
     platform::Services m_services;
     std::unique_ptr<platform::SerialControl> m_dataPort;
     std::unique_ptr<platform::SerialControl> m_testPort;
+    control::SweepModel m_model;
     engine::SweepSession *m_sweep = nullptr;
     SweepNotes *m_sweepNotes = nullptr;
     void onPhase(engine::SweepPhase phase);
@@ -448,7 +452,6 @@ private:
     QString m_calibrationFile;
     QString m_setupFile;  // the setup last opened or saved (absolute)
     QPointer<QWidget> m_circuitWindow;
-    std::optional<engine::MeasuredSweep> m_reference;
     bool m_unloaded = false;
     bool m_screenWatch = false;
     bool m_calibrationFilesAllowed = true;  // no sweep runs

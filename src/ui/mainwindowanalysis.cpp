@@ -51,7 +51,7 @@ void MainWindow::showCircuitAnalysis()
     showSecondary(m_circuitWindow, [this] {
         auto *w = new CircuitWindow;
         w->setSweep(m_sweep->lastMeasurement());
-        w->setReference(m_reference);
+        w->setReference(m_model.reference());
         w->setCursor(cursorSlider->value());
         connect(this, &MainWindow::cursorReadoutUpdated, w, &CircuitWindow::setCursor);
         // The session has stored the sweep before it says Finished.
@@ -84,17 +84,17 @@ void MainWindow::setReferenceCurve()
     const std::optional<engine::MeasuredSweep> &last = m_sweep->lastMeasurement();
     if (!last)
         return;
-    m_reference = *last;
-    plotView->setReferenceCurve(plot::CurveOfSweep(*m_reference));
+    m_model.setReference(*last);
+    plotView->setReferenceCurve(plot::CurveOfSweep(*m_model.reference()));
     clearReferenceAction->setEnabled(true);
     if (CircuitWindow *w = circuitWindow())
-        w->setReference(m_reference);
+        w->setReference(m_model.reference());
     redrawPlot();
 }
 
 void MainWindow::clearReferenceCurve()
 {
-    m_reference.reset();
+    m_model.setReference(std::nullopt);
     plotView->setReferenceCurve(std::nullopt);
     clearReferenceAction->setEnabled(false);
     if (CircuitWindow *w = circuitWindow())

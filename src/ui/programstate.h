@@ -2,7 +2,6 @@
 // The program-wide records that live from start to end.
 
 #include "engine/calibration.h"
-#include "engine/sweeptrace.h"
 #include "link/linkstate.h"
 #include "ui/preferences.h"
 
@@ -10,7 +9,6 @@ namespace na::ui {
 
 struct ProgramState {
     engine::Calibration calibration;
-    engine::SweepTrace trace;
     Preferences preferences;
     link::LinkState link;
 };

@@ -60,7 +60,7 @@ std::array<double, engine::kSweepPointCount> traceOf(ProgramRig &rig)
 {
     std::array<double, engine::kSweepPointCount> m{};
     for (int n = 0; n < engine::kSweepPointCount; ++n)
-        m[std::size_t(n)] = rig.state().trace.magnitude(n);
+        m[std::size_t(n)] = rig.f().sweepModel().magnitude(n);
     return m;
 }
 

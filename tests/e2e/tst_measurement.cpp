@@ -74,7 +74,7 @@ private slots:
         QVERIFY(rig.f().sweep().traceComplete());
 
         // Every point within 2 % and 1 degree of the load.
-        const engine::SweepTrace &t = rig.state().trace;
+        const control::SweepModel &t = rig.f().sweepModel();
         for (int n = 0; n <= 103; ++n) {
             const std::complex<double> z = seriesRlc(5000.0 + 100.0 * n);
             QVERIFY2(std::abs(t.magnitude(n) / std::abs(z) - 1) < 0.02, qPrintable(QString::number(n)));

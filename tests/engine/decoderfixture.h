@@ -3,7 +3,6 @@
 // where S R I T E are the markers and two hex digits are one byte.
 
 #include "engine/deviceframedecoder.h"
-#include "engine/calibration.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,11 +39,13 @@ inline QString PointFields(int re, int im)
 
 struct RecordingHost : na::engine::DecoderHost {
     QVector<double> temperatures;
-    QVector<int> segments;  // measurement points after the first: the segments a plot draws
+    QVector<int> segments;  // points after the first: the segments a plot draws
+    QVector<na::engine::RawParts> raw;  // every point's raw parts, in order
     int endSweeps = 0;
     void temperatureMeasured(double t) override { temperatures << t; }
-    void pointStored(int n) override
+    void rawPoint(int n, na::engine::RawParts parts) override
     {
+        raw << parts;
         if (n > 0)
             segments << n;
     }
@@ -52,10 +53,8 @@ struct RecordingHost : na::engine::DecoderHost {
 };
 
 struct DecoderFixture {
-    na::engine::SweepTrace trace;
-    na::engine::Calibration cal;
     RecordingHost host;
-    na::engine::DeviceFrameDecoder decoder{trace, cal, host};
+    na::engine::DeviceFrameDecoder decoder{host};
 
     const na::engine::DecoderFields &fields() const { return decoder.fields(); }
 

@@ -4,6 +4,7 @@
 
 #include "decoderfixture.h"
 
+#include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "support/fakeserialcontrol.h"
 
@@ -65,9 +66,9 @@ struct Instrument {
 
 struct Rig {
     FakeSerialControl port;
-    SweepTrace trace;
+    na::control::SweepModel model;
     Calibration cal;
-    SweepSession session{port, cal, trace};
+    SweepSession session{port, cal, model};
     QSignalSpy phases{&session, &SweepSession::phaseChanged};
     QSignalSpy opens{&session, &SweepSession::openDone};
     QSignalSpy averaging{&session, &SweepSession::averagingSweep};
@@ -86,7 +87,7 @@ struct Rig {
             stream(sweep);
         return session.phase() == SweepPhase::Finished;
     }
-    Complex point(int n) const { return std::polar(trace.magnitude(n), trace.phase(n) * 3.141592 / 180); }
+    Complex point(int n) const { return std::polar(model.magnitude(n), model.phase(n) * 3.141592 / 180); }
 };
 
 SweepRequest OnRange(int range)
@@ -371,10 +372,10 @@ private slots:
         r.stream(SweepOf(Raw{400, 0}));  // 125 kohm
         QCOMPARE(r.averaging.size(), 2);
         QCOMPARE(r.session.sweepsCompleted(), 1);
-        QCOMPARE(r.trace.magnitude(50), 125000.0);
+        QCOMPARE(r.model.magnitude(50), 125000.0);
         r.stream(SweepOf(Raw{625, 0}));  // 80 kohm
         QCOMPARE(r.session.sweepsCompleted(), 2);
-        QVERIFY(std::abs(r.trace.magnitude(50) - 102500.0) < 1e-6);
+        QVERIFY(std::abs(r.model.magnitude(50) - 102500.0) < 1e-6);
         QVERIFY(r.session.isRunning());
 
         // Sweep 3 half-way, then the cancel.
@@ -391,7 +392,7 @@ private slots:
         QCOMPARE(m->averages, 2);
         r.stream(third.mid(third.size() / 2));
         for (int n = 0; n < kSweepPointCount; ++n) {
-            QVERIFY2(std::abs(r.trace.magnitude(n) - 102500.0) < 1e-6, qPrintable(QString::number(n)));
+            QVERIFY2(std::abs(r.model.magnitude(n) - 102500.0) < 1e-6, qPrintable(QString::number(n)));
             QVERIFY(std::abs(m->magnitudeOhm[std::size_t(n)] - 102500.0) < 1e-6);
         }
         QCOMPARE(r.session.phase(), SweepPhase::Cancelled);
@@ -428,7 +429,7 @@ private slots:
         QCOMPARE(r.cal.magnitudeFactor(2, kDrive, 103), 500.0 * 100000);
         QCOMPARE(r.opens.count(), 0);
         // The tail's points: raw 400 on the slot is 125 kohm.
-        QCOMPARE(r.trace.magnitude(103), 125000.0);
+        QCOMPARE(r.model.magnitude(103), 125000.0);
         QCOMPARE(r.session.lastMeasurement()->averages, 1);
     }
 

@@ -4,6 +4,7 @@
 
 #include "decoderfixture.h"
 
+#include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "engine/sweepwatchdog.h"
 #include "support/fakeserialcontrol.h"
@@ -28,9 +29,9 @@ SweepRequest Request(double start, double step, double cycles)
 struct Rig {
     std::shared_ptr<FakeSerialBus> bus = std::make_shared<FakeSerialBus>();
     FakeSerialControl port{bus};
-    SweepTrace trace;
+    na::control::SweepModel model;
     Calibration cal;
-    SweepSession session{port, cal, trace};
+    SweepSession session{port, cal, model};
     SweepWatchdog watchdog{session};
     QSignalSpy stalls{&watchdog, &SweepWatchdog::stalled};
     // What happened, in order: phases and stalls.
@@ -145,11 +146,11 @@ private slots:
                                         QStringLiteral("stalled")}));
         QVERIFY(r.watchdog.hasStalled());
         QVERIFY(!r.watchdog.isArmed());
-        QCOMPARE(r.session.decoder().fields().pointIndex, 1);  // the point received stays
+        QCOMPARE(r.session.pointsReceived(), 1);  // the point received stays
         // What the instrument sends of that sweep after all is not decoded.
         QVERIFY(!r.session.isDecoding());
         r.port.inject(StreamBytes(PointFields(100, 100) + PointFields(100, 100)).left(20));
-        QCOMPARE(r.session.decoder().fields().pointIndex, 1);
+        QCOMPARE(r.session.pointsReceived(), 1);
 
         // A tick with nothing running does nothing; the next sweep starts clean.
         r.watchdog.onSilence();

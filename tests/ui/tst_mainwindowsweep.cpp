@@ -128,7 +128,7 @@ struct Window {
     void drawHandTrace()
     {
         for (int n = 0; n < engine::kPoints; ++n)
-            state.trace.setMagnitude(n, 20000.0);
+            form->sweepModel().setMagnitude(n, 20000.0);
         f().cursorSlider->setValue(50);
     }
     QString temperaturePanel() { return f().statusPanels->panelText(QStringLiteral("temperature")); }
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(w.groupsAgree());
         w.drawHandTrace();
         QVERIFY(w.curvePixels() > 0);
-        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
 
         w.f().startButton->click();
         QVERIFY(w.boxes.boxes().isEmpty());
@@ -314,7 +314,7 @@ private slots:
     {
         Window w;
         w.select(w.f().rangeCombo, QStringLiteral("1MΩ"));
-        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
         w.boxes.answerMessage(BoxButton::Ok);
         w.f().calibrateButton->click();
         QCOMPARE(w.boxes.messages().size(), 1);  // no uncalibrated question while calibrating
@@ -644,7 +644,7 @@ private slots:
         Window w;
         w.calibrateSlot();
         w.f().StartSweep();
-        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
         const QByteArray sweep = SweepStream();
         const QByteArray inside = sweep.left(400);
         bool seenInside = false;
