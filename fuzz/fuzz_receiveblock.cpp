@@ -713,7 +713,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // calibration.
     if (errors > 0) {
         decoder.reset();
-        decoder.setCalibrating(false);
+        model.calibrating = false;
     }
     checkTrace(model);
 
@@ -758,7 +758,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CHECK(nextFailure == failures.size(), int(failures.size() - nextFailure));
     if (errors > 0) {
         blockDecoder.reset();
-        blockDecoder.setCalibrating(false);
+        blockRecords->calibrating = false;
     }
     checkRecordsEqual(blockDecoder, *blockRecords, decoder, model);
     CHECK(blockHost.segments == host.segments, blockHost.segments - host.segments);
@@ -808,7 +808,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       && sameBits(x.tempAccumulator, f.tempAccumulator),
                   int(start + done));
             stopDecoder.reset();
-            stopDecoder.setCalibrating(false);
+            stopRecords->calibrating = false;
             break;
         }
         if (stopHost.ended)

@@ -405,6 +405,49 @@ private slots:
         QVERIFY(!r.session.traceComplete());
     }
 
+    // An averaged run looked at mid-sweep: the points the current sweep has
+    // reached show the mean of the completed sweeps with the current sweep's
+    // value, the others the mean of the completed sweeps alone. A
+    // measurement averages the corrected impedances, an open the raw values
+    // (shown calibrated).
+    void midSweepShowsTheRunningMean_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("reached");  // |Z| of a point the third sweep reached
+        QTest::addColumn<double>("ahead");    // |Z| of a point it has not reached yet
+        // Raw 400, 625 and 1000 on a slot that reads raw 500 as 100 kohm.
+        QTest::newRow("measurement: mean of 125, 80 and 50 kohm")
+            << int(SweepKind::Measurement) << (125000.0 + 80000.0 + 50000.0) / 3 << (125000.0 + 80000.0) / 2;
+        QTest::newRow("open: raw 675 and raw 512.5 calibrated")
+            << int(SweepKind::Open) << 500.0 * 100000 / ((400.0 + 625.0 + 1000.0) / 3)
+            << 500.0 * 100000 / ((400.0 + 625.0) / 2);
+    }
+    void midSweepShowsTheRunningMean()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, reached);
+        QFETCH(double, ahead);
+        Rig r;
+        QVERIFY(r.run(OnRange(2), SweepKind::Calibration, {SweepOf(Raw{500, 0})}));
+        r.session.setAverages(3);
+        r.session.start(OnRange(2), SweepKind(kind), 1);
+        r.stream(SweepOf(Raw{400, 0}));
+        r.stream(SweepOf(Raw{625, 0}));
+        QCOMPARE(r.session.sweepsCompleted(), 2);
+        const QByteArray third = SweepOf(Raw{1000, 0});
+        r.stream(third.left(third.size() / 2));
+        QVERIFY(r.session.isRunning());
+        const int k = r.session.pointsReceived();
+        QVERIFY(k > 10 && k < 94);
+        for (int n = 0; n < kSweepPointCount; ++n) {
+            const double expected = n < k ? reached : ahead;
+            QVERIFY2(std::abs(r.model.magnitude(n) - expected) < 1e-6 * expected,
+                     qPrintable(QStringLiteral("point %1: %2").arg(n).arg(r.model.magnitude(n), 0, 'g', 12)));
+            QVERIFY2(std::abs(r.model.impedance(n) - Complex(expected, 0)) < 1e-6 * expected,
+                     qPrintable(QString::number(n)));
+        }
+    }
+
     // An averaged open or calibration cancelled mid-run stores nothing, and
     // the stream's tail reads as a plain measurement of the slot.
     void cancelledOpenStoresNothing_data()

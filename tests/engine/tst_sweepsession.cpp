@@ -157,6 +157,118 @@ private slots:
         QCOMPARE(m->point(0).frequencyHz, 5000.0);
         QCOMPARE(m->point(103).frequencyHz, 15300.0);
         QCOMPARE(r.model.magnitude(103), 10000.0);
+        // The model holds the same measurement, as one value.
+        QVERIFY(r.model.lastComplete());
+        QCOMPARE(r.model.lastComplete()->magnitudeOhm, m->magnitudeOhm);
+        QCOMPARE(r.model.lastComplete()->phaseDeg, m->phaseDeg);
+    }
+
+    // One point of a measurement against a known slot: its raw parts
+    // calibrated with the slot's factor and offset, handed on as one value.
+    void calibratedPoint_data()
+    {
+        QTest::addColumn<int>("re");
+        QTest::addColumn<int>("im");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("magnitude");
+        QTest::addColumn<double>("phase");
+        QTest::newRow("zero point: m 0.1, phase 0") << 0 << 0 << 500.0 << 0.0 << 5000.0 << 0.0;
+        // Phases in degrees with the instrument's pi, 3.141592 (the true pi
+        // would differ in the fifth decimal): atan(5 / 0.1), atan(4 / 3) - 180
+        // and atan(-4 / 3) + 180.
+        QTest::newRow("R zero uses 0.1") << 0 << 5 << 5.0 << 0.0 << 1.0 << 88.8542556474279;
+        QTest::newRow("third quadrant") << -3 << -4 << 5.0 << 0.0 << 1.0 << -126.869886592438;
+        QTest::newRow("second quadrant") << -3 << 4 << 5.0 << 0.0 << 1.0 << 126.869886592438;
+        QTest::newRow("negative real axis stays 0") << -3 << 0 << 3.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("example 20000 ohm") << 250 << 0 << 5000000.0 << 0.0 << 20000.0 << 0.0;
+        QTest::newRow("offset subtracted") << 100 << 0 << 100.0 << 30.0 << 1.0 << -30.0;
+        QTest::newRow("below -180 wraps") << 100 << 0 << 100.0 << 190.0 << 1.0 << 170.0;
+        QTest::newRow("above 180 wraps") << 100 << 0 << 100.0 << -190.0 << 1.0 << -170.0;
+        QTest::newRow("exactly -180 stays") << 100 << 0 << 100.0 << 180.0 << 1.0 << -180.0;
+        QTest::newRow("exactly 180 stays") << 100 << 0 << 100.0 << -180.0 << 1.0 << 180.0;
+        QTest::newRow("uncalibrated slot reads 0") << 300 << 400 << 0.0 << 0.0 << 0.0 << 53.1301134075622;
+    }
+    void calibratedPoint()
+    {
+        QFETCH(int, re);
+        QFETCH(int, im);
+        QFETCH(double, factor);
+        QFETCH(double, offset);
+        QFETCH(double, magnitude);
+        QFETCH(double, phase);
+        Rig r;
+        r.cal.setMagnitudeFactor(1, 0, 0, factor);
+        r.cal.setPhaseOffset(1, 0, 0, offset);
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.stream(Padded("S " + PointFields(re, im)));
+        QCOMPARE(r.storedPoints(), QList<int>{0});
+        const SweepPoint p = r.model.point(0);
+        QCOMPARE(p.magnitudeOhm, magnitude);
+        QVERIFY2(std::abs(p.phaseDeg - phase) < 1e-9, qPrintable(QString::number(p.phaseDeg, 'g', 17)));
+        QCOMPARE(p.z, ImpedanceOf(p.magnitudeOhm, p.phaseDeg));
+        QCOMPARE(p.raw.re, double(re));
+        QCOMPARE(p.raw.im, double(im));
+        QCOMPARE(p.frequencyHz, 5000.0);
+        QCOMPARE(p.validity, PointValidity::Valid);
+        QCOMPARE(r.pointIndex(), 1);
+    }
+
+    // A calibration sweep records every point into its slot; the model
+    // takes the raw parts and the phase recorded, keeps its |Z| and signals
+    // nothing (the plot does not follow a calibration).
+    void calibrationSweepRecordsTheSlotAndShowsNothing()
+    {
+        Rig r;
+        SweepRequest request;
+        request.range = Range::R1M;
+        r.model.setMagnitude(5, 42.0);
+        r.session.start(request, SweepKind::Calibration, 1);
+        r.stream(SweepStream(104, 300, 400));
+        QCOMPARE(r.calibrations.count(), 1);
+        QCOMPARE(r.points.count(), 0);
+        const int drive = DriveCode(request.voltage, request.gain);
+        QCOMPARE(r.cal.magnitudeFactor(3, drive, 103), 500.0 * 1000000.0);
+        QCOMPARE(r.cal.phaseOffset(3, drive, 50), r.model.phase(50));
+        QCOMPARE(r.model.magnitude(5), 42.0);  // left alone
+        QCOMPARE(r.model.rawParts(7).re, 300.0);
+        QCOMPARE(r.model.rawParts(7).im, 400.0);
+        QCOMPARE(r.cal.magnitudeFactor(3, drive, 104), 0.0);
+        QVERIFY(!r.session.lastMeasurement());
+    }
+
+    // A raw part at the 16-bit limits marks its point saturated, whichever
+    // place the point takes in the port's blocks (the block path's fast
+    // fields included); the others stay valid.
+    void saturatedPointsAreFlagged_data()
+    {
+        QTest::addColumn<int>("re");
+        QTest::addColumn<int>("im");
+        QTest::addColumn<bool>("saturated");
+        QTest::newRow("R at 0x7FFF") << 0x7FFF << -400 << true;
+        QTest::newRow("I at 0x8000 (-32768)") << 300 << 0x8000 << true;
+        QTest::newRow("just inside: 0x7FFE and 0x8001") << 0x7FFE << 0x8001 << false;
+    }
+    void saturatedPointsAreFlagged()
+    {
+        QFETCH(int, re);
+        QFETCH(int, im);
+        QFETCH(bool, saturated);
+        Rig r;
+        r.calibrateSlot();
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        // Point n has the odd parts for n = 10..14: five places in the blocks.
+        QString s = "S T 00 0C 08 00 E ";
+        for (int n = 0; n < kSweepPointCount; ++n)
+            s += n >= 10 && n < 15 ? PointFields(re, im) : PointFields(300, -400);
+        r.stream(Padded(s));
+        QCOMPARE(r.session.phase(), SweepPhase::Finished);
+        for (int n = 0; n < kSweepPointCount; ++n) {
+            const bool odd = n >= 10 && n < 15;
+            QVERIFY2(r.model.validity(n) == (odd && saturated ? PointValidity::Saturated : PointValidity::Valid),
+                     qPrintable(QString::number(n)));
+        }
+        QCOMPARE(r.model.validity(104), PointValidity::Missing);  // never received
     }
 
     void calibrationMarksItsSlotWithTheSweepsTemperature_data()

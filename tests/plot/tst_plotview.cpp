@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <vector>
 
 using namespace na;
 
@@ -173,6 +174,46 @@ private slots:
         QTest::addColumn<int>("ratio");
         QTest::newRow("dpr 1") << 1;
         QTest::newRow("dpr 2") << 2;
+    }
+
+    // The view follows its model: a point that arrives is drawn as its
+    // segment, pixel for pixel as DrawTraceSegment draws it; point 0 alone draws nothing, and a run's mean replacing many points is
+    // left to the window's redraw.
+    void followsThePointsOfItsModel()
+    {
+        control::SweepModel drawnByHand;
+        RatioDisplay observer(*m_model, m_colours), byHand(drawnByHand, m_colours);
+        for (RatioDisplay *d : {&observer, &byHand}) {
+            d->setOhmsPerDivision(m_scale);
+            d->DrawGrid();
+        }
+        const QImage grid = observer.image();
+        const auto arrive = [&](int n, double ohms, double degrees) {
+            engine::SweepPoint p;
+            p.index = n;
+            p.magnitudeOhm = ohms;
+            p.phaseDeg = degrees;
+            m_model->updatePoints({&p, 1}, engine::PointUpdate::Live);
+            drawnByHand.setMagnitude(n, ohms);
+            drawnByHand.setPhase(n, degrees);
+        };
+        arrive(0, 150, 20);
+        QCOMPARE(observer.image(), grid);
+        for (int n = 1; n <= 110; ++n) {
+            arrive(n, 100 + 7 * (n % 13), -40 + 6 * (n % 17));
+            byHand.DrawTraceSegment(n);
+            QVERIFY2(observer.image() == byHand.image(), qPrintable(QString::number(n)));
+        }
+        QVERIFY(observer.image() != grid);
+
+        const QImage before = observer.image();
+        std::vector<engine::SweepPoint> mean(104);
+        for (int n = 0; n < 104; ++n) {
+            mean[std::size_t(n)].index = n;
+            mean[std::size_t(n)].magnitudeOhm = 500;
+        }
+        m_model->updatePoints(mean, engine::PointUpdate::Mean);
+        QCOMPARE(observer.image(), before);
     }
 
     void sizeInTwipsRoundsUpToPixels()
