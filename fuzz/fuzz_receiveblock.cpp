@@ -53,6 +53,7 @@
 #include "support/memorysettingsstore.h"
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
+#include "support/sweepstream.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -479,19 +480,13 @@ QByteArray goodPoints(int count, std::uint32_t &x, bool withStart)
         return x;
     };
     QByteArray out;
-    auto field = [&out](char marker, std::uint16_t v) {
-        out.append(marker);
-        for (int shift = 12; shift >= 0; shift -= 4)
-            out.append(char((v >> shift) & 0x0F));
-        out.append(char(protocol::kMarkEnd));
-    };
     if (withStart) {
         out.append(char(protocol::kMarkStart));
-        field(char(protocol::kMarkTemp), 25 * 128);
+        AppendField(out, char(protocol::kMarkTemp), 25 * 128);
     }
     for (int i = 0; i < count; ++i) {
-        field(char(protocol::kMarkReal), std::uint16_t(next() % 6000 + 100));
-        field(char(protocol::kMarkImag), std::uint16_t(next()));
+        AppendField(out, char(protocol::kMarkReal), std::uint16_t(next() % 6000 + 100));
+        AppendField(out, char(protocol::kMarkImag), std::uint16_t(next()));
     }
     return out;
 }

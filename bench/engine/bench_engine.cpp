@@ -42,7 +42,7 @@
 
 using namespace na;
 using na::bench::Calibrate;
-using na::bench::SweepStream;
+using na::bench::LoadSweepStream;
 
 namespace {
 
@@ -67,7 +67,7 @@ void BM_DecodeSweep(benchmark::State &state)
     const qsizetype block = state.range(1);
     NullHost host;
     engine::DeviceFrameDecoder decoder(host);
-    const QByteArray stream = SweepStream(temperatures);
+    const QByteArray stream = LoadSweepStream(temperatures);
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(stream.constData());
     const qsizetype size = stream.size();
 
@@ -107,7 +107,7 @@ void BM_SessionSweep(benchmark::State &state)
     Calibrate(calibration);
     control::SweepModel model;
     engine::SweepSession session(port, calibration, model);
-    const QByteArray stream = SweepStream(true);
+    const QByteArray stream = LoadSweepStream(true);
     for (auto _ : state) {
         session.start(engine::SweepRequest{}, engine::SweepKind::Measurement, 1);
         for (qsizetype at = 0; at < stream.size(); at += protocol::kBlockSize)

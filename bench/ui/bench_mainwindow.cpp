@@ -55,7 +55,7 @@
 
 using namespace na;
 using na::bench::Calibrate;
-using na::bench::SweepStream;
+using na::bench::LoadSweepStream;
 
 namespace {
 
@@ -82,7 +82,7 @@ struct Window {
     platform::Services services;
     ui::ProgramState state;
     std::unique_ptr<ui::MainWindow> form;
-    QByteArray stream = SweepStream();
+    QByteArray stream = LoadSweepStream();
     PaintCounter plotPaints;
 
     Window()

@@ -22,24 +22,12 @@ using Complex = std::complex<double>;
 
 namespace {
 
-// Raw parts of one point.
-struct Raw {
-    int re = 0;
-    int im = 0;
-};
+using Raw = RawPoint;
 
-// A sweep of 104 points as the instrument streams it, padded to whole blocks.
+// A sweep of 104 points with no temperature field, padded to whole blocks.
 QByteArray SweepOf(const std::function<Raw(int)> &point)
 {
-    QString s = "S ";
-    for (int n = 0; n < kSweepPointCount; ++n) {
-        const Raw r = point(n);
-        s += PointFields(r.re, r.im);
-    }
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
+    return SweepStream(point, kSweepPointCount, std::nullopt);
 }
 
 QByteArray SweepOf(Raw raw)

@@ -135,10 +135,7 @@ void InBlocks(Run &r, const QByteArray &stream, qsizetype blockSize)
 // point has the same parts.
 QByteArray Sweep(int re, int im, int points = 104, bool spread = true)
 {
-    QString s = QStringLiteral("S T ") + Nibbles(25 * 128) + QStringLiteral(" E ");
-    for (int n = 0; n < points; ++n)
-        s += spread ? PointFields(re + n, im - n) : PointFields(re, im);
-    return StreamBytes(s);
+    return SweepStream([=](int n) { return spread ? RawPoint{re + n, im - n} : RawPoint{re, im}; }, points);
 }
 
 }  // namespace

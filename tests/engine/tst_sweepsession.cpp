@@ -14,36 +14,6 @@ using namespace na::platform;
 
 namespace {
 
-// A complete sweep as the instrument streams it, padded to whole blocks:
-// a temperature field of 25.00 degrees, then 104 points.
-QByteArray SweepStream(int points = 104, int re = 300, int im = -400)
-{
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < points; ++n)
-        s += PointFields(re, im);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
-// `count` points of the same raw parts, as notation.
-QString Points(int count, int re = 300, int im = -400)
-{
-    QString s;
-    for (int n = 0; n < count; ++n)
-        s += PointFields(re, im);
-    return s;
-}
-
-QByteArray Padded(const QString &notation)
-{
-    QByteArray b = StreamBytes(notation);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
 const QDateTime kClock(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC);
 
 struct Rig {

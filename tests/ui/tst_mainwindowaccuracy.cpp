@@ -41,15 +41,10 @@ const QString kApp = QStringLiteral("网络分析仪");
 // A sweep of 104 points as the instrument streams it, padded to whole blocks.
 QByteArray SweepOf(const std::function<std::pair<int, int>(int)> &point)
 {
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < engine::kSweepPointCount; ++n) {
+    return SweepStream([&](int n) {
         const auto [re, im] = point(n);
-        s += PointFields(re, im);
-    }
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
+        return RawPoint{re, im};
+    });
 }
 
 QByteArray SweepOf(int re, int im)

@@ -30,13 +30,7 @@ namespace {
 // (point `odd` gets `oddRe`, `oddIm` instead), padded to whole blocks.
 QByteArray Sweep(int re, int im, int odd = -1, int oddRe = 0, int oddIm = 0)
 {
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < 104; ++n)
-        s += n == odd ? PointFields(oddRe, oddIm) : PointFields(re, im);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
+    return SweepStream([=](int n) { return n == odd ? RawPoint{oddRe, oddIm} : RawPoint{re, im}; });
 }
 
 struct Window {

@@ -28,27 +28,6 @@ using platform::BoxRecord;
 
 namespace {
 
-// A complete sweep as the instrument streams it, padded to whole blocks:
-// a temperature field of 25.00 degrees, then 104 points of raw magnitude 500.
-QByteArray SweepStream(int points = 104, int re = 300, int im = -400)
-{
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < points; ++n)
-        s += PointFields(re, im);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
-QByteArray Padded(const QString &notation)
-{
-    QByteArray b = StreamBytes(notation);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
 // The main window after its load, with an instrument found on COM1 or
 // COM2, fake ports, scripted boxes and settings in memory.
 struct Window {
