@@ -512,7 +512,7 @@ void CommandRun::onOpenEnded()
 
 void CommandRun::onMeasurementEnded()
 {
-    const std::optional<engine::MeasuredSweep> &sweep = m_session->lastMeasurement();
+    const std::optional<engine::MeasuredSweep> &sweep = m_model.lastComplete();
     if (!sweep) {
         finish(kExitInstrument, engine::CommErrorText());
         return;

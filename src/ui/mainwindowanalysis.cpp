@@ -50,14 +50,14 @@ void MainWindow::showCircuitAnalysis()
     const bool opened = m_circuitWindow;
     showSecondary(m_circuitWindow, [this] {
         auto *w = new CircuitWindow;
-        w->setSweep(m_sweep->lastMeasurement());
+        w->setSweep(m_model.lastComplete());
         w->setReference(m_model.reference());
         w->setCursor(cursorSlider->value());
         connect(this, &MainWindow::cursorReadoutUpdated, w, &CircuitWindow::setCursor);
         // The session has stored the sweep before it says Finished.
         connect(m_sweep, &engine::SweepSession::phaseChanged, w, [this, w](engine::SweepPhase phase) {
             if (phase == engine::SweepPhase::Finished && m_sweep->kind() == engine::SweepKind::Measurement)
-                w->setSweep(m_sweep->lastMeasurement());
+                w->setSweep(m_model.lastComplete());
         });
         connect(w, &CircuitWindow::overlayChanged, this, [this, w] {
             plotView->setOverlayCurve(w->overlayCurve());
@@ -81,7 +81,7 @@ void MainWindow::showCircuitAnalysis()
 
 void MainWindow::setReferenceCurve()
 {
-    const std::optional<engine::MeasuredSweep> &last = m_sweep->lastMeasurement();
+    const std::optional<engine::MeasuredSweep> &last = m_model.lastComplete();
     if (!last)
         return;
     m_model.setReference(*last);

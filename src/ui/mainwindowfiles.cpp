@@ -160,7 +160,7 @@ bool MainWindow::writeWholeFile(const QString &path, const QByteArray &bytes)
 
 void MainWindow::exportData()
 {
-    const std::optional<engine::MeasuredSweep> &sweep = m_sweep->lastMeasurement();
+    const std::optional<engine::MeasuredSweep> &sweep = m_model.lastComplete();
     if (!sweep)
         return;
     const QStringList filters = ExportFilters();
