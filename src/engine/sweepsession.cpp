@@ -1,6 +1,5 @@
 #include "sweepsession.h"
 
-#include <vector>
 #include "numeric/numtext.h"
 #include "platform/serialcontrol.h"
 #include "platform/serialsteps.h"
@@ -9,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace na::engine {
 
 SweepSession::SweepSession(platform::SerialControl &dataPort, Calibration &calibration,
                            SweepPointSink &points, QObject *parent)
-    : QObject(parent), m_port(dataPort), m_cal(calibration), m_sink(points), m_decoder(m_link), m_clock([] { return QDateTime::currentDateTimeUtc(); })
+    : QObject(parent), m_port(dataPort), m_cal(calibration), m_sink(points), m_decoder(m_link),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     connect(&m_port, &platform::SerialControl::comm, this, &SweepSession::ReceiveBlock);
 }
