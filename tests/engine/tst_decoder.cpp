@@ -229,10 +229,7 @@ private slots:
     void point111IsRefusedWithoutAdvancing()
     {
         DecoderFixture f;
-        QString s = "S ";
-        for (int n = 0; n < 111; ++n)
-            s += PointFields(1, 1);
-        QVERIFY(f.feed(s).isEmpty());
+        QVERIFY(f.feed("S " + Points(111, 1, 1)).isEmpty());
         QCOMPARE(int(f.fields().pointIndex), 111);
         const QByteArray extra = StreamBytes(PointFields(7, 9));
         QCOMPARE(f.feed(extra), QVector<int>{int(extra.size()) - 1});

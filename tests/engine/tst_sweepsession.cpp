@@ -228,10 +228,7 @@ private slots:
         r.calibrateSlot();
         r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
         // Point n has the odd parts for n = 10..14: five places in the blocks.
-        QString s = "S T 00 0C 08 00 E ";
-        for (int n = 0; n < kSweepPointCount; ++n)
-            s += n >= 10 && n < 15 ? PointFields(re, im) : PointFields(300, -400);
-        r.stream(Padded(s));
+        r.stream(SweepStream([=](int n) { return n >= 10 && n < 15 ? RawPoint{re, im} : RawPoint{300, -400}; }));
         QCOMPARE(r.session.phase(), SweepPhase::Finished);
         for (int n = 0; n < kSweepPointCount; ++n) {
             const bool odd = n >= 10 && n < 15;

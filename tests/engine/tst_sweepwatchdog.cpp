@@ -100,12 +100,7 @@ private slots:
         r.session.start(Request(5000, 100, 30), SweepKind::Measurement, 1);
         QVERIFY(r.watchdog.isArmed());
         QCOMPARE(r.watchdog.timer().interval(), 2000);
-        QString sweep = "S ";
-        for (int n = 0; n < 104; ++n)
-            sweep += PointFields(100, 100);
-        QByteArray bytes = StreamBytes(sweep);
-        while (bytes.size() % 20)
-            bytes.append('\0');
+        const QByteArray bytes = Padded("S " + Points(104, 100, 100));
         for (int i = 0; i < bytes.size(); i += 20)  // block by block, as the line brings them
             r.port.inject(bytes.mid(i, 20));
         QCOMPARE(r.session.phase(), SweepPhase::Finished);

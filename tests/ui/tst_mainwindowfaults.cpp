@@ -211,7 +211,7 @@ private slots:
         w.f().onCancelEnableTick();
         const QByteArray sweep = Sweep(300, -400);
         w.stream(sweep.left(300));
-        const int received = w.f().sweep().decoder().fields().pointIndex;
+        const int received = w.f().sweep().pointsReceived();
         QVERIFY(received > 10);
         QVERIFY(w.f().watchdog().isArmed());
         QCOMPARE(w.f().watchdog().timer().interval(), 2000);
@@ -230,11 +230,11 @@ private slots:
         QCOMPARE(w.f().calibrateButton->text(), QStringLiteral("开始校准"));
         QVERIFY(!w.f().repeatTimer.isActive());
         QVERIFY(!w.f().cancelEnableTimer.isActive());
-        QCOMPARE(w.f().sweep().decoder().fields().pointIndex, received);
+        QCOMPARE(w.f().sweep().pointsReceived(), received);
 
         // The rest of the sweep arrives after all: not decoded, no box.
         w.stream(sweep.mid(300));
-        QCOMPARE(w.f().sweep().decoder().fields().pointIndex, received);
+        QCOMPARE(w.f().sweep().pointsReceived(), received);
         QVERIFY(!w.f().sweep().traceComplete());
         QCOMPARE(w.boxes.messages().size(), prompts + 1);
         // A tick with nothing running shows nothing.

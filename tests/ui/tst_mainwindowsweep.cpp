@@ -353,9 +353,9 @@ private slots:
         QVERIFY(!w.sweep().isRunning());
         // Bytes still arriving are decoded, and a sweep that reaches its end
         // still ends, as a measurement.
-        const int before = w.sweep().decoder().fields().pointIndex;
+        const int before = w.sweep().pointsReceived();
         w.stream(sweep.mid(200));
-        QVERIFY(w.sweep().decoder().fields().pointIndex > before);
+        QVERIFY(w.sweep().pointsReceived() > before);
         QVERIFY(w.sweep().traceComplete());
         QCOMPARE(w.row(), QString("1011111"));
         QCOMPARE(w.boxes.messages().size(), 1);
@@ -610,7 +610,7 @@ private slots:
         if (boxes == 0) {
             QVERIFY(w.sweep().traceComplete());
             QCOMPARE(w.row(), QString("1011111"));
-            QCOMPARE(w.sweep().decoder().fields().pointIndex, 104);
+            QCOMPARE(w.sweep().pointsReceived(), 104);
         } else {
             QCOMPARE(w.row(), QString("1011011"));
         }
