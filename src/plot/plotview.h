@@ -7,9 +7,9 @@
 // that changed. Lines are solid, one logical pixel wide, not antialiased, and
 // a later line overwrites an earlier one. The trace (the sweep model's
 // points), the scale and the colours are read live at every drawing
-// operation; a point that arrives is drawn as its segment at once. The grid with the trace
-// is kept as a second picture, so that a cursor move on an unchanged trace
-// costs the two cursor columns only.
+// operation; a point that arrives is drawn as its segment at once. The grid
+// with the trace is kept as a second picture, so that a cursor move on an
+// unchanged trace costs the two cursor columns only.
 
 #include "control/sweepmodel.h"
 #include "plot/colourscheme.h"
