@@ -56,7 +56,7 @@
 
 using namespace na;
 using na::bench::Calibrate;
-using na::bench::SweepStream;
+using na::bench::LoadSweepStream;
 
 namespace {
 
@@ -84,7 +84,7 @@ struct Window {
     ui::ProgramState state;
     na::control::Instrument instrument{serial};
     std::unique_ptr<ui::MainWindow> form;
-    QByteArray stream = SweepStream();
+    QByteArray stream = LoadSweepStream();
     PaintCounter plotPaints;
 
     Window()

@@ -276,7 +276,7 @@ void CommandRun::locateInstrument()
             std::make_shared<const platform::DeviceResolver>(m_catalogue, m_store, kSettingsApplication)));
     }
 
-    m_session = std::make_unique<engine::SweepSession>(m_instrument->dataPort(), m_calibration, m_trace);
+    m_session = std::make_unique<engine::SweepSession>(m_instrument->dataPort(), m_calibration, m_model);
     m_watchdog = std::make_unique<engine::SweepWatchdog>(*m_session);
     m_session->setAverages(m_options.averages);
     if (m_options.noCompensation)
@@ -407,7 +407,7 @@ void CommandRun::onBlock()
 {
     if (m_finished || !m_console.showsProgress() || !m_session->isRunning())
         return;
-    const int points = std::min(m_session->decoder().fields().pointIndex, engine::kSweepPointCount);
+    const int points = std::min(m_session->pointsReceived(), engine::kSweepPointCount);
     QString text;
     if (m_options.command == Command::Calibrate) {
         text = QStringLiteral("校准 %1").arg(slotText(m_options.request.slot()));
@@ -484,7 +484,7 @@ void CommandRun::onOpenEnded()
 
 void CommandRun::onMeasurementEnded()
 {
-    const std::optional<engine::MeasuredSweep> &sweep = m_session->lastMeasurement();
+    const std::optional<engine::MeasuredSweep> &sweep = m_model.lastComplete();
     if (!sweep) {
         finish(kExitInstrument, engine::CommErrorText());
         return;

@@ -182,18 +182,13 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     buildControls();
     buildMenus();
 
-    m_sweep = new engine::SweepSession(m_instrument.dataPort(), m_state.calibration, m_state.trace, this);
+    m_sweep = new engine::SweepSession(m_instrument.dataPort(), m_state.calibration, m_model, this);
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
     m_sweepNotes = new SweepNotes(*m_sweep, *statusPanels, this);
     connectFaultHandling();
     wireProductionTest();
-    // The plot follows the stored points itself.
-    connect(m_sweep, &engine::SweepSession::pointStored, plotView, [this](int n) {
-        if (n > 0)
-            plotView->DrawTraceSegment(n);
-    });
     repeatTimer.setObjectName(QStringLiteral("Timer1"));
     cancelEnableTimer.setObjectName(QStringLiteral("Timer4"));
     connect(&repeatTimer, &QTimer::timeout, this, &MainWindow::onRepeatTick);
@@ -219,7 +214,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
     connect(cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
     connect(&clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
-    m_fileActions->wire(*m_sweep, *m_sweepNotes, *m_productionTest);
+    m_fileActions->wire(*m_sweep, m_model, *m_sweepNotes, *m_productionTest);
     wireAccuracyItems();
 }
 
@@ -232,7 +227,7 @@ void MainWindow::buildControls()
     client->setFixedSize(Twips(7695), Twips(6735));
     setCentralWidget(client);
 
-    plotView = new plot::PlotView(m_state.trace, m_state.preferences.colours, client);
+    plotView = new plot::PlotView(m_model, m_state.preferences.colours, client);
     plotView->setObjectName(QStringLiteral("Display"));
     plotView->setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
     plotView->move(Twips(600), Twips(50));
@@ -561,7 +556,7 @@ void MainWindow::onClockTick()
 void MainWindow::UpdateCursorReadout()
 {
     m_scrollRefreshPending = false;  // this refresh covers the drag steps so far
-    const engine::SweepTrace &trace = m_state.trace;
+    const control::SweepModel &trace = m_model;
     // The thumb's point: while it is dragged (the slider tracks no value
     // then) the thumb is ahead of the value.
     const int n = cursorSlider->sliderPosition();
@@ -605,13 +600,13 @@ void MainWindow::onCursorScrolled(int)
 
 void MainWindow::searchMaxPeak()
 {
-    cursorSlider->setValue(analysis::MaxPeakSearch(m_state.trace));
+    cursorSlider->setValue(analysis::MaxPeakSearch(m_model.magnitudes()));
     UpdateCursorReadout();
 }
 
 void MainWindow::searchMinPeak()
 {
-    cursorSlider->setValue(analysis::MinPeakSearch(m_state.trace));
+    cursorSlider->setValue(analysis::MinPeakSearch(m_model.magnitudes()));
     UpdateCursorReadout();
 }
 

@@ -178,7 +178,8 @@ void MainWindow::onAveragingSweep(int sweep, int total)
     if (!m_statusBeforeAveraging)
         m_statusBeforeAveraging = statusText(QStringLiteral("status"));
     setStatusText(QStringLiteral("status"), AveragingText(sweep, total));
-    // The trace now holds the mean of the sweeps before this one.
+    // The model now holds the mean of the sweeps before this one; the plot
+    // draws a run's mean only when asked.
     if (sweep > 1) {
         plotView->DrawGrid();
         plotView->RedrawTrace();

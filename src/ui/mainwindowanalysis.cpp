@@ -50,14 +50,14 @@ void MainWindow::showCircuitAnalysis()
     const bool opened = m_circuitWindow;
     showSecondary(m_circuitWindow, [this] {
         auto *w = new CircuitWindow;
-        w->setSweep(m_sweep->lastMeasurement());
-        w->setReference(m_reference);
+        w->setSweep(m_model.lastComplete());
+        w->setReference(m_model.reference());
         w->setCursor(cursorSlider->value());
         connect(this, &MainWindow::cursorReadoutUpdated, w, &CircuitWindow::setCursor);
         // The session has stored the sweep before it says Finished.
         connect(m_sweep, &engine::SweepSession::phaseChanged, w, [this, w](engine::SweepPhase phase) {
             if (phase == engine::SweepPhase::Finished && m_sweep->kind() == engine::SweepKind::Measurement)
-                w->setSweep(m_sweep->lastMeasurement());
+                w->setSweep(m_model.lastComplete());
         });
         connect(w, &CircuitWindow::overlayChanged, this, [this, w] {
             plotView->setOverlayCurve(w->overlayCurve());
@@ -81,20 +81,20 @@ void MainWindow::showCircuitAnalysis()
 
 void MainWindow::setReferenceCurve()
 {
-    const std::optional<engine::MeasuredSweep> &last = m_sweep->lastMeasurement();
+    const std::optional<engine::MeasuredSweep> &last = m_model.lastComplete();
     if (!last)
         return;
-    m_reference = *last;
-    plotView->setReferenceCurve(plot::CurveOfSweep(*m_reference));
+    m_model.setReference(*last);
+    plotView->setReferenceCurve(plot::CurveOfSweep(*m_model.reference()));
     clearReferenceAction->setEnabled(true);
     if (CircuitWindow *w = circuitWindow())
-        w->setReference(m_reference);
+        w->setReference(m_model.reference());
     redrawPlot();
 }
 
 void MainWindow::clearReferenceCurve()
 {
-    m_reference.reset();
+    m_model.setReference(std::nullopt);
     plotView->setReferenceCurve(std::nullopt);
     clearReferenceAction->setEnabled(false);
     if (CircuitWindow *w = circuitWindow())

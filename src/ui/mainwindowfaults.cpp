@@ -49,23 +49,22 @@ struct SweepValues {
 
 bool MainWindow::measurementOutOfRange() const
 {
-    const engine::DeviceFrameDecoder &decoder = m_sweep->decoder();
     SweepValues v;
     for (int n = 0; n < engine::kSweepPointCount; ++n) {
-        v.raw[std::size_t(n)] = decoder.rawParts(n);
-        v.first[std::size_t(n)] = m_state.trace.magnitude(n);
+        v.raw[std::size_t(n)] = m_model.rawParts(n);
+        v.first[std::size_t(n)] = m_model.magnitude(n);
     }
-    return analysis::MeasurementOutOfRange(v.raw, v.first, m_state.calibration.standardResistance(decoder.range()));
+    return analysis::MeasurementOutOfRange(v.raw, v.first, m_state.calibration.standardResistance(int(m_sweep->request().range)));
 }
 
 bool MainWindow::calibrationDoubtful() const
 {
-    const engine::DeviceFrameDecoder &decoder = m_sweep->decoder();
-    const int range = decoder.range();
-    const int drive = decoder.drive();
+    const engine::SweepRequest &request = m_sweep->request();
+    const int range = int(request.range);
+    const int drive = engine::DriveCode(request.voltage, request.gain);
     SweepValues v;
     for (int n = 0; n < engine::kSweepPointCount; ++n) {
-        v.raw[std::size_t(n)] = decoder.rawParts(n);
+        v.raw[std::size_t(n)] = m_model.rawParts(n);
         v.first[std::size_t(n)] = m_state.calibration.magnitudeFactor(range, drive, n);
         v.second[std::size_t(n)] = m_state.calibration.phaseOffset(range, drive, n);
     }

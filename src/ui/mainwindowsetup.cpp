@@ -48,9 +48,9 @@ void MainWindow::onProductionPhase(engine::SweepPhase phase)
         return;
     }
     // A calibration sweep ends with its own kind.
-    if (m_sweep->kind() != engine::SweepKind::Measurement || !m_sweep->lastMeasurement())
+    if (m_sweep->kind() != engine::SweepKind::Measurement || !m_model.lastComplete())
         return;
-    const std::optional<analysis::Verdict> verdict = m_productionTest->judge(*m_sweep->lastMeasurement());
+    const std::optional<analysis::Verdict> verdict = m_productionTest->judge(*m_model.lastComplete());
     if (!verdict)
         return;
     // One of the sweep's notes: one of higher priority (a reading out of

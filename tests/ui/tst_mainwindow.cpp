@@ -363,7 +363,7 @@ private slots:
     void colourMenuRepaintsTheGridAtOnce()
     {
         Window w;
-        engine::SweepTrace &t = w.state.trace;
+        control::SweepModel &t = w.form->sweepModel();
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 25000.0);
         w.f().cursorSlider->setValue(50);  // draws the curves and the cursor
@@ -390,7 +390,7 @@ private slots:
     void cursorAndPeakSearchOnAStoredTrace()
     {
         Window w;
-        engine::SweepTrace &t = w.state.trace;
+        control::SweepModel &t = w.form->sweepModel();
         for (int n = 0; n < 111; ++n) {
             t.setMagnitude(n, 1000.0 + n);
             t.setPhase(n, -90.0);
@@ -514,7 +514,7 @@ private slots:
     void scaleChangeRedrawsACompleteSweepOnly()
     {
         Window w;
-        engine::SweepTrace &t = w.state.trace;
+        control::SweepModel &t = w.form->sweepModel();
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 20000.0);
         w.f().scaleCombo->setCurrentIndex(w.f().scaleCombo->findText("100K"));

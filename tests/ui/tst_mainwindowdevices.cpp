@@ -42,18 +42,6 @@ namespace {
 
 const QString kApp = QStringLiteral("网络分析仪");
 
-// A complete sweep as the instrument streams it, padded to whole blocks.
-QByteArray SweepStream()
-{
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < engine::kPoints; ++n)
-        s += PointFields(300, -400);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
 // The main window after discovery found the instrument on COM1, over fake
 // ports whose numbers stand for devices as the program's own resolver says:
 // two USB adapters are present, nothing is stored.
@@ -101,7 +89,7 @@ struct Window {
         f().startButton->click();
         if (!f().sweep().isRunning())
             return false;
-        stream(SweepStream());
+        stream(SweepStream(engine::kPoints));
         return f().sweep().phase() == engine::SweepPhase::Finished;
     }
 };
@@ -159,7 +147,7 @@ private slots:
         w.f().startButton->click();
         QVERIFY(w.f().sweep().isRunning());
         QVERIFY(!w.f().selectDeviceAction->isEnabled());
-        w.stream(SweepStream());
+        w.stream(SweepStream(engine::kPoints));
         QVERIFY(w.f().selectDeviceAction->isEnabled());
 
         w.f().connectionTestAction->trigger();
@@ -241,7 +229,7 @@ private slots:
         Window w;
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
         w.f().startButton->click();
-        w.stream(SweepStream().left(300));
+        w.stream(SweepStream(engine::kPoints).left(300));
         QString statusDuringBox;
         w.boxes.answerMessage(BoxButton::Ok, [&](const platform::BoxRecord &) { statusDuringBox = w.status(); });
         w.dataPort().vanish();
@@ -258,7 +246,7 @@ private slots:
             QCOMPARE(w.boxes.messages().size(), 2);
         } else if (next == "cancel") {
             w.f().startButton->click();
-            w.stream(SweepStream().left(300));
+            w.stream(SweepStream(engine::kPoints).left(300));
             w.f().CancelSweep();
         } else {
             if (next == "test")

@@ -29,27 +29,6 @@ using platform::BoxRecord;
 
 namespace {
 
-// A complete sweep as the instrument streams it, padded to whole blocks:
-// a temperature field of 25.00 degrees, then 104 points of raw magnitude 500.
-QByteArray SweepStream(int points = 104, int re = 300, int im = -400)
-{
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < points; ++n)
-        s += PointFields(re, im);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
-QByteArray Padded(const QString &notation)
-{
-    QByteArray b = StreamBytes(notation);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
 // The main window after its load, with an instrument found on COM1 or
 // COM2, fake ports, scripted boxes and settings in memory.
 struct Window {
@@ -130,7 +109,7 @@ struct Window {
     void drawHandTrace()
     {
         for (int n = 0; n < engine::kPoints; ++n)
-            state.trace.setMagnitude(n, 20000.0);
+            form->sweepModel().setMagnitude(n, 20000.0);
         f().cursorSlider->setValue(50);
     }
     QString temperaturePanel() { return f().statusPanels->panelText(QStringLiteral("temperature")); }
@@ -170,7 +149,7 @@ private slots:
         QVERIFY(w.groupsAgree());
         w.drawHandTrace();
         QVERIFY(w.curvePixels() > 0);
-        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
 
         w.f().startButton->click();
         QVERIFY(w.boxes.boxes().isEmpty());
@@ -316,7 +295,7 @@ private slots:
     {
         Window w;
         w.select(w.f().rangeCombo, QStringLiteral("1MΩ"));
-        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
         w.boxes.answerMessage(BoxButton::Ok);
         w.f().calibrateButton->click();
         QCOMPARE(w.boxes.messages().size(), 1);  // no uncalibrated question while calibrating
@@ -376,9 +355,9 @@ private slots:
         QVERIFY(!w.sweep().isRunning());
         // Bytes still arriving are decoded, and a sweep that reaches its end
         // still ends, as a measurement.
-        const int before = w.sweep().decoder().fields().pointIndex;
+        const int before = w.sweep().pointsReceived();
         w.stream(sweep.mid(200));
-        QVERIFY(w.sweep().decoder().fields().pointIndex > before);
+        QVERIFY(w.sweep().pointsReceived() > before);
         QVERIFY(w.sweep().traceComplete());
         QCOMPARE(w.row(), QString("1011111"));
         QCOMPARE(w.boxes.messages().size(), 1);
@@ -633,7 +612,7 @@ private slots:
         if (boxes == 0) {
             QVERIFY(w.sweep().traceComplete());
             QCOMPARE(w.row(), QString("1011111"));
-            QCOMPARE(w.sweep().decoder().fields().pointIndex, 104);
+            QCOMPARE(w.sweep().pointsReceived(), 104);
         } else {
             QCOMPARE(w.row(), QString("1011011"));
         }
@@ -646,7 +625,7 @@ private slots:
         Window w;
         w.calibrateSlot();
         w.f().StartSweep();
-        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
         const QByteArray sweep = SweepStream();
         const QByteArray inside = sweep.left(400);
         bool seenInside = false;
