@@ -2,7 +2,19 @@
 
 #include "protocol/wire.h"
 
+#include <cmath>
+
 namespace na::engine {
+
+bool SweepRequest::StartWithinBound(double startHz)
+{
+    return std::isfinite(startHz) && startHz >= 0 && startHz == std::floor(startHz);
+}
+
+bool SweepRequest::CyclesWithinBound(double cycles)
+{
+    return cycles >= kFewestCycles && cycles <= kMostCycles && cycles == std::floor(cycles);
+}
 
 QString RangeText(Range range)
 {

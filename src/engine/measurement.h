@@ -63,17 +63,39 @@ struct SlotKey {
 
 // A sweep as a front end asks for it. The frequencies are what the entries
 // read (a sweep of 104 points from startHz in steps of stepHz).
+//
+// Its bounds, held by the entries, the setup and calibration files and the
+// command line alike: a start that is a whole number of 0 or more; an end
+// frequency, start + kEndSteps steps, of at most kHighestEndHz; settling
+// cycles a whole number of kFewestCycles..kMostCycles (the request's byte
+// carries 0 as well, which a calibration file may hold).
 struct SweepRequest {
+    // The end frequency lies this many steps above the start: the point drawn
+    // on the plot's last vertical grid line, not the sweep's last point.
+    static constexpr int kEndSteps = 100;
+    static constexpr double kHighestEndHz = 400000;
+    static constexpr int kFewestCycles = 1;
+    static constexpr int kMostCycles = 255;
+
+    static double EndHz(double startHz, double stepHz) { return startHz + kEndSteps * stepHz; }
+    // True when start + kEndSteps × step is above kHighestEndHz. An end that
+    // is no number (an infinite start and step of opposite signs) is not.
+    static bool EndPassesBound(double startHz, double stepHz) { return EndHz(startHz, stepHz) > kHighestEndHz; }
+    // A finite whole number of 0 or more.
+    static bool StartWithinBound(double startHz);
+    // A whole number of kFewestCycles..kMostCycles.
+    static bool CyclesWithinBound(double cycles);
+
     double startHz = 5000;
     double stepHz = 100;
-    double cycles = 30;  // settling cycles as entered; a valid request holds 0..255
+    double cycles = 30;  // settling cycles as entered; a valid request holds 0..kMostCycles
     Range range = Range::R10K;
     Voltage voltage = Voltage::V2;
     Gain gain = Gain::X5;
-    double ohmsPerDivision = 10000;  // the plot's scale
 
     SlotKey slot() const { return {range, voltage, gain}; }
     double frequencyHz(int n) const { return startHz + n * stepHz; }
+    double endHz() const { return EndHz(startHz, stepHz); }
     bool operator==(const SweepRequest &) const = default;
 };
 

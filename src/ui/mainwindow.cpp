@@ -831,7 +831,6 @@ engine::SweepRequest MainWindow::currentRequest()
     request.range = m_range;
     request.voltage = m_voltage;
     request.gain = m_gain;
-    request.ohmsPerDivision = m_scale;
     request.startHz = numeric::NumericValue(startFrequencyEdit->text());
     request.stepHz = numeric::NumericValue(stepEdit->text());
     request.cycles = numeric::NumericValue(cyclesEdit->text());

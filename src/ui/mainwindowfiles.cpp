@@ -265,7 +265,7 @@ std::optional<int> MainWindow::installCalibrationFile(const QString &path)
         if (step != set.stepHz)
             stepEdit->setText(numeric::PlainNumberText(set.stepHz));
     };
-    if (set.startHz + step * 100.0 > ParameterEntry::kHighestEndHz) {
+    if (engine::SweepRequest::EndPassesBound(set.startHz, step)) {
         setStep();
         setStart();
     } else {

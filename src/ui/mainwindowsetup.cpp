@@ -167,7 +167,7 @@ bool MainWindow::openSetupFile(const QString &path)
         if (stepEdit->text() != text)
             stepEdit->setText(text);
     };
-    if (request.startHz + step * 100.0 > ParameterEntry::kHighestEndHz) {
+    if (engine::SweepRequest::EndPassesBound(request.startHz, step)) {
         setStep();
         setStart();
     } else {
