@@ -1,6 +1,6 @@
 #include "peaksearch.h"
 
-
+#include "engine/measurement.h"
 
 namespace na::analysis {
 
@@ -8,7 +8,7 @@ int MaxPeakSearch(const engine::SweepTrace &trace)
 {
     double best = 0.0;
     int index = 0;
-    for (int i = 0; i <= kLastCursorPoint; ++i) {
+    for (int i = 0; i <= engine::kLastDrawnPoint; ++i) {
         if (trace.magnitude(i) > best) {
             best = trace.magnitude(i);
             index = i;
@@ -21,7 +21,7 @@ int MinPeakSearch(const engine::SweepTrace &trace)
 {
     double best = 1e30;
     int index = 0;
-    for (int i = 0; i <= kLastCursorPoint; ++i) {
+    for (int i = 0; i <= engine::kLastDrawnPoint; ++i) {
         if (trace.magnitude(i) < best) {
             best = trace.magnitude(i);
             index = i;

@@ -391,7 +391,7 @@ QString SweepProblem(const engine::SweepRequest &r)
     const double end = r.endHz();
     if (std::isnan(end) || SweepRequest::EndPassesBound(r.startHz, r.stepHz))
         return QStringLiteral("--start 与 --step 超出范围：起始频率 + %1 × 步进频率不得超过 %2 Hz，现为 %3 Hz。")
-            .arg(SweepRequest::kEndSteps)
+            .arg(engine::kLastDrawnPoint)
             .arg(numeric::PlainNumberText(SweepRequest::kHighestEndHz), numeric::PlainNumberText(end));
     if (!engine::SweepSession::Fits(r))
         return QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")

@@ -4,6 +4,8 @@
 // functions, the file formats and both front ends; no widget and no text of a
 // control appears here.
 
+#include "protocol/wire.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -15,7 +17,10 @@
 namespace na::engine {
 
 // The instrument sweeps this many points: indices 0..103.
-inline constexpr int kSweepPointCount = 104;
+inline constexpr int kSweepPointCount = protocol::kSweepPoints;
+// The plot draws points 0..kLastDrawnPoint, its last vertical grid line
+// stands on the last of them, and the cursor and the peak search stop there.
+inline constexpr int kLastDrawnPoint = 100;
 
 // The instrument's range switch, in the order the range selector lists it.
 enum class Range { R1K, R10K, R100K, R1M };
@@ -66,19 +71,18 @@ struct SlotKey {
 //
 // Its bounds, held by the entries, the setup and calibration files and the
 // command line alike: a start that is a whole number of 0 or more; an end
-// frequency, start + kEndSteps steps, of at most kHighestEndHz; settling
+// frequency, that of point kLastDrawnPoint, of at most kHighestEndHz; settling
 // cycles a whole number of kFewestCycles..kMostCycles (the request's byte
 // carries 0 as well, which a calibration file may hold).
 struct SweepRequest {
-    // The end frequency lies this many steps above the start: the point drawn
-    // on the plot's last vertical grid line, not the sweep's last point.
-    static constexpr int kEndSteps = 100;
     static constexpr double kHighestEndHz = 400000;
     static constexpr int kFewestCycles = 1;
     static constexpr int kMostCycles = 255;
 
-    static double EndHz(double startHz, double stepHz) { return startHz + kEndSteps * stepHz; }
-    // True when start + kEndSteps × step is above kHighestEndHz. An end that
+    // The end frequency: the point on the plot's last vertical grid line,
+    // not the sweep's last point.
+    static double EndHz(double startHz, double stepHz) { return startHz + kLastDrawnPoint * stepHz; }
+    // True when start + kLastDrawnPoint × step is above kHighestEndHz. An end that
     // is no number (an infinite start and step of opposite signs) is not.
     static bool EndPassesBound(double startHz, double stepHz) { return EndHz(startHz, stepHz) > kHighestEndHz; }
     // A finite whole number of 0 or more.

@@ -10,6 +10,7 @@
 // is kept as a second picture, so that a cursor move on an unchanged trace
 // costs the two cursor columns only.
 
+#include "engine/measurement.h"
 #include "engine/sweeptrace.h"
 #include "plot/colourscheme.h"
 #include "plot/plotcurve.h"
@@ -29,7 +30,7 @@ namespace na::plot {
 
 class PlotView : public QWidget {
     Q_OBJECT
-    static constexpr int kKeyPoints = 101;  // the points the redraw reads
+    static constexpr int kKeyPoints = engine::kLastDrawnPoint + 1;  // the points the redraw reads
 
 public:
     PlotView(const engine::SweepTrace &trace, const ColourScheme &colours, QWidget *parent = nullptr);

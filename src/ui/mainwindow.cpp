@@ -332,7 +332,7 @@ void MainWindow::buildControls()
 
     cursorSlider = new CursorSlider(Qt::Horizontal, client);
     cursorSlider->setObjectName(QStringLiteral("Slider1"));
-    cursorSlider->setRange(0, 100);
+    cursorSlider->setRange(0, engine::kLastDrawnPoint);
     cursorSlider->setSingleStep(1);
     cursorSlider->setPageStep(5);
     cursorSlider->setTracking(false);
