@@ -479,17 +479,6 @@ QString CommandListText()
            + QStringLiteral("\n不给命令时打开窗口：\n");
 }
 
-QString RangeOptionText(engine::Range range)
-{
-    switch (range) {
-    case engine::Range::R1K: return QStringLiteral("1K");
-    case engine::Range::R10K: return QStringLiteral("10K");
-    case engine::Range::R100K: return QStringLiteral("100K");
-    case engine::Range::R1M: return QStringLiteral("1M");
-    }
-    return {};
-}
-
 QString VoltageOptionText(engine::Voltage voltage)
 {
     switch (voltage) {

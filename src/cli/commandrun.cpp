@@ -89,7 +89,7 @@ QString CommandRun::CalibrateCommand(const CommandOptions &o, const QString &cal
 {
     const engine::SweepRequest &r = o.request;
     QStringList words{QStringLiteral("network-analyser"), QStringLiteral("calibrate"),
-                      QStringLiteral("--range"), RangeOptionText(r.range),
+                      QStringLiteral("--range"), engine::RangeName(r.range),
                       QStringLiteral("--voltage"), VoltageOptionText(r.voltage),
                       QStringLiteral("--gain"), GainOptionText(r.gain),
                       QStringLiteral("--start"), numeric::PlainNumberText(r.startHz),

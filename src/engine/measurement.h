@@ -37,6 +37,10 @@ inline constexpr std::array<Gain, 2> kAllGains{Gain::X1, Gain::X5};
 // The selector texts: "1KΩ", "10KΩ", "100KΩ", "1MΩ"; "2Vp-p", "1Vp-p",
 // "0.4Vp-p", "0.2Vp-p"; "X1", "X5".
 QString RangeText(Range range);
+// A range's name without its unit, the one table of range names: "1K",
+// "10K", "100K", "1M". Its selector text is this and "Ω"; the store keys the
+// range's standard by it.
+QString RangeName(Range range);
 QString VoltageText(Voltage voltage);
 QString GainText(Gain gain);
 

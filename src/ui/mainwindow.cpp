@@ -456,7 +456,7 @@ void MainWindow::load()
             combo->setEditText(text);
     }
     scaleCombo->setCurrentIndex(scaleCombo->findText(QStringLiteral("1K")));
-    rangeCombo->setCurrentIndex(rangeCombo->findText(QStringLiteral("10KΩ")));
+    rangeCombo->setCurrentIndex(rangeCombo->findText(engine::RangeText(engine::Range::R10K)));
     voltageCombo->setCurrentIndex(voltageCombo->findText(QStringLiteral("2Vp-p")));
     gainCombo->setEditText(QStringLiteral("X5"));
 
