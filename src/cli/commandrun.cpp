@@ -18,6 +18,7 @@
 #include "platform/portdiagnosis.h"
 #include "platform/qtserialfactory.h"
 #include "platform/serialcontrol.h"
+#include "platform/settingsstore.h"
 #include "sim/ptyinstrument.h"
 #include "sim/simulationsettings.h"
 
@@ -31,7 +32,6 @@ namespace {
 
 // The application the window stores its settings (and the device chosen for
 // each port slot) under; the command line reads the same choices.
-const QString kSettingsApplication = QStringLiteral("网络分析仪");
 
 QString quoted(const QString &text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
 
@@ -176,7 +176,7 @@ bool CommandRun::prepareCalibration()
     if (m_options.command == Command::Calibrate) {
         const int range = int(request.range);
         m_calibration.setStandardResistance(
-            range, m_options.standardOhm.value_or(engine::LoadStandards(m_store, kSettingsApplication)[std::size_t(range)]));
+            range, m_options.standardOhm.value_or(engine::LoadStandards(m_store, platform::SettingsName())[std::size_t(range)]));
         if (!folderExists(path)) {
             finish(kExitUsage, QStringLiteral("校准文件%1所在的文件夹不存在。").arg(quoted(path)));
             return false;
@@ -289,7 +289,7 @@ void CommandRun::locateInstrument()
             m_ports.setDevice(1, m_options.com1);
         if (!m_options.com2.isEmpty())
             m_ports.setDevice(2, m_options.com2);
-        m_ports.setResolver(std::make_shared<const platform::DeviceResolver>(m_catalogue, m_store, kSettingsApplication));
+        m_ports.setResolver(std::make_shared<const platform::DeviceResolver>(m_catalogue, m_store, platform::SettingsName()));
     }
     m_serial = std::make_unique<platform::QtSerialFactory>(m_ports);
 
