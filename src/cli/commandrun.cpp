@@ -379,21 +379,11 @@ void CommandRun::onFailure(engine::SweepFailure reason)
 {
     if (m_finished)
         return;
-    switch (reason) {
-    case engine::SweepFailure::RequestOverflow:
-        finish(kExitUsage, engine::ParameterErrorText());
-        return;
-    case engine::SweepFailure::PortOpen:
-        finish(kExitInstrument, openFailureText());
-        return;
-    case engine::SweepFailure::PortLost:
-        finish(kExitInstrument, engine::PortLostText());
-        return;
-    case engine::SweepFailure::StreamError:
-        // The session stopped the sweep with the cancel byte at its first bad byte.
-        finish(kExitInstrument, engine::CommErrorText());
-        return;
-    }
+    // A request the wire cannot carry is the options' fault; the rest the
+    // instrument's (a stream error stopped the sweep with the cancel byte at
+    // its first bad byte).
+    const int status = reason == engine::SweepFailure::RequestOverflow ? kExitUsage : kExitInstrument;
+    finish(status, reason == engine::SweepFailure::PortOpen ? openFailureText() : engine::SweepFailureText(reason));
 }
 
 QString CommandRun::openFailureText()
