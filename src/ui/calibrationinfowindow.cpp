@@ -93,16 +93,6 @@ void CalibrationInfoWindow::fitColumns()
     adjustSize();
 }
 
-void CalibrationInfoWindow::placeNear(const QWidget *mainWindow)
-{
-    const QScreen *screen = mainWindow ? mainWindow->screen() : nullptr;
-    if (!screen)
-        return;
-    // The frame is known once shown; until then take the main window's.
-    const QSize frame = size() + (mainWindow->frameGeometry().size() - mainWindow->size());
-    move(Placement(mainWindow->frameGeometry(), frame, screen->availableGeometry()));
-}
-
 QPoint CalibrationInfoWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available)
 {
     const int x = std::clamp(mainFrame.left(), available.left(),

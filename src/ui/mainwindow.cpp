@@ -20,6 +20,7 @@
 #include "ui/devicedialog.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
+#include "ui/placebeside.h"
 #include "ui/readoutbox.h"
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
@@ -710,7 +711,7 @@ void MainWindow::showCalibrationInfo()
 {
     showSecondary(m_calibrationInfoWindow, [this] {
         auto *info = new CalibrationInfoWindow(m_state.calibration, *m_sweepNotes);
-        info->placeNear(this);
+        PlaceBeside(*info, this, CalibrationInfoWindow::Placement);
         return info;
     });
 }

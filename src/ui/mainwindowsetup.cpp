@@ -11,6 +11,7 @@
 #include "platform/settingsstore.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
+#include "ui/placebeside.h"
 #include "ui/productiontest.h"
 #include "ui/settings.h"
 #include "ui/sweepnotes.h"
@@ -107,7 +108,7 @@ void MainWindow::showTestResults()
 {
     showSecondary(m_testResultsWindow, [this] {
         auto *window = new TestResultsWindow(*m_productionTest);
-        window->placeBeside(this);
+        PlaceBeside(*window, this, TestResultsWindow::Placement);
         return window;
     });
 }
