@@ -7,9 +7,6 @@
 
 namespace na::analysis {
 
-// The cursor, the redraw and the peak search stop at this point.
-inline constexpr int kLastCursorPoint = 100;
-
 // Index of the first largest magnitude above 0 (0 when none exceeds 0).
 int MaxPeakSearch(std::span<const double> magnitudes);
 // Index of the first smallest magnitude below 1e30 (0 when none is below).

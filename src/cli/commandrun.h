@@ -54,7 +54,6 @@ public:
     // sweeps already written stay, the port closes; status 130.
     void interrupt();
 
-    bool isFinished() const { return m_finished; }
     int exitStatus() const { return m_status; }
 
     // The calibrate command that makes the slot a measurement needs, with

@@ -12,6 +12,7 @@
 // unchanged trace costs the two cursor columns only.
 
 #include "control/sweepmodel.h"
+#include "engine/measurement.h"
 #include "plot/colourscheme.h"
 #include "plot/plotcurve.h"
 
@@ -30,7 +31,7 @@ namespace na::plot {
 
 class PlotView : public QWidget {
     Q_OBJECT
-    static constexpr int kKeyPoints = 101;  // the points the redraw reads
+    static constexpr int kKeyPoints = engine::kLastDrawnPoint + 1;  // the points the redraw reads
 
 public:
     // Follows the model: each point n > 0 that arrives alone (a sweep's

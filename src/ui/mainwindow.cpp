@@ -21,6 +21,7 @@
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
 #include "ui/portmenu.h"
+#include "ui/placebeside.h"
 #include "ui/readoutbox.h"
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
@@ -324,7 +325,7 @@ void MainWindow::buildControls()
 
     cursorSlider = new CursorSlider(Qt::Horizontal, client);
     cursorSlider->setObjectName(QStringLiteral("Slider1"));
-    cursorSlider->setRange(0, 100);
+    cursorSlider->setRange(0, engine::kLastDrawnPoint);
     cursorSlider->setSingleStep(1);
     cursorSlider->setPageStep(5);
     cursorSlider->setTracking(false);
@@ -449,7 +450,7 @@ void MainWindow::load()
             combo->setEditText(text);
     }
     scaleCombo->setCurrentIndex(scaleCombo->findText(QStringLiteral("1K")));
-    rangeCombo->setCurrentIndex(rangeCombo->findText(QStringLiteral("10KΩ")));
+    rangeCombo->setCurrentIndex(rangeCombo->findText(engine::RangeText(engine::Range::R10K)));
     voltageCombo->setCurrentIndex(voltageCombo->findText(QStringLiteral("2Vp-p")));
     gainCombo->setEditText(QStringLiteral("X5"));
 
@@ -706,7 +707,7 @@ void MainWindow::showCalibrationInfo()
 {
     showSecondary(m_calibrationInfoWindow, [this] {
         auto *info = new CalibrationInfoWindow(m_state.calibration, *m_sweepNotes);
-        info->placeNear(this);
+        PlaceBeside(*info, this, CalibrationInfoWindow::Placement);
         return info;
     });
 }
@@ -812,7 +813,6 @@ engine::SweepRequest MainWindow::currentRequest()
     request.range = m_range;
     request.voltage = m_voltage;
     request.gain = m_gain;
-    request.ohmsPerDivision = m_scale;
     request.startHz = numeric::NumericValue(startFrequencyEdit->text());
     request.stepHz = numeric::NumericValue(stepEdit->text());
     request.cycles = numeric::NumericValue(cyclesEdit->text());

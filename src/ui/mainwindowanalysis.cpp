@@ -6,13 +6,11 @@
 #include "plot/plotcurve.h"
 #include "plot/plotview.h"
 #include "ui/circuitwindow.h"
+#include "ui/placebeside.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QScreen>
 #include <QSlider>
-
-#include <algorithm>
 
 namespace na::ui {
 
@@ -68,15 +66,7 @@ void MainWindow::showCircuitAnalysis()
     if (opened)
         return;
     // Beside the main window, wholly on its screen.
-    QWidget *w = m_circuitWindow;
-    QPoint topLeft = frameGeometry().topRight() + QPoint(Twips(120), 0);
-    if (const QScreen *s = screen()) {
-        const QRect avail = s->availableGeometry();
-        const QSize size = w->frameGeometry().size();
-        topLeft.setX(std::clamp(topLeft.x(), avail.left(), std::max(avail.left(), avail.right() - size.width())));
-        topLeft.setY(std::clamp(topLeft.y(), avail.top(), std::max(avail.top(), avail.bottom() - size.height())));
-    }
-    w->move(topLeft);
+    PlaceBeside(*m_circuitWindow, this, CircuitWindow::Placement);
 }
 
 void MainWindow::setReferenceCurve()

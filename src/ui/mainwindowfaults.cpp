@@ -88,28 +88,21 @@ void MainWindow::checkSweepResult(engine::SweepPhase phase)
 
 void MainWindow::onFailure(engine::SweepFailure reason)
 {
-    switch (reason) {
-    case engine::SweepFailure::RequestOverflow:
-        platform::ShowMessage(*m_services.boxes, ParameterErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-        return;
-    case engine::SweepFailure::PortOpen:
-        platform::ShowMessage(*m_services.boxes,
-                              platform::withOpenErrorHint(OpenErrorText(), m_sweep->openErrorNumber(),
-                                                          m_instrument.dataPort().deviceName()),
-                              QStringLiteral("串口错误"), platform::BoxIcon::Critical);
-        return;
-    case engine::SweepFailure::PortLost:
-        setStatusText(QStringLiteral("status"), DisconnectedText());
-        platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
-        return;
-    case engine::SweepFailure::StreamError:
-        // The session stopped the sweep at its first bad byte: one box per sweep.
-        platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
+    // A stream error: the session stopped the sweep at its first bad byte,
+    // so one box per sweep.
+    const QString text = engine::SweepFailureText(reason);
+    if (!engine::IsPortFailure(reason)) {
+        platform::ShowMessage(*m_services.boxes, text, platform::ApplicationTitle(), platform::BoxIcon::Exclamation);
         return;
     }
+    if (reason == engine::SweepFailure::PortLost)
+        setStatusText(QStringLiteral("status"), DisconnectedText());
+    platform::ShowMessage(*m_services.boxes,
+                          reason == engine::SweepFailure::PortOpen
+                              ? platform::withOpenErrorHint(text, m_sweep->openErrorNumber(),
+                                                                m_instrument.dataPort().deviceName())
+                              : text,
+                          engine::SerialErrorTitle(), platform::BoxIcon::Critical);
 }
 
 void MainWindow::stopSweepAndClosePorts()

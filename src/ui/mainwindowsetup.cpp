@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "engine/sweepsession.h"
+#include "ui/placebeside.h"
 #include "ui/productiontest.h"
 #include "ui/sweepnotes.h"
 #include "ui/testresultswindow.h"
@@ -62,7 +63,7 @@ void MainWindow::showTestResults()
 {
     showSecondary(m_testResultsWindow, [this] {
         auto *window = new TestResultsWindow(*m_productionTest);
-        window->placeBeside(this);
+        PlaceBeside(*window, this, TestResultsWindow::Placement);
         return window;
     });
 }

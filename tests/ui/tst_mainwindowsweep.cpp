@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(r.range, engine::Range::R10K);
         QCOMPARE(r.voltage, engine::Voltage::V1);
         QCOMPARE(r.gain, engine::Gain::X1);
-        QCOMPARE(r.ohmsPerDivision, 10000.0);
+        QCOMPARE(w.f().plotView->ohmsPerDivision(), 10000.0);
     }
 
     void unknownGainTextKeepsTheLastGain()
@@ -678,7 +678,6 @@ private slots:
         QCOMPARE(w.f().plotView->ohmsPerDivision(), ohms);
         const engine::SweepRequest r = w.f().currentRequest();
         QCOMPARE(int(r.range), index);
-        QCOMPARE(r.ohmsPerDivision, ohms);
     }
 
     void scaleChangeRedrawsOnlyACompleteSweep()
