@@ -6,7 +6,10 @@ tools/deps.sh clang libclang-rt-14-dev
 BUILD=${BUILD_DIR:-build/test}
 # No layer includes one above it.
 tools/check-layers.sh
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNA_BUILD_TESTS=ON -DNA_WERROR=ON >/dev/null
+# Warnings are errors, and the C++ library checks its preconditions (an
+# empty optional dereferenced, an index out of range abort the test).
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNA_BUILD_TESTS=ON -DNA_WERROR=ON \
+  -DNA_LIBCXX_ASSERTIONS=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 # The shipped programs contain no test double.
 for program in src/app/network-analyser sim/network-analyser-sim; do
