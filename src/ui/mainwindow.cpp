@@ -219,7 +219,15 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     wireAccuracyItems();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The windows opened from this one hold references to its parts and to
+    // the state: destroyed without a close (which closes them), it takes them
+    // along instead of leaving them open on what is gone.
+    for (QPointer<QWidget> *w : {&m_optionsDialog, &m_colourDialog, &m_aboutWindow, &m_supportWindow,
+                               &m_calibrationInfoWindow, &m_testResultsWindow, &m_circuitWindow})
+        delete w->data();
+}
 
 void MainWindow::buildControls()
 {

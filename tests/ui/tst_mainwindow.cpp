@@ -360,6 +360,25 @@ private slots:
         QCOMPARE(*w.settings.value("网络分析仪", "settings", "Always_Top"), QString("False"));
     }
 
+    // The windows opened from the main window refer to its parts: destroyed
+    // while they are open, it takes them along.
+    void secondaryWindowsGoWithTheMainWindowDestroyedOpen()
+    {
+        Window w;
+        w.f().show();
+        w.f().optionsAction->trigger();
+        w.f().coloursAction->trigger();
+        w.f().aboutAction->trigger();
+        w.f().supportAction->trigger();
+        const QList<QPointer<QWidget>> open{w.f().optionsDialog(), w.f().colourDialog(), w.f().aboutWindow(),
+                                            w.f().supportWindow()};
+        for (const QPointer<QWidget> &win : open)
+            QVERIFY(win && win->isVisible());
+        w.form.reset();
+        for (const QPointer<QWidget> &win : open)
+            QVERIFY(!win);
+    }
+
     void colourMenuRepaintsTheGridAtOnce()
     {
         Window w;

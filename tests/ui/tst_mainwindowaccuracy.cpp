@@ -298,7 +298,7 @@ private slots:
         w.boxes.answerMessage(BoxButton::Cancel);
         w.f().openCompensationAction->trigger();
         QCOMPARE(w.boxes.messages().size(), 1);
-        const platform::MessageBox &box = w.boxes.messages().at(0).box;
+        const platform::MessageBox box = w.boxes.messages().at(0).box;
         QCOMPARE(box.title, QStringLiteral("网络分析仪——开路补偿"));
         QCOMPARE(box.text, QStringLiteral("请让夹具开路，不接任何元件，然后按下确定键开始测量开路。\r\n如果取消本次开路补偿，请按取消。"));
         QCOMPARE(box.buttons, platform::BoxButtons::OkCancel);
