@@ -10,7 +10,8 @@
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
-#include "ui/sweepnotes.h"
+#include "control/sweepnotes.h"
+#include "ui/keyedstatusbar.h"
 
 #include <array>
 
@@ -84,6 +85,25 @@ void MainWindow::checkSweepResult(engine::SweepPhase phase)
     } else if (m_sweep->kind() == engine::SweepKind::Measurement && measurementOutOfRange()) {
         m_sweepNotes->offer({analysis::StatusNoteKind::OutOfRange, OutOfRangeText()});
     }
+}
+
+void MainWindow::showSweepNote(const std::optional<analysis::StatusNote> &note)
+{
+    const QString panel = QStringLiteral("status");
+    // Someone else wrote the panel since (a port change, a connection test):
+    // that text stays, and is the one a later note replaces.
+    if (m_noteShown && statusPanels->panelText(panel) != m_noteShown->text)
+        m_noteShown.reset();
+    if (!note) {
+        if (m_noteShown)
+            statusPanels->setPanelText(panel, m_noteReplaced);
+        m_noteShown.reset();
+        return;
+    }
+    if (!m_noteShown)
+        m_noteReplaced = statusPanels->panelText(panel);
+    m_noteShown = note;
+    statusPanels->setPanelText(panel, note->text);
 }
 
 void MainWindow::onFailure(engine::SweepFailure reason)

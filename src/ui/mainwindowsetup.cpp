@@ -5,8 +5,8 @@
 
 #include "engine/sweepsession.h"
 #include "ui/placebeside.h"
-#include "ui/productiontest.h"
-#include "ui/sweepnotes.h"
+#include "control/productiontest.h"
+#include "control/sweepnotes.h"
 #include "ui/testresultswindow.h"
 
 #include <QAction>
@@ -26,7 +26,7 @@ void MainWindow::buildTestResultsItem(QMenu *tools)
 
 void MainWindow::wireProductionTest()
 {
-    m_productionTest = new ProductionTest(this);
+    m_productionTest = new control::ProductionTest(this);
     // Connected after the window's own handling of the phases.
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onProductionPhase);
 }
