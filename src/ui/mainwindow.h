@@ -349,10 +349,6 @@ private:
     // The answers to a sweep that goes wrong (mainwindowfaults.cpp).
     void connectFaultHandling();
     void checkSweepResult(engine::SweepPhase phase);
-    // The finished sweep, judged by analysis::MeasurementOutOfRange and
-    // analysis::CalibrationDoubtful.
-    bool measurementOutOfRange() const;
-    bool calibrationDoubtful() const;
     // At unload: a running sweep gets the cancel byte, nothing starts again,
     // and both ports close.
     void stopSweepAndClosePorts();

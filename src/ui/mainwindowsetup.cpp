@@ -5,6 +5,7 @@
 
 #include "engine/sweepsession.h"
 #include "ui/placebeside.h"
+#include "control/measurementcontroller.h"
 #include "control/productiontest.h"
 #include "control/sweepnotes.h"
 #include "ui/testresultswindow.h"
@@ -14,8 +15,8 @@
 
 namespace na::ui {
 
-QString MainWindow::PassNoteText() { return QStringLiteral("合格"); }
-QString MainWindow::FailNoteText() { return QStringLiteral("不合格"); }
+QString MainWindow::PassNoteText() { return control::MeasurementController::PassNoteText(); }
+QString MainWindow::FailNoteText() { return control::MeasurementController::FailNoteText(); }
 
 void MainWindow::buildTestResultsItem(QMenu *tools)
 {
