@@ -254,6 +254,28 @@ private slots:
         QVERIFY(!r.controller.notes().lastSweep(Request().slot()));
     }
 
+    // The note is said after every sweep, also when it is the same as
+    // before (a front end shows it again over a text written since); a
+    // calibration of another slot leaves the drift of this one.
+    void theNoteIsSaidAgainAndAnotherSlotKeepsIt()
+    {
+        Rig r;
+        r.calibrate(25.0);
+        r.measure(33.0);
+        QSignalSpy notes(&r.controller, &MeasurementController::noteChanged);
+        r.measure(33.0);
+        QCOMPARE(notes.count(), 1);
+        QCOMPARE(notes.at(0).at(0).value<std::optional<analysis::StatusNote>>()->text, kWarmer8);
+
+        engine::SweepRequest other = Request();
+        other.voltage = engine::Voltage::V1;
+        r.controller.calibrate(other);
+        r.stream(Sweep(33.0, 3000, -100));
+        QVERIFY(r.calibration.isCalibrated(other.slot()));
+        QCOMPARE(r.note(), kWarmer8);
+        QCOMPARE(r.controller.notes().lastSweep(Request().slot())->driftC, OptionalC(8.0));
+    }
+
     // The user's cancel: the cancel byte, the points kept, no verdict, and
     // the note of the sweep before stays.
     void aCancel()
