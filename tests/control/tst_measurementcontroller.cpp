@@ -238,6 +238,46 @@ private slots:
         QCOMPARE(r.controller.productionTest().tally().tested, limitMaxOhm > 0 && !doubtful ? 1 : 0);
     }
 
+    // The last measurement sweep on a calibrated slot: when it ended and
+    // its drift from the calibration's 25 degrees, and the note it leaves.
+    void theLastSweepOnASlot_data()
+    {
+        QTest::addColumn<bool>("calibrate");
+        QTest::addColumn<OptionalC>("sweepC");
+        QTest::addColumn<OptionalC>("driftC");  // as the slot remembers it
+        QTest::addColumn<QString>("note");      // empty: none (of a drift)
+
+        QTest::newRow("at the calibration's temperature") << true << OptionalC(25.0) << OptionalC(0.0) << QString();
+        QTest::newRow("4.9 warmer is within") << true << OptionalC(29.90625) << OptionalC(4.90625) << QString();
+        QTest::newRow("warmer still: its size") << true << OptionalC(35.5) << OptionalC(10.5)
+                                                << QStringLiteral("芯片温度比校准时升高了 10.5℃，建议重新校准");
+        QTest::newRow("much cooler: 降低了") << true << OptionalC(18.75) << OptionalC(-6.25)
+                                             << QStringLiteral("芯片温度比校准时降低了 6.3℃，建议重新校准");
+        QTest::newRow("a sweep without temperature fields: no drift") << true << OptionalC() << OptionalC()
+                                                                      << QString();
+        QTest::newRow("a slot not calibrated has no last sweep") << false << OptionalC(40.0) << OptionalC()
+                                                                  << MeasurementController::OutOfRangeText();
+    }
+    void theLastSweepOnASlot()
+    {
+        QFETCH(bool, calibrate);
+        QFETCH(OptionalC, sweepC);
+        QFETCH(OptionalC, driftC);
+        QFETCH(QString, note);
+        Rig r;
+        if (calibrate)
+            r.calibrate(25.0);
+        r.now = r.now.addSecs(60);
+        r.measure(sweepC);
+        QCOMPARE(r.note(), note.isEmpty() ? std::nullopt : std::optional<QString>(note));
+        const auto last = r.controller.notes().lastSweep(Request().slot());
+        QCOMPARE(last.has_value(), calibrate);
+        if (last) {
+            QCOMPARE(last->time, r.now);
+            QCOMPARE(last->driftC, driftC);
+        }
+    }
+
     // A calibration of the slot answers its drift and a doubtful calibration.
     void calibratingAgainAnswersTheNotes()
     {
