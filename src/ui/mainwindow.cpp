@@ -26,6 +26,7 @@
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
 #include "ui/settings.h"
+#include "ui/sweepnoteview.h"
 #include "control/sweepnotes.h"
 
 #include <QBuffer>
@@ -188,7 +189,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
     m_sweepNotes = new control::SweepNotes(*m_sweep, this);
-    connect(m_sweepNotes, &control::SweepNotes::noteChanged, this, &MainWindow::showSweepNote);
+    new SweepNoteView(*m_sweepNotes, *statusPanels, this);
     connectFaultHandling();
     wireProductionTest();
     repeatTimer.setObjectName(QStringLiteral("Timer1"));

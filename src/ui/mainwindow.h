@@ -2,7 +2,6 @@
 // The main window: plot, selectors, entries, cursor readouts, buttons,
 // slider, menus and the keyed status bar.
 
-#include "analysis/statusnote.h"
 #include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "platform/services.h"
@@ -338,12 +337,6 @@ private:
     control::SweepModel m_model;
     engine::SweepSession *m_sweep = nullptr;
     control::SweepNotes *m_sweepNotes = nullptr;
-    // The sweep's note in the status panel "status" (mainwindowfaults.cpp):
-    // the note shown and the text it replaced, put back once no note applies
-    // unless someone else wrote the panel meanwhile.
-    void showSweepNote(const std::optional<analysis::StatusNote> &note);
-    std::optional<analysis::StatusNote> m_noteShown;
-    QString m_noteReplaced;
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
     // The answers to a sweep that goes wrong (mainwindowfaults.cpp).

@@ -11,7 +11,6 @@
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "control/sweepnotes.h"
-#include "ui/keyedstatusbar.h"
 
 namespace na::ui {
 
@@ -50,25 +49,6 @@ void MainWindow::checkSweepResult(engine::SweepPhase phase)
                                                                         m_sweep->request())) {
         m_sweepNotes->offer({analysis::StatusNoteKind::OutOfRange, OutOfRangeText()});
     }
-}
-
-void MainWindow::showSweepNote(const std::optional<analysis::StatusNote> &note)
-{
-    const QString panel = QStringLiteral("status");
-    // Someone else wrote the panel since (a port change, a connection test):
-    // that text stays, and is the one a later note replaces.
-    if (m_noteShown && statusPanels->panelText(panel) != m_noteShown->text)
-        m_noteShown.reset();
-    if (!note) {
-        if (m_noteShown)
-            statusPanels->setPanelText(panel, m_noteReplaced);
-        m_noteShown.reset();
-        return;
-    }
-    if (!m_noteShown)
-        m_noteReplaced = statusPanels->panelText(panel);
-    m_noteShown = note;
-    statusPanels->setPanelText(panel, note->text);
 }
 
 void MainWindow::onFailure(engine::SweepFailure reason)
