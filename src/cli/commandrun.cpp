@@ -276,8 +276,8 @@ void CommandRun::locateInstrument()
 
     m_controller = std::make_unique<control::MeasurementController>(*m_instrument, m_calibration);
     m_controller->setAverages(m_options.averages);
-    // A repeated run writes every sweep and judges none.
-    if (m_judged && !m_options.repeat)
+    // One part per run (the options refuse --repeat with a setup).
+    if (m_judged)
         m_controller->productionTest().setLimits(m_limits, m_bins);
     if (m_options.noCompensation)
         m_calibration.setCompensationEnabled(false);
