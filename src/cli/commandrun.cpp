@@ -5,13 +5,12 @@
 #include "cli/sweepoutput.h"
 #include "engine/accuracysettings.h"
 #include "engine/messages.h"
-#include "engine/sweepsession.h"
-#include "engine/sweepwatchdog.h"
 #include "engine/version.h"
 #include "formats/calibrationfile.h"
 #include "formats/partlog.h"
 #include "formats/setupfile.h"
 #include "control/instrument.h"
+#include "control/measurementcontroller.h"
 #include "numeric/numtext.h"
 #include "platform/deviceresolver.h"
 #include "platform/portdiagnosis.h"
@@ -75,9 +74,8 @@ CommandRun::CommandRun(const CommandOptions &options, Console &console, QObject 
 
 CommandRun::~CommandRun()
 {
-    // The session and watchdog go before the port they listen to.
-    m_watchdog.reset();
-    m_session.reset();
+    // The controller goes before the port it listens to.
+    m_controller.reset();
     if (m_instrument)
         m_instrument->dataPort().close();
     m_instrument.reset();
@@ -276,17 +274,19 @@ void CommandRun::locateInstrument()
             std::make_shared<const platform::DeviceResolver>(m_catalogue, m_store, platform::SettingsName())));
     }
 
-    m_session = std::make_unique<engine::SweepSession>(m_instrument->dataPort(), m_calibration, m_model);
-    m_watchdog = std::make_unique<engine::SweepWatchdog>(*m_session);
-    m_session->setAverages(m_options.averages);
+    m_controller = std::make_unique<control::MeasurementController>(*m_instrument, m_calibration);
+    m_controller->setAverages(m_options.averages);
+    // One part per run (the options refuse --repeat with a setup).
+    if (m_judged)
+        m_controller->productionTest().setLimits(m_limits, m_bins);
     if (m_options.noCompensation)
         m_calibration.setCompensationEnabled(false);
-    connect(m_session.get(), &engine::SweepSession::phaseChanged, this, &CommandRun::onPhase);
-    connect(m_session.get(), &engine::SweepSession::failed, this, &CommandRun::onFailure);
-    connect(m_session.get(), &engine::SweepSession::temperatureMeasured, this, &CommandRun::onTemperature);
-    connect(m_watchdog.get(), &engine::SweepWatchdog::stalled, this, &CommandRun::onStalled);
-    // After the session's own handler: the block is decoded when this runs.
-    connect(&m_instrument->dataPort(), &platform::SerialControl::comm, this, &CommandRun::onBlock);
+    connect(m_controller.get(), &control::MeasurementController::finished, this, &CommandRun::onFinished);
+    connect(m_controller.get(), &control::MeasurementController::failed, this, &CommandRun::onFailure);
+    connect(m_controller.get(), &control::MeasurementController::temperatureMeasured, this,
+            &CommandRun::onTemperature);
+    connect(m_controller.get(), &control::MeasurementController::stalled, this, &CommandRun::onStalled);
+    connect(m_controller.get(), &control::MeasurementController::progress, this, &CommandRun::onProgress);
 
     if (m_options.simulate || !m_options.device.isEmpty()) {
         m_instrument->usePort(1);
@@ -325,26 +325,21 @@ void CommandRun::startSweep()
 {
     if (m_finished)
         return;
-    m_points = 0;
-    engine::SweepKind kind = engine::SweepKind::Measurement;
     if (m_options.command == Command::Calibrate)
-        kind = engine::SweepKind::Calibration;
+        m_controller->calibrate(m_options.request);
     else if (m_options.command == Command::Compensate)
-        kind = engine::SweepKind::Open;
-    m_session->start(m_options.request, kind, m_instrument->portInUse());
+        m_controller->measureOpen(m_options.request);
+    else
+        m_controller->measure(m_options.request);
 }
 
-void CommandRun::onPhase(engine::SweepPhase phase)
+void CommandRun::onFinished(engine::SweepKind kind)
 {
     if (m_finished)
         return;
-    if (phase == engine::SweepPhase::Running)
-        onBlock();  // the progress line from the first moment
-    if (phase != engine::SweepPhase::Finished)
-        return;
-    if (m_session->kind() == engine::SweepKind::Calibration)
+    if (kind == engine::SweepKind::Calibration)
         onCalibrationEnded();
-    else if (m_session->kind() == engine::SweepKind::Open)
+    else if (kind == engine::SweepKind::Open)
         onOpenEnded();
     else
         onMeasurementEnded();
@@ -363,19 +358,13 @@ void CommandRun::onFailure(engine::SweepFailure reason)
 
 QString CommandRun::openFailureText()
 {
-    // The session tells only that the port failed; opening it once more
-    // here finds out why, for the line under the window's text.
+    // The window's text, the port, and why the session could not open it.
     const int port = m_instrument->portInUse();
-    const QString device = m_instrument->deviceFor(port);
+    const engine::SweepSession &session = m_controller->session();
     QString text = engine::OpenErrorText() + QLatin1Char('\n') + portName(port);
-    std::unique_ptr<platform::SerialControl> trial = m_instrument->serial().create();
-    try {
-        trial->setCommPort(port);
-        trial->open();
-        trial->close();
-    } catch (const platform::SerialError &e) {
-        text += QStringLiteral("：") + e.text();
-        const QString hint = platform::openErrorHint(e.number(), device);
+    if (session.openErrorNumber() != 0) {
+        text += QStringLiteral("：") + session.openErrorText();
+        const QString hint = platform::openErrorHint(session.openErrorNumber(), m_instrument->deviceFor(port));
         if (!hint.isEmpty())
             text += QLatin1Char('\n') + hint;
     }
@@ -393,11 +382,10 @@ void CommandRun::onTemperature(double celsius)
     m_temperature = engine::TemperatureText(celsius);
 }
 
-void CommandRun::onBlock()
+void CommandRun::onProgress(int sweep, int points)
 {
-    if (m_finished || !m_console.showsProgress() || !m_session->isRunning())
+    if (m_finished || !m_console.showsProgress())
         return;
-    const int points = std::min(m_session->pointsReceived(), engine::kSweepPointCount);
     QString text;
     if (m_options.command == Command::Calibrate) {
         text = QStringLiteral("校准 %1").arg(slotText(m_options.request.slot()));
@@ -410,7 +398,7 @@ void CommandRun::onBlock()
         text = QStringLiteral("扫描");
     }
     if (m_options.averages > 1)
-        text += QStringLiteral("（平均 %1/%2）").arg(m_session->sweepsCompleted() + 1).arg(m_options.averages);
+        text += QStringLiteral("（平均 %1/%2）").arg(sweep).arg(m_options.averages);
     text += QStringLiteral("：%1/%2 点").arg(points).arg(engine::kSweepPointCount);
     if (!m_temperature.isEmpty())
         text += QStringLiteral("，") + m_temperature;
@@ -474,7 +462,7 @@ void CommandRun::onOpenEnded()
 
 void CommandRun::onMeasurementEnded()
 {
-    const std::optional<engine::MeasuredSweep> &sweep = m_model.lastComplete();
+    const std::optional<engine::MeasuredSweep> &sweep = m_controller->model().lastComplete();
     if (!sweep) {
         finish(kExitInstrument, engine::CommErrorText());
         return;
@@ -492,11 +480,10 @@ void CommandRun::onMeasurementEnded()
         if (m_output->isJson())
             extra.insert(QStringLiteral("fit"), FitJsonObject(*fit));
     }
-    std::optional<analysis::Verdict> verdict;
-    if (!m_options.repeat && m_judged) {
-        verdict = analysis::Evaluate(*sweep, m_limits, m_bins);
+    // The controller's part test judged it (a single measurement with limits or bins).
+    const std::optional<analysis::Verdict> verdict = m_controller->productionTest().verdict();
+    if (verdict)
         extra.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
-    }
     QString error;
     const bool written = m_options.repeat ? m_output->append(*sweep, m_sweepsDone, &error, extra)
                                           : m_output->writeWhole(*sweep, &error, extra);
@@ -563,8 +550,8 @@ void CommandRun::interrupt()
 {
     if (m_finished)
         return;
-    if (m_session && m_session->isRunning())
-        m_session->cancel();  // the instrument stops streaming
+    if (m_controller && m_controller->isRunning())
+        m_controller->cancel();  // the instrument stops streaming
     if (m_options.command == Command::Measure && m_options.repeat && m_sweepsDone > 0)
         m_console.note(QStringLiteral("已中断；已完成的 %1 次扫描已写入%2。").arg(m_sweepsDone).arg(quoted(m_output->displayName())));
     else

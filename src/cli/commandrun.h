@@ -1,8 +1,9 @@
 #pragma once
 // One run of `calibrate`, `compensate open` or `measure` on the event loop: the calibration file
 // checked, the instrument found (a device, a port slot, the simulator, or
-// discovery on COM1 then COM2), the sweep or sweeps run on the measurement
-// core with the watchdog, the results written. With a setup file its sweep
+// discovery on COM1 then COM2), the sweep or sweeps run by the control
+// layer's MeasurementController, the results written. What is its own is the
+// console's texts, the output files and the exit status. With a setup file its sweep
 // and calibration file come first (options given win), and a measurement is
 // judged by its limits and bins: the verdict on the console, in the JSON
 // output and in the part log, status 5 for a part that fails. finished()
@@ -14,7 +15,6 @@
 #include "control/calibrationstore.h"
 #include "engine/calibration.h"
 #include "engine/measurement.h"
-#include "control/sweepmodel.h"
 #include "platform/devicecatalogue.h"
 #include "platform/qsettingsstore.h"
 
@@ -25,13 +25,12 @@
 #include <memory>
 
 namespace na::engine {
-class SweepSession;
-class SweepWatchdog;
-enum class SweepPhase;
+enum class SweepKind;
 enum class SweepFailure;
 }  // namespace na::engine
 namespace na::control {
 class Instrument;
+class MeasurementController;
 struct LinkStatus;
 }  // namespace na::control
 namespace na::sim {
@@ -70,10 +69,10 @@ private:
     void locateInstrument();
     void onLinkChanged(const control::LinkStatus &status);
     void startSweep();
-    void onPhase(engine::SweepPhase phase);
+    void onFinished(engine::SweepKind kind);
     void onFailure(engine::SweepFailure reason);
     void onStalled();
-    void onBlock();
+    void onProgress(int sweep, int points);
     void onTemperature(double celsius);
     void onCalibrationEnded();
     void onOpenEnded();
@@ -99,18 +98,17 @@ private:
     engine::Calibration m_calibration;
     // The calibration file: the slot measured with, or the one calibrated into.
     control::CalibrationStore m_calibrationFile{m_calibration};
-    control::SweepModel m_model;
-    std::unique_ptr<engine::SweepSession> m_session;
-    std::unique_ptr<engine::SweepWatchdog> m_watchdog;
+    // The sweeps, on the Instrument's data port (made with it).
+    std::unique_ptr<control::MeasurementController> m_controller;
     std::unique_ptr<SweepOutput> m_output;
-    // The setup's limits and bins; m_judged when there is any to judge by.
+    // The setup's limits and bins; m_judged when there is any to judge by
+    // (the controller's part test judges a single measurement by them).
     std::vector<analysis::Limit> m_limits;
     std::optional<analysis::Bins> m_bins;
     bool m_judged = false;
     QTimer m_intervalTimer;
     QStringList m_probeReports;
     int m_sweepsDone = 0;
-    int m_points = 0;
     QString m_temperature;
     QString m_lastDriftWarning;  // said once until the drift changes
     bool m_finished = false;

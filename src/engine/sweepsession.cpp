@@ -109,6 +109,7 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
     m_temperatureCount = 0;
     m_traceComplete = false;
     m_openError = 0;
+    m_openErrorText.clear();
     m_runAverages = m_averages;
     m_completed = 0;
     m_cancelled = false;
@@ -149,7 +150,7 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
         .then([&] { m_port.clearInput(); })
         .then([&] { m_port.write(m_requestBytes); });
     if (!steps.run(platform::OnSerialError::StopAtFirst,
-                   [this](const platform::SerialError &e) { m_openError = e.number(); })) {
+                   [this](const platform::SerialError &e) { keepOpenError(e); })) {
         fail(SweepFailure::PortOpen);
         return;
     }
@@ -161,6 +162,12 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
             emit averagingSweep(1, m_runAverages);
         }
     }
+}
+
+void SweepSession::keepOpenError(const platform::SerialError &error)
+{
+    m_openError = error.number();
+    m_openErrorText = error.text();
 }
 
 void SweepSession::sendCancel()
@@ -444,7 +451,7 @@ void SweepSession::onSweepEnded()
             platform::SerialSteps next;
             next.then([&] { m_port.write(m_requestBytes); });
             if (!next.run(platform::OnSerialError::StopAtFirst,
-                          [this](const platform::SerialError &e) { m_openError = e.number(); }))
+                          [this](const platform::SerialError &e) { keepOpenError(e); }))
                 fail(SweepFailure::PortOpen);
             return;
         }

@@ -32,6 +32,7 @@
 
 namespace na::platform {
 class SerialControl;
+class SerialError;
 }
 
 namespace na::engine {
@@ -121,6 +122,9 @@ public:
     // The serial error number (platform::SerialErrorNumber) that failed the
     // last start with PortOpen; 0 when the last start did not fail so.
     int openErrorNumber() const { return m_openError; }
+    // The serial error's own text for that failure (the system's reason);
+    // empty when the last start did not fail so.
+    const QString &openErrorText() const { return m_openErrorText; }
     // The last completed measurement sweep (nullopt before the first).
     const std::optional<MeasuredSweep> &lastMeasurement() const { return m_lastMeasurement; }
     // The points of the current sweep received so far (from the last start
@@ -195,6 +199,7 @@ private:
     void receiveOneBlock();
     void streamFailed();
     void sendCancel();
+    void keepOpenError(const platform::SerialError &error);
     void enter(SweepPhase phase);
     void fail(SweepFailure reason);
 
@@ -223,6 +228,7 @@ private:
     SweepPhase m_phase = SweepPhase::Idle;
     bool m_traceComplete = false;
     int m_openError = 0;
+    QString m_openErrorText;
     bool m_inReceive = false;
     bool m_draining = false;  // a cancelled sweep's tail is still decoded
     double m_temperatureSum = 0;

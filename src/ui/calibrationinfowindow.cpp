@@ -4,7 +4,7 @@
 #include "engine/calibration.h"
 #include "numeric/numtext.h"
 #include "ui/appicon.h"
-#include "ui/sweepnotes.h"
+#include "control/sweepnotes.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -25,7 +25,7 @@ const QString kUnknown = QStringLiteral("未知");
 
 }  // namespace
 
-CalibrationInfoWindow::CalibrationInfoWindow(const engine::Calibration &calibration, const SweepNotes &notes,
+CalibrationInfoWindow::CalibrationInfoWindow(const engine::Calibration &calibration, const control::SweepNotes &notes,
                                              QWidget *parent)
     : QWidget(parent), m_calibration(calibration), m_notes(notes),
       m_clock([] { return QDateTime::currentDateTimeUtc(); })
@@ -56,7 +56,7 @@ CalibrationInfoWindow::CalibrationInfoWindow(const engine::Calibration &calibrat
 
     refreshTimer.setInterval(2000);
     connect(&refreshTimer, &QTimer::timeout, this, &CalibrationInfoWindow::refresh);
-    connect(&notes, &SweepNotes::updated, this, &CalibrationInfoWindow::refresh);
+    connect(&notes, &control::SweepNotes::updated, this, &CalibrationInfoWindow::refresh);
     refresh();
     fitColumns();
 }
@@ -155,7 +155,7 @@ void CalibrationInfoWindow::refresh()
     table->setRowCount(int(slotList.size()));
     for (int row = 0; row < int(slotList.size()); ++row) {
         const engine::SlotCalibration &c = slotList[std::size_t(row)];
-        const std::optional<SweepNotes::LastSweep> last = m_notes.lastSweep(c.slot);
+        const std::optional<control::SweepNotes::LastSweep> last = m_notes.lastSweep(c.slot);
         QString drift = QStringLiteral("未测量");
         QString driftTip;
         if (last) {

@@ -21,17 +21,18 @@ class QTableWidget;
 namespace na::engine {
 class Calibration;
 }
+namespace na::control {
+class SweepNotes;
+}
 
 namespace na::ui {
-
-class SweepNotes;
 
 class CalibrationInfoWindow : public QWidget {
     Q_OBJECT
 public:
     enum Column { RangeColumn, VoltageColumn, GainColumn, TemperatureColumn, TimeColumn, AgeColumn, DriftColumn, ColumnCount };
 
-    CalibrationInfoWindow(const engine::Calibration &calibration, const SweepNotes &notes,
+    CalibrationInfoWindow(const engine::Calibration &calibration, const control::SweepNotes &notes,
                           QWidget *parent = nullptr);
 
     // Reads the calibration and the notes again.
@@ -65,7 +66,7 @@ private:
     void fitColumns();
 
     const engine::Calibration &m_calibration;
-    const SweepNotes &m_notes;
+    const control::SweepNotes &m_notes;
     std::function<QDateTime()> m_clock;
 };
 

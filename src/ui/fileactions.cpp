@@ -9,9 +9,9 @@
 #include "platform/boxes.h"
 #include "platform/settingsstore.h"
 #include "ui/parameterentry.h"
-#include "ui/productiontest.h"
+#include "control/productiontest.h"
 #include "ui/settings.h"
-#include "ui/sweepnotes.h"
+#include "control/sweepnotes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -116,8 +116,8 @@ FileActions::FileActions(QMenu *file, const Window &window, engine::Calibration 
 
 FileActions::~FileActions() = default;
 
-void FileActions::wire(engine::SweepSession &session, const control::SweepModel &model, SweepNotes &notes,
-                       ProductionTest &productionTest)
+void FileActions::wire(engine::SweepSession &session, const control::SweepModel &model, control::SweepNotes &notes,
+                       control::ProductionTest &productionTest)
 {
     m_model = &model;
     m_session = &session;

@@ -22,7 +22,9 @@ class QLineEdit;
 class QMenu;
 
 namespace na::control {
+class ProductionTest;
 class SweepModel;
+class SweepNotes;
 }
 namespace na::engine {
 class SweepSession;
@@ -32,9 +34,6 @@ struct SweepFileOptions;
 }
 
 namespace na::ui {
-
-class ProductionTest;
-class SweepNotes;
 
 class FileActions : public QObject {
     Q_OBJECT
@@ -59,8 +58,8 @@ public:
                 const platform::Services &services, QObject *parent = nullptr);
     ~FileActions() override;
     // Once the sweep, its notes and the part test exist.
-    void wire(engine::SweepSession &session, const control::SweepModel &model, SweepNotes &notes,
-              ProductionTest &productionTest);
+    void wire(engine::SweepSession &session, const control::SweepModel &model, control::SweepNotes &notes,
+              control::ProductionTest &productionTest);
 
     QAction *exportAction() const { return m_export; }
     QAction *saveCalibrationAction() const { return m_saveCalibration; }
@@ -145,8 +144,8 @@ private:
     control::CalibrationStore m_store;
     engine::SweepSession *m_session = nullptr;
     const control::SweepModel *m_model = nullptr;
-    SweepNotes *m_notes = nullptr;
-    ProductionTest *m_productionTest = nullptr;
+    control::SweepNotes *m_notes = nullptr;
+    control::ProductionTest *m_productionTest = nullptr;
     QAction *m_export = nullptr;
     QAction *m_saveCalibration = nullptr;
     QAction *m_loadCalibration = nullptr;

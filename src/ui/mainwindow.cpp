@@ -26,7 +26,8 @@
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
 #include "ui/settings.h"
-#include "ui/sweepnotes.h"
+#include "ui/sweepnoteview.h"
+#include "control/sweepnotes.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -187,7 +188,8 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
-    m_sweepNotes = new SweepNotes(*m_sweep, *statusPanels, this);
+    m_sweepNotes = new control::SweepNotes(*m_sweep, this);
+    new SweepNoteView(*m_sweepNotes, *statusPanels, this);
     connectFaultHandling();
     wireProductionTest();
     repeatTimer.setObjectName(QStringLiteral("Timer1"));

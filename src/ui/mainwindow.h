@@ -36,6 +36,8 @@ class SweepWatchdog;
 }
 namespace na::control {
 class Instrument;
+class ProductionTest;
+class SweepNotes;
 }
 namespace na::plot {
 class PlotView;
@@ -51,8 +53,6 @@ class FileActions;
 class KeyedStatusBar;
 class PortMenu;
 class ParameterEntry;
-class SweepNotes;
-class ProductionTest;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -151,7 +151,7 @@ public:
     // 工具 → 测试结果: the one TestResultsWindow.
     void showTestResults();
     // The part test in force: its limits, last verdict and counters.
-    ProductionTest &productionTest() { return *m_productionTest; }
+    control::ProductionTest &productionTest() { return *m_productionTest; }
     // The status panel's texts after an evaluated sweep: "合格", "不合格".
     static QString PassNoteText();
     static QString FailNoteText();
@@ -283,7 +283,7 @@ public:
     QWidget *supportWindow() const { return m_supportWindow; }
     QWidget *calibrationInfoWindow() const { return m_calibrationInfoWindow; }
     // The status note and per-slot drift each measurement sweep leaves.
-    SweepNotes &sweepNotes() { return *m_sweepNotes; }
+    control::SweepNotes &sweepNotes() { return *m_sweepNotes; }
     QWidget *testResultsWindow() const { return m_testResultsWindow; }
     CircuitWindow *circuitWindow() const;
 
@@ -336,16 +336,12 @@ private:
     control::Instrument &m_instrument;
     control::SweepModel m_model;
     engine::SweepSession *m_sweep = nullptr;
-    SweepNotes *m_sweepNotes = nullptr;
+    control::SweepNotes *m_sweepNotes = nullptr;
     void onPhase(engine::SweepPhase phase);
     void onFailure(engine::SweepFailure reason);
     // The answers to a sweep that goes wrong (mainwindowfaults.cpp).
     void connectFaultHandling();
     void checkSweepResult(engine::SweepPhase phase);
-    // The finished sweep, judged by analysis::MeasurementOutOfRange and
-    // analysis::CalibrationDoubtful.
-    bool measurementOutOfRange() const;
-    bool calibrationDoubtful() const;
     // At unload: a running sweep gets the cancel byte, nothing starts again,
     // and both ports close.
     void stopSweepAndClosePorts();
@@ -371,7 +367,7 @@ private:
     QPointer<QWidget> m_supportWindow;
     QPointer<QWidget> m_calibrationInfoWindow;
     QPointer<QWidget> m_testResultsWindow;
-    ProductionTest *m_productionTest = nullptr;
+    control::ProductionTest *m_productionTest = nullptr;
     FileActions *m_fileActions = nullptr;
     QPointer<QWidget> m_circuitWindow;
     bool m_unloaded = false;

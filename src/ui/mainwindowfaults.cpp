@@ -3,22 +3,20 @@
 
 #include "mainwindow.h"
 
-#include "analysis/sweepchecks.h"
 #include "engine/messages.h"
 #include "engine/sweepwatchdog.h"
 #include "control/instrument.h"
+#include "control/measurementcontroller.h"
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
-#include "ui/sweepnotes.h"
-
-#include <array>
+#include "control/sweepnotes.h"
 
 namespace na::ui {
 
 
-QString MainWindow::OutOfRangeText() { return QStringLiteral("超出量程，请选择合适的量程"); }
-QString MainWindow::DoubtfulCalibrationText() { return QStringLiteral("校准结果可疑，请检查标准电阻"); }
+QString MainWindow::OutOfRangeText() { return control::MeasurementController::OutOfRangeText(); }
+QString MainWindow::DoubtfulCalibrationText() { return control::MeasurementController::DoubtfulCalibrationText(); }
 
 QString MainWindow::NoResponseText() { return engine::NoResponseText(); }
 
@@ -36,41 +34,6 @@ void MainWindow::connectFaultHandling()
     });
 }
 
-namespace {
-
-// The finished sweep's raw parts and one quantity per point.
-struct SweepValues {
-    std::array<engine::RawParts, engine::kSweepPointCount> raw;
-    std::array<double, engine::kSweepPointCount> first;
-    std::array<double, engine::kSweepPointCount> second;
-};
-
-}  // namespace
-
-bool MainWindow::measurementOutOfRange() const
-{
-    SweepValues v;
-    for (int n = 0; n < engine::kSweepPointCount; ++n) {
-        v.raw[std::size_t(n)] = m_model.rawParts(n);
-        v.first[std::size_t(n)] = m_model.magnitude(n);
-    }
-    return analysis::MeasurementOutOfRange(v.raw, v.first, m_state.calibration.standardResistance(int(m_sweep->request().range)));
-}
-
-bool MainWindow::calibrationDoubtful() const
-{
-    const engine::SweepRequest &request = m_sweep->request();
-    const int range = int(request.range);
-    const int drive = engine::DriveCode(request.voltage, request.gain);
-    SweepValues v;
-    for (int n = 0; n < engine::kSweepPointCount; ++n) {
-        v.raw[std::size_t(n)] = m_model.rawParts(n);
-        v.first[std::size_t(n)] = m_state.calibration.magnitudeFactor(range, drive, n);
-        v.second[std::size_t(n)] = m_state.calibration.phaseOffset(range, drive, n);
-    }
-    return analysis::CalibrationDoubtful(v.raw, v.first, v.second);
-}
-
 void MainWindow::checkSweepResult(engine::SweepPhase phase)
 {
     if (phase != engine::SweepPhase::Finished)
@@ -79,9 +42,11 @@ void MainWindow::checkSweepResult(engine::SweepPhase phase)
     // the sweep's others, and the panel shows the one of highest priority.
     // An open reads beyond the range by its nature.
     if (m_sweep->kind() == engine::SweepKind::Calibration) {
-        if (calibrationDoubtful())
+        if (control::MeasurementController::CalibrationDoubtful(m_model, m_state.calibration, m_sweep->request()))
             m_sweepNotes->offer({analysis::StatusNoteKind::DoubtfulCalibration, DoubtfulCalibrationText()});
-    } else if (m_sweep->kind() == engine::SweepKind::Measurement && measurementOutOfRange()) {
+    } else if (m_sweep->kind() == engine::SweepKind::Measurement
+               && control::MeasurementController::MeasurementOutOfRange(m_model, m_state.calibration,
+                                                                        m_sweep->request())) {
         m_sweepNotes->offer({analysis::StatusNoteKind::OutOfRange, OutOfRangeText()});
     }
 }

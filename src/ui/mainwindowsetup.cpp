@@ -5,8 +5,9 @@
 
 #include "engine/sweepsession.h"
 #include "ui/placebeside.h"
-#include "ui/productiontest.h"
-#include "ui/sweepnotes.h"
+#include "control/measurementcontroller.h"
+#include "control/productiontest.h"
+#include "control/sweepnotes.h"
 #include "ui/testresultswindow.h"
 
 #include <QAction>
@@ -14,8 +15,8 @@
 
 namespace na::ui {
 
-QString MainWindow::PassNoteText() { return QStringLiteral("合格"); }
-QString MainWindow::FailNoteText() { return QStringLiteral("不合格"); }
+QString MainWindow::PassNoteText() { return control::MeasurementController::PassNoteText(); }
+QString MainWindow::FailNoteText() { return control::MeasurementController::FailNoteText(); }
 
 void MainWindow::buildTestResultsItem(QMenu *tools)
 {
@@ -26,7 +27,7 @@ void MainWindow::buildTestResultsItem(QMenu *tools)
 
 void MainWindow::wireProductionTest()
 {
-    m_productionTest = new ProductionTest(this);
+    m_productionTest = new control::ProductionTest(this);
     // Connected after the window's own handling of the phases.
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onProductionPhase);
 }

@@ -1,7 +1,7 @@
 #include "ui/testresultswindow.h"
 
 #include "ui/appicon.h"
-#include "ui/productiontest.h"
+#include "control/productiontest.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,7 +73,7 @@ QString TestResultsWindow::NoVerdictText() { return QStringLiteral("无结果");
 QColor TestResultsWindow::PassColour() { return QColor(0x00, 0x80, 0x00); }
 QColor TestResultsWindow::FailColour() { return QColor(0xC0, 0x00, 0x00); }
 
-TestResultsWindow::TestResultsWindow(ProductionTest &test, QWidget *parent) : QWidget(parent), m_test(test)
+TestResultsWindow::TestResultsWindow(control::ProductionTest &test, QWidget *parent) : QWidget(parent), m_test(test)
 {
     setObjectName(QStringLiteral("TestResults"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -160,8 +160,8 @@ TestResultsWindow::TestResultsWindow(ProductionTest &test, QWidget *parent) : QW
     layout->addWidget(limitsFrame);
     layout->addStretch(1);
 
-    connect(resetButton, &QPushButton::clicked, &m_test, &ProductionTest::resetTally);
-    connect(&m_test, &ProductionTest::changed, this, &TestResultsWindow::refresh);
+    connect(resetButton, &QPushButton::clicked, &m_test, &control::ProductionTest::resetTally);
+    connect(&m_test, &control::ProductionTest::changed, this, &TestResultsWindow::refresh);
     refresh();
     resize(sizeHint().expandedTo(QSize(480, 0)));
 }
@@ -222,13 +222,13 @@ void TestResultsWindow::showVerdict()
             below = *verdict->bin == 0 ? QStringLiteral("不在任何档内") : QStringLiteral("第 %1 档").arg(*verdict->bin);
     } else {
         switch (m_test.stage()) {
-        case ProductionTest::Stage::Measuring: big = MeasuringText(); break;
-        case ProductionTest::Stage::NoVerdict:
+        case control::ProductionTest::Stage::Measuring: big = MeasuringText(); break;
+        case control::ProductionTest::Stage::NoVerdict:
             big = NoVerdictText();
             below = QStringLiteral("本次测量已取消或失败");
             break;
-        case ProductionTest::Stage::Waiting:
-        case ProductionTest::Stage::Judged: big = WaitingText(); break;
+        case control::ProductionTest::Stage::Waiting:
+        case control::ProductionTest::Stage::Judged: big = WaitingText(); break;
         }
     }
     verdictLabel->setText(big);
@@ -248,7 +248,7 @@ void TestResultsWindow::showVerdict()
 
 void TestResultsWindow::showCounters()
 {
-    const ProductionTest::Tally &tally = m_test.tally();
+    const control::ProductionTest::Tally &tally = m_test.tally();
     testedLabel->setText(QStringLiteral("已测 %1").arg(tally.tested));
     passedLabel->setText(QStringLiteral("合格 %1").arg(tally.passed));
     failedLabel->setText(QStringLiteral("不合格 %1").arg(tally.tested - tally.passed));

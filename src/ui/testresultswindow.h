@@ -11,15 +11,17 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-namespace na::ui {
-
+namespace na::control {
 class ProductionTest;
+}
+
+namespace na::ui {
 
 class TestResultsWindow : public QWidget {
     Q_OBJECT
 public:
     // Shows `test` from now on; the test must outlive the window.
-    explicit TestResultsWindow(ProductionTest &test, QWidget *parent = nullptr);
+    explicit TestResultsWindow(control::ProductionTest &test, QWidget *parent = nullptr);
 
     // The texts of the large verdict: "合格", "不合格", and what stands there
     // without a verdict.
@@ -62,7 +64,7 @@ private:
     void showCounters();
     void showLimits();
 
-    ProductionTest &m_test;
+    control::ProductionTest &m_test;
 };
 
 }  // namespace na::ui

@@ -583,10 +583,13 @@ private slots:
         QTest::newRow("discovery: COM1 silent, COM2 missing")
             << QStringList{"--com1", "@silent", "--com2", "/nonexistent/ttyNA2"}
             << QStringList{engine::NoInstrumentText(), "COM1（@silent）：没有回答", "COM2（/nonexistent/ttyNA2）：无法打开"};
-        QTest::newRow("device missing") << QStringList{"--device", "/nonexistent/ttyNA1"}
-                                        << QStringList{engine::OpenErrorText(), "/nonexistent/ttyNA1"};
-        QTest::newRow("port slot missing") << QStringList{"--port", "COM2", "--com2", "/nonexistent/ttyNA2"}
-                                           << QStringList{engine::OpenErrorText(), "COM2（/nonexistent/ttyNA2）"};
+        // Why the port would not open is the error the sweep met.
+        QTest::newRow("device missing")
+            << QStringList{"--device", "/nonexistent/ttyNA1"}
+            << QStringList{engine::OpenErrorText() + "\n/nonexistent/ttyNA1：串口不存在：/nonexistent/ttyNA1\n"};
+        QTest::newRow("port slot missing")
+            << QStringList{"--port", "COM2", "--com2", "/nonexistent/ttyNA2"}
+            << QStringList{engine::OpenErrorText() + "\nCOM2（/nonexistent/ttyNA2）：串口不存在：/nonexistent/ttyNA2\n"};
     }
     void noInstrument()
     {

@@ -4,7 +4,7 @@
 #include "formats/calibrationfile.h"
 #include "formats/sweepfile.h"
 #include "ui/keyedstatusbar.h"
-#include "ui/sweepnotes.h"
+#include "control/sweepnotes.h"
 
 #include <QComboBox>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "programrig.h"
 
 #include "ui/keyedstatusbar.h"
-#include "ui/productiontest.h"
+#include "control/productiontest.h"
 #include "ui/testresultswindow.h"
 
 #include <QAction>

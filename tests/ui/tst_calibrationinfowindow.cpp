@@ -3,7 +3,7 @@
 #include "platform/atomicfile.h"
 #include "formats/calibrationfile.h"
 #include "ui/calibrationinfowindow.h"
-#include "ui/sweepnotes.h"
+#include "control/sweepnotes.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "analysis/drift.h"
 #include "analysis/limits.h"
-#include "ui/productiontest.h"
-#include "ui/sweepnotes.h"
+#include "control/productiontest.h"
+#include "control/sweepnotes.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,7 +99,7 @@ private slots:
         w.measure(40.0);
         QVERIFY(w.idle());
         // No drift note (uncalibrated, the sweep reads out of range instead).
-        const auto shown = w.f().sweepNotes().shownNote();
+        const auto shown = w.f().sweepNotes().note();
         QVERIFY(!shown || shown->kind != analysis::StatusNoteKind::Drift);
         QCOMPARE(w.status(), calibrate ? kConnected : QStringLiteral("超出量程，请选择合适的量程"));
         QCOMPARE(w.f().sweepNotes().lastSweep(kSlot).has_value(), calibrate);
@@ -131,7 +131,7 @@ private slots:
         w.calibrate(25.0);
         w.measure(33.0);
         QCOMPARE(w.status(), kWarmer8);
-        QSignalSpy updated(&w.f().sweepNotes(), &ui::SweepNotes::updated);
+        QSignalSpy updated(&w.f().sweepNotes(), &control::SweepNotes::updated);
         w.calibrate(33.0);
         QVERIFY(w.idle());
         QCOMPARE(updated.count(), 1);

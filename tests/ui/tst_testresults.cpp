@@ -11,7 +11,7 @@
 #include "ui/fileactions.h"
 #include "ui/mainwindow.h"
 #include "analysis/statusnote.h"
-#include "ui/productiontest.h"
+#include "control/productiontest.h"
 #include "ui/testresultswindow.h"
 
 #include <QAction>
@@ -65,7 +65,7 @@ struct Bench {
         form->load();
     }
     ui::MainWindow &f() { return *form; }
-    ui::ProductionTest &test() { return f().productionTest(); }
+    control::ProductionTest &test() { return f().productionTest(); }
     ui::TestResultsWindow *results() { return qobject_cast<ui::TestResultsWindow *>(f().testResultsWindow()); }
     QString status() { return f().statusPanels->panelText(QStringLiteral("status")); }
 

@@ -1,10 +1,10 @@
 #pragma once
-// What each sweep leaves in the main window: the note in the status panel
-// "status" and, per calibrated slot, the drift seen in the last measurement
-// sweep on it. Of the notes that apply (the drift, which this object judges
-// itself, and those other judges offer) the panel shows the one
-// analysis::ChooseStatusNote takes; when none applies any more it puts back
-// the text the first note replaced.
+// What each sweep leaves to say: the note for the status panel "status" and,
+// per calibrated slot, the drift seen in the last measurement sweep on it.
+// Of the notes that apply (the drift, which this object judges itself, and
+// those other judges offer) the one analysis::ChooseStatusNote takes is the
+// note; a front end shows it where it shows such things (the window's
+// status panel, which puts back its earlier text once no note applies).
 //
 // A measurement sweep starts the notes afresh. A calibration keeps those of
 // the last measurement but the ones it answers: the drift note of the slot it
@@ -25,15 +25,13 @@ namespace na::engine {
 class SweepSession;
 }
 
-namespace na::ui {
-
-class KeyedStatusBar;
+namespace na::control {
 
 class SweepNotes : public QObject {
     Q_OBJECT
 public:
     // Listens to the session's sweeps and calibrations from now on.
-    SweepNotes(engine::SweepSession &session, KeyedStatusBar &panels, QObject *parent = nullptr);
+    explicit SweepNotes(engine::SweepSession &session, QObject *parent = nullptr);
 
     // The last measurement sweep on a slot since the slot's calibration: when
     // it ended and its drift (nullopt when a temperature was unknown).
@@ -47,7 +45,7 @@ public:
     // Another judge's note on the sweep that just ended (a reading out of
     // range, a doubtful calibration, the part test's verdict), from a slot of
     // the session's phaseChanged(Finished) connected after this object was
-    // made: it joins the notes, and the panel shows the one of highest priority.
+    // made: it joins the notes, and the one of highest priority is the note.
     void offer(const analysis::StatusNote &note);
 
     // A slot's calibration was replaced: by its calibration sweep (the
@@ -55,25 +53,28 @@ public:
     // is forgotten, and the notes the calibration answers go.
     void calibrationReplaced(const engine::SlotKey &slot);
 
-    // The note the panel shows now; nullopt when it shows none.
-    std::optional<analysis::StatusNote> shownNote() const { return m_shown; }
+    // The note that applies now; nullopt when none does.
+    const std::optional<analysis::StatusNote> &note() const { return m_note; }
 
 signals:
+    // The notes were judged again (a measurement sweep ended, a note was
+    // offered, a calibration replaced one): `note` applies now, nullopt for
+    // none. Emitted every time, also when the same note still applies, so
+    // that a front end shows it again over a text written since.
+    void noteChanged(const std::optional<na::analysis::StatusNote> &note);
     // A measurement sweep or a calibration was taken in: lastSweep says so
     // already.
     void updated();
 
 private:
     void afterMeasurement(const engine::MeasuredSweep &sweep);
-    void show(const std::optional<analysis::StatusNote> &note);
+    void judge();
 
     engine::SweepSession &m_session;
-    KeyedStatusBar &m_panels;
     std::array<std::optional<LastSweep>, engine::kSlots> m_lastSweeps{};
     std::vector<analysis::StatusNote> m_notes;      // those that apply now
     std::optional<engine::SlotKey> m_measuredSlot;  // of the last measurement sweep
-    std::optional<analysis::StatusNote> m_shown;
-    QString m_replaced;  // the panel's text before the first note
+    std::optional<analysis::StatusNote> m_note;
 };
 
-}  // namespace na::ui
+}  // namespace na::control

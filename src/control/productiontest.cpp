@@ -1,6 +1,6 @@
-#include "ui/productiontest.h"
+#include "control/productiontest.h"
 
-namespace na::ui {
+namespace na::control {
 
 ProductionTest::ProductionTest(QObject *parent) : QObject(parent) {}
 
@@ -63,4 +63,4 @@ void ProductionTest::resetTally()
     emit changed();
 }
 
-}  // namespace na::ui
+}  // namespace na::control

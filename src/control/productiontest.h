@@ -1,5 +1,5 @@
 #pragma once
-// The part test of the main window: the limits and bins of the setup last
+// The part test: the limits and bins of the setup last
 // opened, the verdict on the last measurement sweep and the counters since
 // the last reset. It knows no widget; the 测试结果 window and the status
 // panel show what it holds.
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace na::ui {
+namespace na::control {
 
 class ProductionTest : public QObject {
     Q_OBJECT
@@ -74,4 +74,4 @@ private:
     Tally m_tally;
 };
 
-}  // namespace na::ui
+}  // namespace na::control

@@ -1,17 +1,11 @@
-#include "ui/sweepnotes.h"
+#include "control/sweepnotes.h"
 
 #include "analysis/drift.h"
 #include "engine/sweepsession.h"
-#include "ui/keyedstatusbar.h"
 
-namespace na::ui {
+namespace na::control {
 
-namespace {
-const QString kPanel = QStringLiteral("status");
-}
-
-SweepNotes::SweepNotes(engine::SweepSession &session, KeyedStatusBar &panels, QObject *parent)
-    : QObject(parent), m_session(session), m_panels(panels)
+SweepNotes::SweepNotes(engine::SweepSession &session, QObject *parent) : QObject(parent), m_session(session)
 {
     connect(&session, &engine::SweepSession::phaseChanged, this, [this](engine::SweepPhase phase) {
         // A calibration sweep ends in Finished too; its slot comes with calibrationDone.
@@ -38,14 +32,14 @@ void SweepNotes::afterMeasurement(const engine::MeasuredSweep &sweep)
     if (const std::optional<QString> text = analysis::DriftNote(drift))
         m_notes.push_back({analysis::StatusNoteKind::Drift, *text});
     m_measuredSlot = slot;
-    show(analysis::ChooseStatusNote(m_notes));
+    judge();
     emit updated();
 }
 
 void SweepNotes::offer(const analysis::StatusNote &note)
 {
     m_notes.push_back(note);
-    show(analysis::ChooseStatusNote(m_notes));
+    judge();
 }
 
 void SweepNotes::calibrationReplaced(const engine::SlotKey &slot)
@@ -58,26 +52,14 @@ void SweepNotes::calibrationReplaced(const engine::SlotKey &slot)
         return (renewed && note.kind == analysis::StatusNoteKind::Drift)
                || note.kind == analysis::StatusNoteKind::DoubtfulCalibration;
     });
-    show(analysis::ChooseStatusNote(m_notes));
+    judge();
     emit updated();
 }
 
-void SweepNotes::show(const std::optional<analysis::StatusNote> &note)
+void SweepNotes::judge()
 {
-    // Someone else wrote the panel since (a port change, a connection test):
-    // that text stays, and is the one a later note replaces.
-    if (m_shown && m_panels.panelText(kPanel) != m_shown->text)
-        m_shown.reset();
-    if (!note) {
-        if (m_shown)
-            m_panels.setPanelText(kPanel, m_replaced);
-        m_shown.reset();
-        return;
-    }
-    if (!m_shown)
-        m_replaced = m_panels.panelText(kPanel);
-    m_shown = note;
-    m_panels.setPanelText(kPanel, note->text);
+    m_note = analysis::ChooseStatusNote(m_notes);
+    emit noteChanged(m_note);
 }
 
-}  // namespace na::ui
+}  // namespace na::control
