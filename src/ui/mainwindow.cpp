@@ -185,39 +185,41 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
-    m_sweepNotes = new SweepNotes(*m_sweep, *statusPanels, this);
+    m_sweepNotes = new SweepNotes(*m_sweep, *m_statusPanels, this);
     connectFaultHandling();
     wireProductionTest();
     // The plot follows the stored points itself.
-    connect(m_sweep, &engine::SweepSession::pointStored, plotView, [this](int n) {
+    connect(m_sweep, &engine::SweepSession::pointStored, m_plotView, [this](int n) {
         if (n > 0)
-            plotView->DrawTraceSegment(n);
+            m_plotView->DrawTraceSegment(n);
     });
-    repeatTimer.setObjectName(QStringLiteral("Timer1"));
-    cancelEnableTimer.setObjectName(QStringLiteral("Timer4"));
-    connect(&repeatTimer, &QTimer::timeout, this, &MainWindow::onRepeatTick);
-    connect(&cancelEnableTimer, &QTimer::timeout, this, &MainWindow::onCancelEnableTick);
-    m_entry = new ParameterEntry(cyclesEdit, startFrequencyEdit, stepEdit, repeatIntervalEdit, startFrequencyLabel, endFrequencyLabel,
+    m_repeatTimer->setObjectName(QStringLiteral("Timer1"));
+    m_cancelEnableTimer->setObjectName(QStringLiteral("Timer4"));
+    m_clockTimer->setObjectName(QStringLiteral("Timer5"));
+    connect(m_repeatTimer, &QTimer::timeout, this, &MainWindow::onRepeatTick);
+    connect(m_cancelEnableTimer, &QTimer::timeout, this, &MainWindow::onCancelEnableTick);
+    m_entry = new ParameterEntry(m_cyclesEdit, m_startFrequencyEdit, m_stepEdit, m_repeatIntervalEdit, m_startFrequencyLabel, m_endFrequencyLabel,
                                  m_state.calibration, *m_services.boxes, this);
-    m_portMenu = new PortMenu(m_instrument, {com1Action, com2Action, selectDeviceAction, statusPanels, startButton},
+    m_portMenu = new PortMenu(m_instrument, {m_com1Action, m_com2Action, m_selectDeviceAction, m_statusPanels, m_startButton},
                               *m_services.boxes, this);
 
-    connect(calibrateButton, &QPushButton::clicked, this, &MainWindow::StartCalibration);
-    connect(startButton, &QPushButton::clicked, this, &MainWindow::StartSweep);
-    connect(cancelButton, &QPushButton::clicked, this, &MainWindow::CancelSweep);
-    connect(captureButton, &QPushButton::clicked, this, &MainWindow::capturePlot);
-    connect(saveImageButton, &QPushButton::clicked, this, &MainWindow::saveImage);
-    connect(resonanceButton, &QPushButton::clicked, this, &MainWindow::calculateResonance);
+    connect(m_calibrateButton, &QPushButton::clicked, this, &MainWindow::StartCalibration);
+    connect(m_startButton, &QPushButton::clicked, this, &MainWindow::StartSweep);
+    connect(m_cancelButton, &QPushButton::clicked, this, &MainWindow::CancelSweep);
+    connect(m_captureButton, &QPushButton::clicked, this, &MainWindow::capturePlot);
+    connect(m_saveImageButton, &QPushButton::clicked, this, &MainWindow::saveImage);
+    connect(m_resonanceButton, &QPushButton::clicked, this, &MainWindow::calculateResonance);
     // currentIndexChanged also fires when the program selects an item, as a
     // user's choice does.
-    connect(scaleCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onScaleChanged);
-    connect(rangeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onRangeChanged);
-    connect(repeatCheck, &QCheckBox::toggled, this, &MainWindow::setRepeat);
+    connect(m_scaleCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onScaleChanged);
+    connect(m_rangeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onRangeChanged);
+    connect(m_rangeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::rangeIndexChanged);
+    connect(m_repeatCheck, &QCheckBox::toggled, this, &MainWindow::setRepeat);
     // Change when the value is set (also by the program, and at the end of a
     // drag), Scroll while the thumb is dragged.
-    connect(cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
-    connect(cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
-    connect(&clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
+    connect(m_cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
+    connect(m_cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
+    connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
     wireFileItems();
     wireAccuracyItems();
 }
@@ -231,11 +233,11 @@ void MainWindow::buildControls()
     client->setFixedSize(Twips(7695), Twips(6735));
     setCentralWidget(client);
 
-    plotView = new plot::PlotView(m_state.trace, m_state.preferences.colours, client);
-    plotView->setObjectName(QStringLiteral("Display"));
-    plotView->setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
-    plotView->move(Twips(600), Twips(50));
-    plotView->setTwipsSize(5115, 5325);
+    m_plotView = new plot::PlotView(m_state.trace, m_state.preferences.colours, client);
+    m_plotView->setObjectName(QStringLiteral("Display"));
+    m_plotView->setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
+    m_plotView->move(Twips(600), Twips(50));
+    m_plotView->setTwipsSize(5115, 5325);
 
     // Axis labels beside the plot.
     staticLabel(client, QStringLiteral("阻"), 120, 840, 255);
@@ -255,20 +257,20 @@ void MainWindow::buildControls()
     staticLabel(client, QStringLiteral("-90"), 240, 4560, 495);
     staticLabel(client, QStringLiteral("-180"), 210, 5040, 375);
 
-    startFrequencyLabel = staticLabel(client, QStringLiteral("5000Hz"), 360, 5640, 1095, 255, Qt::AlignHCenter | Qt::AlignTop);
-    startFrequencyLabel->setObjectName(QStringLiteral("Label17"));
-    startFrequencyLabel->setToolTip(QStringLiteral("起始频率。"));
-    endFrequencyLabel = staticLabel(client, QStringLiteral("15000Hz"), 4560, 5640, 1455, 255, Qt::AlignHCenter | Qt::AlignTop);
-    endFrequencyLabel->setObjectName(QStringLiteral("Label18"));
-    endFrequencyLabel->setToolTip(QStringLiteral("终止频率。"));
+    m_startFrequencyLabel = staticLabel(client, QStringLiteral("5000Hz"), 360, 5640, 1095, 255, Qt::AlignHCenter | Qt::AlignTop);
+    m_startFrequencyLabel->setObjectName(QStringLiteral("Label17"));
+    m_startFrequencyLabel->setToolTip(QStringLiteral("起始频率。"));
+    m_endFrequencyLabel = staticLabel(client, QStringLiteral("15000Hz"), 4560, 5640, 1455, 255, Qt::AlignHCenter | Qt::AlignTop);
+    m_endFrequencyLabel->setObjectName(QStringLiteral("Label18"));
+    m_endFrequencyLabel->setToolTip(QStringLiteral("终止频率。"));
 
     // Selectors and their captions.
-    scaleCombo = selector(client, "Combo1", 120, false, QStringLiteral("设定阻抗模值显示一格表示多少欧姆。"));
-    rangeCombo = selector(client, "Combo2", 480, false,
+    m_scaleCombo = selector(client, "Combo1", 120, false, QStringLiteral("设定阻抗模值显示一格表示多少欧姆。"));
+    m_rangeCombo = selector(client, "Combo2", 480, false,
                       QStringLiteral("选择一个合适的量程。被测量的阻抗模值必须在所选择量程的附近，否则测量误差会很大。校准时，必须使用列表中指定的标准电阻。"));
-    voltageCombo = selector(client, "Combo3", 840, false, QStringLiteral("选择合适的输出电压。注意电压太小的话容易受到干扰。"));
-    gainCombo = selector(client, "Combo4", 1200, true, QStringLiteral("选择合适的输入增益。"));
-    gainCombo->setEditText(QStringLiteral("Combo4"));
+    m_voltageCombo = selector(client, "Combo3", 840, false, QStringLiteral("选择合适的输出电压。注意电压太小的话容易受到干扰。"));
+    m_gainCombo = selector(client, "Combo4", 1200, true, QStringLiteral("选择合适的输入增益。"));
+    m_gainCombo->setEditText(QStringLiteral("Combo4"));
     staticLabel(client, QStringLiteral("欧/格"), 6840, 165, 975);
     staticLabel(client, QStringLiteral("附近量程"), 6840, 525, 735);
     staticLabel(client, QStringLiteral("输出电压"), 6840, 885, 735, 375);
@@ -278,73 +280,73 @@ void MainWindow::buildControls()
     staticLabel(client, QStringLiteral("起始频率(Hz)"), 5760, 1560, 1215);
     staticLabel(client, QStringLiteral("步进频率(Hz)"), 5760, 2160, 1215);
     staticLabel(client, QStringLiteral("建立周期"), 5760, 2760, 1095);
-    startFrequencyEdit = textBox(client, "Text2", QStringLiteral("5000"), 5760, 1800, 1455, 270, QStringLiteral("设定起始频率。单位为Hz。"));
-    stepEdit = textBox(client, "Text3", QStringLiteral("100"), 5760, 2400, 1455, 270, QStringLiteral("设定每点频率增量。"));
-    cyclesEdit = textBox(client, "Text1", QStringLiteral("30"), 5760, 3000, 1455, 270, QStringLiteral("设定等待建立的周期数。范围为1-255。"));
-    repeatIntervalEdit = textBox(client, "Text8", QStringLiteral("100"), 1320, 5760, 495, 270, QStringLiteral("设定自动分析的时间间隔。单位为毫秒。"));
-    repeatIntervalEdit->setEnabled(false);
-    repeatCheck = new QCheckBox(QStringLiteral("自动分析(ms)"), client);
-    repeatCheck->setObjectName(QStringLiteral("Check1"));
-    repeatCheck->setToolTip(QStringLiteral("设置是否自动分析。"));
-    place(repeatCheck, 1920, 5680, 1455, 420);
+    m_startFrequencyEdit = textBox(client, "Text2", QStringLiteral("5000"), 5760, 1800, 1455, 270, QStringLiteral("设定起始频率。单位为Hz。"));
+    m_stepEdit = textBox(client, "Text3", QStringLiteral("100"), 5760, 2400, 1455, 270, QStringLiteral("设定每点频率增量。"));
+    m_cyclesEdit = textBox(client, "Text1", QStringLiteral("30"), 5760, 3000, 1455, 270, QStringLiteral("设定等待建立的周期数。范围为1-255。"));
+    m_repeatIntervalEdit = textBox(client, "Text8", QStringLiteral("100"), 1320, 5760, 495, 270, QStringLiteral("设定自动分析的时间间隔。单位为毫秒。"));
+    m_repeatIntervalEdit->setEnabled(false);
+    m_repeatCheck = new QCheckBox(QStringLiteral("自动分析(ms)"), client);
+    m_repeatCheck->setObjectName(QStringLiteral("Check1"));
+    m_repeatCheck->setToolTip(QStringLiteral("设置是否自动分析。"));
+    place(m_repeatCheck, 1920, 5680, 1455, 420);
 
     // The cursor readouts.
-    cursorFrame = new ReadoutFrame(QStringLiteral("光标处"), client);
-    cursorFrame->setObjectName(QStringLiteral("Frame1"));
-    place(cursorFrame, 5760, 3360, 1815, 2655);
-    staticLabel(cursorFrame, QStringLiteral("频率(Hz)"), 120, 240, 1215);
-    staticLabel(cursorFrame, QStringLiteral("阻抗(Ω)"), 120, 840, 1215);
-    staticLabel(cursorFrame, QStringLiteral("相位(°)"), 120, 1440, 855);
-    reactanceCaption = staticLabel(cursorFrame, QStringLiteral("容性(pF)"), 120, 2040, 735);
-    reactanceCaption->setObjectName(QStringLiteral("Label28"));
-    reactanceCaption->setMinimumWidth(Twips(735));
-    reactanceCaption->adjustSize();
-    cursorReactanceEdit = textBox<ReadoutBox>(cursorFrame, "Text7", QString(16, QLatin1Char('-')), 120, 2280, 1455, 270,
+    m_cursorFrame = new ReadoutFrame(QStringLiteral("光标处"), client);
+    m_cursorFrame->setObjectName(QStringLiteral("Frame1"));
+    place(m_cursorFrame, 5760, 3360, 1815, 2655);
+    staticLabel(m_cursorFrame, QStringLiteral("频率(Hz)"), 120, 240, 1215);
+    staticLabel(m_cursorFrame, QStringLiteral("阻抗(Ω)"), 120, 840, 1215);
+    staticLabel(m_cursorFrame, QStringLiteral("相位(°)"), 120, 1440, 855);
+    m_reactanceCaption = staticLabel(m_cursorFrame, QStringLiteral("容性(pF)"), 120, 2040, 735);
+    m_reactanceCaption->setObjectName(QStringLiteral("Label28"));
+    m_reactanceCaption->setMinimumWidth(Twips(735));
+    m_reactanceCaption->adjustSize();
+    m_cursorReactanceEdit = textBox<ReadoutBox>(m_cursorFrame, "Text7", QString(16, QLatin1Char('-')), 120, 2280, 1455, 270,
                     QStringLiteral("显示当前指针所指的阻抗的容性值或感性值。在测量纯电容或纯电感时，可直接读出电容或电感值（结果不是太准，用谐振法会比较准）。"));
-    cursorFrequencyEdit = textBox<ReadoutBox>(client, "Text4", QString(15, QLatin1Char('-')), 5880, 3840, 1455, 270, QStringLiteral("显示当前指针所指的频率值。单位为Hz。"));
-    cursorMagnitudeEdit = textBox<ReadoutBox>(client, "Text5", QString(15, QLatin1Char('-')), 5880, 4440, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的模值。单位为Ω。"));
-    cursorPhaseEdit = textBox<ReadoutBox>(client, "Text6", QString(15, QLatin1Char('-')), 5880, 5040, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的相位值。单位为角度。"));
-    for (QLineEdit *t : {cursorFrequencyEdit, cursorMagnitudeEdit, cursorPhaseEdit})
+    m_cursorFrequencyEdit = textBox<ReadoutBox>(client, "Text4", QString(15, QLatin1Char('-')), 5880, 3840, 1455, 270, QStringLiteral("显示当前指针所指的频率值。单位为Hz。"));
+    m_cursorMagnitudeEdit = textBox<ReadoutBox>(client, "Text5", QString(15, QLatin1Char('-')), 5880, 4440, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的模值。单位为Ω。"));
+    m_cursorPhaseEdit = textBox<ReadoutBox>(client, "Text6", QString(15, QLatin1Char('-')), 5880, 5040, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的相位值。单位为角度。"));
+    for (QLineEdit *t : {m_cursorFrequencyEdit, m_cursorMagnitudeEdit, m_cursorPhaseEdit})
         t->setReadOnly(true);
-    complexImpedanceLabel = new ReadoutLabel(client);
-    complexImpedanceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(complexImpedanceLabel, 3600, 5880, 2055, 255);
-    complexImpedanceLabel->setObjectName(QStringLiteral("Label29"));
-    complexImpedanceLabel->setToolTip(QStringLiteral("显示当前指针所指的阻抗的复阻抗值。"));
+    m_complexImpedanceLabel = new ReadoutLabel(client);
+    m_complexImpedanceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(m_complexImpedanceLabel, 3600, 5880, 2055, 255);
+    m_complexImpedanceLabel->setObjectName(QStringLiteral("Label29"));
+    m_complexImpedanceLabel->setToolTip(QStringLiteral("显示当前指针所指的阻抗的复阻抗值。"));
 
     // Buttons.
-    calibrateButton = button(client, "Calibration", QStringLiteral("开始校准"), 240, 1160,
+    m_calibrateButton = button(client, "Calibration", QStringLiteral("开始校准"), 240, 1160,
                          QStringLiteral("网络分析仪在使用之前必须进行校准。否则测量结果是不正确的。校准时在被测试端连接标准电阻，然后按下开始校准按钮进行校准。"));
-    calibrateButton->setDefault(true);
-    startButton = button(client, "Command1", QStringLiteral("开始分析"), 1440, 1160, QStringLiteral("开始对被测网络进行分析。"));
-    cancelButton = button(client, "Command2", QStringLiteral("取消分析"), 2640, 1160, QStringLiteral("取消本次分析。"));
-    cancelButton->setEnabled(false);
-    captureButton = button(client, "Command3", QStringLiteral("捕捉图片"), 3840, 1160,
+    m_calibrateButton->setDefault(true);
+    m_startButton = button(client, "Command1", QStringLiteral("开始分析"), 1440, 1160, QStringLiteral("开始对被测网络进行分析。"));
+    m_cancelButton = button(client, "Command2", QStringLiteral("取消分析"), 2640, 1160, QStringLiteral("取消本次分析。"));
+    m_cancelButton->setEnabled(false);
+    m_captureButton = button(client, "Command3", QStringLiteral("捕捉图片"), 3840, 1160,
                       QStringLiteral("将波形显示区捕捉下来，波形图必须捕捉之后才能保存。"));
-    saveImageButton = button(client, "Command4", QStringLiteral("保存图片"), 5040, 1160, QStringLiteral("将捕捉的图片保存下来。"));
-    saveImageButton->setEnabled(false);
-    resonanceButton = button(client, "Command5", QStringLiteral("计算电感电容"), 6240, 1275,
+    m_saveImageButton = button(client, "Command4", QStringLiteral("保存图片"), 5040, 1160, QStringLiteral("将捕捉的图片保存下来。"));
+    m_saveImageButton->setEnabled(false);
+    m_resonanceButton = button(client, "Command5", QStringLiteral("计算电感电容"), 6240, 1275,
                       QStringLiteral("根据谐振法计算电感和电容值。绝对幅度不容易测量，但是谐振点却容易测量，这样结果比直接用幅度计算准确。"));
 
-    cursorSlider = new CursorSlider(Qt::Horizontal, client);
-    cursorSlider->setObjectName(QStringLiteral("Slider1"));
-    cursorSlider->setRange(0, 100);
-    cursorSlider->setSingleStep(1);
-    cursorSlider->setPageStep(5);
-    cursorSlider->setTracking(false);
-    cursorSlider->setToolTip(QStringLiteral("拖动此滚动条可移动指针，选择一个合适的点。注意在读右边光标处的值之前，要先移动该滑块。"));
-    place(cursorSlider, 450, 5280, 5415, 345);
+    m_cursorSlider = new CursorSlider(Qt::Horizontal, client);
+    m_cursorSlider->setObjectName(QStringLiteral("Slider1"));
+    m_cursorSlider->setRange(0, 100);
+    m_cursorSlider->setSingleStep(1);
+    m_cursorSlider->setPageStep(5);
+    m_cursorSlider->setTracking(false);
+    m_cursorSlider->setToolTip(QStringLiteral("拖动此滚动条可移动指针，选择一个合适的点。注意在读右边光标处的值之前，要先移动该滑块。"));
+    place(m_cursorSlider, 450, 5280, 5415, 345);
 
-    statusPanels = new KeyedStatusBar(this);
-    statusPanels->setObjectName(QStringLiteral("StatusBar1"));
-    statusPanels->setFixedHeight(Twips(375));
-    statusPanels->addPanel(QStringLiteral("status"), Twips(4000), QStringLiteral("连接状态"), QStringLiteral("设备连接状态"));
-    statusPanels->addPanel(QStringLiteral("temperature"), Twips(2600), QString(), QStringLiteral("系统温度"));
-    statusPanels->addPanel(QStringLiteral("time"), Twips(1000), QString(), QStringLiteral("系统时间"));
-    setStatusBar(statusPanels);
+    m_statusPanels = new KeyedStatusBar(this);
+    m_statusPanels->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusPanels->setFixedHeight(Twips(375));
+    m_statusPanels->addPanel(QStringLiteral("status"), Twips(4000), QStringLiteral("连接状态"), QStringLiteral("设备连接状态"));
+    m_statusPanels->addPanel(QStringLiteral("temperature"), Twips(2600), QString(), QStringLiteral("系统温度"));
+    m_statusPanels->addPanel(QStringLiteral("time"), Twips(1000), QString(), QStringLiteral("系统时间"));
+    setStatusBar(m_statusPanels);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    trimOverlaps(client, {startFrequencyLabel, endFrequencyLabel});
+    trimOverlaps(client, {m_startFrequencyLabel, m_endFrequencyLabel});
 }
 
 void MainWindow::buildMenus()
@@ -356,79 +358,79 @@ void MainWindow::buildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("File"));
-    openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
-    openAction->setEnabled(false);
+    m_openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
+    m_openAction->setEnabled(false);
     buildFileItems(file);
     buildSetupItems(file);
     file->addSeparator();
-    exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
+    m_exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
     settings->setObjectName(QStringLiteral("Settings"));
-    coloursAction = action(settings, "Settins_Color", QStringLiteral("颜色(&C)..."));
+    m_coloursAction = action(settings, "Settins_Color", QStringLiteral("颜色(&C)..."));
     QMenu *port = settings->addMenu(QStringLiteral("串口(&S)"));
     port->setObjectName(QStringLiteral("s_port"));
-    com1Action = action(port, "COM1", QStringLiteral("COM1"));
-    com2Action = action(port, "COM2", QStringLiteral("COM2"));
-    for (QAction *a : {com1Action, com2Action}) {
+    m_com1Action = action(port, "COM1", QStringLiteral("COM1"));
+    m_com2Action = action(port, "COM2", QStringLiteral("COM2"));
+    for (QAction *a : {m_com1Action, m_com2Action}) {
         a->setCheckable(true);
         a->setChecked(true);
     }
     port->addSeparator();
-    selectDeviceAction = action(port, "Select_Device", QStringLiteral("选择设备(&D)..."));
+    m_selectDeviceAction = action(port, "Select_Device", QStringLiteral("选择设备(&D)..."));
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     tools->setObjectName(QStringLiteral("Tools"));
-    optionsAction = action(tools, "Options", QStringLiteral("选项(&O)..."));
-    connectionTestAction = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
-    calibrationInfoAction = action(tools, "CalibrationInfo", QStringLiteral("校准信息(&I)..."));
+    m_optionsAction = action(tools, "Options", QStringLiteral("选项(&O)..."));
+    m_connectionTestAction = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
+    m_calibrationInfoAction = action(tools, "CalibrationInfo", QStringLiteral("校准信息(&I)..."));
     buildTestResultsItem(tools);
     buildAccuracyItems(settings, tools);
     tools->addSeparator()->setObjectName(QStringLiteral("Part"));
-    maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
-    minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
+    m_maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
+    m_minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
     buildAnalysisItems(tools);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("Help"));
-    aboutAction = action(help, "About", QStringLiteral("关于(&A)..."));
-    supportAction = action(help, "Technology_Support", QStringLiteral("技术支持..."));
+    m_aboutAction = action(help, "About", QStringLiteral("关于(&A)..."));
+    m_supportAction = action(help, "Technology_Support", QStringLiteral("技术支持..."));
 
-    connect(exitAction, &QAction::triggered, this, &MainWindow::exitProgram);
-    connect(coloursAction, &QAction::triggered, this, &MainWindow::showColours);
-    connect(com1Action, &QAction::triggered, this, &MainWindow::selectCom1);
-    connect(com2Action, &QAction::triggered, this, &MainWindow::selectCom2);
-    connect(selectDeviceAction, &QAction::triggered, this, &MainWindow::selectDevice);
-    connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
-    connect(connectionTestAction, &QAction::triggered, this, &MainWindow::testConnection);
-    connect(calibrationInfoAction, &QAction::triggered, this, &MainWindow::showCalibrationInfo);
-    connect(maxPeakAction, &QAction::triggered, this, &MainWindow::searchMaxPeak);
-    connect(minPeakAction, &QAction::triggered, this, &MainWindow::searchMinPeak);
-    connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
-    connect(supportAction, &QAction::triggered, this, &MainWindow::showSupport);
+    connect(m_exitAction, &QAction::triggered, this, &MainWindow::exitProgram);
+    connect(m_coloursAction, &QAction::triggered, this, &MainWindow::showColours);
+    connect(m_com1Action, &QAction::triggered, this, &MainWindow::selectCom1);
+    connect(m_com2Action, &QAction::triggered, this, &MainWindow::selectCom2);
+    connect(m_selectDeviceAction, &QAction::triggered, this, &MainWindow::selectDevice);
+    connect(m_optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
+    connect(m_connectionTestAction, &QAction::triggered, this, &MainWindow::testConnection);
+    connect(m_calibrationInfoAction, &QAction::triggered, this, &MainWindow::showCalibrationInfo);
+    connect(m_maxPeakAction, &QAction::triggered, this, &MainWindow::searchMaxPeak);
+    connect(m_minPeakAction, &QAction::triggered, this, &MainWindow::searchMinPeak);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_supportAction, &QAction::triggered, this, &MainWindow::showSupport);
 }
 
 void MainWindow::load()
 {
-    clockTimer.setInterval(1000);
-    clockTimer.start();
+    m_clockTimer->setInterval(1000);
+    m_clockTimer->start();
 
-    plotView->move(Twips(600), Twips(50));
-    plotView->setTwipsSize(5100, 5200);
+    m_plotView->move(Twips(600), Twips(50));
+    m_plotView->setTwipsSize(5100, 5200);
     placeOnScreen();
 
     LoadSettings(*m_services.settings, m_state.preferences);
 
-    cursorSlider->setEnabled(false);
-    maxPeakAction->setEnabled(false);
-    minPeakAction->setEnabled(false);
-    startButton->setEnabled(false);
+    m_cursorSlider->setEnabled(false);
+    m_maxPeakAction->setEnabled(false);
+    m_minPeakAction->setEnabled(false);
+    m_startButton->setEnabled(false);
     m_portMenu->showDiscovered(m_instrument.linkState().DiscoveredPort);
 
     // Filling selects nothing; the selections below run onScaleChanged and onRangeChanged.
     const std::pair<QComboBox *, QStringList> lists[] = {
-        {scaleCombo, ScaleItems()}, {rangeCombo, RangeItems()},
-        {voltageCombo, VoltageItems()}, {gainCombo, GainItems()}};
+        {m_scaleCombo, ScaleItems()}, {m_rangeCombo, RangeItems()},
+        {m_voltageCombo, VoltageItems()}, {m_gainCombo, GainItems()}};
     for (const auto &[combo, items] : lists) {
         const QSignalBlocker block(combo);
         const QString text = combo->isEditable() ? combo->currentText() : QString();
@@ -437,10 +439,10 @@ void MainWindow::load()
         if (combo->isEditable())
             combo->setEditText(text);
     }
-    scaleCombo->setCurrentIndex(scaleCombo->findText(QStringLiteral("1K")));
-    rangeCombo->setCurrentIndex(rangeCombo->findText(QStringLiteral("10KΩ")));
-    voltageCombo->setCurrentIndex(voltageCombo->findText(QStringLiteral("2Vp-p")));
-    gainCombo->setEditText(QStringLiteral("X5"));
+    m_scaleCombo->setCurrentIndex(m_scaleCombo->findText(QStringLiteral("1K")));
+    m_rangeCombo->setCurrentIndex(m_rangeCombo->findText(QStringLiteral("10KΩ")));
+    m_voltageCombo->setCurrentIndex(m_voltageCombo->findText(QStringLiteral("2Vp-p")));
+    m_gainCombo->setEditText(QStringLiteral("X5"));
 
     if (m_state.preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
@@ -490,7 +492,7 @@ void MainWindow::unload()
         if (*w)
             (*w)->close();
     }
-    clockTimer.stop();
+    m_clockTimer->stop();
     emit unloaded();
 }
 
@@ -503,7 +505,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    plotView->DrawGrid();
+    m_plotView->DrawGrid();
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -513,7 +515,7 @@ void MainWindow::showEvent(QShowEvent *event)
     // afresh: draw the grid again, as after a resize.
     if (windowHandle() && !m_screenWatch) {
         m_screenWatch = true;
-        connect(windowHandle(), &QWindow::screenChanged, this, [this] { plotView->DrawGrid(); });
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { m_plotView->DrawGrid(); });
     }
 }
 
@@ -521,13 +523,13 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     // Enter presses the default button (calibrate), Esc the cancel button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        if (calibrateButton->isEnabled())
-            calibrateButton->click();
+        if (m_calibrateButton->isEnabled())
+            m_calibrateButton->click();
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (cancelButton->isEnabled())
-            cancelButton->click();
+        if (m_cancelButton->isEnabled())
+            m_cancelButton->click();
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -535,9 +537,9 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 
 void MainWindow::onClockTick()
 {
-    clockTimer.stop();
-    clockTimer.setInterval(1000);
-    clockTimer.start();
+    m_clockTimer->stop();
+    m_clockTimer->setInterval(1000);
+    m_clockTimer->start();
     const QTime now = m_services.clock ? m_services.clock() : QTime::currentTime();
     setStatusText(QStringLiteral("time"), timeOfDayText(now));
 }
@@ -548,24 +550,24 @@ void MainWindow::UpdateCursorReadout()
     const engine::SweepTrace &trace = m_state.trace;
     // The thumb's point: while it is dragged (the slider tracks no value
     // then) the thumb is ahead of the value.
-    const int n = cursorSlider->sliderPosition();
+    const int n = m_cursorSlider->sliderPosition();
     // The grid, the trace and the cursor; on an unchanged trace only the
     // cursor's columns are drawn again, on this path that runs for every
     // slider step.
-    plotView->DrawTraceWithCursor(n);
+    m_plotView->DrawTraceWithCursor(n);
     const analysis::CursorReadoutTexts t =
-        analysis::ComputeCursorReadout(trace.magnitude(n), trace.phase(n), startFrequencyEdit->text(), stepEdit->text(), n);
+        analysis::ComputeCursorReadout(trace.magnitude(n), trace.phase(n), m_startFrequencyEdit->text(), m_stepEdit->text(), n);
     // A box repaints on every setText, even of the same text.
     const auto setText = [](auto *box, const QString &text) {
         if (box->text() != text)
             box->setText(text);
     };
-    setText(cursorFrequencyEdit, t.frequency);
-    setText(cursorMagnitudeEdit, t.magnitude);
-    setText(cursorPhaseEdit, t.phase);
-    setText(complexImpedanceLabel, t.complexImpedance);
-    setText(reactanceCaption, t.reactiveCaption);
-    setText(cursorReactanceEdit, t.reactiveValue);
+    setText(m_cursorFrequencyEdit, t.frequency);
+    setText(m_cursorMagnitudeEdit, t.magnitude);
+    setText(m_cursorPhaseEdit, t.phase);
+    setText(m_complexImpedanceLabel, t.complexImpedance);
+    setText(m_reactanceCaption, t.reactiveCaption);
+    setText(m_cursorReactanceEdit, t.reactiveValue);
     emit cursorReadoutUpdated(n);
 }
 
@@ -589,20 +591,20 @@ void MainWindow::onCursorScrolled(int)
 
 void MainWindow::searchMaxPeak()
 {
-    cursorSlider->setValue(analysis::MaxPeakSearch(m_state.trace));
+    m_cursorSlider->setValue(analysis::MaxPeakSearch(m_state.trace));
     UpdateCursorReadout();
 }
 
 void MainWindow::searchMinPeak()
 {
-    cursorSlider->setValue(analysis::MinPeakSearch(m_state.trace));
+    m_cursorSlider->setValue(analysis::MinPeakSearch(m_state.trace));
     UpdateCursorReadout();
 }
 
 void MainWindow::capturePlot()
 {
-    capturedImage = plotView->image();
-    saveImageButton->setEnabled(true);
+    m_capturedImage = m_plotView->image();
+    m_saveImageButton->setEnabled(true);
 }
 
 QString MainWindow::SnapshotFolder()
@@ -630,19 +632,19 @@ void MainWindow::saveImage()
     bool encoded = false;
     if (r.outcome == platform::SaveOutcome::Accepted && !r.fileName.isEmpty()) {
         QBuffer buffer(&bytes);
-        encoded = buffer.open(QIODevice::WriteOnly) && capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
+        encoded = buffer.open(QIODevice::WriteOnly) && m_capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
     }
     if (!encoded || !formats::WriteFileAtomically(r.fileName, bytes, nullptr)) {
         platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
     }
-    saveImageButton->setEnabled(false);
+    m_saveImageButton->setEnabled(false);
 }
 
 void MainWindow::calculateResonance()
 {
-    RunResonanceCalculator(*m_services.boxes, cursorFrequencyEdit->text());
+    RunResonanceCalculator(*m_services.boxes, m_cursorFrequencyEdit->text());
 }
 
 void MainWindow::selectCom1() { m_instrument.selectPort(1); }
@@ -678,7 +680,7 @@ void MainWindow::showOptions()
 void MainWindow::showColours()
 {
     showSecondary(m_colourDialog, [this] { return MakeColourDialog(*this, m_state.preferences, m_services); });
-    plotView->DrawGrid();
+    m_plotView->DrawGrid();
 }
 
 void MainWindow::showAbout()
@@ -705,8 +707,8 @@ void MainWindow::exitProgram()
     close();
 }
 
-void MainWindow::setStatusText(const QString &key, const QString &text) { statusPanels->setPanelText(key, text); }
-QString MainWindow::statusText(const QString &key) const { return statusPanels->panelText(key); }
+void MainWindow::setStatusText(const QString &key, const QString &text) { m_statusPanels->setPanelText(key, text); }
+QString MainWindow::statusText(const QString &key) const { return m_statusPanels->panelText(key); }
 
 
 // --- The sweep -------------------------------------------------------------
@@ -770,51 +772,51 @@ void MainWindow::applyControlState(ControlState state)
                     a->setEnabled(v != 0);
             }
         };
-        set(row.selectors, {scaleCombo, rangeCombo, voltageCombo, gainCombo});
-        set(row.start, {startButton});
-        set(row.cancel, {cancelButton});
-        set(row.slider, {cursorSlider});
-        set(row.ports, {com1Action, com2Action, selectDeviceAction, connectionTestAction});
-        set(row.peakSearch, {maxPeakAction, minPeakAction});
-        set(row.calibrate, {calibrateButton});
-        set(row.exportData, {exportAction});
-        set(row.reference, {setReferenceAction});
+        set(row.selectors, {m_scaleCombo, m_rangeCombo, m_voltageCombo, m_gainCombo});
+        set(row.start, {m_startButton});
+        set(row.cancel, {m_cancelButton});
+        set(row.slider, {m_cursorSlider});
+        set(row.ports, {m_com1Action, m_com2Action, m_selectDeviceAction, m_connectionTestAction});
+        set(row.peakSearch, {m_maxPeakAction, m_minPeakAction});
+        set(row.calibrate, {m_calibrateButton});
+        set(row.exportData, {m_exportAction});
+        set(row.reference, {m_setReferenceAction});
         if (row.calibrationFiles >= 0) {
             m_calibrationFilesAllowed = row.calibrationFiles != 0;
             updateCalibrationItems();
         }
         if (row.calibrateCaption)
-            calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
+            m_calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
         return;
     }
 }
 
 engine::SweepRequest MainWindow::currentRequest()
 {
-    if (const auto r = RangeOfItem(rangeCombo->currentText()))
+    if (const auto r = RangeOfItem(m_rangeCombo->currentText()))
         m_range = *r;
-    if (const auto g = GainOfItem(gainCombo->currentText()))
+    if (const auto g = GainOfItem(m_gainCombo->currentText()))
         m_gain = *g;
-    if (const auto v = VoltageOfItem(voltageCombo->currentText()))
+    if (const auto v = VoltageOfItem(m_voltageCombo->currentText()))
         m_voltage = *v;
-    if (const auto scale = ScaleOfItem(scaleCombo->currentText()))
+    if (const auto scale = ScaleOfItem(m_scaleCombo->currentText()))
         m_scale = *scale;
     engine::SweepRequest request;
     request.range = m_range;
     request.voltage = m_voltage;
     request.gain = m_gain;
     request.ohmsPerDivision = m_scale;
-    request.startHz = numeric::NumericValue(startFrequencyEdit->text());
-    request.stepHz = numeric::NumericValue(stepEdit->text());
-    request.cycles = numeric::NumericValue(cyclesEdit->text());
+    request.startHz = numeric::NumericValue(m_startFrequencyEdit->text());
+    request.stepHz = numeric::NumericValue(m_stepEdit->text());
+    request.cycles = numeric::NumericValue(m_cyclesEdit->text());
     return request;
 }
 
 void MainWindow::StartSweep()
 {
-    repeatTimer.stop();
+    m_repeatTimer->stop();
     const engine::SweepRequest request = currentRequest();
-    plotView->setOhmsPerDivision(m_scale);
+    m_plotView->setOhmsPerDivision(m_scale);
     if (!m_calibrating && !m_state.calibration.isCalibrated(request.slot())) {
         if (platform::ShowMessage(*m_services.boxes, UncalibratedText(), UncalibratedTitle(),
                                   platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
@@ -829,7 +831,7 @@ void MainWindow::StartSweep()
 
 void MainWindow::StartCalibration()
 {
-    if (platform::ShowMessage(*m_services.boxes, CalibrationText(rangeCombo->currentText()), CalibrationTitle(),
+    if (platform::ShowMessage(*m_services.boxes, CalibrationText(m_rangeCombo->currentText()), CalibrationTitle(),
                               platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
         != platform::BoxButton::Ok)
         return;
@@ -842,12 +844,12 @@ void MainWindow::CancelSweep() { m_sweep->cancel(); }
 
 void MainWindow::returnToIdle()
 {
-    plotView->Clear();
-    plotView->DrawGrid();
+    m_plotView->Clear();
+    m_plotView->DrawGrid();
     applyControlState(ControlState::AfterCancel);
     m_calibrating = false;
-    repeatTimer.stop();
-    cancelEnableTimer.stop();
+    m_repeatTimer->stop();
+    m_cancelEnableTimer->stop();
 }
 
 void MainWindow::onPhase(engine::SweepPhase phase)
@@ -856,13 +858,13 @@ void MainWindow::onPhase(engine::SweepPhase phase)
     case engine::SweepPhase::Idle:
         return;
     case engine::SweepPhase::Requested:
-        plotView->Clear();
-        plotView->DrawGrid();
+        m_plotView->Clear();
+        m_plotView->DrawGrid();
         applyControlState(ControlState::Requested);
         return;
     case engine::SweepPhase::Running:
-        cancelEnableTimer.setInterval(1000);
-        cancelEnableTimer.start();
+        m_cancelEnableTimer->setInterval(1000);
+        m_cancelEnableTimer->start();
         return;
     case engine::SweepPhase::Cancelled:
     case engine::SweepPhase::Failed:
@@ -871,7 +873,7 @@ void MainWindow::onPhase(engine::SweepPhase phase)
     case engine::SweepPhase::Finished:
         break;
     }
-    cancelEnableTimer.stop();
+    m_cancelEnableTimer->stop();
     if (statusText(QStringLiteral("status")) == DisconnectedText())
         setStatusText(QStringLiteral("status"), PortMenu::connectedStatus(m_instrument.dataPort().commPort()));
     // A calibration or an open: no measurement to read out or repeat.
@@ -883,17 +885,17 @@ void MainWindow::onPhase(engine::SweepPhase phase)
     applyControlState(ControlState::AfterMeasurement);
     if (m_autoAnalysis) {
         try {
-            const int interval = numeric::ToInt32(numeric::NumericValue(repeatIntervalEdit->text()) + 2.0);
-            repeatTimer.setInterval(std::max(0, interval));
-            repeatTimer.start();
+            const int interval = numeric::ToInt32(numeric::NumericValue(m_repeatIntervalEdit->text()) + 2.0);
+            m_repeatTimer->setInterval(std::max(0, interval));
+            m_repeatTimer->start();
         } catch (const numeric::OverflowError &) {
             // An interval typed too large after the box was ticked.
-            repeatTimer.stop();
+            m_repeatTimer->stop();
             platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
                                   platform::BoxIcon::Exclamation);
         }
     } else {
-        repeatTimer.stop();
+        m_repeatTimer->stop();
     }
     UpdateCursorReadout();
 }
@@ -914,49 +916,53 @@ void MainWindow::onTemperature(double celsius)
 void MainWindow::setRepeat(bool ticked)
 {
     if (ticked) {
-        repeatIntervalEdit->setEnabled(true);
+        m_repeatIntervalEdit->setEnabled(true);
         m_autoAnalysis = true;
-        const double value = numeric::NumericValue(repeatIntervalEdit->text());
-        repeatIntervalEdit->setText(numeric::PlainNumberText(value));
+        const double value = numeric::NumericValue(m_repeatIntervalEdit->text());
+        m_repeatIntervalEdit->setText(numeric::PlainNumberText(value));
         try {
-            repeatTimer.setInterval(std::max(0, numeric::ToInt32(value + 100.0)));
-            repeatTimer.start();
+            m_repeatTimer->setInterval(std::max(0, numeric::ToInt32(value + 100.0)));
+            m_repeatTimer->start();
         } catch (const numeric::OverflowError &) {
-            repeatTimer.stop();
+            m_repeatTimer->stop();
             platform::ShowMessage(*m_services.boxes, QStringLiteral("数值太大。"), platform::ApplicationTitle());
         }
     } else {
-        repeatIntervalEdit->setEnabled(false);
+        m_repeatIntervalEdit->setEnabled(false);
         m_autoAnalysis = false;
-        repeatTimer.stop();
+        m_repeatTimer->stop();
     }
 }
 
 void MainWindow::onRangeChanged()
 {
-    const QString range = rangeCombo->currentText();
+    const QString range = m_rangeCombo->currentText();
     if (const auto r = RangeOfItem(range))
         m_range = *r;
     const QString scale = ScaleItemForRange(range);
     if (!scale.isEmpty())
-        scaleCombo->setCurrentIndex(scaleCombo->findText(scale));
+        m_scaleCombo->setCurrentIndex(m_scaleCombo->findText(scale));
 }
 
 void MainWindow::onScaleChanged()
 {
-    if (const auto scale = ScaleOfItem(scaleCombo->currentText()))
+    if (const auto scale = ScaleOfItem(m_scaleCombo->currentText()))
         m_scale = *scale;
-    plotView->setOhmsPerDivision(m_scale);
+    m_plotView->setOhmsPerDivision(m_scale);
     if (m_sweep->traceComplete())
         UpdateCursorReadout();
 }
+
+int MainWindow::rangeIndex() const { return m_rangeCombo->currentIndex(); }
+
+void MainWindow::drawPlotGrid() { m_plotView->DrawGrid(); }
 
 void MainWindow::onRepeatTick() { StartSweep(); }
 
 void MainWindow::onCancelEnableTick()
 {
     applyControlState(ControlState::CancelEnabled);
-    cancelEnableTimer.stop();
+    m_cancelEnableTimer->stop();
 }
 
 }  // namespace na::ui

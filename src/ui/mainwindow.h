@@ -253,68 +253,12 @@ public:
     void setStatusText(const QString &key, const QString &text);
     QString statusText(const QString &key) const;
 
-    // Controls, for the windows and tests that work on them.
-    QComboBox *scaleCombo = nullptr;
-    QComboBox *rangeCombo = nullptr;
-    QComboBox *voltageCombo = nullptr;
-    QComboBox *gainCombo = nullptr;
-    QLineEdit *cyclesEdit = nullptr;
-    QLineEdit *startFrequencyEdit = nullptr;
-    QLineEdit *stepEdit = nullptr;
-    QLineEdit *cursorFrequencyEdit = nullptr;
-    QLineEdit *cursorMagnitudeEdit = nullptr;
-    QLineEdit *cursorPhaseEdit = nullptr;
-    QLineEdit *cursorReactanceEdit = nullptr;
-    QLineEdit *repeatIntervalEdit = nullptr;
-    QCheckBox *repeatCheck = nullptr;
-    QLabel *startFrequencyLabel = nullptr;
-    QLabel *endFrequencyLabel = nullptr;
-    QLabel *reactanceCaption = nullptr;
-    QLabel *complexImpedanceLabel = nullptr;
-    QGroupBox *cursorFrame = nullptr;
-    QPushButton *calibrateButton = nullptr;
-    QPushButton *startButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-    QPushButton *captureButton = nullptr;
-    QPushButton *saveImageButton = nullptr;
-    QPushButton *resonanceButton = nullptr;
-    QSlider *cursorSlider = nullptr;
-    plot::PlotView *plotView = nullptr;
-    KeyedStatusBar *statusPanels = nullptr;
-    QAction *openAction = nullptr;
-    QAction *exportAction = nullptr;
-    QAction *saveCalibrationAction = nullptr;
-    QAction *loadCalibrationAction = nullptr;
-    QAction *rememberCalibrationAction = nullptr;
-    QAction *exitAction = nullptr;
-    QAction *coloursAction = nullptr;
-    QAction *com1Action = nullptr;
-    QAction *com2Action = nullptr;
-    QAction *selectDeviceAction = nullptr;
-    QAction *optionsAction = nullptr;
-    QAction *connectionTestAction = nullptr;
-    QAction *calibrationInfoAction = nullptr;
-    QAction *maxPeakAction = nullptr;
-    QAction *minPeakAction = nullptr;
-    QAction *circuitAnalysisAction = nullptr;
-    QAction *setReferenceAction = nullptr;
-    QAction *clearReferenceAction = nullptr;
-    QAction *aboutAction = nullptr;
-    QAction *supportAction = nullptr;
-    QAction *openSetupAction = nullptr;
-    QAction *saveSetupAction = nullptr;
-    QAction *testResultsAction = nullptr;
-    QAction *standardsAction = nullptr;
-    QMenu *averagesMenu = nullptr;
-    QList<QAction *> averagesActions;  // "1", "2", ... "64", checkable, one checked
-    QAction *openCompensationAction = nullptr;
-    QAction *useCompensationAction = nullptr;
-    QAction *clearCompensationAction = nullptr;
-    QTimer clockTimer;
-    QTimer repeatTimer;  // automatic analysis: the next sweep
-    QTimer cancelEnableTimer;  // the cancel button opens a second after a request
-    // The plot as the capture button took it.
-    QImage capturedImage;
+    // The plot as the capture button took it (null before the first capture).
+    const QImage &capturedImage() const { return m_capturedImage; }
+    // The range selector's item (0: 100Ω ... as RangeItems lists them).
+    int rangeIndex() const;
+    // The plot's grid again (its colours or font changed).
+    void drawPlotGrid();
 
     platform::SerialControl &dataPort();
     // The connection test's port (the Instrument's probe port).
@@ -342,6 +286,8 @@ public:
 
 signals:
     void unloaded();
+    // The range selector's item changed (after the scale followed it).
+    void rangeIndexChanged(int index);
     // UpdateCursorReadout has drawn the plot and the readout for point n.
     void cursorReadoutUpdated(int n);
 
@@ -352,6 +298,68 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The window's controls, menu items and timers.
+    QComboBox *m_scaleCombo = nullptr;
+    QComboBox *m_rangeCombo = nullptr;
+    QComboBox *m_voltageCombo = nullptr;
+    QComboBox *m_gainCombo = nullptr;
+    QLineEdit *m_cyclesEdit = nullptr;
+    QLineEdit *m_startFrequencyEdit = nullptr;
+    QLineEdit *m_stepEdit = nullptr;
+    QLineEdit *m_cursorFrequencyEdit = nullptr;
+    QLineEdit *m_cursorMagnitudeEdit = nullptr;
+    QLineEdit *m_cursorPhaseEdit = nullptr;
+    QLineEdit *m_cursorReactanceEdit = nullptr;
+    QLineEdit *m_repeatIntervalEdit = nullptr;
+    QCheckBox *m_repeatCheck = nullptr;
+    QLabel *m_startFrequencyLabel = nullptr;
+    QLabel *m_endFrequencyLabel = nullptr;
+    QLabel *m_reactanceCaption = nullptr;
+    QLabel *m_complexImpedanceLabel = nullptr;
+    QGroupBox *m_cursorFrame = nullptr;
+    QPushButton *m_calibrateButton = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_captureButton = nullptr;
+    QPushButton *m_saveImageButton = nullptr;
+    QPushButton *m_resonanceButton = nullptr;
+    QSlider *m_cursorSlider = nullptr;
+    plot::PlotView *m_plotView = nullptr;
+    KeyedStatusBar *m_statusPanels = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_exportAction = nullptr;
+    QAction *m_saveCalibrationAction = nullptr;
+    QAction *m_loadCalibrationAction = nullptr;
+    QAction *m_rememberCalibrationAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_coloursAction = nullptr;
+    QAction *m_com1Action = nullptr;
+    QAction *m_com2Action = nullptr;
+    QAction *m_selectDeviceAction = nullptr;
+    QAction *m_optionsAction = nullptr;
+    QAction *m_connectionTestAction = nullptr;
+    QAction *m_calibrationInfoAction = nullptr;
+    QAction *m_maxPeakAction = nullptr;
+    QAction *m_minPeakAction = nullptr;
+    QAction *m_circuitAnalysisAction = nullptr;
+    QAction *m_setReferenceAction = nullptr;
+    QAction *m_clearReferenceAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_supportAction = nullptr;
+    QAction *m_openSetupAction = nullptr;
+    QAction *m_saveSetupAction = nullptr;
+    QAction *m_testResultsAction = nullptr;
+    QAction *m_standardsAction = nullptr;
+    QMenu *m_averagesMenu = nullptr;
+    QList<QAction *> m_averagesActions;  // "1", "2", ... "64", checkable, one checked
+    QAction *m_openCompensationAction = nullptr;
+    QAction *m_useCompensationAction = nullptr;
+    QAction *m_clearCompensationAction = nullptr;
+    QTimer *m_clockTimer = new QTimer(this);
+    QTimer *m_repeatTimer = new QTimer(this);  // automatic analysis: the next sweep
+    QTimer *m_cancelEnableTimer = new QTimer(this);  // the cancel button opens a second after a request
+    // The plot as the capture button took it.
+    QImage m_capturedImage;
     void buildControls();
     void buildMenus();
     // The file menu's items between 打开 and 退出; their wiring, once the

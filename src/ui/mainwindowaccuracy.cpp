@@ -45,35 +45,35 @@ QString MainWindow::OpenClearedText() { return QStringLiteral("开路补偿已�
 void MainWindow::buildAccuracyItems(QMenu *settings, QMenu *tools)
 {
     settings->addSeparator();
-    standardsAction = settings->addAction(QStringLiteral("标准电阻(&R)..."));
-    standardsAction->setObjectName(QStringLiteral("Standards"));
-    averagesMenu = settings->addMenu(QStringLiteral("平均次数(&A)"));
-    averagesMenu->setObjectName(QStringLiteral("Averages"));
-    auto *group = new QActionGroup(averagesMenu);
+    m_standardsAction = settings->addAction(QStringLiteral("标准电阻(&R)..."));
+    m_standardsAction->setObjectName(QStringLiteral("Standards"));
+    m_averagesMenu = settings->addMenu(QStringLiteral("平均次数(&A)"));
+    m_averagesMenu->setObjectName(QStringLiteral("Averages"));
+    auto *group = new QActionGroup(m_averagesMenu);
     group->setExclusive(true);
     for (int sweeps : engine::kAverageChoices) {
-        QAction *a = averagesMenu->addAction(QString::number(sweeps));
+        QAction *a = m_averagesMenu->addAction(QString::number(sweeps));
         a->setObjectName(QStringLiteral("Averages_%1").arg(sweeps));
         a->setCheckable(true);
         a->setChecked(sweeps == 1);
         group->addAction(a);
-        averagesActions.append(a);
+        m_averagesActions.append(a);
         connect(a, &QAction::triggered, this, [this, sweeps] { setAverages(sweeps); });
     }
 
     tools->addSeparator();
-    openCompensationAction = tools->addAction(QStringLiteral("开路补偿(&O)..."));
-    openCompensationAction->setObjectName(QStringLiteral("Open_Compensation"));
-    useCompensationAction = tools->addAction(QStringLiteral("使用开路补偿"));
-    useCompensationAction->setObjectName(QStringLiteral("Use_Compensation"));
-    useCompensationAction->setCheckable(true);
-    clearCompensationAction = tools->addAction(QStringLiteral("清除开路补偿"));
-    clearCompensationAction->setObjectName(QStringLiteral("Clear_Compensation"));
+    m_openCompensationAction = tools->addAction(QStringLiteral("开路补偿(&O)..."));
+    m_openCompensationAction->setObjectName(QStringLiteral("Open_Compensation"));
+    m_useCompensationAction = tools->addAction(QStringLiteral("使用开路补偿"));
+    m_useCompensationAction->setObjectName(QStringLiteral("Use_Compensation"));
+    m_useCompensationAction->setCheckable(true);
+    m_clearCompensationAction = tools->addAction(QStringLiteral("清除开路补偿"));
+    m_clearCompensationAction->setObjectName(QStringLiteral("Clear_Compensation"));
 
-    connect(standardsAction, &QAction::triggered, this, &MainWindow::showStandards);
-    connect(openCompensationAction, &QAction::triggered, this, &MainWindow::StartOpenCompensation);
-    connect(useCompensationAction, &QAction::triggered, this, &MainWindow::setUseCompensation);
-    connect(clearCompensationAction, &QAction::triggered, this, &MainWindow::clearCompensation);
+    connect(m_standardsAction, &QAction::triggered, this, &MainWindow::showStandards);
+    connect(m_openCompensationAction, &QAction::triggered, this, &MainWindow::StartOpenCompensation);
+    connect(m_useCompensationAction, &QAction::triggered, this, &MainWindow::setUseCompensation);
+    connect(m_clearCompensationAction, &QAction::triggered, this, &MainWindow::clearCompensation);
     connect(settings, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
     connect(tools, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
 }
@@ -95,7 +95,7 @@ void MainWindow::wireAccuracyItems()
         updateAccuracyItems();
     });
     // A change of start or step clears the opens with the calibration.
-    for (QLineEdit *entry : {startFrequencyEdit, stepEdit})
+    for (QLineEdit *entry : {m_startFrequencyEdit, m_stepEdit})
         connect(entry, &QLineEdit::textChanged, this, &MainWindow::updateAccuracyItems);
     updateAccuracyItems();
 }
@@ -108,7 +108,7 @@ void MainWindow::loadAccuracyChoices()
         m_state.calibration.setStandardResistance(range, standards[std::size_t(range)]);
     const int sweeps = engine::LoadAverages(*m_services.settings, SettingsApplication());
     m_sweep->setAverages(sweeps);
-    for (QAction *a : std::as_const(averagesActions))
+    for (QAction *a : std::as_const(m_averagesActions))
         a->setChecked(a->text().toInt() == sweeps);
     updateAccuracyItems();
 }
@@ -118,11 +118,11 @@ void MainWindow::updateAccuracyItems()
     const bool idle = !m_sweep->isRunning();
     const bool anyOpen = m_state.calibration.hasAnyOpen();
     // A standard or an open changed during a sweep would apply to part of it.
-    standardsAction->setEnabled(idle);
-    openCompensationAction->setEnabled(idle);
-    useCompensationAction->setEnabled(idle && anyOpen);
-    useCompensationAction->setChecked(anyOpen && m_state.calibration.compensationEnabled());
-    clearCompensationAction->setEnabled(idle && anyOpen);
+    m_standardsAction->setEnabled(idle);
+    m_openCompensationAction->setEnabled(idle);
+    m_useCompensationAction->setEnabled(idle && anyOpen);
+    m_useCompensationAction->setChecked(anyOpen && m_state.calibration.compensationEnabled());
+    m_clearCompensationAction->setEnabled(idle && anyOpen);
 }
 
 void MainWindow::showStandards()
@@ -134,7 +134,7 @@ void MainWindow::showStandards()
 void MainWindow::setAverages(int sweeps)
 {
     m_sweep->setAverages(sweeps);
-    for (QAction *a : std::as_const(averagesActions))
+    for (QAction *a : std::as_const(m_averagesActions))
         a->setChecked(a->text().toInt() == m_sweep->averages());
     engine::SaveAverages(*m_services.settings, SettingsApplication(), m_sweep->averages());
 }
@@ -155,8 +155,8 @@ void MainWindow::StartOpenCompensation()
                               platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
         != platform::BoxButton::Ok)
         return;
-    repeatTimer.stop();
-    plotView->setOhmsPerDivision(m_scale);
+    m_repeatTimer->stop();
+    m_plotView->setOhmsPerDivision(m_scale);
     m_sweep->start(request, engine::SweepKind::Open, m_instrument.portInUse());
 }
 
@@ -180,8 +180,8 @@ void MainWindow::onAveragingSweep(int sweep, int total)
     setStatusText(QStringLiteral("status"), AveragingText(sweep, total));
     // The trace now holds the mean of the sweeps before this one.
     if (sweep > 1) {
-        plotView->DrawGrid();
-        plotView->RedrawTrace();
+        m_plotView->DrawGrid();
+        m_plotView->RedrawTrace();
     }
 }
 

@@ -118,8 +118,8 @@ void MainWindow::stopSweepAndClosePorts()
     // Else the instrument goes on streaming to nobody.
     if (m_sweep->isRunning())
         m_sweep->cancel();
-    repeatTimer.stop();
-    cancelEnableTimer.stop();
+    m_repeatTimer->stop();
+    m_cancelEnableTimer->stop();
     // A connection test would reopen the data port at its answer or time-out.
     m_instrument.stopTest();
     m_instrument.dataPort().close();

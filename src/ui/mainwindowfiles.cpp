@@ -116,18 +116,18 @@ void MainWindow::buildFileItems(QMenu *file)
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    exportAction = item("Export_Data", QStringLiteral("导出数据(&E)..."));
-    exportAction->setEnabled(false);  // until a measurement completes
-    saveCalibrationAction = item("Save_Calibration", QStringLiteral("保存校准(&S)..."));
-    saveCalibrationAction->setEnabled(false);
-    loadCalibrationAction = item("Load_Calibration", QStringLiteral("载入校准(&L)..."));
-    rememberCalibrationAction = item("Remember_Calibration", QStringLiteral("记住校准(&R)"));
-    rememberCalibrationAction->setCheckable(true);
+    m_exportAction = item("Export_Data", QStringLiteral("导出数据(&E)..."));
+    m_exportAction->setEnabled(false);  // until a measurement completes
+    m_saveCalibrationAction = item("Save_Calibration", QStringLiteral("保存校准(&S)..."));
+    m_saveCalibrationAction->setEnabled(false);
+    m_loadCalibrationAction = item("Load_Calibration", QStringLiteral("载入校准(&L)..."));
+    m_rememberCalibrationAction = item("Remember_Calibration", QStringLiteral("记住校准(&R)"));
+    m_rememberCalibrationAction->setCheckable(true);
 
-    connect(exportAction, &QAction::triggered, this, &MainWindow::exportData);
-    connect(saveCalibrationAction, &QAction::triggered, this, &MainWindow::saveCalibration);
-    connect(loadCalibrationAction, &QAction::triggered, this, &MainWindow::loadCalibration);
-    connect(rememberCalibrationAction, &QAction::toggled, this, &MainWindow::setRememberCalibration);
+    connect(m_exportAction, &QAction::triggered, this, &MainWindow::exportData);
+    connect(m_saveCalibrationAction, &QAction::triggered, this, &MainWindow::saveCalibration);
+    connect(m_loadCalibrationAction, &QAction::triggered, this, &MainWindow::loadCalibration);
+    connect(m_rememberCalibrationAction, &QAction::toggled, this, &MainWindow::setRememberCalibration);
     connect(file, &QMenu::aboutToShow, this, &MainWindow::updateCalibrationItems);
 }
 
@@ -138,14 +138,14 @@ void MainWindow::wireFileItems()
         updateCalibrationItems();
     });
     // Connected after the entries' own handling, which clears the calibration.
-    for (QLineEdit *entry : {startFrequencyEdit, stepEdit})
+    for (QLineEdit *entry : {m_startFrequencyEdit, m_stepEdit})
         connect(entry, &QLineEdit::textChanged, this, &MainWindow::updateCalibrationItems);
 }
 
 void MainWindow::updateCalibrationItems()
 {
-    loadCalibrationAction->setEnabled(m_calibrationFilesAllowed);
-    saveCalibrationAction->setEnabled(m_calibrationFilesAllowed && !m_state.calibration.calibratedSlots().empty());
+    m_loadCalibrationAction->setEnabled(m_calibrationFilesAllowed);
+    m_saveCalibrationAction->setEnabled(m_calibrationFilesAllowed && !m_state.calibration.calibratedSlots().empty());
 }
 
 bool MainWindow::writeWholeFile(const QString &path, const QByteArray &bytes)
@@ -190,9 +190,9 @@ engine::CalibrationSet MainWindow::currentCalibration() const
     engine::CalibrationSet set;
     // Any change of start or step clears the calibration, so the entries
     // hold the geometry every calibrated slot was made for.
-    set.startHz = numeric::NumericValue(startFrequencyEdit->text());
-    set.stepHz = numeric::NumericValue(stepEdit->text());
-    set.cycles = m_calibrationCycles.value_or(numeric::NumericValue(cyclesEdit->text()));
+    set.startHz = numeric::NumericValue(m_startFrequencyEdit->text());
+    set.stepHz = numeric::NumericValue(m_stepEdit->text());
+    set.cycles = m_calibrationCycles.value_or(numeric::NumericValue(m_cyclesEdit->text()));
     set.slotList = m_state.calibration.calibratedSlots();
     return set;
 }
@@ -224,14 +224,14 @@ void MainWindow::loadCalibration()
         platform::FileBox{calibrationFolder(), {calibrationFilter(), QStringLiteral("所有文件 (*)")}});
     if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty())
         return;
-    const double startBefore = numeric::NumericValue(startFrequencyEdit->text());
-    const double stepBefore = numeric::NumericValue(stepEdit->text());
+    const double startBefore = numeric::NumericValue(m_startFrequencyEdit->text());
+    const double stepBefore = numeric::NumericValue(m_stepEdit->text());
     const std::optional<int> slotCount = installCalibrationFile(r.fileName);
     if (!slotCount)
         return;
     m_calibrationFile = QFileInfo(r.fileName).absoluteFilePath();  // what 保存配置 names
-    const bool entriesChanged = numeric::NumericValue(startFrequencyEdit->text()) != startBefore
-                                || numeric::NumericValue(stepEdit->text()) != stepBefore;
+    const bool entriesChanged = numeric::NumericValue(m_startFrequencyEdit->text()) != startBefore
+                                || numeric::NumericValue(m_stepEdit->text()) != stepBefore;
     setStatusText(QStringLiteral("status"), CalibrationLoadedText(*slotCount, entriesChanged));
     m_services.settings->saveSetting(SettingsApplication(), kCalibrationSection, kFolderKey,
                                      QFileInfo(r.fileName).absolutePath());
@@ -242,7 +242,7 @@ std::optional<int> MainWindow::installCalibrationFile(const QString &path)
     const formats::CalibrationReadResult read = formats::ReadCalibrationFile(path);
     QString problem = read.message;
     if (read) {
-        const QString geometry = geometryProblem(*read.set, numeric::NumericValue(cyclesEdit->text()));
+        const QString geometry = geometryProblem(*read.set, numeric::NumericValue(m_cyclesEdit->text()));
         if (!geometry.isEmpty())
             problem = QStringLiteral("无法载入校准文件“%1”：%2。").arg(path, geometry);
     }
@@ -255,15 +255,15 @@ std::optional<int> MainWindow::installCalibrationFile(const QString &path)
     // the labels updated). The entries refuse an end above their limit, so
     // the order is chosen in which the pair never passes through one: one of
     // the two orders always stays within it when both pairs do.
-    const double start = numeric::NumericValue(startFrequencyEdit->text());
-    const double step = numeric::NumericValue(stepEdit->text());
+    const double start = numeric::NumericValue(m_startFrequencyEdit->text());
+    const double step = numeric::NumericValue(m_stepEdit->text());
     const auto setStart = [&] {
         if (start != set.startHz)
-            startFrequencyEdit->setText(QString::number(set.startHz, 'f', 0));
+            m_startFrequencyEdit->setText(QString::number(set.startHz, 'f', 0));
     };
     const auto setStep = [&] {
         if (step != set.stepHz)
-            stepEdit->setText(numeric::PlainNumberText(set.stepHz));
+            m_stepEdit->setText(numeric::PlainNumberText(set.stepHz));
     };
     if (set.startHz + step * 100.0 > ParameterEntry::kHighestEndHz) {
         setStep();
@@ -293,8 +293,8 @@ void MainWindow::loadFileChoices()
                                                           QStringLiteral("False"))
                               .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
     {
-        const QSignalBlocker block(rememberCalibrationAction);  // read, not a new choice
-        rememberCalibrationAction->setChecked(remember);
+        const QSignalBlocker block(m_rememberCalibrationAction);  // read, not a new choice
+        m_rememberCalibrationAction->setChecked(remember);
     }
     const QString path = RememberedCalibrationPath();
     if (remember && QFileInfo::exists(path))
@@ -304,7 +304,7 @@ void MainWindow::loadFileChoices()
 
 void MainWindow::rememberCalibrationAtExit()
 {
-    if (!rememberCalibrationAction->isChecked())
+    if (!m_rememberCalibrationAction->isChecked())
         return;
     // Saved even with no slot calibrated, so that the next start does not
     // bring back a calibration this run cleared.

@@ -51,21 +51,21 @@ QString MainWindow::FailNoteText() { return QStringLiteral("不合格"); }
 
 void MainWindow::buildSetupItems(QMenu *file)
 {
-    openSetupAction = file->addAction(QStringLiteral("打开配置(&P)..."));
-    openSetupAction->setObjectName(QStringLiteral("Open_Setup"));
-    saveSetupAction = file->addAction(QStringLiteral("保存配置(&V)..."));
-    saveSetupAction->setObjectName(QStringLiteral("Save_Setup"));
-    connect(openSetupAction, &QAction::triggered, this, &MainWindow::openSetup);
-    connect(saveSetupAction, &QAction::triggered, this, &MainWindow::saveSetup);
+    m_openSetupAction = file->addAction(QStringLiteral("打开配置(&P)..."));
+    m_openSetupAction->setObjectName(QStringLiteral("Open_Setup"));
+    m_saveSetupAction = file->addAction(QStringLiteral("保存配置(&V)..."));
+    m_saveSetupAction->setObjectName(QStringLiteral("Save_Setup"));
+    connect(m_openSetupAction, &QAction::triggered, this, &MainWindow::openSetup);
+    connect(m_saveSetupAction, &QAction::triggered, this, &MainWindow::saveSetup);
     // A setup changes the selectors and entries, which a sweep holds fixed.
-    connect(file, &QMenu::aboutToShow, this, [this] { openSetupAction->setEnabled(!m_sweep->isRunning()); });
+    connect(file, &QMenu::aboutToShow, this, [this] { m_openSetupAction->setEnabled(!m_sweep->isRunning()); });
 }
 
 void MainWindow::buildTestResultsItem(QMenu *tools)
 {
-    testResultsAction = tools->addAction(QStringLiteral("测试结果(&T)..."));
-    testResultsAction->setObjectName(QStringLiteral("Test_Results"));
-    connect(testResultsAction, &QAction::triggered, this, &MainWindow::showTestResults);
+    m_testResultsAction = tools->addAction(QStringLiteral("测试结果(&T)..."));
+    m_testResultsAction->setObjectName(QStringLiteral("Test_Results"));
+    connect(m_testResultsAction, &QAction::triggered, this, &MainWindow::showTestResults);
 }
 
 void MainWindow::wireProductionTest()
@@ -148,24 +148,24 @@ bool MainWindow::openSetupFile(const QString &path)
 
     // Set as a user sets them, so each change runs its own handling: the
     // scale follows the range, a changed start or step clears the calibration.
-    rangeCombo->setCurrentIndex(int(request.range));
-    voltageCombo->setCurrentIndex(int(request.voltage));
-    gainCombo->setCurrentIndex(int(request.gain));
+    m_rangeCombo->setCurrentIndex(int(request.range));
+    m_voltageCombo->setCurrentIndex(int(request.voltage));
+    m_gainCombo->setCurrentIndex(int(request.gain));
     const QString cycles = numeric::PlainNumberText(request.cycles);
-    if (cyclesEdit->text() != cycles)
-        cyclesEdit->setText(cycles);
+    if (m_cyclesEdit->text() != cycles)
+        m_cyclesEdit->setText(cycles);
     // The entries refuse an end above their limit, so of the two orders the
     // one is taken in which the pair never passes through such an end.
-    const double step = numeric::NumericValue(stepEdit->text());
+    const double step = numeric::NumericValue(m_stepEdit->text());
     const auto setStart = [&] {
         const QString text = QString::number(request.startHz, 'f', 0);
-        if (startFrequencyEdit->text() != text)
-            startFrequencyEdit->setText(text);
+        if (m_startFrequencyEdit->text() != text)
+            m_startFrequencyEdit->setText(text);
     };
     const auto setStep = [&] {
         const QString text = numeric::PlainNumberText(request.stepHz);
-        if (stepEdit->text() != text)
-            stepEdit->setText(text);
+        if (m_stepEdit->text() != text)
+            m_stepEdit->setText(text);
     };
     if (request.startHz + step * 100.0 > ParameterEntry::kHighestEndHz) {
         setStep();
