@@ -9,6 +9,7 @@
 #include "platform/qtwindoworder.h"
 #include "sim/ptyinstrument.h"
 #include "ui/discoverywindow.h"
+#include "ui/fileactions.h"
 #include "ui/mainwindow.h"
 #include "ui/settings.h"
 
@@ -103,7 +104,7 @@ void Program::openMainWindow()
     m_main->show();
     // As 打开配置 would, with the window on the screen for its boxes.
     if (!m_options.setupFile.isEmpty())
-        m_main->openSetupFile(m_options.setupFile);
+        m_main->fileActions().openSetupFile(m_options.setupFile);
     emit mainWindowShown();
     // The simulator's window a pass of the event loop later: the main window
     // goes on the screen first.

@@ -8,7 +8,6 @@
 #include "engine/sweepsession.h"
 #include "engine/sweepwatchdog.h"
 #include "engine/version.h"
-#include "formats/atomicfile.h"
 #include "formats/calibrationfile.h"
 #include "formats/partlog.h"
 #include "formats/setupfile.h"
@@ -170,7 +169,7 @@ bool CommandRun::prepareCalibration()
     const QString &path = m_options.calibrationPath;
     const engine::SweepRequest &request = m_options.request;
     const engine::SlotKey slot = request.slot();
-    const bool exists = QFileInfo::exists(path);
+    using Kind = control::StoreFault::Kind;
 
     if (m_options.command == Command::Calibrate) {
         const int range = int(request.range);
@@ -180,60 +179,47 @@ bool CommandRun::prepareCalibration()
             finish(kExitUsage, QStringLiteral("校准文件%1所在的文件夹不存在。").arg(quoted(path)));
             return false;
         }
-        if (!exists) {
-            m_set.startHz = request.startHz;
-            m_set.stepHz = request.stepHz;
-            m_set.cycles = request.cycles;
+        const std::optional<control::StoreFault> fault = m_calibrationFile.openForCalibration(path, request);
+        if (!fault)
             return true;
-        }
-        formats::CalibrationReadResult read = formats::ReadCalibrationFile(path);
-        if (!read) {
-            finish(kExitUsage, read.message + QStringLiteral("文件没有改动。"));
-            return false;
-        }
-        const std::vector<formats::GeometryField> differ = formats::GeometryDifferences(*read.set, request);
-        if (!differ.empty()) {
+        if (fault->kind == Kind::OtherGeometry)
             finish(kExitUsage, QStringLiteral("校准文件%1是为另一种扫描做的：%2。文件没有改动；请用文件的扫描参数校准，"
                                               "或换一个校准文件。")
-                                   .arg(quoted(path), formats::GeometryDifferenceText(*read.set, request, differ)));
-            return false;
-        }
-        m_set = *read.set;
-        return true;
+                                   .arg(quoted(path), fault->differenceText));
+        else
+            finish(kExitUsage, fault->message + QStringLiteral("文件没有改动。"));
+        return false;
     }
 
     // A measurement or an open: the slot must be calibrated for this sweep.
+    const std::optional<control::StoreFault> fault = m_calibrationFile.installSlot(path, request);
+    if (!fault)
+        return true;
     const QString standard = QStringLiteral("接上%1标准电阻，").arg(engine::RangeText(request.range));
-    if (!exists) {
+    switch (fault->kind) {
+    case Kind::Missing:
         finish(kExitNotCalibrated, QStringLiteral("校准文件%1不存在，没有 %2 的校准。%3用下面的命令校准：\n  %4")
                                        .arg(quoted(path), slotText(slot), standard, CalibrateCommand(m_options, path)));
         return false;
-    }
-    formats::CalibrationReadResult read = formats::ReadCalibrationFile(path);
-    if (!read) {
-        finish(kExitUsage, read.message);
-        return false;
-    }
-    std::vector<formats::GeometryField> differ = formats::GeometryDifferences(*read.set, request);
-    std::erase(differ, formats::GeometryField::Cycles);  // a measurement may settle longer or shorter
-    if (!differ.empty()) {
+    case Kind::OtherGeometry: {
         const QString other = pathForGeometry(path, request);
         finish(kExitNotCalibrated,
                QStringLiteral("校准文件%1是为另一种扫描做的：%2，没有本次扫描的 %3 校准。%4校准到另一个文件：\n  %5\n"
                               "测量时用 --calibration %6。")
-                   .arg(quoted(path), formats::GeometryDifferenceText(*read.set, request, differ), slotText(slot),
-                        standard, CalibrateCommand(m_options, other), ShellQuoted(other)));
+                   .arg(quoted(path), fault->differenceText, slotText(slot), standard,
+                        CalibrateCommand(m_options, other), ShellQuoted(other)));
         return false;
     }
-    for (const engine::SlotCalibration &s : read.set->slotList) {
-        if (s.slot == slot) {
-            m_calibration.install(s);
-            m_set = *read.set;
-            return true;
-        }
+    case Kind::NoSlot:
+        finish(kExitNotCalibrated, QStringLiteral("校准文件%1中没有 %2 的校准。%3用下面的命令校准：\n  %4")
+                                       .arg(quoted(path), slotText(slot), standard, CalibrateCommand(m_options, path)));
+        return false;
+    case Kind::Refused:
+    case Kind::UnusableGeometry:
+    case Kind::WriteFailed:
+        break;
     }
-    finish(kExitNotCalibrated, QStringLiteral("校准文件%1中没有 %2 的校准。%3用下面的命令校准：\n  %4")
-                                   .arg(quoted(path), slotText(slot), standard, CalibrateCommand(m_options, path)));
+    finish(kExitUsage, fault->message);
     return false;
 }
 
@@ -453,10 +439,8 @@ void CommandRun::onCalibrationEnded()
         finish(kExitInstrument, engine::CommErrorText());
         return;
     }
-    formats::AddOrReplaceSlot(m_set, *made);
-    QString error;
-    if (!formats::WriteFileAtomically(m_options.calibrationPath, formats::CalibrationFileBytes(m_set), &error)) {
-        finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), error));
+    if (const std::optional<control::StoreFault> fault = m_calibrationFile.saveSlot(*made)) {
+        finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), fault->reason));
         return;
     }
     QString averaged;
@@ -482,10 +466,8 @@ void CommandRun::onOpenEnded()
         finish(kExitInstrument, engine::CommErrorText());
         return;
     }
-    formats::AddOrReplaceSlot(m_set, *made);
-    QString error;
-    if (!formats::WriteFileAtomically(m_options.calibrationPath, formats::CalibrationFileBytes(m_set), &error)) {
-        finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), error));
+    if (const std::optional<control::StoreFault> fault = m_calibrationFile.saveSlot(*made)) {
+        finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), fault->reason));
         return;
     }
     const int range = int(key.range);

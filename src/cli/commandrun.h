@@ -11,6 +11,7 @@
 #include "cli/commandoptions.h"
 #include "cli/console.h"
 #include "analysis/limits.h"
+#include "control/calibrationstore.h"
 #include "engine/calibration.h"
 #include "engine/measurement.h"
 #include "engine/sweeptrace.h"
@@ -97,11 +98,12 @@ private:
     platform::QSettingsStore m_store;
     std::unique_ptr<control::Instrument> m_instrument;
     engine::Calibration m_calibration;
+    // The calibration file: the slot measured with, or the one calibrated into.
+    control::CalibrationStore m_calibrationFile{m_calibration};
     engine::SweepTrace m_trace;
     std::unique_ptr<engine::SweepSession> m_session;
     std::unique_ptr<engine::SweepWatchdog> m_watchdog;
     std::unique_ptr<SweepOutput> m_output;
-    engine::CalibrationSet m_set;
     // The setup's limits and bins; m_judged when there is any to judge by.
     std::vector<analysis::Limit> m_limits;
     std::optional<analysis::Bins> m_bins;

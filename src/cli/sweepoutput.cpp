@@ -1,6 +1,6 @@
 #include "cli/sweepoutput.h"
 
-#include "formats/atomicfile.h"
+#include "platform/atomicfile.h"
 
 #include <QJsonObject>
 
@@ -97,7 +97,7 @@ bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error,
     const QByteArray bytes = wholeBytes(sweep, jsonExtra);
     if (m_path.isEmpty())
         return writeStandardOutput(bytes, error);
-    return formats::WriteFileAtomically(m_path, bytes, error);
+    return platform::WriteFileAtomically(m_path, bytes, error);
 }
 
 bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString *error,
@@ -112,17 +112,16 @@ bool SweepOutput::writeOut(const QByteArray &bytes, QString *error)
         return writeStandardOutput(bytes, error);
     if (!m_file) {
         auto file = std::make_unique<QFile>(m_path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Unbuffered: each sweep reaches the file in one write.
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             *error = file->errorString();
             return false;
         }
         m_file = std::move(file);
     }
-    if (m_file->write(bytes) != bytes.size() || !m_file->flush()) {
-        *error = m_file->errorString();
-        return false;
-    }
-    return true;
+    // A sweep that does not fit is taken back whole: the file keeps the
+    // sweeps before it, never a part of one.
+    return platform::AppendWhole(*m_file, bytes, error);
 }
 
 }  // namespace na::cli

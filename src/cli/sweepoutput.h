@@ -1,8 +1,8 @@
 #pragma once
 // Where `measure` writes its sweeps. A single sweep goes out whole or not at
 // all: a file through a temporary file renamed at the end, standard output in
-// one write. Repeated sweeps grow the output sweep by sweep, each flushed as
-// it completes: CSV with its header once and the sweep number and time on
+// one write. Repeated sweeps grow the output sweep by sweep, each written
+// whole as it completes (one that does not fit is taken back): CSV with its header once and the sweep number and time on
 // every row, JSON as one line per sweep with "sweep" added. JSON carries
 // formats::MeasurementJsonMembers ("compensation", "averages") always.
 

@@ -1,16 +1,15 @@
 #include "calibrationfile.h"
 
+#include "formats/jsonreader.h"
 #include "formats/sweepfile.h"
 #include "numeric/numtext.h"
+#include "platform/filereader.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -231,69 +230,27 @@ SlotCalibration ReadSlot(const QJsonValue &value, const QString &path)
     return slot;
 }
 
-// A document that begins as JSON and fails only in its last word (a cut
-// number, literal or string, or nothing at all): the file was cut off. Qt's
-// error kinds do not tell this apart ("unterminated object" also stands for a
-// member without quotes), the place of the error does.
-bool EndsTooEarly(const QByteArray &bytes, const QJsonParseError &error)
-{
-    const QByteArray text = bytes.trimmed();
-    if (error.error == QJsonParseError::GarbageAtEnd || (!text.startsWith('{') && !text.startsWith('[')))
-        return false;
-    const QByteArray rest = bytes.mid(std::min<qsizetype>(error.offset, bytes.size())).trimmed();
-    return std::all_of(rest.begin(), rest.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-';
-    });
-}
-
-// The word the parser stopped at, when it is a number JSON cannot hold: NaN or
-// Infinity as some writers put them, or a number too large for a double.
-std::optional<QByteArray> NonFiniteToken(const QByteArray &bytes, const QJsonParseError &error)
-{
-    if (error.error != QJsonParseError::IllegalNumber && error.error != QJsonParseError::IllegalValue)
-        return std::nullopt;
-    auto isTokenChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-'; };
-    qsizetype begin = std::min<qsizetype>(error.offset, bytes.size());
-    while (begin > 0 && isTokenChar(bytes.at(begin - 1)))
-        --begin;
-    qsizetype end = begin;
-    while (end < bytes.size() && isTokenChar(bytes.at(end)))
-        ++end;
-    const QByteArray token = bytes.mid(begin, end - begin);
-    QByteArray word = token.toLower();
-    if (word.startsWith('-') || word.startsWith('+'))
-        word.remove(0, 1);
-    if (word == "nan" || word == "inf" || word == "infinity")
-        return token;
-    // from_chars is the one reader that says "too large" apart from "no number".
-    double value = 0;
-    const char *first = token.constData() + (token.startsWith('-') ? 1 : 0);
-    const char *last = token.constData() + token.size();
-    const std::from_chars_result parsed = std::from_chars(first, last, value);
-    if (parsed.ec == std::errc::result_out_of_range && parsed.ptr == last && !word.contains("e-"))
-        return token;
-    return std::nullopt;
-}
-
 CalibrationSet ReadDocument(const QByteArray &bytes)
 {
-    if (bytes.trimmed().isEmpty())
-        Refuse(CalibrationFault::Empty, QStringLiteral("文件是空的"));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        const int line = int(bytes.left(error.offset).count('\n')) + 1;
-        if (const std::optional<QByteArray> token = NonFiniteToken(bytes, error))
+    const JsonReadResult read = ReadJsonObject(bytes);
+    if (read.fault) {
+        const JsonFault &fault = *read.fault;
+        switch (fault.kind) {
+        case JsonFault::Kind::Empty:
+            Refuse(CalibrationFault::Empty, QStringLiteral("文件是空的"));
+        case JsonFault::Kind::NonFiniteNumber:
             Refuse(CalibrationFault::NonFiniteValue, QStringLiteral("第 %1 行的 %2 不是有限的数")
-                                                         .arg(line)
-                                                         .arg(QString::fromLatin1(*token)));
-        if (EndsTooEarly(bytes, error))
+                                                         .arg(fault.line)
+                                                         .arg(QString::fromLatin1(fault.token)));
+        case JsonFault::Kind::Truncated:
             Refuse(CalibrationFault::Truncated, QStringLiteral("文件不完整，在结尾处被截断"));
-        Refuse(CalibrationFault::NotJson, QStringLiteral("内容不是有效的 JSON（第 %1 行）").arg(line));
+        case JsonFault::Kind::NotJson:
+            Refuse(CalibrationFault::NotJson, QStringLiteral("内容不是有效的 JSON（第 %1 行）").arg(fault.line));
+        case JsonFault::Kind::NotObject:
+            Refuse(CalibrationFault::WrongFormat, QStringLiteral("内容不是校准文件"));
+        }
     }
-    if (!document.isObject())
-        Refuse(CalibrationFault::WrongFormat, QStringLiteral("内容不是校准文件"));
-    const QJsonObject root = document.object();
+    const QJsonObject &root = *read.object;
 
     const QJsonValue format = root.value(kFormat);
     if (format.isUndefined())
@@ -387,13 +344,21 @@ CalibrationReadResult ReadCalibration(const QByteArray &bytes, const QString &fi
 
 CalibrationReadResult ReadCalibrationFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("无法打开（%1）").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("读取失败（%1）").arg(file.errorString()));
-    return ReadCalibration(bytes, path);
+    const platform::FileRead read = platform::ReadWholeFile(path);
+    switch (read.fault) {
+    case platform::FileRead::Fault::None:
+        break;
+    case platform::FileRead::Fault::NotRegular:
+        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("不是普通文件"));
+    case platform::FileRead::Fault::TooLarge:
+        return Refused(CalibrationFault::Unreadable, path,
+                       QStringLiteral("文件太大（%1 字节，最多 %2 字节）").arg(read.size).arg(platform::kMaxReadFileBytes));
+    case platform::FileRead::Fault::CannotOpen:
+        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("无法打开（%1）").arg(read.reason));
+    case platform::FileRead::Fault::ReadFailed:
+        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("读取失败（%1）").arg(read.reason));
+    }
+    return ReadCalibration(*read.bytes, path);
 }
 
 void AddOrReplaceSlot(CalibrationSet &set, const SlotCalibration &slot)

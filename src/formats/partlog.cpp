@@ -1,5 +1,7 @@
 #include "partlog.h"
 
+#include "platform/atomicfile.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -62,12 +64,12 @@ QByteArray PartLogLine(const QDateTime &time, const QString &serial, const analy
 
 std::optional<QString> AppendPartLog(const QString &path, const QByteArray &header, const QByteArray &line)
 {
-    // Unbuffered, so the whole text reaches the file in the one write below.
+    // Unbuffered, so the whole line reaches the file in one write.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return QStringLiteral("无法打开记录文件 %1").arg(path);
     const QByteArray text = file.size() == 0 ? header + line : line;
-    if (file.write(text) != text.size() || !file.flush())
+    if (!platform::AppendWhole(file, text, nullptr))
         return QStringLiteral("无法写入记录文件 %1").arg(path);
     return std::nullopt;
 }

@@ -1,13 +1,14 @@
 #include "setupfile.h"
 
+#include "formats/jsonreader.h"
+#include "platform/atomicfile.h"
+#include "platform/filereader.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -45,17 +46,16 @@ public:
 
     Setup read(const QByteArray &bytes)
     {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-        if (parseError.error != QJsonParseError::NoError)
+        const JsonReadResult read = ReadJsonObject(bytes);
+        if (read.fault && read.fault->kind == JsonFault::Kind::NotObject)
+            throw Refusal{{Kind::NotJson, QString(),
+                           QStringLiteral("配置文件 %1 的内容不是 JSON 对象").arg(m_fileName)}};
+        if (read.fault)
             throw Refusal{{Kind::NotJson, QString(),
                            QStringLiteral("配置文件 %1 不是有效的 JSON（位置 %2）")
                                .arg(m_fileName)
-                               .arg(parseError.offset)}};
-        if (!document.isObject())
-            throw Refusal{{Kind::NotJson, QString(),
-                           QStringLiteral("配置文件 %1 的内容不是 JSON 对象").arg(m_fileName)}};
-        const QJsonObject top = document.object();
+                               .arg(read.fault->offset)}};
+        const QJsonObject &top = *read.object;
 
         // A foreign file is named as such before its members are looked at.
         if (top.value(QLatin1String("format")) != QJsonValue(QLatin1String(kSetupFormatName)))
@@ -382,13 +382,27 @@ SetupReadResult ParseSetup(const QByteArray &bytes, const QString &fileName, con
 
 SetupReadResult ReadSetupFile(const QString &path, const engine::SweepRequest &base, const SweepSettings &overrides)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString message = file.exists() ? QStringLiteral("无法读取配置文件 %1").arg(path)
-                                              : QStringLiteral("配置文件 %1 不存在").arg(path);
-        return {std::nullopt, SetupError{Kind::Unreadable, QString(), message}};
+    const platform::FileRead read = platform::ReadWholeFile(path);
+    QString message;
+    switch (read.fault) {
+    case platform::FileRead::Fault::None:
+        return ParseSetup(*read.bytes, path, base, overrides);
+    case platform::FileRead::Fault::NotRegular:
+        message = QStringLiteral("配置文件 %1 不是普通文件").arg(path);
+        break;
+    case platform::FileRead::Fault::TooLarge:
+        message = QStringLiteral("配置文件 %1 太大（%2 字节，最多 %3 字节）")
+                      .arg(path)
+                      .arg(read.size)
+                      .arg(platform::kMaxReadFileBytes);
+        break;
+    case platform::FileRead::Fault::CannotOpen:
+    case platform::FileRead::Fault::ReadFailed:
+        message = QFileInfo::exists(path) ? QStringLiteral("无法读取配置文件 %1").arg(path)
+                                          : QStringLiteral("配置文件 %1 不存在").arg(path);
+        break;
     }
-    return ParseSetup(file.readAll(), path, base, overrides);
+    return {std::nullopt, SetupError{Kind::Unreadable, QString(), message}};
 }
 
 QByteArray SetupBytes(const engine::SweepRequest &request, const QString &calibrationText,
@@ -476,9 +490,7 @@ std::optional<QString> WriteSetupFile(const QString &path, const engine::SweepRe
     QString calibrationText;
     if (!calibrationPath.isEmpty())
         calibrationText = QDir(QFileInfo(path).absolutePath()).relativeFilePath(calibrationPath);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SetupBytes(request, calibrationText, limits, bins)) < 0
-        || !file.commit())
+    if (!platform::WriteFileAtomically(path, SetupBytes(request, calibrationText, limits, bins), nullptr))
         return QStringLiteral("无法写入配置文件 %1").arg(path);
     return std::nullopt;
 }

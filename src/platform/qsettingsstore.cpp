@@ -1,9 +1,12 @@
 #include "platform/qsettingsstore.h"
 
+#include "platform/atomicfile.h"
+#include "platform/filereader.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +28,9 @@ using FileStamp = std::tuple<qint64, qint64, qint64, qint64>;
 }  // namespace
 
 struct QSettingsStore::Opened {
+    // A store that is no regular file is never read: its settings stand on
+    // an empty file of their own here.
+    std::unique_ptr<QTemporaryDir> standIn;
     std::unique_ptr<QSettings> settings;
     SettingsStoreState state;
     FileStamp read;       // the file as `settings` read it
@@ -162,23 +168,25 @@ QByteArray salvage(const QByteArray &bytes)
     return kept;
 }
 
-// Replaces the file with `bytes` whole, or leaves it as it was.
-bool replaceFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
+// The most the store may hold: five times the largest store the program is
+// measured with (50 MB, saved in place in a fraction of a second).
+constexpr qint64 kMaxStoreBytes = 256 * 1024 * 1024;
 
+// The file's bytes when it is a regular file within the bound (see ReadWholeFile).
 QByteArray readAll(const QString &path, bool *ok)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *ok = false;
-        return {};
-    }
-    QByteArray bytes = file.readAll();
-    *ok = file.error() == QFileDevice::NoError;
-    return bytes;
+    FileRead read = ReadWholeFile(path, kMaxStoreBytes);
+    *ok = read.bytes.has_value();
+    return read.bytes ? std::move(*read.bytes) : QByteArray();
+}
+
+// True when the file at path is there but neither a regular file nor a
+// folder: a device, a FIFO, a socket. QSettings would read it without end or
+// wait on it for ever.
+bool isSpecialFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
 }
 
 // From this size on the values are saved by editing their lines in place:
@@ -197,28 +205,52 @@ bool isPlainName(const QString &name)
     return true;
 }
 
+// The whole store as QSettings writes it with `values` set in `section`
+// (of the file at path; of none when path is empty or missing), made on a
+// copy of the file in a temporary folder: the file itself is then
+// replaced through the one writer, whole or not at all (QSettings's own save
+// renames a short write into place). nullopt when the copy could not be made
+// whole: read back, it must hold every value QSettings meant to write.
+std::optional<QByteArray> mergedStore(const QString &path, const QString &section, const SettingsStore::Values &values)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return std::nullopt;
+    const QString copy = dir.filePath(QStringLiteral("store.conf"));
+    if (QFileInfo::exists(path)) {
+        bool ok = false;
+        const QByteArray current = readAll(path, &ok);
+        if (!ok || !WriteFileAtomically(copy, current, nullptr))
+            return std::nullopt;
+    }
+    QSettings merged(copy, QSettings::IniFormat);
+    merged.beginGroup(section);
+    for (const auto &[key, text] : values)
+        merged.setValue(key, text);
+    merged.endGroup();
+    merged.sync();
+    const QSettings check(copy, QSettings::IniFormat);
+    const QStringList keys = merged.allKeys();
+    if (check.allKeys().size() != keys.size())
+        return std::nullopt;
+    for (const QString &key : keys) {
+        if (check.value(key) != merged.value(key))
+            return std::nullopt;
+    }
+    bool ok = false;
+    QByteArray bytes = readAll(copy, &ok);
+    return ok ? std::optional<QByteArray>(std::move(bytes)) : std::nullopt;
+}
+
 // The key lines QSettings writes for `values` under `section`, by key (its
 // own escaping of the texts); empty when it wrote no line for one of them.
 QMap<QString, QByteArray> linesFor(const QString &section, const SettingsStore::Values &values)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
+    const std::optional<QByteArray> bytes = mergedStore(QString(), section, values);
+    if (!bytes)
         return {};
-    const QString path = dir.filePath(QStringLiteral("lines.conf"));
-    {
-        QSettings lines(path, QSettings::IniFormat);
-        lines.beginGroup(section);
-        for (const auto &[key, text] : values)
-            lines.setValue(key, text);
-        lines.endGroup();
-        lines.sync();
-        if (lines.status() != QSettings::NoError)
-            return {};
-    }
-    bool ok = false;
-    const QByteArray bytes = readAll(path, &ok);
     QMap<QString, QByteArray> byKey;
-    forEachLine(bytes, [&](QByteArrayView line) {
+    forEachLine(*bytes, [&](QByteArrayView line) {
         const qsizetype eq = line.indexOf('=');
         if (eq > 0 && classify(line) == LineKind::Key)
             byKey.insert(QString::fromLatin1(line.first(eq)), line.toByteArray());
@@ -332,7 +364,13 @@ QSettingsStore::Opened &QSettingsStore::open(const QString &app)
     const bool exists = QFileInfo::exists(path);
     bool readable = true;
     const QByteArray original = exists ? readAll(path, &readable) : QByteArray();
-    opened->settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (isSpecialFile(path) || (exists && !readable && QFileInfo(path).size() > kMaxStoreBytes)) {
+        opened->standIn = std::make_unique<QTemporaryDir>();
+        opened->settings = std::make_unique<QSettings>(opened->standIn->filePath(QStringLiteral("none.conf")),
+                                                       QSettings::IniFormat);
+    } else {
+        opened->settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
     if (exists && !readable) {
         // Neither judged nor copied: it must not be overwritten.
         opened->state.damaged = true;
@@ -342,7 +380,7 @@ QSettingsStore::Opened &QSettingsStore::open(const QString &app)
         // Once the original is safe, the file keeps every line that can be
         // read and QSettings reads it again.
         const QByteArray kept = salvage(original);
-        if (keepOriginal(*opened, original) && kept != original && replaceFile(path, kept))
+        if (keepOriginal(*opened, original) && kept != original && WriteFileAtomically(path, kept, nullptr))
             opened->stale = true;
     }
     if (opened->state.writable)
@@ -383,7 +421,7 @@ std::optional<bool> QSettingsStore::saveInPlace(Opened &opened, const QString &s
     const std::optional<QByteArray> edited = spliced(bytes, section, order, lines);
     if (!edited)
         return std::nullopt;
-    if (!replaceFile(path, *edited)) {
+    if (!WriteFileAtomically(path, *edited, nullptr)) {
         opened.state.writable = false;
         return false;
     }
@@ -497,21 +535,15 @@ bool QSettingsStore::saveSettings(const QString &app, const QString &section, co
     }
     if (const std::optional<bool> written = saveInPlace(opened, section, values))
         return *written;
-    settings.beginGroup(section);
-    for (const auto &[key, text] : values)
-        settings.setValue(key, text);
-    settings.endGroup();
-    // QSettings keeps its first error (a format error of the file it read):
-    // then only a new file tells that the write went through.
-    const QSettings::Status before = settings.status();
-    const auto stamp = fileStamp(opened.state.location);
-    settings.sync();
-    const bool written = before == QSettings::NoError ? settings.status() == QSettings::NoError
-                                                      : fileStamp(opened.state.location) != stamp;
-    if (!written) {
+    // Not through `settings` itself, which would save on its own: it reads
+    // the new file at its next use.
+    const QString path = opened.state.location;
+    const std::optional<QByteArray> bytes = mergedStore(path, section, values);
+    if (!bytes || !QDir().mkpath(QFileInfo(path).absolutePath()) || !WriteFileAtomically(path, *bytes, nullptr)) {
         opened.state.writable = false;
         return false;
     }
+    opened.stale = true;
     return true;
 }
 

@@ -2,9 +2,9 @@
 
 #include "engine/sweepsession.h"
 #include "engine/messages.h"
-#include "formats/atomicfile.h"
 #include "control/instrument.h"
 #include "numeric/numtext.h"
+#include "platform/atomicfile.h"
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
@@ -17,6 +17,7 @@
 #include "ui/appicon.h"
 #include "ui/calibrationinfowindow.h"
 #include "ui/devicedialog.h"
+#include "ui/fileactions.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
 #include "ui/portmenu.h"
@@ -220,7 +221,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
     connect(m_cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
-    wireFileItems();
+    m_fileActions->wire(*m_sweep, *m_sweepNotes, *m_productionTest);
     wireAccuracyItems();
 }
 
@@ -360,8 +361,23 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("File"));
     m_openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
     m_openAction->setEnabled(false);
-    buildFileItems(file);
-    buildSetupItems(file);
+    FileActions::Window window;
+    window.range = m_rangeCombo;
+    window.voltage = m_voltageCombo;
+    window.gain = m_gainCombo;
+    window.cycles = m_cyclesEdit;
+    window.start = m_startFrequencyEdit;
+    window.step = m_stepEdit;
+    window.currentRequest = [this] { return currentRequest(); };
+    window.showStatus = [this](const QString &text) { setStatusText(QStringLiteral("status"), text); };
+    window.showTestResults = [this] { showTestResults(); };
+    m_fileActions = new FileActions(file, window, m_state.calibration, m_services, this);
+    m_exportAction = m_fileActions->exportAction();
+    m_saveCalibrationAction = m_fileActions->saveCalibrationAction();
+    m_loadCalibrationAction = m_fileActions->loadCalibrationAction();
+    m_rememberCalibrationAction = m_fileActions->rememberCalibrationAction();
+    m_openSetupAction = m_fileActions->openSetupAction();
+    m_saveSetupAction = m_fileActions->saveSetupAction();
     file->addSeparator();
     m_exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
 
@@ -459,7 +475,7 @@ void MainWindow::load()
             setStatusText(QStringLiteral("status"), ScreenTooSmallText());
     }
 
-    loadFileChoices();
+    m_fileActions->loadChoices();
     loadAccuracyChoices();
 }
 
@@ -486,7 +502,7 @@ void MainWindow::unload()
     if (!SaveSettings(*m_services.settings, m_state.preferences))
         std::fprintf(stderr, "%s\n",
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
-    rememberCalibrationAtExit();
+    m_fileActions->rememberCalibrationAtExit();
     for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
                                &m_testResultsWindow, &m_circuitWindow, &m_calibrationInfoWindow}) {
         if (*w)
@@ -634,7 +650,7 @@ void MainWindow::saveImage()
         QBuffer buffer(&bytes);
         encoded = buffer.open(QIODevice::WriteOnly) && m_capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
     }
-    if (!encoded || !formats::WriteFileAtomically(r.fileName, bytes, nullptr)) {
+    if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, nullptr)) {
         platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
@@ -781,10 +797,8 @@ void MainWindow::applyControlState(ControlState state)
         set(row.calibrate, {m_calibrateButton});
         set(row.exportData, {m_exportAction});
         set(row.reference, {m_setReferenceAction});
-        if (row.calibrationFiles >= 0) {
-            m_calibrationFilesAllowed = row.calibrationFiles != 0;
-            updateCalibrationItems();
-        }
+        if (row.calibrationFiles >= 0)
+            m_fileActions->setCalibrationFilesAllowed(row.calibrationFiles != 0);
         if (row.calibrateCaption)
             m_calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
         return;

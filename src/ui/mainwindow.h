@@ -39,9 +39,6 @@ class Instrument;
 namespace na::plot {
 class PlotView;
 }
-namespace na::formats {
-struct SweepFileOptions;
-}
 
 namespace na::ui {
 
@@ -49,6 +46,7 @@ using platform::Twips;
 using platform::TwipsRect;
 
 class CircuitWindow;
+class FileActions;
 class KeyedStatusBar;
 class PortMenu;
 class ParameterEntry;
@@ -120,43 +118,8 @@ public:
     void clearReferenceCurve();
     const std::optional<engine::MeasuredSweep> &referenceSweep() const { return m_reference; }
 
-    // The 文件 menu's files (mainwindowfiles.cpp).
-    // 导出数据: the last complete measurement sweep as CSV, Touchstone or
-    // JSON, as the filter chosen says, in the command line's bytes.
-    void exportData();
-    // 保存校准: every calibrated slot with the start, step and cycles it was
-    // made for, in the calibration file format.
-    void saveCalibration();
-    // 载入校准: a calibration file chosen in the open dialog (see
-    // installCalibrationFile); the status panel says how many slots came in.
-    void loadCalibration();
-    // 记住校准: the choice is stored at once; the calibration itself at exit.
-    void setRememberCalibration(bool on);
-    // Reads a calibration file; when it was made for another start or step
-    // than the entries hold, sets the entries to its values first (which
-    // clears the calibration), then installs its slots. A file that cannot be
-    // used gives a box naming it and the fault, and changes nothing. Returns
-    // the number of slots installed, nullopt after a box.
-    std::optional<int> installCalibrationFile(const QString &path);
-    // Every calibrated slot with the geometry it was made for.
-    engine::CalibrationSet currentCalibration() const;
-
-    // The file the remembered calibration lives in, in the user's
-    // application data folder.
-    static QString RememberedCalibrationPath();
-    // The folder the export's dialog (or the calibration files') starts in:
-    // the one used last while it exists, else the user's documents folder,
-    // else home.
-    QString exportFolder() const;
-    QString calibrationFolder() const;
-    // What an export writes besides the sweep: the same as the command line.
-    static formats::SweepFileOptions ExportFileOptions();
-    // The export's filters, in the order offered: CSV, Touchstone, JSON.
-    static QStringList ExportFilters();
-    // The box of a file that could not be written: its name and the reason.
-    static QString WriteErrorText(const QString &path, const QString &reason);
-    // The status panel after a calibration file is loaded.
-    static QString CalibrationLoadedText(int slotCount, bool entriesChanged);
+    // The 文件 menu's files: 导出数据, the calibration files and the setup files.
+    FileActions &fileActions() { return *m_fileActions; }
 
     // Accuracy (mainwindowaccuracy.cpp).
     // 标准电阻: the StandardsDialog over this window.
@@ -184,25 +147,10 @@ public:
     static QString OpenClearedText();
 
     // Production testing (mainwindowsetup.cpp).
-    // 打开配置: a setup file chosen in the open dialog (see openSetupFile).
-    void openSetup();
-    // 保存配置: the selectors and entries, the limits and bins in force and
-    // the calibration file last loaded or saved, as a setup file.
-    void saveSetup();
-    // Opens the setup file at path: sets the selectors and entries as a user
-    // would (a changed start or step clears the calibration), installs the
-    // calibration file it names, puts its limits and bins in force and opens
-    // 测试结果 when it has any. A file that cannot be used gives a box naming
-    // it and what is wrong, and changes nothing. False after such a box.
-    bool openSetupFile(const QString &path);
-    // Writes the setup file at path as 保存配置 does; false after a box.
-    bool saveSetupFile(const QString &path);
     // 工具 → 测试结果: the one TestResultsWindow.
     void showTestResults();
     // The part test in force: its limits, last verdict and counters.
     ProductionTest &productionTest() { return *m_productionTest; }
-    // The calibration file last loaded or saved (empty: none).
-    QString calibrationFile() const { return m_calibrationFile; }
     // The status panel's texts after an evaluated sweep: "合格", "不合格".
     static QString PassNoteText();
     static QString FailNoteText();
@@ -362,28 +310,13 @@ private:
     QImage m_capturedImage;
     void buildControls();
     void buildMenus();
-    // The file menu's items between 打开 and 退出; their wiring, once the
-    // sweep and the entries exist.
-    void buildFileItems(QMenu *file);
     // The tools menu's analysis items after the peak searches.
     void buildAnalysisItems(QMenu *tools);
     // The plot again after its reference or overlay changed: the whole
     // picture when the plot shows a complete sweep, the grid after a cancel;
     // a running sweep redraws at its end.
     void redrawPlot();
-    void wireFileItems();
-    // At load: the 记住校准 choice, and the remembered calibration when on.
-    void loadFileChoices();
-    // At unload: the calibration into its remembered file when 记住校准 is on.
-    void rememberCalibrationAtExit();
-    // 保存校准 needs a calibrated slot; both calibration items wait for the
-    // end of a sweep.
-    void updateCalibrationItems();
-    bool writeWholeFile(const QString &path, const QByteArray &bytes);
-
-    // 打开配置 and 保存配置 in the file menu, 测试结果 in the tools menu; their
-    // wiring to the sweep once it exists.
-    void buildSetupItems(QMenu *file);
+    // 测试结果 in the tools menu; its wiring to the sweep once it exists.
     void buildTestResultsItem(QMenu *tools);
     void wireProductionTest();
 
@@ -400,10 +333,6 @@ private:
     // The status panel as it was before the first "平均 k/N".
     std::optional<QString> m_statusBeforeAveraging;
     void onProductionPhase(engine::SweepPhase phase);
-    // The folder the setup dialogs start in: that of the setup last opened or
-    // saved, else the one stored, else the user's documents folder.
-    QString setupFolder() const;
-    void rememberSetupFile(const QString &path);
     void placeOnScreen();
     void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
 
@@ -447,16 +376,11 @@ private:
     QPointer<QWidget> m_calibrationInfoWindow;
     QPointer<QWidget> m_testResultsWindow;
     ProductionTest *m_productionTest = nullptr;
-    QString m_calibrationFile;
-    QString m_setupFile;  // the setup last opened or saved (absolute)
+    FileActions *m_fileActions = nullptr;
     QPointer<QWidget> m_circuitWindow;
     std::optional<engine::MeasuredSweep> m_reference;
     bool m_unloaded = false;
     bool m_screenWatch = false;
-    bool m_calibrationFilesAllowed = true;  // no sweep runs
-    // The settling cycles of the calibration in force (the file's, or the
-    // last calibration sweep's); the entry's when none is known.
-    std::optional<double> m_calibrationCycles;
     bool m_scrollRefreshPending = false;  // the readout of the drag steps of one pass
 };
 

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <complex>
 #include <csignal>
@@ -456,6 +458,12 @@ private slots:
         QTest::newRow("foreign file as calibration")
             << (QStringList{"measure", "--calibration", "@foreign.json"} + sim) << 2
             << QStringList{"不是校准文件"};
+        QTest::newRow("calibration file is a link to /dev/zero")
+            << (QStringList{"measure", "--calibration", "@zero.json"} + sim) << 2
+            << QStringList{"无法读取校准文件", "zero.json", "不是普通文件"};
+        QTest::newRow("setup file is a FIFO nobody writes")
+            << (QStringList{"measure", "--setup", "@fifo.json", "--calibration", cal} + sim) << 2
+            << QStringList{"配置文件", "fifo.json", "不是普通文件"};
         QTest::newRow("output folder missing")
             << (QStringList{"measure", "--range", "1K", "--calibration", cal, "--output", "@nowhere/x.csv"} + sim) << 2
             << QStringList{"nowhere", "文件夹不存在"};
@@ -474,6 +482,10 @@ private slots:
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.write("{\"points\": []}\n");
         foreign.close();
+        if (!QFileInfo::exists(path("zero.json")))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path("zero.json")));
+        if (!QFileInfo::exists(path("fifo.json")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.json")).constData(), 0600), 0);
         for (QString &a : arguments) {
             if (a.startsWith('@'))
                 a = a == "@standard" ? m_calibration : path(a.mid(1));

@@ -1,6 +1,6 @@
 #include "programrig.h"
 
-#include "formats/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "formats/calibrationfile.h"
 #include "formats/sweepfile.h"
 #include "ui/keyedstatusbar.h"
@@ -179,7 +179,7 @@ void TestDrift::commandLineWarnsAndStampsItsOutput()
     bare.slotList.at(0).temperatureC.reset();
     bare.slotList.at(0).time = QDateTime();
     QString reason;
-    QVERIFY2(formats::WriteFileAtomically(rig.calibration, formats::CalibrationFileBytes(bare), &reason),
+    QVERIFY2(platform::WriteFileAtomically(rig.calibration, formats::CalibrationFileBytes(bare), &reason),
              qPrintable(reason));
     r = rig.measure({"--format", "json", "--max-drift", "0"});
     QVERIFY2(r.exitCode == 0, qPrintable(CommandLineRig::describe(r)));

@@ -1,4 +1,5 @@
 #include "formats/partlog.h"
+#include "support/filesizelimit.h"
 
 #include "../analysis/circuitfixture.h"
 
@@ -165,6 +166,26 @@ private slots:
         old.close();
         QCOMPARE(formats::AppendPartLog(oldPath, "h\n", "later\n"), std::nullopt);
         QCOMPARE(contentsOf(oldPath), QByteArray("h\nearlier\nlater\n"));
+    }
+
+    // The disk fills in the middle of a part's line: the line is taken back
+    // whole, so the next part starts a line of its own.
+    void fullDiskKeepsWholeLines()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("tray.csv");
+        QCOMPARE(formats::AppendPartLog(path, "time,serial\n", "2026-12-22T10:45:26Z,A-001\n"), std::nullopt);
+        const QByteArray before = contentsOf(path);
+        std::optional<QString> failed;
+        {
+            platform::FileSizeLimit full(before.size() + 10);  // room for a part of the next line only
+            QVERIFY(full.active());
+            failed = formats::AppendPartLog(path, "time,serial\n", "2026-12-22T10:45:31Z,A-002\n");
+        }
+        QCOMPARE(failed, std::optional<QString>(QStringLiteral("无法写入记录文件 %1").arg(path)));
+        QCOMPARE(contentsOf(path), before);
+        QCOMPARE(formats::AppendPartLog(path, "time,serial\n", "2026-12-22T10:45:36Z,A-003\n"), std::nullopt);
+        QCOMPARE(contentsOf(path), before + "2026-12-22T10:45:36Z,A-003\n");
     }
 
     void unwritablePath()

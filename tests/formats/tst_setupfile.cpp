@@ -1,4 +1,5 @@
 #include "formats/setupfile.h"
+#include "support/filesizelimit.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -474,6 +475,32 @@ private slots:
         QCOMPARE(formats::WriteSetupFile(path, {}, {}, {}, std::nullopt),
                  std::optional<QString>(QStringLiteral("无法写入配置文件 %1").arg(path)));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A disk that fills during the write leaves the earlier setup whole
+    // and says so; a short write renamed into place would empty it.
+    void writeOnAFullDiskKeepsTheEarlierFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("setup.json");
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            QCOMPARE(earlier.write(kExample), kExample.size());
+        }
+        std::optional<QString> failed;
+        {
+            platform::FileSizeLimit full(64);  // the file takes about 200 bytes
+            QVERIFY(full.active());
+            failed = formats::WriteSetupFile(path, {}, {}, {}, std::nullopt);
+        }
+        QCOMPARE(failed, std::optional<QString>(QStringLiteral("无法写入配置文件 %1").arg(path)));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), kExample);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("setup.json")});
+        QCOMPARE(formats::WriteSetupFile(path, {}, {}, {}, std::nullopt), std::nullopt);  // room again
+        QVERIFY(formats::ReadSetupFile(path, {}).setup);
     }
 
     void verdictAsTheResultMember_data()

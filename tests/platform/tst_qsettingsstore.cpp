@@ -1,8 +1,11 @@
 #include "support/memorysettingsstore.h"
 #include "platform/qsettingsstore.h"
 #include "readonlyfolder.h"
+#include "support/filesizelimit.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace na::platform;
 
@@ -193,6 +196,71 @@ private slots:
         QVERIFY(!next.state(kApp).damaged);
         QCOMPARE(next.getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("2"));
         QCOMPARE(next.getSetting(kApp, "bulk", "Key_7", "none"), QString(100, QLatin1Char('x')));
+    }
+
+    // A disk that fills while the store is saved: it stays as it was, the
+    // save fails and the note says so. A small store is written as QSettings
+    // writes it, a large one edited in place; either goes through the one
+    // writer (QSettings's own save renames a short write into place).
+    void fullDiskKeepsTheStoreWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bulk");
+        QTest::addColumn<int>("room");  // bytes a file may take, below the store's size
+        QByteArray small = "[bulk]\n";
+        for (int i = 0; i < 100; ++i)
+            small += "Key_" + QByteArray::number(i) + "=xxxxxxxxxx\n";
+        QTest::newRow("small store") << small << 200;
+        QTest::newRow("large store, edited in place") << largeBulk() << 1024 * 1024;
+    }
+    void fullDiskKeepsTheStoreWhole()
+    {
+        QFETCH(QByteArray, bulk);
+        QFETCH(int, room);
+        StoreFolder dir;
+        const QByteArray before = "[settings]\nBack_Color=1\n" + bulk;
+        dir.write(before);
+        QSettingsStore store(dir.folder);
+        QCOMPARE(store.getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("1"));
+        bool saved = true;
+        {
+            FileSizeLimit full{rlim_t(room)};
+            QVERIFY(full.active());
+            saved = store.saveSettings(kApp, kSection, {{"Back_Color", "2"}});
+        }
+        QVERIFY(!saved);
+        QVERIFY(!saveFailedNote(store.state(kApp)).isEmpty());
+        QCOMPARE(readFile(dir.file), before);
+        QCOMPARE(QDir(dir.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("网络分析仪.conf")});
+        QCOMPARE(QSettingsStore(dir.folder).getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("1"));
+    }
+
+    // A store that is no regular file is never read (a link to /dev/zero
+    // would be read without end, a FIFO waited on for ever) nor written: the
+    // defaults stand and the note says the store cannot be saved.
+    void storeThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("FIFO nobody writes") << "fifo";
+    }
+    void storeThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        StoreFolder dir;
+        QVERIFY(QDir().mkpath(dir.folder));
+        if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.file));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.file).constData(), 0600), 0);
+        QSettingsStore store(dir.folder);
+        QCOMPARE(store.getSetting(kApp, kSection, "Back_Color", "0"), QStringLiteral("0"));
+        const SettingsStoreState state = store.state(kApp);
+        QVERIFY(state.damaged);
+        QVERIFY(!state.writable);
+        QVERIFY(!startupNote(state).isEmpty());
+        QVERIFY(!store.saveSettings(kApp, kSection, {{"Back_Color", "2"}}));
+        QVERIFY(!QFileInfo(dir.file).isFile());  // left as it was
+        QVERIFY(dir.backups().isEmpty());
     }
 
     // An escaped group name may be ours in disguise: QSettings writes that

@@ -1,6 +1,6 @@
 #include "driftwindow.h"
 
-#include "formats/atomicfile.h"
+#include "platform/atomicfile.h"
 #include "formats/calibrationfile.h"
 #include "ui/calibrationinfowindow.h"
 #include "ui/sweepnotes.h"
@@ -208,7 +208,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("校准.json"));
         QString reason;
-        QVERIFY2(formats::WriteFileAtomically(path, formats::CalibrationFileBytes(set), &reason), qPrintable(reason));
+        QVERIFY2(platform::WriteFileAtomically(path, formats::CalibrationFileBytes(set), &reason), qPrintable(reason));
         w.boxes.answerOpen({platform::SaveOutcome::Accepted, path});
         w.loadCalibrationAction()->trigger();
         QCOMPARE(w.status(), QStringLiteral("已载入 1 组校准"));

@@ -13,6 +13,7 @@
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
 #include "ui/keyedstatusbar.h"
+#include "ui/fileactions.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
@@ -261,7 +262,7 @@ private slots:
         setup.write(R"({ "format": "network-analyser-setup", "version": 1,
   "limits": [ { "quantity": "magnitude_ohm", "at_hz": 10000, "min": 9000, "max": 11000 } ] })");
         setup.close();
-        QVERIFY(w.f().openSetupFile(setup.fileName()));
+        QVERIFY(w.f().fileActions().openSetupFile(setup.fileName()));
         w.calibrateSlot();
         w.measure(sweep);
         QCOMPARE(w.status(), status);

@@ -4,6 +4,7 @@
 // configuration, data) in a temporary folder of this run.
 
 #include "control/instrument.h"
+#include "control/calibrationstore.h"
 #include "engine/sweepsession.h"
 #include "support/mainwindowdriver.h"
 #include "support/filesizelimit.h"
@@ -19,6 +20,7 @@
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
 #include "ui/keyedstatusbar.h"
+#include "ui/fileactions.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
@@ -290,7 +292,7 @@ private slots:
         QVERIFY(p.measure("R=4.7k||C=2.2n"));
         QVERIFY(p.exportAction()->isEnabled());
         p.boxes.clear();
-        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::MainWindow::ExportFilters()[filter]});
+        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::FileActions::ExportFilters()[filter]});
         p.exportAction()->trigger();
         QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
         const BoxRecord dialog = p.boxes.boxes().last();
@@ -397,14 +399,17 @@ private slots:
     {
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("box");
-        QTest::newRow("bitmap") << "bitmap" << "保存文件时发生错误";
-        QTest::newRow("export") << "export" << "无法写入文件";
-        QTest::newRow("calibration") << "calibration" << "无法写入文件";
+        QTest::addColumn<int>("room");  // bytes a file may take, below the file's size
+        QTest::newRow("bitmap") << "bitmap" << "保存文件时发生错误" << 1000;
+        QTest::newRow("export") << "export" << "无法写入文件" << 1000;
+        QTest::newRow("calibration") << "calibration" << "无法写入文件" << 1000;
+        QTest::newRow("setup") << "setup" << "无法写入配置文件" << 64;
     }
     void failedWriteKeepsTheEarlierFile()
     {
         QFETCH(QString, writer);
         QFETCH(QString, box);
+        QFETCH(int, room);
         QTemporaryDir dir;
         const QString path = dir.filePath(writer == "bitmap" ? "波形图" : "earlier.json");
         const QByteArray earlier(600, 'e');
@@ -418,13 +423,15 @@ private slots:
         QVERIFY(!p.f().capturedImage().isNull());
         p.boxes.clear();
         {
-            platform::FileSizeLimit full(1000);  // each of the three files is larger
+            platform::FileSizeLimit full(room);
             QVERIFY(full.active());
             p.boxes.answerSave({SaveOutcome::Accepted, path, {}, writer == "export" ? "JSON 文件 (*.json)" : QString()});
             if (writer == "bitmap")
                 p.saveImageButton()->click();
             else if (writer == "export")
                 p.exportAction()->trigger();
+            else if (writer == "setup")
+                p.saveSetupAction()->trigger();
             else
                 p.saveCalibrationAction()->trigger();
         }
@@ -440,10 +447,12 @@ private slots:
             p.saveImageButton()->click();
         else if (writer == "export")
             p.exportAction()->trigger();
+        else if (writer == "setup")
+            p.saveSetupAction()->trigger();
         else
             p.saveCalibrationAction()->trigger();
         QCOMPARE(p.boxes.messages().size(), 1);
-        QVERIFY(readAll(path).size() > 1000);
+        QVERIFY(readAll(path).size() > room);
     }
 
     // The picture's format follows the filter; the name stays as typed.
@@ -651,7 +660,7 @@ private slots:
     // the next window shows, and the first sweep asks nothing.
     void rememberedCalibrationRoundTrip()
     {
-        const QString remembered = ui::MainWindow::RememberedCalibrationPath();
+        const QString remembered = control::CalibrationStore::RememberedPath();
         QVERIFY(remembered.startsWith(QDir::homePath()));
         QFile::remove(remembered);
         QStringList before;
@@ -709,7 +718,7 @@ private slots:
     // that names the file, and nothing calibrated.
     void damagedRememberedFileAtStart()
     {
-        const QString remembered = ui::MainWindow::RememberedCalibrationPath();
+        const QString remembered = control::CalibrationStore::RememberedPath();
         QDir().mkpath(QFileInfo(remembered).absolutePath());
         QVERIFY(writeBytes(remembered, "{\"format\": \"network-analyser-calibration\""));
         platform::QSettingsStore().saveSetting(kApp, "calibration", "Remember", "True");

@@ -9,6 +9,7 @@
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
 #include "ui/keyedstatusbar.h"
+#include "ui/fileactions.h"
 #include "ui/mainwindow.h"
 #include "analysis/statusnote.h"
 #include "ui/productiontest.h"
@@ -163,7 +164,7 @@ private slots:
         Bench b;
         const QString path =
             b.write("sweep.json", R"({ "format": "network-analyser-setup", "version": 1, "sweep": { "step_hz": 200 } })");
-        QVERIFY(b.f().openSetupFile(path));
+        QVERIFY(b.f().fileActions().openSetupFile(path));
         QCOMPARE(b.stepEdit()->text(), QStringLiteral("200"));
         QCOMPARE(b.startFrequencyEdit()->text(), QStringLiteral("5000"));
         QVERIFY(!b.f().testResultsWindow());
@@ -204,7 +205,7 @@ private slots:
         if (!calibration.isEmpty())
             b.write("cal.json", calibration);
         const QString path = b.write("bad.json", setup);
-        QVERIFY(!b.f().openSetupFile(path));
+        QVERIFY(!b.f().fileActions().openSetupFile(path));
         QCOMPARE(b.boxes.messages().size(), 1);
         const QString text = b.boxes.messages().first().box.text;
         QVERIFY2(text.contains(message) && text.contains(QStringLiteral("bad.json")), qPrintable(text));
@@ -231,12 +232,12 @@ private slots:
         const QString path = b.write("part.json", R"({ "format": "network-analyser-setup", "version": 1,
             "sweep": { "start_hz": 6000, "step_hz": 50, "range": "1K" }, "calibration": "cal/part.json",
             "limits": [ { "quantity": "magnitude_ohm", "at_hz": 8000, "max": 300 } ] })");
-        QVERIFY(b.f().openSetupFile(path));
+        QVERIFY(b.f().fileActions().openSetupFile(path));
         QVERIFY(b.boxes.messages().isEmpty());
         // Installed after the entries changed, so the change did not clear it.
         QVERIFY(b.state.calibration.isCalibrated(0, 0));
         QCOMPARE(b.state.calibration.magnitudeFactor(0, 0, 7), 75000.0);
-        QCOMPARE(b.f().calibrationFile(), QDir(b.dir.path()).filePath(QStringLiteral("cal/part.json")));
+        QCOMPARE(b.f().fileActions().calibrationFile(), QDir(b.dir.path()).filePath(QStringLiteral("cal/part.json")));
         QCOMPARE(b.status(), QStringLiteral("已打开配置 part.json，载入 1 组校准"));
     }
 
@@ -266,7 +267,7 @@ private slots:
         QFETCH(QString, failures);
         QFETCH(QString, status);
         Bench b;
-        QVERIFY(b.f().openSetupFile(b.write("part.json", kMagnitudeSetup)));
+        QVERIFY(b.f().fileActions().openSetupFile(b.write("part.json", kMagnitudeSetup)));
         ui::TestResultsWindow *w = b.results();
         QVERIFY(w);
         b.measure(ohms, phase);
@@ -286,7 +287,7 @@ private slots:
     void theCountersCountAndAreReset()
     {
         Bench b;
-        QVERIFY(b.f().openSetupFile(b.write("part.json", kMagnitudeSetup)));
+        QVERIFY(b.f().fileActions().openSetupFile(b.write("part.json", kMagnitudeSetup)));
         ui::TestResultsWindow *w = b.results();
         for (double ohms : {1005.0, 1200.0, 1030.0, 1002.0, 1090.0})
             b.measure(ohms);
@@ -315,7 +316,7 @@ private slots:
     void aCancelledOrCalibrationSweepGivesNoVerdict()
     {
         Bench b;
-        QVERIFY(b.f().openSetupFile(b.write("part.json", kMagnitudeSetup)));
+        QVERIFY(b.f().fileActions().openSetupFile(b.write("part.json", kMagnitudeSetup)));
         ui::TestResultsWindow *w = b.results();
         b.measure(1005);
         QCOMPARE(b.status(), QStringLiteral("合格"));
@@ -366,7 +367,7 @@ private slots:
         slot.magnitudeFactor.fill(3e5);
         set.slotList.push_back(slot);
         b.write("cal.json", formats::CalibrationFileBytes(set));
-        QVERIFY(b.f().openSetupFile(b.write("part.json", R"({ "format": "network-analyser-setup", "version": 1,
+        QVERIFY(b.f().fileActions().openSetupFile(b.write("part.json", R"({ "format": "network-analyser-setup", "version": 1,
             "calibration": "cal.json",
             "limits": [ { "quantity": "capacitance_f", "at_hz": 10000, "nominal": 2.2e-8, "tolerance_percent": 5 } ],
             "bins": { "quantity": "capacitance_f", "at_hz": 10000, "nominal": 2.2e-8, "tolerances_percent": [1, 2] } })")));
@@ -405,7 +406,7 @@ private slots:
         const QString loaded = b.write("loaded.json", formats::CalibrationFileBytes(set));
         const auto savedCalibration = [&](const char *setupName) {
             const QString path = QDir(b.dir.path()).filePath(QString::fromLatin1(setupName));
-            if (!b.f().saveSetupFile(path))
+            if (!b.f().fileActions().saveSetupFile(path))
                 return QStringLiteral("(not saved)");
             const formats::SetupReadResult read = formats::ReadSetupFile(path, engine::SweepRequest());
             return read.setup ? read.setup->calibrationText : QStringLiteral("(refused)");
@@ -427,11 +428,11 @@ private slots:
     void savingLimitsOutsideTheSweepIsRefused()
     {
         Bench b;
-        QVERIFY(b.f().openSetupFile(b.write("part.json", kMagnitudeSetup)));
+        QVERIFY(b.f().fileActions().openSetupFile(b.write("part.json", kMagnitudeSetup)));
         // The band of the second limit reaches 15300 Hz; the sweep now ends at 10000 Hz.
         b.stepEdit()->setText(QStringLiteral("50"));
         const QString target = QDir(b.dir.path()).filePath(QStringLiteral("narrow.json"));
-        QVERIFY(!b.f().saveSetupFile(target));
+        QVERIFY(!b.f().fileActions().saveSetupFile(target));
         QCOMPARE(b.boxes.messages().size(), 1);
         QVERIFY2(b.boxes.messages().first().box.text.contains(QStringLiteral("limits[1].to_hz")),
                  qPrintable(b.boxes.messages().first().box.text));
@@ -490,7 +491,7 @@ private slots:
     void closingTheMainWindowClosesTestResults()
     {
         Bench b;
-        QVERIFY(b.f().openSetupFile(b.write("part.json", kMagnitudeSetup)));
+        QVERIFY(b.f().fileActions().openSetupFile(b.write("part.json", kMagnitudeSetup)));
         QPointer<QWidget> w = b.f().testResultsWindow();
         QVERIFY(w && w->isVisible());
         b.f().close();

@@ -1,8 +1,9 @@
 #include "atomicfile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
-namespace na::formats {
+namespace na::platform {
 
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
@@ -28,4 +29,16 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
     return true;
 }
 
-}  // namespace na::formats
+bool AppendWhole(QFile &file, const QByteArray &bytes, QString *error)
+{
+    const qint64 end = file.size();
+    if (!file.seek(end) || file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.resize(end);  // a part of the record goes; a failed cut leaves no worse
+        return false;
+    }
+    return true;
+}
+
+}  // namespace na::platform

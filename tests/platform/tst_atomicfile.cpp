@@ -1,4 +1,5 @@
-#include "formats/atomicfile.h"
+#include "platform/atomicfile.h"
+#include "support/filebytes.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -11,24 +12,14 @@
 
 #include <csignal>
 
-using na::formats::WriteFileAtomically;
+using na::platform::WriteFileAtomically;
 using na::platform::FileSizeLimit;
+using na::testsupport::FileBytes;
+using na::testsupport::PutFileBytes;
 
 namespace {
 
 const QByteArray kEarlier = QByteArrayLiteral("earlier content that must survive\n");
-
-QByteArray Content(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool Put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Root writes into any folder whatever its mode; to see a read-only folder
 // refuse, the write runs under the ordinary user "nobody" for a moment.
@@ -61,7 +52,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("测量数据.csv"));
         QString error = QStringLiteral("untouched");
         QVERIFY(WriteFileAtomically(path, "a,b\n1,2\n", &error));
-        QCOMPARE(Content(path), QByteArray("a,b\n1,2\n"));
+        QCOMPARE(FileBytes(path), QByteArray("a,b\n1,2\n"));
         QCOMPARE(error, QStringLiteral("untouched"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("测量数据.csv")});
     }
@@ -70,9 +61,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("data.json"));
-        QVERIFY(Put(path, kEarlier));
+        QVERIFY(PutFileBytes(path, kEarlier));
         QVERIFY(WriteFileAtomically(path, "{}\n", nullptr));
-        QCOMPARE(Content(path), QByteArray("{}\n"));  // no tail of the longer earlier file
+        QCOMPARE(FileBytes(path), QByteArray("{}\n"));  // no tail of the longer earlier file
         QVERIFY(WriteFileAtomically(path, QByteArray(), nullptr));
         QCOMPARE(QFileInfo(path).size(), 0);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary left
@@ -82,7 +73,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("data.csv"));
-        QVERIFY(Put(path, kEarlier));
+        QVERIFY(PutFileBytes(path, kEarlier));
         // The file itself may be written: only writing it in place could
         // change it, which would leave it half written on a failure.
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
@@ -102,7 +93,7 @@ private slots:
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(!written);
         QVERIFY2(!error.isEmpty(), "no reason given");
-        QCOMPARE(Content(path), kEarlier);
+        QCOMPARE(FileBytes(path), kEarlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.csv")});
     }
 
@@ -123,11 +114,11 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, hasEarlierFile);
         QTemporaryDir dir;
-        QVERIFY(Put(dir.filePath("plain"), kEarlier));
+        QVERIFY(PutFileBytes(dir.filePath("plain"), kEarlier));
         QVERIFY(QDir(dir.path()).mkdir("folder"));
         const QString path = dir.filePath(name);
         if (hasEarlierFile)
-            QVERIFY(Put(path, kEarlier));
+            QVERIFY(PutFileBytes(path, kEarlier));
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         QString error;
@@ -135,8 +126,8 @@ private slots:
         QVERIFY2(!error.isEmpty(), "no reason given");
         QVERIFY(!WriteFileAtomically(path, "new content", nullptr));  // no reason wanted
         if (hasEarlierFile)
-            QCOMPARE(Content(path), kEarlier);
-        QCOMPARE(Content(dir.filePath("plain")), kEarlier);
+            QCOMPARE(FileBytes(path), kEarlier);
+        QCOMPARE(FileBytes(dir.filePath("plain")), kEarlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
@@ -154,7 +145,7 @@ private slots:
         QFETCH(int, size);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("校准.json"));
-        QVERIFY(Put(path, kEarlier));
+        QVERIFY(PutFileBytes(path, kEarlier));
         bool written = true;
         QString error;
         {
@@ -164,7 +155,7 @@ private slots:
         }
         QVERIFY(!written);
         QVERIFY2(!error.isEmpty(), "no reason given");
-        QCOMPARE(Content(path), kEarlier);
+        QCOMPARE(FileBytes(path), kEarlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("校准.json")});
         QVERIFY(WriteFileAtomically(path, QByteArray(size, 'n'), nullptr));  // room again
         QCOMPARE(QFileInfo(path).size(), size);
