@@ -18,13 +18,14 @@
 #include "ui/calibrationinfowindow.h"
 #include "ui/devicedialog.h"
 #include "ui/fileactions.h"
-#include "ui/keyedstatusbar.h"
 #include "ui/parameterentry.h"
 #include "ui/portmenu.h"
 #include "ui/readoutbox.h"
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
+#include "ui/keyedstatusbar.h"
 #include "ui/settings.h"
+#include "ui/statusbarpresenter.h"
 #include "ui/sweepnotes.h"
 
 #include <QBuffer>
@@ -155,17 +156,6 @@ void trimOverlaps(QWidget *client, const QList<QWidget *> &keepRoom)
     }
 }
 
-// The system's time format with hours, minutes and seconds, without a zone.
-QString timeOfDayText(const QTime &t)
-{
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    format = format.trimmed();
-    if (!format.contains(QLatin1Char('s')))
-        format = QStringLiteral("HH:mm:ss");
-    return QLocale().toString(t, format);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(ProgramState &state, const platform::Services &services, control::Instrument &instrument,
@@ -186,7 +176,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
-    m_sweepNotes = new SweepNotes(*m_sweep, *m_statusPanels, this);
+    m_sweepNotes = new SweepNotes(*m_sweep, *m_status, this);
     connectFaultHandling();
     wireProductionTest();
     // The plot follows the stored points itself.
@@ -201,7 +191,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_cancelEnableTimer, &QTimer::timeout, this, &MainWindow::onCancelEnableTick);
     m_entry = new ParameterEntry(m_cyclesEdit, m_startFrequencyEdit, m_stepEdit, m_repeatIntervalEdit, m_startFrequencyLabel, m_endFrequencyLabel,
                                  m_state.calibration, *m_services.boxes, this);
-    m_portMenu = new PortMenu(m_instrument, {m_com1Action, m_com2Action, m_selectDeviceAction, m_statusPanels, m_startButton},
+    m_portMenu = new PortMenu(m_instrument, {m_com1Action, m_com2Action, m_selectDeviceAction, m_status, m_startButton},
                               *m_services.boxes, this);
 
     connect(m_calibrateButton, &QPushButton::clicked, this, &MainWindow::StartCalibration);
@@ -338,13 +328,8 @@ void MainWindow::buildControls()
     m_cursorSlider->setToolTip(QStringLiteral("拖动此滚动条可移动指针，选择一个合适的点。注意在读右边光标处的值之前，要先移动该滑块。"));
     place(m_cursorSlider, 450, 5280, 5415, 345);
 
-    m_statusPanels = new KeyedStatusBar(this);
-    m_statusPanels->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusPanels->setFixedHeight(Twips(375));
-    m_statusPanels->addPanel(QStringLiteral("status"), Twips(4000), QStringLiteral("连接状态"), QStringLiteral("设备连接状态"));
-    m_statusPanels->addPanel(QStringLiteral("temperature"), Twips(2600), QString(), QStringLiteral("系统温度"));
-    m_statusPanels->addPanel(QStringLiteral("time"), Twips(1000), QString(), QStringLiteral("系统时间"));
-    setStatusBar(m_statusPanels);
+    m_status = new StatusBarPresenter(this, this);
+    setStatusBar(m_status->bar());
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     trimOverlaps(client, {m_startFrequencyLabel, m_endFrequencyLabel});
@@ -369,7 +354,7 @@ void MainWindow::buildMenus()
     window.start = m_startFrequencyEdit;
     window.step = m_stepEdit;
     window.currentRequest = [this] { return currentRequest(); };
-    window.showStatus = [this](const QString &text) { setStatusText(QStringLiteral("status"), text); };
+    window.showStatus = [this](const QString &text) { m_status->show(StatusBarPresenter::Note::FileResult, text); };
     window.showTestResults = [this] { showTestResults(); };
     m_fileActions = new FileActions(file, window, m_state.calibration, m_services, this);
     m_exportAction = m_fileActions->exportAction();
@@ -466,13 +451,13 @@ void MainWindow::load()
     // A damaged or read-only settings store is named once, after the port's status.
     const QString storeNote = platform::startupNote(m_services.settings->state(SettingsApplication()));
     if (!storeNote.isEmpty())
-        setStatusText(QStringLiteral("status"), storeNote);
+        m_status->show(StatusBarPresenter::Note::StartupProblem, storeNote);
 
     // A window larger than the screen cannot be shown whole: say so.
     if (const QScreen *s = screen()) {
         const QSize frame = frameGeometry().size().expandedTo(size());
         if (frame.width() > s->availableGeometry().width() || frame.height() > s->availableGeometry().height())
-            setStatusText(QStringLiteral("status"), ScreenTooSmallText());
+            m_status->show(StatusBarPresenter::Note::StartupProblem, ScreenTooSmallText());
     }
 
     m_fileActions->loadChoices();
@@ -557,7 +542,7 @@ void MainWindow::onClockTick()
     m_clockTimer->setInterval(1000);
     m_clockTimer->start();
     const QTime now = m_services.clock ? m_services.clock() : QTime::currentTime();
-    setStatusText(QStringLiteral("time"), timeOfDayText(now));
+    m_status->showTime(now);
 }
 
 void MainWindow::UpdateCursorReadout()
@@ -723,8 +708,6 @@ void MainWindow::exitProgram()
     close();
 }
 
-void MainWindow::setStatusText(const QString &key, const QString &text) { m_statusPanels->setPanelText(key, text); }
-QString MainWindow::statusText(const QString &key) const { return m_statusPanels->panelText(key); }
 
 
 // --- The sweep -------------------------------------------------------------
@@ -888,8 +871,8 @@ void MainWindow::onPhase(engine::SweepPhase phase)
         break;
     }
     m_cancelEnableTimer->stop();
-    if (statusText(QStringLiteral("status")) == DisconnectedText())
-        setStatusText(QStringLiteral("status"), PortMenu::connectedStatus(m_instrument.dataPort().commPort()));
+    if (m_status->note() == StatusBarPresenter::Note::Disconnected)
+        m_status->show(StatusBarPresenter::Note::Port, PortMenu::connectedStatus(m_instrument.dataPort().commPort()));
     // A calibration or an open: no measurement to read out or repeat.
     if (m_sweep->kind() != engine::SweepKind::Measurement) {
         m_calibrating = false;
@@ -914,18 +897,7 @@ void MainWindow::onPhase(engine::SweepPhase phase)
     UpdateCursorReadout();
 }
 
-void MainWindow::onTemperature(double celsius)
-{
-    // The instrument repeats the same temperature many times a sweep; its
-    // text is formatted once per value.
-    const QLocale locale;
-    if (celsius != m_lastTemperature || locale != m_lastLocale) {
-        m_lastTemperature = celsius;
-        m_lastLocale = locale;
-        m_lastTemperatureText = TemperatureText(celsius);
-    }
-    setStatusText(QStringLiteral("temperature"), m_lastTemperatureText);
-}
+void MainWindow::onTemperature(double celsius) { m_status->showTemperature(celsius); }
 
 void MainWindow::setRepeat(bool ticked)
 {

@@ -5,10 +5,10 @@
 #include "engine/sweepsession.h"
 #include "platform/services.h"
 #include "ui/programstate.h"
+#include "ui/statusbarpresenter.h"
 #include "platform/twips.h"
 
 #include <QImage>
-#include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -47,7 +47,6 @@ using platform::TwipsRect;
 
 class CircuitWindow;
 class FileActions;
-class KeyedStatusBar;
 class PortMenu;
 class ParameterEntry;
 class SweepNotes;
@@ -197,9 +196,8 @@ public:
     // The status note on a screen too small for the whole window.
     static QString ScreenTooSmallText();
 
-    // A status-bar panel by key ("status", "temperature", "time").
-    void setStatusText(const QString &key, const QString &text);
-    QString statusText(const QString &key) const;
+    // The status bar's only writer.
+    StatusBarPresenter &status() { return *m_status; }
 
     // The plot as the capture button took it (null before the first capture).
     const QImage &capturedImage() const { return m_capturedImage; }
@@ -273,7 +271,7 @@ private:
     QPushButton *m_resonanceButton = nullptr;
     QSlider *m_cursorSlider = nullptr;
     plot::PlotView *m_plotView = nullptr;
-    KeyedStatusBar *m_statusPanels = nullptr;
+    StatusBarPresenter *m_status = nullptr;
     QAction *m_openAction = nullptr;
     QAction *m_exportAction = nullptr;
     QAction *m_saveCalibrationAction = nullptr;
@@ -331,7 +329,7 @@ private:
     void onAccuracyPhase(engine::SweepPhase phase);
     void onAveragingSweep(int sweep, int total);
     // The status panel as it was before the first "平均 k/N".
-    std::optional<QString> m_statusBeforeAveraging;
+    std::optional<StatusBarPresenter::Line> m_statusBeforeAveraging;
     void onProductionPhase(engine::SweepPhase phase);
     void placeOnScreen();
     void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
@@ -363,9 +361,6 @@ private:
     double m_scale = 0;
     bool m_autoAnalysis = false;
     bool m_calibrating = false;
-    double m_lastTemperature = -1e300;
-    QString m_lastTemperatureText;
-    QLocale m_lastLocale;
     ParameterEntry *m_entry = nullptr;
     PortMenu *m_portMenu = nullptr;
     QPointer<QWidget> m_discoveryWindow;

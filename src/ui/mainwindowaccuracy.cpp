@@ -12,7 +12,6 @@
 #include "platform/serialcontrol.h"
 #include "platform/settingsstore.h"
 #include "plot/plotview.h"
-#include "ui/keyedstatusbar.h"
 #include "ui/settings.h"
 #include "ui/standardsdialog.h"
 
@@ -86,12 +85,12 @@ void MainWindow::wireAccuracyItems()
     // Before the phase's own handlers, so that the notes of the sweep find
     // the panel as it was.
     connect(m_sweep, &engine::SweepSession::averagingEnded, this, [this] {
-        if (m_statusBeforeAveraging && statusText(QStringLiteral("status")).startsWith(QStringLiteral("平均 ")))
-            setStatusText(QStringLiteral("status"), *m_statusBeforeAveraging);
+        if (m_statusBeforeAveraging && m_status->note() == StatusBarPresenter::Note::Averaging)
+            m_status->show(*m_statusBeforeAveraging);
         m_statusBeforeAveraging.reset();
     });
     connect(m_sweep, &engine::SweepSession::openDone, this, [this](engine::SlotKey, int leftOut) {
-        setStatusText(QStringLiteral("status"), OpenStoredText(leftOut));
+        m_status->show(StatusBarPresenter::Note::Compensation, OpenStoredText(leftOut));
         updateAccuracyItems();
     });
     // A change of start or step clears the opens with the calibration.
@@ -169,15 +168,15 @@ void MainWindow::setUseCompensation(bool on)
 void MainWindow::clearCompensation()
 {
     m_state.calibration.clearOpens();
-    setStatusText(QStringLiteral("status"), OpenClearedText());
+    m_status->show(StatusBarPresenter::Note::Compensation, OpenClearedText());
     updateAccuracyItems();
 }
 
 void MainWindow::onAveragingSweep(int sweep, int total)
 {
     if (!m_statusBeforeAveraging)
-        m_statusBeforeAveraging = statusText(QStringLiteral("status"));
-    setStatusText(QStringLiteral("status"), AveragingText(sweep, total));
+        m_statusBeforeAveraging = m_status->line();
+    m_status->show(StatusBarPresenter::Note::Averaging, AveragingText(sweep, total));
     // The trace now holds the mean of the sweeps before this one.
     if (sweep > 1) {
         m_plotView->DrawGrid();

@@ -101,7 +101,7 @@ void MainWindow::onFailure(engine::SweepFailure reason)
                               QStringLiteral("串口错误"), platform::BoxIcon::Critical);
         return;
     case engine::SweepFailure::PortLost:
-        setStatusText(QStringLiteral("status"), DisconnectedText());
+        m_status->show(StatusBarPresenter::Note::Disconnected, DisconnectedText());
         platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),
                               platform::BoxIcon::Critical);
         return;

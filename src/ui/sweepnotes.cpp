@@ -2,16 +2,11 @@
 
 #include "analysis/drift.h"
 #include "engine/sweepsession.h"
-#include "ui/keyedstatusbar.h"
 
 namespace na::ui {
 
-namespace {
-const QString kPanel = QStringLiteral("status");
-}
-
-SweepNotes::SweepNotes(engine::SweepSession &session, KeyedStatusBar &panels, QObject *parent)
-    : QObject(parent), m_session(session), m_panels(panels)
+SweepNotes::SweepNotes(engine::SweepSession &session, StatusBarPresenter &status, QObject *parent)
+    : QObject(parent), m_session(session), m_status(status)
 {
     connect(&session, &engine::SweepSession::phaseChanged, this, [this](engine::SweepPhase phase) {
         // A calibration sweep ends in Finished too; its slot comes with calibrationDone.
@@ -65,19 +60,20 @@ void SweepNotes::calibrationReplaced(const engine::SlotKey &slot)
 void SweepNotes::show(const std::optional<analysis::StatusNote> &note)
 {
     // Someone else wrote the panel since (a port change, a connection test):
-    // that text stays, and is the one a later note replaces.
-    if (m_shown && m_panels.panelText(kPanel) != m_shown->text)
+    // that line stays, and is the one a later note replaces.
+    if (m_shown && m_status.showCount() != m_shownAt)
         m_shown.reset();
     if (!note) {
         if (m_shown)
-            m_panels.setPanelText(kPanel, m_replaced);
+            m_status.show(m_replaced);
         m_shown.reset();
         return;
     }
     if (!m_shown)
-        m_replaced = m_panels.panelText(kPanel);
+        m_replaced = m_status.line();
     m_shown = note;
-    m_panels.setPanelText(kPanel, note->text);
+    m_status.show(StatusBarPresenter::Note::SweepNote, note->text);
+    m_shownAt = m_status.showCount();
 }
 
 }  // namespace na::ui

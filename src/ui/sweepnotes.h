@@ -13,11 +13,13 @@
 #include "analysis/statusnote.h"
 #include "engine/calibration.h"
 #include "engine/measurement.h"
+#include "ui/statusbarpresenter.h"
 
 #include <QDateTime>
 #include <QObject>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -27,13 +29,11 @@ class SweepSession;
 
 namespace na::ui {
 
-class KeyedStatusBar;
-
 class SweepNotes : public QObject {
     Q_OBJECT
 public:
     // Listens to the session's sweeps and calibrations from now on.
-    SweepNotes(engine::SweepSession &session, KeyedStatusBar &panels, QObject *parent = nullptr);
+    SweepNotes(engine::SweepSession &session, StatusBarPresenter &status, QObject *parent = nullptr);
 
     // The last measurement sweep on a slot since the slot's calibration: when
     // it ended and its drift (nullopt when a temperature was unknown).
@@ -68,12 +68,13 @@ private:
     void show(const std::optional<analysis::StatusNote> &note);
 
     engine::SweepSession &m_session;
-    KeyedStatusBar &m_panels;
+    StatusBarPresenter &m_status;
     std::array<std::optional<LastSweep>, engine::kSlots> m_lastSweeps{};
     std::vector<analysis::StatusNote> m_notes;      // those that apply now
     std::optional<engine::SlotKey> m_measuredSlot;  // of the last measurement sweep
     std::optional<analysis::StatusNote> m_shown;
-    QString m_replaced;  // the panel's text before the first note
+    std::uint64_t m_shownAt = 0;  // the presenter's show count just after m_shown went up
+    StatusBarPresenter::Line m_replaced;  // the panel's line before the first note
 };
 
 }  // namespace na::ui

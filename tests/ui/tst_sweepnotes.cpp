@@ -113,7 +113,7 @@ private slots:
         w.calibrate(25.0);
         w.measure(33.0);
         QCOMPARE(w.status(), kWarmer8);
-        w.f().setStatusText(QStringLiteral("status"), QStringLiteral("设备已连接在COM2口"));
+        w.f().status().show(ui::StatusBarPresenter::Note::Port, QStringLiteral("设备已连接在COM2口"));
         w.measure(25.0);
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM2口"));
         // The next note replaces that text, and gives it back.
@@ -121,6 +121,21 @@ private slots:
         QCOMPARE(w.status(), kWarmer8);
         w.measure(25.0);
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM2口"));
+    }
+
+    // Whose note the panel shows is the presenter's record, not its text:
+    // another writer that happens to write the note's own words has taken
+    // the panel all the same, and keeps it when the drift goes away.
+    void anotherWriterOfTheSameTextKeepsThePanel()
+    {
+        DriftWindow w;
+        w.calibrate(25.0);
+        w.measure(33.0);
+        QCOMPARE(w.f().status().note(), ui::StatusBarPresenter::Note::SweepNote);
+        w.f().status().show(ui::StatusBarPresenter::Note::Port, kWarmer8);
+        w.measure(25.0);
+        QCOMPARE(w.status(), kWarmer8);
+        QCOMPARE(w.f().status().note(), ui::StatusBarPresenter::Note::Port);
     }
 
     // Calibrating the slot again follows the advice: the note goes, and the
