@@ -20,7 +20,6 @@
 #include "ui/fileactions.h"
 #include "ui/parameterentry.h"
 #include "ui/portmenu.h"
-#include "ui/readoutbox.h"
 #include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
 #include "ui/keyedstatusbar.h"
@@ -35,7 +34,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -53,110 +51,6 @@
 
 namespace na::ui {
 
-namespace {
-
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(TwipsRect(left, top, width, height));
-}
-
-QLabel *staticLabel(QWidget *parent, const QString &text, int left, int top, int width,
-                    int height = 255, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(align);
-    place(l, left, top, width, height);
-    // A caption wider than its place in a larger font grows to the right
-    // rather than being cut.
-    if (!text.isEmpty() && l->sizeHint().width() > l->width())
-        l->resize(l->sizeHint().width(), l->height());
-    return l;
-}
-
-// A line edit, or (Box = ReadoutBox) a readout box: looks as a line edit,
-// paints as a label.
-template <class Box = QLineEdit>
-QLineEdit *textBox(QWidget *parent, const char *name, const QString &text, int left, int top,
-                   int width, int height, const QString &tip)
-{
-    auto *t = new Box(text, parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setToolTip(tip);
-    place(t, left, top, width, height);
-    return t;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, int left, int width,
-                    const QString &tip)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    place(b, left, 6120, width, 495);
-    return b;
-}
-
-QComboBox *selector(QWidget *parent, const char *name, int top, bool editable, const QString &tip)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(editable);
-    c->setToolTip(tip);
-    place(c, 5760, top, 975, 300);
-    return c;
-}
-
-// A label that reaches over a neighbour (its place in twips rounds a pixel
-// too far, or is wider than its text) is trimmed at its bottom or right
-// edge where that cuts none of its text, so that painting one no longer
-// repaints the other; its text stays where it was. A label's bottom goes
-// up to a neighbour below when its line still fits; its right edge goes in
-// to a neighbour on the right only past the text it shows, and not for the
-// labels in `keepRoom` (texts that change with the entries and are centred)
-// or those without a text yet (a readout's text comes later).
-void trimOverlaps(QWidget *client, const QList<QWidget *> &keepRoom)
-{
-    QList<QWidget *> widgets;
-    for (QObject *o : client->children()) {
-        auto *w = qobject_cast<QWidget *>(o);
-        if (!w || w->isHidden() || w->isWindow())
-            continue;
-        widgets << w;
-        if (qobject_cast<QGroupBox *>(w)) {
-            for (QObject *c : w->children()) {
-                if (auto *inner = qobject_cast<QWidget *>(c); inner && !inner->isHidden())
-                    widgets << inner;
-            }
-        }
-    }
-    const auto inClient = [client](QWidget *w) { return QRect(w->mapTo(client, QPoint()), w->size()); };
-    for (QWidget *w : widgets) {
-        auto *label = qobject_cast<QLabel *>(w);
-        if (!label || !(label->alignment() & Qt::AlignTop))
-            continue;
-        const bool keepWidth = keepRoom.contains(label) || label->text().isEmpty()
-                               || !(label->alignment() & Qt::AlignLeft);
-        for (QWidget *other : widgets) {
-            if (other == label || other->isAncestorOf(label))
-                continue;
-            const QRect mine = inClient(label);
-            const QRect theirs = inClient(other);
-            if (!mine.intersects(theirs))
-                continue;
-            // The text's line and the pixels its glyphs cover, from the
-            // label's top left corner.
-            const int lineHeight = std::max(label->sizeHint().height(), label->fontMetrics().height());
-            const QRect ink = label->fontMetrics().boundingRect(label->text());
-            if (theirs.top() > mine.top() && theirs.top() - mine.top() >= lineHeight)
-                label->resize(label->width(), theirs.top() - mine.top());
-            else if (!keepWidth && theirs.left() > mine.left() && theirs.left() - mine.left() > ink.right())
-                label->resize(theirs.left() - mine.left(), label->height());
-        }
-    }
-}
-
-}  // namespace
 
 MainWindow::MainWindow(ProgramState &state, const platform::Services &services, control::Instrument &instrument,
                        QWidget *parent)
@@ -169,8 +63,28 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    buildControls();
-    buildMenus();
+    m_form.setupControls(this, [this](QWidget *client) {
+        return new plot::PlotView(m_state.trace, m_state.preferences.colours, client);
+    });
+    m_status = new StatusBarPresenter(this, this);
+    setStatusBar(m_status->bar());
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_form.setupMenus(this, [this](QMenu *file) {
+        FileActions::Window window;
+        window.range = m_form.rangeCombo;
+        window.voltage = m_form.voltageCombo;
+        window.gain = m_form.gainCombo;
+        window.cycles = m_form.cyclesEdit;
+        window.start = m_form.startFrequencyEdit;
+        window.step = m_form.stepEdit;
+        window.currentRequest = [this] { return currentRequest(); };
+        window.showStatus = [this](const QString &text) { m_status->show(StatusBarPresenter::Note::FileResult, text); };
+        window.showTestResults = [this] { showTestResults(); };
+        m_fileActions = new FileActions(file, window, m_state.calibration, m_services, this);
+    });
+    connectMenus();
+    connectAccuracyItems();
+    connectAnalysisItems();
 
     m_sweep = new engine::SweepSession(m_instrument.dataPort(), m_state.calibration, m_state.trace, this);
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
@@ -180,36 +94,36 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connectFaultHandling();
     wireProductionTest();
     // The plot follows the stored points itself.
-    connect(m_sweep, &engine::SweepSession::pointStored, m_plotView, [this](int n) {
+    connect(m_sweep, &engine::SweepSession::pointStored, m_form.plotView, [this](int n) {
         if (n > 0)
-            m_plotView->DrawTraceSegment(n);
+            m_form.plotView->DrawTraceSegment(n);
     });
     m_repeatTimer->setObjectName(QStringLiteral("Timer1"));
     m_cancelEnableTimer->setObjectName(QStringLiteral("Timer4"));
     m_clockTimer->setObjectName(QStringLiteral("Timer5"));
     connect(m_repeatTimer, &QTimer::timeout, this, &MainWindow::onRepeatTick);
     connect(m_cancelEnableTimer, &QTimer::timeout, this, &MainWindow::onCancelEnableTick);
-    m_entry = new ParameterEntry(m_cyclesEdit, m_startFrequencyEdit, m_stepEdit, m_repeatIntervalEdit, m_startFrequencyLabel, m_endFrequencyLabel,
+    m_entry = new ParameterEntry(m_form.cyclesEdit, m_form.startFrequencyEdit, m_form.stepEdit, m_form.repeatIntervalEdit, m_form.startFrequencyLabel, m_form.endFrequencyLabel,
                                  m_state.calibration, *m_services.boxes, this);
-    m_portMenu = new PortMenu(m_instrument, {m_com1Action, m_com2Action, m_selectDeviceAction, m_status, m_startButton},
+    m_portMenu = new PortMenu(m_instrument, {m_form.com1Action, m_form.com2Action, m_form.selectDeviceAction, m_status, m_form.startButton},
                               *m_services.boxes, this);
 
-    connect(m_calibrateButton, &QPushButton::clicked, this, &MainWindow::StartCalibration);
-    connect(m_startButton, &QPushButton::clicked, this, &MainWindow::StartSweep);
-    connect(m_cancelButton, &QPushButton::clicked, this, &MainWindow::CancelSweep);
-    connect(m_captureButton, &QPushButton::clicked, this, &MainWindow::capturePlot);
-    connect(m_saveImageButton, &QPushButton::clicked, this, &MainWindow::saveImage);
-    connect(m_resonanceButton, &QPushButton::clicked, this, &MainWindow::calculateResonance);
+    connect(m_form.calibrateButton, &QPushButton::clicked, this, &MainWindow::StartCalibration);
+    connect(m_form.startButton, &QPushButton::clicked, this, &MainWindow::StartSweep);
+    connect(m_form.cancelButton, &QPushButton::clicked, this, &MainWindow::CancelSweep);
+    connect(m_form.captureButton, &QPushButton::clicked, this, &MainWindow::capturePlot);
+    connect(m_form.saveImageButton, &QPushButton::clicked, this, &MainWindow::saveImage);
+    connect(m_form.resonanceButton, &QPushButton::clicked, this, &MainWindow::calculateResonance);
     // currentIndexChanged also fires when the program selects an item, as a
     // user's choice does.
-    connect(m_scaleCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onScaleChanged);
-    connect(m_rangeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onRangeChanged);
-    connect(m_rangeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::rangeIndexChanged);
-    connect(m_repeatCheck, &QCheckBox::toggled, this, &MainWindow::setRepeat);
+    connect(m_form.scaleCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onScaleChanged);
+    connect(m_form.rangeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onRangeChanged);
+    connect(m_form.rangeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::rangeIndexChanged);
+    connect(m_form.repeatCheck, &QCheckBox::toggled, this, &MainWindow::setRepeat);
     // Change when the value is set (also by the program, and at the end of a
     // drag), Scroll while the thumb is dragged.
-    connect(m_cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
-    connect(m_cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
+    connect(m_form.cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
+    connect(m_form.cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
     m_fileActions->wire(*m_sweep, *m_sweepNotes, *m_productionTest);
     wireAccuracyItems();
@@ -217,198 +131,21 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::buildControls()
+void MainWindow::connectMenus()
 {
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(Twips(7695), Twips(6735));
-    setCentralWidget(client);
-
-    m_plotView = new plot::PlotView(m_state.trace, m_state.preferences.colours, client);
-    m_plotView->setObjectName(QStringLiteral("Display"));
-    m_plotView->setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
-    m_plotView->move(Twips(600), Twips(50));
-    m_plotView->setTwipsSize(5115, 5325);
-
-    // Axis labels beside the plot.
-    staticLabel(client, QStringLiteral("阻"), 120, 840, 255);
-    staticLabel(client, QStringLiteral("抗"), 120, 1320, 255);
-    staticLabel(client, QStringLiteral("模"), 120, 1920, 255);
-    staticLabel(client, QStringLiteral("相"), 120, 3360, 255);
-    staticLabel(client, QStringLiteral("位"), 120, 3840, 255);
-    staticLabel(client, QStringLiteral("5"), 360, 120, 255);
-    staticLabel(client, QStringLiteral("4"), 360, 600, 135);
-    staticLabel(client, QStringLiteral("3"), 360, 1080, 255);
-    staticLabel(client, QStringLiteral("2"), 360, 1600, 255);
-    staticLabel(client, QStringLiteral("1"), 360, 2080, 135);
-    staticLabel(client, QStringLiteral("0"), 360, 2580, 135);
-    staticLabel(client, QStringLiteral("180"), 300, 3120, 255);
-    staticLabel(client, QStringLiteral("90"), 360, 3600, 255);
-    staticLabel(client, QStringLiteral("0"), 480, 4080, 255);
-    staticLabel(client, QStringLiteral("-90"), 240, 4560, 495);
-    staticLabel(client, QStringLiteral("-180"), 210, 5040, 375);
-
-    m_startFrequencyLabel = staticLabel(client, QStringLiteral("5000Hz"), 360, 5640, 1095, 255, Qt::AlignHCenter | Qt::AlignTop);
-    m_startFrequencyLabel->setObjectName(QStringLiteral("Label17"));
-    m_startFrequencyLabel->setToolTip(QStringLiteral("起始频率。"));
-    m_endFrequencyLabel = staticLabel(client, QStringLiteral("15000Hz"), 4560, 5640, 1455, 255, Qt::AlignHCenter | Qt::AlignTop);
-    m_endFrequencyLabel->setObjectName(QStringLiteral("Label18"));
-    m_endFrequencyLabel->setToolTip(QStringLiteral("终止频率。"));
-
-    // Selectors and their captions.
-    m_scaleCombo = selector(client, "Combo1", 120, false, QStringLiteral("设定阻抗模值显示一格表示多少欧姆。"));
-    m_rangeCombo = selector(client, "Combo2", 480, false,
-                      QStringLiteral("选择一个合适的量程。被测量的阻抗模值必须在所选择量程的附近，否则测量误差会很大。校准时，必须使用列表中指定的标准电阻。"));
-    m_voltageCombo = selector(client, "Combo3", 840, false, QStringLiteral("选择合适的输出电压。注意电压太小的话容易受到干扰。"));
-    m_gainCombo = selector(client, "Combo4", 1200, true, QStringLiteral("选择合适的输入增益。"));
-    m_gainCombo->setEditText(QStringLiteral("Combo4"));
-    staticLabel(client, QStringLiteral("欧/格"), 6840, 165, 975);
-    staticLabel(client, QStringLiteral("附近量程"), 6840, 525, 735);
-    staticLabel(client, QStringLiteral("输出电压"), 6840, 885, 735, 375);
-    staticLabel(client, QStringLiteral("输入增益"), 6840, 1270, 735);
-
-    // Entries.
-    staticLabel(client, QStringLiteral("起始频率(Hz)"), 5760, 1560, 1215);
-    staticLabel(client, QStringLiteral("步进频率(Hz)"), 5760, 2160, 1215);
-    staticLabel(client, QStringLiteral("建立周期"), 5760, 2760, 1095);
-    m_startFrequencyEdit = textBox(client, "Text2", QStringLiteral("5000"), 5760, 1800, 1455, 270, QStringLiteral("设定起始频率。单位为Hz。"));
-    m_stepEdit = textBox(client, "Text3", QStringLiteral("100"), 5760, 2400, 1455, 270, QStringLiteral("设定每点频率增量。"));
-    m_cyclesEdit = textBox(client, "Text1", QStringLiteral("30"), 5760, 3000, 1455, 270, QStringLiteral("设定等待建立的周期数。范围为1-255。"));
-    m_repeatIntervalEdit = textBox(client, "Text8", QStringLiteral("100"), 1320, 5760, 495, 270, QStringLiteral("设定自动分析的时间间隔。单位为毫秒。"));
-    m_repeatIntervalEdit->setEnabled(false);
-    m_repeatCheck = new QCheckBox(QStringLiteral("自动分析(ms)"), client);
-    m_repeatCheck->setObjectName(QStringLiteral("Check1"));
-    m_repeatCheck->setToolTip(QStringLiteral("设置是否自动分析。"));
-    place(m_repeatCheck, 1920, 5680, 1455, 420);
-
-    // The cursor readouts.
-    m_cursorFrame = new ReadoutFrame(QStringLiteral("光标处"), client);
-    m_cursorFrame->setObjectName(QStringLiteral("Frame1"));
-    place(m_cursorFrame, 5760, 3360, 1815, 2655);
-    staticLabel(m_cursorFrame, QStringLiteral("频率(Hz)"), 120, 240, 1215);
-    staticLabel(m_cursorFrame, QStringLiteral("阻抗(Ω)"), 120, 840, 1215);
-    staticLabel(m_cursorFrame, QStringLiteral("相位(°)"), 120, 1440, 855);
-    m_reactanceCaption = staticLabel(m_cursorFrame, QStringLiteral("容性(pF)"), 120, 2040, 735);
-    m_reactanceCaption->setObjectName(QStringLiteral("Label28"));
-    m_reactanceCaption->setMinimumWidth(Twips(735));
-    m_reactanceCaption->adjustSize();
-    m_cursorReactanceEdit = textBox<ReadoutBox>(m_cursorFrame, "Text7", QString(16, QLatin1Char('-')), 120, 2280, 1455, 270,
-                    QStringLiteral("显示当前指针所指的阻抗的容性值或感性值。在测量纯电容或纯电感时，可直接读出电容或电感值（结果不是太准，用谐振法会比较准）。"));
-    m_cursorFrequencyEdit = textBox<ReadoutBox>(client, "Text4", QString(15, QLatin1Char('-')), 5880, 3840, 1455, 270, QStringLiteral("显示当前指针所指的频率值。单位为Hz。"));
-    m_cursorMagnitudeEdit = textBox<ReadoutBox>(client, "Text5", QString(15, QLatin1Char('-')), 5880, 4440, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的模值。单位为Ω。"));
-    m_cursorPhaseEdit = textBox<ReadoutBox>(client, "Text6", QString(15, QLatin1Char('-')), 5880, 5040, 1455, 270, QStringLiteral("显示当前指针所指的阻抗的相位值。单位为角度。"));
-    for (QLineEdit *t : {m_cursorFrequencyEdit, m_cursorMagnitudeEdit, m_cursorPhaseEdit})
-        t->setReadOnly(true);
-    m_complexImpedanceLabel = new ReadoutLabel(client);
-    m_complexImpedanceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(m_complexImpedanceLabel, 3600, 5880, 2055, 255);
-    m_complexImpedanceLabel->setObjectName(QStringLiteral("Label29"));
-    m_complexImpedanceLabel->setToolTip(QStringLiteral("显示当前指针所指的阻抗的复阻抗值。"));
-
-    // Buttons.
-    m_calibrateButton = button(client, "Calibration", QStringLiteral("开始校准"), 240, 1160,
-                         QStringLiteral("网络分析仪在使用之前必须进行校准。否则测量结果是不正确的。校准时在被测试端连接标准电阻，然后按下开始校准按钮进行校准。"));
-    m_calibrateButton->setDefault(true);
-    m_startButton = button(client, "Command1", QStringLiteral("开始分析"), 1440, 1160, QStringLiteral("开始对被测网络进行分析。"));
-    m_cancelButton = button(client, "Command2", QStringLiteral("取消分析"), 2640, 1160, QStringLiteral("取消本次分析。"));
-    m_cancelButton->setEnabled(false);
-    m_captureButton = button(client, "Command3", QStringLiteral("捕捉图片"), 3840, 1160,
-                      QStringLiteral("将波形显示区捕捉下来，波形图必须捕捉之后才能保存。"));
-    m_saveImageButton = button(client, "Command4", QStringLiteral("保存图片"), 5040, 1160, QStringLiteral("将捕捉的图片保存下来。"));
-    m_saveImageButton->setEnabled(false);
-    m_resonanceButton = button(client, "Command5", QStringLiteral("计算电感电容"), 6240, 1275,
-                      QStringLiteral("根据谐振法计算电感和电容值。绝对幅度不容易测量，但是谐振点却容易测量，这样结果比直接用幅度计算准确。"));
-
-    m_cursorSlider = new CursorSlider(Qt::Horizontal, client);
-    m_cursorSlider->setObjectName(QStringLiteral("Slider1"));
-    m_cursorSlider->setRange(0, 100);
-    m_cursorSlider->setSingleStep(1);
-    m_cursorSlider->setPageStep(5);
-    m_cursorSlider->setTracking(false);
-    m_cursorSlider->setToolTip(QStringLiteral("拖动此滚动条可移动指针，选择一个合适的点。注意在读右边光标处的值之前，要先移动该滑块。"));
-    place(m_cursorSlider, 450, 5280, 5415, 345);
-
-    m_status = new StatusBarPresenter(this, this);
-    setStatusBar(m_status->bar());
-
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    trimOverlaps(client, {m_startFrequencyLabel, m_endFrequencyLabel});
-}
-
-void MainWindow::buildMenus()
-{
-    auto action = [](QMenu *menu, const char *name, const QString &caption) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("File"));
-    m_openAction = action(file, "Open_File", QStringLiteral("打开(&O)"));
-    m_openAction->setEnabled(false);
-    FileActions::Window window;
-    window.range = m_rangeCombo;
-    window.voltage = m_voltageCombo;
-    window.gain = m_gainCombo;
-    window.cycles = m_cyclesEdit;
-    window.start = m_startFrequencyEdit;
-    window.step = m_stepEdit;
-    window.currentRequest = [this] { return currentRequest(); };
-    window.showStatus = [this](const QString &text) { m_status->show(StatusBarPresenter::Note::FileResult, text); };
-    window.showTestResults = [this] { showTestResults(); };
-    m_fileActions = new FileActions(file, window, m_state.calibration, m_services, this);
-    m_exportAction = m_fileActions->exportAction();
-    m_saveCalibrationAction = m_fileActions->saveCalibrationAction();
-    m_loadCalibrationAction = m_fileActions->loadCalibrationAction();
-    m_rememberCalibrationAction = m_fileActions->rememberCalibrationAction();
-    m_openSetupAction = m_fileActions->openSetupAction();
-    m_saveSetupAction = m_fileActions->saveSetupAction();
-    file->addSeparator();
-    m_exitAction = action(file, "Exit", QStringLiteral("退出(&X)"));
-
-    QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
-    settings->setObjectName(QStringLiteral("Settings"));
-    m_coloursAction = action(settings, "Settins_Color", QStringLiteral("颜色(&C)..."));
-    QMenu *port = settings->addMenu(QStringLiteral("串口(&S)"));
-    port->setObjectName(QStringLiteral("s_port"));
-    m_com1Action = action(port, "COM1", QStringLiteral("COM1"));
-    m_com2Action = action(port, "COM2", QStringLiteral("COM2"));
-    for (QAction *a : {m_com1Action, m_com2Action}) {
-        a->setCheckable(true);
-        a->setChecked(true);
-    }
-    port->addSeparator();
-    m_selectDeviceAction = action(port, "Select_Device", QStringLiteral("选择设备(&D)..."));
-
-    QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
-    tools->setObjectName(QStringLiteral("Tools"));
-    m_optionsAction = action(tools, "Options", QStringLiteral("选项(&O)..."));
-    m_connectionTestAction = action(tools, "con_test", QStringLiteral("连接测试(&C)"));
-    m_calibrationInfoAction = action(tools, "CalibrationInfo", QStringLiteral("校准信息(&I)..."));
-    buildTestResultsItem(tools);
-    buildAccuracyItems(settings, tools);
-    tools->addSeparator()->setObjectName(QStringLiteral("Part"));
-    m_maxPeakAction = action(tools, "MaxPeakSearch", QStringLiteral("搜索幅度最大值(&P)"));
-    m_minPeakAction = action(tools, "MinPeakSearch", QStringLiteral("搜索幅度最小值(&M)"));
-    buildAnalysisItems(tools);
-
-    QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    help->setObjectName(QStringLiteral("Help"));
-    m_aboutAction = action(help, "About", QStringLiteral("关于(&A)..."));
-    m_supportAction = action(help, "Technology_Support", QStringLiteral("技术支持..."));
-
-    connect(m_exitAction, &QAction::triggered, this, &MainWindow::exitProgram);
-    connect(m_coloursAction, &QAction::triggered, this, &MainWindow::showColours);
-    connect(m_com1Action, &QAction::triggered, this, &MainWindow::selectCom1);
-    connect(m_com2Action, &QAction::triggered, this, &MainWindow::selectCom2);
-    connect(m_selectDeviceAction, &QAction::triggered, this, &MainWindow::selectDevice);
-    connect(m_optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
-    connect(m_connectionTestAction, &QAction::triggered, this, &MainWindow::testConnection);
-    connect(m_calibrationInfoAction, &QAction::triggered, this, &MainWindow::showCalibrationInfo);
-    connect(m_maxPeakAction, &QAction::triggered, this, &MainWindow::searchMaxPeak);
-    connect(m_minPeakAction, &QAction::triggered, this, &MainWindow::searchMinPeak);
-    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
-    connect(m_supportAction, &QAction::triggered, this, &MainWindow::showSupport);
+    connect(m_form.exitAction, &QAction::triggered, this, &MainWindow::exitProgram);
+    connect(m_form.coloursAction, &QAction::triggered, this, &MainWindow::showColours);
+    connect(m_form.com1Action, &QAction::triggered, this, &MainWindow::selectCom1);
+    connect(m_form.com2Action, &QAction::triggered, this, &MainWindow::selectCom2);
+    connect(m_form.selectDeviceAction, &QAction::triggered, this, &MainWindow::selectDevice);
+    connect(m_form.optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
+    connect(m_form.connectionTestAction, &QAction::triggered, this, &MainWindow::testConnection);
+    connect(m_form.calibrationInfoAction, &QAction::triggered, this, &MainWindow::showCalibrationInfo);
+    connect(m_form.testResultsAction, &QAction::triggered, this, &MainWindow::showTestResults);
+    connect(m_form.maxPeakAction, &QAction::triggered, this, &MainWindow::searchMaxPeak);
+    connect(m_form.minPeakAction, &QAction::triggered, this, &MainWindow::searchMinPeak);
+    connect(m_form.aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_form.supportAction, &QAction::triggered, this, &MainWindow::showSupport);
 }
 
 void MainWindow::load()
@@ -416,22 +153,22 @@ void MainWindow::load()
     m_clockTimer->setInterval(1000);
     m_clockTimer->start();
 
-    m_plotView->move(Twips(600), Twips(50));
-    m_plotView->setTwipsSize(5100, 5200);
+    m_form.plotView->move(Twips(600), Twips(50));
+    m_form.plotView->setTwipsSize(5100, 5200);
     placeOnScreen();
 
     LoadSettings(*m_services.settings, m_state.preferences);
 
-    m_cursorSlider->setEnabled(false);
-    m_maxPeakAction->setEnabled(false);
-    m_minPeakAction->setEnabled(false);
-    m_startButton->setEnabled(false);
+    m_form.cursorSlider->setEnabled(false);
+    m_form.maxPeakAction->setEnabled(false);
+    m_form.minPeakAction->setEnabled(false);
+    m_form.startButton->setEnabled(false);
     m_portMenu->showDiscovered(m_instrument.linkState().DiscoveredPort);
 
     // Filling selects nothing; the selections below run onScaleChanged and onRangeChanged.
     const std::pair<QComboBox *, QStringList> lists[] = {
-        {m_scaleCombo, ScaleItems()}, {m_rangeCombo, RangeItems()},
-        {m_voltageCombo, VoltageItems()}, {m_gainCombo, GainItems()}};
+        {m_form.scaleCombo, ScaleItems()}, {m_form.rangeCombo, RangeItems()},
+        {m_form.voltageCombo, VoltageItems()}, {m_form.gainCombo, GainItems()}};
     for (const auto &[combo, items] : lists) {
         const QSignalBlocker block(combo);
         const QString text = combo->isEditable() ? combo->currentText() : QString();
@@ -440,10 +177,10 @@ void MainWindow::load()
         if (combo->isEditable())
             combo->setEditText(text);
     }
-    m_scaleCombo->setCurrentIndex(m_scaleCombo->findText(QStringLiteral("1K")));
-    m_rangeCombo->setCurrentIndex(m_rangeCombo->findText(QStringLiteral("10KΩ")));
-    m_voltageCombo->setCurrentIndex(m_voltageCombo->findText(QStringLiteral("2Vp-p")));
-    m_gainCombo->setEditText(QStringLiteral("X5"));
+    m_form.scaleCombo->setCurrentIndex(m_form.scaleCombo->findText(QStringLiteral("1K")));
+    m_form.rangeCombo->setCurrentIndex(m_form.rangeCombo->findText(QStringLiteral("10KΩ")));
+    m_form.voltageCombo->setCurrentIndex(m_form.voltageCombo->findText(QStringLiteral("2Vp-p")));
+    m_form.gainCombo->setEditText(QStringLiteral("X5"));
 
     if (m_state.preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
@@ -506,7 +243,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    m_plotView->DrawGrid();
+    m_form.plotView->DrawGrid();
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -516,7 +253,7 @@ void MainWindow::showEvent(QShowEvent *event)
     // afresh: draw the grid again, as after a resize.
     if (windowHandle() && !m_screenWatch) {
         m_screenWatch = true;
-        connect(windowHandle(), &QWindow::screenChanged, this, [this] { m_plotView->DrawGrid(); });
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { m_form.plotView->DrawGrid(); });
     }
 }
 
@@ -524,13 +261,13 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     // Enter presses the default button (calibrate), Esc the cancel button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        if (m_calibrateButton->isEnabled())
-            m_calibrateButton->click();
+        if (m_form.calibrateButton->isEnabled())
+            m_form.calibrateButton->click();
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (m_cancelButton->isEnabled())
-            m_cancelButton->click();
+        if (m_form.cancelButton->isEnabled())
+            m_form.cancelButton->click();
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -551,24 +288,24 @@ void MainWindow::UpdateCursorReadout()
     const engine::SweepTrace &trace = m_state.trace;
     // The thumb's point: while it is dragged (the slider tracks no value
     // then) the thumb is ahead of the value.
-    const int n = m_cursorSlider->sliderPosition();
+    const int n = m_form.cursorSlider->sliderPosition();
     // The grid, the trace and the cursor; on an unchanged trace only the
     // cursor's columns are drawn again, on this path that runs for every
     // slider step.
-    m_plotView->DrawTraceWithCursor(n);
+    m_form.plotView->DrawTraceWithCursor(n);
     const analysis::CursorReadoutTexts t =
-        analysis::ComputeCursorReadout(trace.magnitude(n), trace.phase(n), m_startFrequencyEdit->text(), m_stepEdit->text(), n);
+        analysis::ComputeCursorReadout(trace.magnitude(n), trace.phase(n), m_form.startFrequencyEdit->text(), m_form.stepEdit->text(), n);
     // A box repaints on every setText, even of the same text.
     const auto setText = [](auto *box, const QString &text) {
         if (box->text() != text)
             box->setText(text);
     };
-    setText(m_cursorFrequencyEdit, t.frequency);
-    setText(m_cursorMagnitudeEdit, t.magnitude);
-    setText(m_cursorPhaseEdit, t.phase);
-    setText(m_complexImpedanceLabel, t.complexImpedance);
-    setText(m_reactanceCaption, t.reactiveCaption);
-    setText(m_cursorReactanceEdit, t.reactiveValue);
+    setText(m_form.cursorFrequencyEdit, t.frequency);
+    setText(m_form.cursorMagnitudeEdit, t.magnitude);
+    setText(m_form.cursorPhaseEdit, t.phase);
+    setText(m_form.complexImpedanceLabel, t.complexImpedance);
+    setText(m_form.reactanceCaption, t.reactiveCaption);
+    setText(m_form.cursorReactanceEdit, t.reactiveValue);
     emit cursorReadoutUpdated(n);
 }
 
@@ -592,20 +329,20 @@ void MainWindow::onCursorScrolled(int)
 
 void MainWindow::searchMaxPeak()
 {
-    m_cursorSlider->setValue(analysis::MaxPeakSearch(m_state.trace));
+    m_form.cursorSlider->setValue(analysis::MaxPeakSearch(m_state.trace));
     UpdateCursorReadout();
 }
 
 void MainWindow::searchMinPeak()
 {
-    m_cursorSlider->setValue(analysis::MinPeakSearch(m_state.trace));
+    m_form.cursorSlider->setValue(analysis::MinPeakSearch(m_state.trace));
     UpdateCursorReadout();
 }
 
 void MainWindow::capturePlot()
 {
-    m_capturedImage = m_plotView->image();
-    m_saveImageButton->setEnabled(true);
+    m_capturedImage = m_form.plotView->image();
+    m_form.saveImageButton->setEnabled(true);
 }
 
 QString MainWindow::SnapshotFolder()
@@ -640,12 +377,12 @@ void MainWindow::saveImage()
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
     }
-    m_saveImageButton->setEnabled(false);
+    m_form.saveImageButton->setEnabled(false);
 }
 
 void MainWindow::calculateResonance()
 {
-    RunResonanceCalculator(*m_services.boxes, m_cursorFrequencyEdit->text());
+    RunResonanceCalculator(*m_services.boxes, m_form.cursorFrequencyEdit->text());
 }
 
 void MainWindow::selectCom1() { m_instrument.selectPort(1); }
@@ -681,7 +418,7 @@ void MainWindow::showOptions()
 void MainWindow::showColours()
 {
     showSecondary(m_colourDialog, [this] { return MakeColourDialog(*this, m_state.preferences, m_services); });
-    m_plotView->DrawGrid();
+    m_form.plotView->DrawGrid();
 }
 
 void MainWindow::showAbout()
@@ -771,41 +508,41 @@ void MainWindow::applyControlState(ControlState state)
                     a->setEnabled(v != 0);
             }
         };
-        set(row.selectors, {m_scaleCombo, m_rangeCombo, m_voltageCombo, m_gainCombo});
-        set(row.start, {m_startButton});
-        set(row.cancel, {m_cancelButton});
-        set(row.slider, {m_cursorSlider});
-        set(row.ports, {m_com1Action, m_com2Action, m_selectDeviceAction, m_connectionTestAction});
-        set(row.peakSearch, {m_maxPeakAction, m_minPeakAction});
-        set(row.calibrate, {m_calibrateButton});
-        set(row.exportData, {m_exportAction});
-        set(row.reference, {m_setReferenceAction});
+        set(row.selectors, {m_form.scaleCombo, m_form.rangeCombo, m_form.voltageCombo, m_form.gainCombo});
+        set(row.start, {m_form.startButton});
+        set(row.cancel, {m_form.cancelButton});
+        set(row.slider, {m_form.cursorSlider});
+        set(row.ports, {m_form.com1Action, m_form.com2Action, m_form.selectDeviceAction, m_form.connectionTestAction});
+        set(row.peakSearch, {m_form.maxPeakAction, m_form.minPeakAction});
+        set(row.calibrate, {m_form.calibrateButton});
+        set(row.exportData, {m_fileActions->exportAction()});
+        set(row.reference, {m_form.setReferenceAction});
         if (row.calibrationFiles >= 0)
             m_fileActions->setCalibrationFilesAllowed(row.calibrationFiles != 0);
         if (row.calibrateCaption)
-            m_calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
+            m_form.calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
         return;
     }
 }
 
 engine::SweepRequest MainWindow::currentRequest()
 {
-    if (const auto r = RangeOfItem(m_rangeCombo->currentText()))
+    if (const auto r = RangeOfItem(m_form.rangeCombo->currentText()))
         m_range = *r;
-    if (const auto g = GainOfItem(m_gainCombo->currentText()))
+    if (const auto g = GainOfItem(m_form.gainCombo->currentText()))
         m_gain = *g;
-    if (const auto v = VoltageOfItem(m_voltageCombo->currentText()))
+    if (const auto v = VoltageOfItem(m_form.voltageCombo->currentText()))
         m_voltage = *v;
-    if (const auto scale = ScaleOfItem(m_scaleCombo->currentText()))
+    if (const auto scale = ScaleOfItem(m_form.scaleCombo->currentText()))
         m_scale = *scale;
     engine::SweepRequest request;
     request.range = m_range;
     request.voltage = m_voltage;
     request.gain = m_gain;
     request.ohmsPerDivision = m_scale;
-    request.startHz = numeric::NumericValue(m_startFrequencyEdit->text());
-    request.stepHz = numeric::NumericValue(m_stepEdit->text());
-    request.cycles = numeric::NumericValue(m_cyclesEdit->text());
+    request.startHz = numeric::NumericValue(m_form.startFrequencyEdit->text());
+    request.stepHz = numeric::NumericValue(m_form.stepEdit->text());
+    request.cycles = numeric::NumericValue(m_form.cyclesEdit->text());
     return request;
 }
 
@@ -813,7 +550,7 @@ void MainWindow::StartSweep()
 {
     m_repeatTimer->stop();
     const engine::SweepRequest request = currentRequest();
-    m_plotView->setOhmsPerDivision(m_scale);
+    m_form.plotView->setOhmsPerDivision(m_scale);
     if (!m_calibrating && !m_state.calibration.isCalibrated(request.slot())) {
         if (platform::ShowMessage(*m_services.boxes, UncalibratedText(), UncalibratedTitle(),
                                   platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
@@ -828,7 +565,7 @@ void MainWindow::StartSweep()
 
 void MainWindow::StartCalibration()
 {
-    if (platform::ShowMessage(*m_services.boxes, CalibrationText(m_rangeCombo->currentText()), CalibrationTitle(),
+    if (platform::ShowMessage(*m_services.boxes, CalibrationText(m_form.rangeCombo->currentText()), CalibrationTitle(),
                               platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
         != platform::BoxButton::Ok)
         return;
@@ -841,8 +578,8 @@ void MainWindow::CancelSweep() { m_sweep->cancel(); }
 
 void MainWindow::returnToIdle()
 {
-    m_plotView->Clear();
-    m_plotView->DrawGrid();
+    m_form.plotView->Clear();
+    m_form.plotView->DrawGrid();
     applyControlState(ControlState::AfterCancel);
     m_calibrating = false;
     m_repeatTimer->stop();
@@ -855,8 +592,8 @@ void MainWindow::onPhase(engine::SweepPhase phase)
     case engine::SweepPhase::Idle:
         return;
     case engine::SweepPhase::Requested:
-        m_plotView->Clear();
-        m_plotView->DrawGrid();
+        m_form.plotView->Clear();
+        m_form.plotView->DrawGrid();
         applyControlState(ControlState::Requested);
         return;
     case engine::SweepPhase::Running:
@@ -882,7 +619,7 @@ void MainWindow::onPhase(engine::SweepPhase phase)
     applyControlState(ControlState::AfterMeasurement);
     if (m_autoAnalysis) {
         try {
-            const int interval = numeric::ToInt32(numeric::NumericValue(m_repeatIntervalEdit->text()) + 2.0);
+            const int interval = numeric::ToInt32(numeric::NumericValue(m_form.repeatIntervalEdit->text()) + 2.0);
             m_repeatTimer->setInterval(std::max(0, interval));
             m_repeatTimer->start();
         } catch (const numeric::OverflowError &) {
@@ -902,10 +639,10 @@ void MainWindow::onTemperature(double celsius) { m_status->showTemperature(celsi
 void MainWindow::setRepeat(bool ticked)
 {
     if (ticked) {
-        m_repeatIntervalEdit->setEnabled(true);
+        m_form.repeatIntervalEdit->setEnabled(true);
         m_autoAnalysis = true;
-        const double value = numeric::NumericValue(m_repeatIntervalEdit->text());
-        m_repeatIntervalEdit->setText(numeric::PlainNumberText(value));
+        const double value = numeric::NumericValue(m_form.repeatIntervalEdit->text());
+        m_form.repeatIntervalEdit->setText(numeric::PlainNumberText(value));
         try {
             m_repeatTimer->setInterval(std::max(0, numeric::ToInt32(value + 100.0)));
             m_repeatTimer->start();
@@ -914,7 +651,7 @@ void MainWindow::setRepeat(bool ticked)
             platform::ShowMessage(*m_services.boxes, QStringLiteral("数值太大。"), platform::ApplicationTitle());
         }
     } else {
-        m_repeatIntervalEdit->setEnabled(false);
+        m_form.repeatIntervalEdit->setEnabled(false);
         m_autoAnalysis = false;
         m_repeatTimer->stop();
     }
@@ -922,26 +659,26 @@ void MainWindow::setRepeat(bool ticked)
 
 void MainWindow::onRangeChanged()
 {
-    const QString range = m_rangeCombo->currentText();
+    const QString range = m_form.rangeCombo->currentText();
     if (const auto r = RangeOfItem(range))
         m_range = *r;
     const QString scale = ScaleItemForRange(range);
     if (!scale.isEmpty())
-        m_scaleCombo->setCurrentIndex(m_scaleCombo->findText(scale));
+        m_form.scaleCombo->setCurrentIndex(m_form.scaleCombo->findText(scale));
 }
 
 void MainWindow::onScaleChanged()
 {
-    if (const auto scale = ScaleOfItem(m_scaleCombo->currentText()))
+    if (const auto scale = ScaleOfItem(m_form.scaleCombo->currentText()))
         m_scale = *scale;
-    m_plotView->setOhmsPerDivision(m_scale);
+    m_form.plotView->setOhmsPerDivision(m_scale);
     if (m_sweep->traceComplete())
         UpdateCursorReadout();
 }
 
-int MainWindow::rangeIndex() const { return m_rangeCombo->currentIndex(); }
+int MainWindow::rangeIndex() const { return m_form.rangeCombo->currentIndex(); }
 
-void MainWindow::drawPlotGrid() { m_plotView->DrawGrid(); }
+void MainWindow::drawPlotGrid() { m_form.plotView->DrawGrid(); }
 
 void MainWindow::onRepeatTick() { StartSweep(); }
 

@@ -4,6 +4,7 @@
 
 #include "engine/sweepsession.h"
 #include "platform/services.h"
+#include "ui/mainwindowform.h"
 #include "ui/programstate.h"
 #include "ui/statusbarpresenter.h"
 #include "platform/twips.h"
@@ -17,15 +18,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QSlider;
 
 namespace na::platform {
 class SerialControl;
@@ -244,84 +236,28 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // The window's controls, menu items and timers.
-    QComboBox *m_scaleCombo = nullptr;
-    QComboBox *m_rangeCombo = nullptr;
-    QComboBox *m_voltageCombo = nullptr;
-    QComboBox *m_gainCombo = nullptr;
-    QLineEdit *m_cyclesEdit = nullptr;
-    QLineEdit *m_startFrequencyEdit = nullptr;
-    QLineEdit *m_stepEdit = nullptr;
-    QLineEdit *m_cursorFrequencyEdit = nullptr;
-    QLineEdit *m_cursorMagnitudeEdit = nullptr;
-    QLineEdit *m_cursorPhaseEdit = nullptr;
-    QLineEdit *m_cursorReactanceEdit = nullptr;
-    QLineEdit *m_repeatIntervalEdit = nullptr;
-    QCheckBox *m_repeatCheck = nullptr;
-    QLabel *m_startFrequencyLabel = nullptr;
-    QLabel *m_endFrequencyLabel = nullptr;
-    QLabel *m_reactanceCaption = nullptr;
-    QLabel *m_complexImpedanceLabel = nullptr;
-    QGroupBox *m_cursorFrame = nullptr;
-    QPushButton *m_calibrateButton = nullptr;
-    QPushButton *m_startButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
-    QPushButton *m_captureButton = nullptr;
-    QPushButton *m_saveImageButton = nullptr;
-    QPushButton *m_resonanceButton = nullptr;
-    QSlider *m_cursorSlider = nullptr;
-    plot::PlotView *m_plotView = nullptr;
+    // The controls and menus in their places.
+    MainWindowForm m_form;
     StatusBarPresenter *m_status = nullptr;
-    QAction *m_openAction = nullptr;
-    QAction *m_exportAction = nullptr;
-    QAction *m_saveCalibrationAction = nullptr;
-    QAction *m_loadCalibrationAction = nullptr;
-    QAction *m_rememberCalibrationAction = nullptr;
-    QAction *m_exitAction = nullptr;
-    QAction *m_coloursAction = nullptr;
-    QAction *m_com1Action = nullptr;
-    QAction *m_com2Action = nullptr;
-    QAction *m_selectDeviceAction = nullptr;
-    QAction *m_optionsAction = nullptr;
-    QAction *m_connectionTestAction = nullptr;
-    QAction *m_calibrationInfoAction = nullptr;
-    QAction *m_maxPeakAction = nullptr;
-    QAction *m_minPeakAction = nullptr;
-    QAction *m_circuitAnalysisAction = nullptr;
-    QAction *m_setReferenceAction = nullptr;
-    QAction *m_clearReferenceAction = nullptr;
-    QAction *m_aboutAction = nullptr;
-    QAction *m_supportAction = nullptr;
-    QAction *m_openSetupAction = nullptr;
-    QAction *m_saveSetupAction = nullptr;
-    QAction *m_testResultsAction = nullptr;
-    QAction *m_standardsAction = nullptr;
-    QMenu *m_averagesMenu = nullptr;
-    QList<QAction *> m_averagesActions;  // "1", "2", ... "64", checkable, one checked
-    QAction *m_openCompensationAction = nullptr;
-    QAction *m_useCompensationAction = nullptr;
-    QAction *m_clearCompensationAction = nullptr;
     QTimer *m_clockTimer = new QTimer(this);
     QTimer *m_repeatTimer = new QTimer(this);  // automatic analysis: the next sweep
     QTimer *m_cancelEnableTimer = new QTimer(this);  // the cancel button opens a second after a request
     // The plot as the capture button took it.
     QImage m_capturedImage;
-    void buildControls();
-    void buildMenus();
+    // The menu items' own handlers (the file items are FileActions').
+    void connectMenus();
     // The tools menu's analysis items after the peak searches.
-    void buildAnalysisItems(QMenu *tools);
+    void connectAnalysisItems();
     // The plot again after its reference or overlay changed: the whole
     // picture when the plot shows a complete sweep, the grid after a cancel;
     // a running sweep redraws at its end.
     void redrawPlot();
-    // 测试结果 in the tools menu; its wiring to the sweep once it exists.
-    void buildTestResultsItem(QMenu *tools);
+    // 测试结果's wiring to the sweep once it exists.
     void wireProductionTest();
 
-    // 标准电阻 and 平均次数 at the end of 设置, the three compensation items
-    // at the end of 工具's first group (before the searches); their wiring to
-    // the sweep; the stored choices at load.
-    void buildAccuracyItems(QMenu *settings, QMenu *tools);
+    // 标准电阻, 平均次数 and the three compensation items: their handlers,
+    // their wiring to the sweep, the stored choices at load.
+    void connectAccuracyItems();
     void wireAccuracyItems();
     void loadAccuracyChoices();
     // The items that wait for the end of a sweep or need an open.

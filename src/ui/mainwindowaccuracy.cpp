@@ -16,7 +16,6 @@
 #include "ui/standardsdialog.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,40 +40,19 @@ QString MainWindow::OpenStoredText(int leftOut)
 }
 QString MainWindow::OpenClearedText() { return QStringLiteral("开路补偿已清除"); }
 
-void MainWindow::buildAccuracyItems(QMenu *settings, QMenu *tools)
+void MainWindow::connectAccuracyItems()
 {
-    settings->addSeparator();
-    m_standardsAction = settings->addAction(QStringLiteral("标准电阻(&R)..."));
-    m_standardsAction->setObjectName(QStringLiteral("Standards"));
-    m_averagesMenu = settings->addMenu(QStringLiteral("平均次数(&A)"));
-    m_averagesMenu->setObjectName(QStringLiteral("Averages"));
-    auto *group = new QActionGroup(m_averagesMenu);
-    group->setExclusive(true);
-    for (int sweeps : engine::kAverageChoices) {
-        QAction *a = m_averagesMenu->addAction(QString::number(sweeps));
-        a->setObjectName(QStringLiteral("Averages_%1").arg(sweeps));
-        a->setCheckable(true);
-        a->setChecked(sweeps == 1);
-        group->addAction(a);
-        m_averagesActions.append(a);
-        connect(a, &QAction::triggered, this, [this, sweeps] { setAverages(sweeps); });
+    // The items stand in the order of the choices.
+    for (std::size_t i = 0; i < engine::kAverageChoices.size(); ++i) {
+        const int sweeps = engine::kAverageChoices[i];
+        connect(m_form.averagesActions.at(qsizetype(i)), &QAction::triggered, this, [this, sweeps] { setAverages(sweeps); });
     }
-
-    tools->addSeparator();
-    m_openCompensationAction = tools->addAction(QStringLiteral("开路补偿(&O)..."));
-    m_openCompensationAction->setObjectName(QStringLiteral("Open_Compensation"));
-    m_useCompensationAction = tools->addAction(QStringLiteral("使用开路补偿"));
-    m_useCompensationAction->setObjectName(QStringLiteral("Use_Compensation"));
-    m_useCompensationAction->setCheckable(true);
-    m_clearCompensationAction = tools->addAction(QStringLiteral("清除开路补偿"));
-    m_clearCompensationAction->setObjectName(QStringLiteral("Clear_Compensation"));
-
-    connect(m_standardsAction, &QAction::triggered, this, &MainWindow::showStandards);
-    connect(m_openCompensationAction, &QAction::triggered, this, &MainWindow::StartOpenCompensation);
-    connect(m_useCompensationAction, &QAction::triggered, this, &MainWindow::setUseCompensation);
-    connect(m_clearCompensationAction, &QAction::triggered, this, &MainWindow::clearCompensation);
-    connect(settings, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
-    connect(tools, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
+    connect(m_form.standardsAction, &QAction::triggered, this, &MainWindow::showStandards);
+    connect(m_form.openCompensationAction, &QAction::triggered, this, &MainWindow::StartOpenCompensation);
+    connect(m_form.useCompensationAction, &QAction::triggered, this, &MainWindow::setUseCompensation);
+    connect(m_form.clearCompensationAction, &QAction::triggered, this, &MainWindow::clearCompensation);
+    connect(m_form.settings, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
+    connect(m_form.tools, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
 }
 
 void MainWindow::wireAccuracyItems()
@@ -94,7 +72,7 @@ void MainWindow::wireAccuracyItems()
         updateAccuracyItems();
     });
     // A change of start or step clears the opens with the calibration.
-    for (QLineEdit *entry : {m_startFrequencyEdit, m_stepEdit})
+    for (QLineEdit *entry : {m_form.startFrequencyEdit, m_form.stepEdit})
         connect(entry, &QLineEdit::textChanged, this, &MainWindow::updateAccuracyItems);
     updateAccuracyItems();
 }
@@ -107,7 +85,7 @@ void MainWindow::loadAccuracyChoices()
         m_state.calibration.setStandardResistance(range, standards[std::size_t(range)]);
     const int sweeps = engine::LoadAverages(*m_services.settings, SettingsApplication());
     m_sweep->setAverages(sweeps);
-    for (QAction *a : std::as_const(m_averagesActions))
+    for (QAction *a : std::as_const(m_form.averagesActions))
         a->setChecked(a->text().toInt() == sweeps);
     updateAccuracyItems();
 }
@@ -117,11 +95,11 @@ void MainWindow::updateAccuracyItems()
     const bool idle = !m_sweep->isRunning();
     const bool anyOpen = m_state.calibration.hasAnyOpen();
     // A standard or an open changed during a sweep would apply to part of it.
-    m_standardsAction->setEnabled(idle);
-    m_openCompensationAction->setEnabled(idle);
-    m_useCompensationAction->setEnabled(idle && anyOpen);
-    m_useCompensationAction->setChecked(anyOpen && m_state.calibration.compensationEnabled());
-    m_clearCompensationAction->setEnabled(idle && anyOpen);
+    m_form.standardsAction->setEnabled(idle);
+    m_form.openCompensationAction->setEnabled(idle);
+    m_form.useCompensationAction->setEnabled(idle && anyOpen);
+    m_form.useCompensationAction->setChecked(anyOpen && m_state.calibration.compensationEnabled());
+    m_form.clearCompensationAction->setEnabled(idle && anyOpen);
 }
 
 void MainWindow::showStandards()
@@ -133,7 +111,7 @@ void MainWindow::showStandards()
 void MainWindow::setAverages(int sweeps)
 {
     m_sweep->setAverages(sweeps);
-    for (QAction *a : std::as_const(m_averagesActions))
+    for (QAction *a : std::as_const(m_form.averagesActions))
         a->setChecked(a->text().toInt() == m_sweep->averages());
     engine::SaveAverages(*m_services.settings, SettingsApplication(), m_sweep->averages());
 }
@@ -155,7 +133,7 @@ void MainWindow::StartOpenCompensation()
         != platform::BoxButton::Ok)
         return;
     m_repeatTimer->stop();
-    m_plotView->setOhmsPerDivision(m_scale);
+    m_form.plotView->setOhmsPerDivision(m_scale);
     m_sweep->start(request, engine::SweepKind::Open, m_instrument.portInUse());
 }
 
@@ -179,8 +157,8 @@ void MainWindow::onAveragingSweep(int sweep, int total)
     m_status->show(StatusBarPresenter::Note::Averaging, AveragingText(sweep, total));
     // The trace now holds the mean of the sweeps before this one.
     if (sweep > 1) {
-        m_plotView->DrawGrid();
-        m_plotView->RedrawTrace();
+        m_form.plotView->DrawGrid();
+        m_form.plotView->RedrawTrace();
     }
 }
 

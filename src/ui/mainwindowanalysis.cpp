@@ -16,20 +16,11 @@
 
 namespace na::ui {
 
-void MainWindow::buildAnalysisItems(QMenu *tools)
+void MainWindow::connectAnalysisItems()
 {
-    tools->addSeparator();
-    m_circuitAnalysisAction = tools->addAction(QStringLiteral("电路分析(&A)..."));
-    m_circuitAnalysisAction->setObjectName(QStringLiteral("CircuitAnalysis"));
-    m_setReferenceAction = tools->addAction(QStringLiteral("设为参考曲线(&R)"));
-    m_setReferenceAction->setObjectName(QStringLiteral("SetReference"));
-    m_setReferenceAction->setEnabled(false);
-    m_clearReferenceAction = tools->addAction(QStringLiteral("清除参考曲线"));
-    m_clearReferenceAction->setObjectName(QStringLiteral("ClearReference"));
-    m_clearReferenceAction->setEnabled(false);
-    connect(m_circuitAnalysisAction, &QAction::triggered, this, &MainWindow::showCircuitAnalysis);
-    connect(m_setReferenceAction, &QAction::triggered, this, &MainWindow::setReferenceCurve);
-    connect(m_clearReferenceAction, &QAction::triggered, this, &MainWindow::clearReferenceCurve);
+    connect(m_form.circuitAnalysisAction, &QAction::triggered, this, &MainWindow::showCircuitAnalysis);
+    connect(m_form.setReferenceAction, &QAction::triggered, this, &MainWindow::setReferenceCurve);
+    connect(m_form.clearReferenceAction, &QAction::triggered, this, &MainWindow::clearReferenceCurve);
 }
 
 CircuitWindow *MainWindow::circuitWindow() const { return qobject_cast<CircuitWindow *>(m_circuitWindow.data()); }
@@ -42,7 +33,7 @@ void MainWindow::redrawPlot()
         UpdateCursorReadout();
         return;
     }
-    m_plotView->DrawGrid();
+    m_form.plotView->DrawGrid();
 }
 
 void MainWindow::showCircuitAnalysis()
@@ -52,7 +43,7 @@ void MainWindow::showCircuitAnalysis()
         auto *w = new CircuitWindow;
         w->setSweep(m_sweep->lastMeasurement());
         w->setReference(m_reference);
-        w->setCursor(m_cursorSlider->value());
+        w->setCursor(m_form.cursorSlider->value());
         connect(this, &MainWindow::cursorReadoutUpdated, w, &CircuitWindow::setCursor);
         // The session has stored the sweep before it says Finished.
         connect(m_sweep, &engine::SweepSession::phaseChanged, w, [this, w](engine::SweepPhase phase) {
@@ -60,7 +51,7 @@ void MainWindow::showCircuitAnalysis()
                 w->setSweep(m_sweep->lastMeasurement());
         });
         connect(w, &CircuitWindow::overlayChanged, this, [this, w] {
-            m_plotView->setOverlayCurve(w->overlayCurve());
+            m_form.plotView->setOverlayCurve(w->overlayCurve());
             redrawPlot();
         });
         return w;
@@ -85,8 +76,8 @@ void MainWindow::setReferenceCurve()
     if (!last)
         return;
     m_reference = *last;
-    m_plotView->setReferenceCurve(plot::CurveOfSweep(*m_reference));
-    m_clearReferenceAction->setEnabled(true);
+    m_form.plotView->setReferenceCurve(plot::CurveOfSweep(*m_reference));
+    m_form.clearReferenceAction->setEnabled(true);
     if (CircuitWindow *w = circuitWindow())
         w->setReference(m_reference);
     redrawPlot();
@@ -95,8 +86,8 @@ void MainWindow::setReferenceCurve()
 void MainWindow::clearReferenceCurve()
 {
     m_reference.reset();
-    m_plotView->setReferenceCurve(std::nullopt);
-    m_clearReferenceAction->setEnabled(false);
+    m_form.plotView->setReferenceCurve(std::nullopt);
+    m_form.clearReferenceAction->setEnabled(false);
     if (CircuitWindow *w = circuitWindow())
         w->setReference(std::nullopt);
     redrawPlot();

@@ -16,13 +16,6 @@ namespace na::ui {
 QString MainWindow::PassNoteText() { return QStringLiteral("合格"); }
 QString MainWindow::FailNoteText() { return QStringLiteral("不合格"); }
 
-void MainWindow::buildTestResultsItem(QMenu *tools)
-{
-    m_testResultsAction = tools->addAction(QStringLiteral("测试结果(&T)..."));
-    m_testResultsAction->setObjectName(QStringLiteral("Test_Results"));
-    connect(m_testResultsAction, &QAction::triggered, this, &MainWindow::showTestResults);
-}
-
 void MainWindow::wireProductionTest()
 {
     m_productionTest = new ProductionTest(this);
