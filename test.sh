@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test headless.
+# Installs what is missing, builds and runs every test headless, then once
+# more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh clang libclang-rt-14-dev
 BUILD=${BUILD_DIR:-build/test}
 # No layer includes one above it.
 tools/check-layers.sh
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNA_BUILD_TESTS=ON -DNA_WERROR=ON >/dev/null
+# Warnings are errors, and the C++ library checks its preconditions (an
+# empty optional dereferenced, an index out of range abort the test).
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNA_BUILD_TESTS=ON -DNA_WERROR=ON \
+  -DNA_LIBCXX_ASSERTIONS=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 # The shipped programs contain no test double.
 for program in src/app/network-analyser sim/network-analyser-sim; do
@@ -35,10 +39,33 @@ config_listing() {
     echo "(no folder)"
   fi
 }
-rm -rf "$BUILD/test-config"
+run_tests() {  # BUILD [ctest arguments...]
+  local build=$1
+  shift
+  rm -rf "$build/test-config"
+  (cd "$build" && ctest --output-on-failure -j"$(nproc)" "$@")
+}
 CONFIG_BEFORE=$(config_listing)
 status=0
-(cd "$BUILD" && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
+run_tests "$BUILD" "$@" || status=$?
+
+# The same tests once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (gcc, folder build/asan, no benchmarks): a read
+# past an end, a use after free, undefined behaviour or memory still allocated
+# and unreachable at exit (leak checking is on: Qt's and fontconfig's caches
+# stay reachable and report nothing) fails the test. The whole suite runs: it
+# costs less than the build itself, even on two processors. Warnings are the
+# first build's business (gcc warns differently with the sanitizers).
+# SANITIZE=0 ./test.sh leaves this run out.
+if [ "${SANITIZE:-1}" != 0 ]; then
+  ASAN_BUILD=${ASAN_BUILD_DIR:-build/asan}
+  cmake -S . -B "$ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNA_BUILD_TESTS=ON -DNA_BUILD_BENCH=OFF \
+    -DNA_LIBCXX_ASSERTIONS=ON -DNA_SANITIZE=address,undefined >/dev/null
+  cmake --build "$ASAN_BUILD" -j"$(nproc)"
+  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1 \
+  UBSAN_OPTIONS=print_stacktrace=1 \
+    run_tests "$ASAN_BUILD" "$@" || status=$?
+fi
 CONFIG_AFTER=$(config_listing)
 if [ "$CONFIG_BEFORE" != "$CONFIG_AFTER" ]; then
   echo "test.sh: the tests changed the user's configuration folder $USER_CONFIG:" >&2

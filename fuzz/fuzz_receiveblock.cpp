@@ -5,7 +5,8 @@
 //  - through the data port: a FakeSerialControl gets the bytes in chunks and
 //    SweepSession::ReceiveBlock decodes its 20-byte blocks;
 //  - straight into DeviceFrameDecoder::ProcessDeviceByte, on records of its
-//    own, with a host that does what the session does at a sweep's end, up
+//    own, with a host that does what the session does with each raw point
+//    (calibrates it, or records it into the slot) and at a sweep's end, up
 //    to the sweep's end or its first failing byte (then the decoder resets);
 //  - straight into DeviceFrameDecoder::ProcessDeviceBytes in blocks of the
 //    chunk size, over the same bytes, on records of its own, with the same
@@ -41,6 +42,7 @@
 //   byte 2            seed of the spread calibration values
 
 #include "control/instrument.h"
+#include "control/sweepmodel.h"
 #include "engine/calibration.h"
 #include "engine/deviceframedecoder.h"
 #include "engine/sweepsession.h"
@@ -52,6 +54,7 @@
 #include "support/memorysettingsstore.h"
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
+#include "support/sweepstream.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -61,6 +64,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -118,16 +122,28 @@ struct Setup {
     int drive() const { return engine::DriveCode(request().voltage, request().gain); }
 };
 
-// The records a decoder works on, and what it has told.
+// The points as a sweep shows them.
+struct Trace {
+    std::array<double, engine::kPoints> magnitude{};
+    std::array<double, engine::kPoints> phase{};
+    std::array<engine::RawParts, engine::kPoints> raw{};
+};
+
+// The records a decoder's points go to, and the slot they belong to.
 struct Records {
     engine::Calibration calibration;
-    engine::SweepTrace trace;
+    Trace trace;
+    int range = 0;
+    int drive = 0;
+    bool calibrating = false;
 };
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// What the session does at a sweep's end, nothing more: a calibration sweep
-// marks its slot calibrated and the next points are measurements.
+// What the session does with a point and at a sweep's end, nothing more: a
+// point is calibrated with its slot (a calibration sweep records it instead),
+// and a calibration sweep's end marks its slot calibrated and the next points
+// are measurements.
 class ModelHost : public engine::DecoderHost {
 public:
     ModelHost(Records &r, engine::DeviceFrameDecoder *&decoder) : m_records(r), m_decoder(decoder) {}
@@ -137,32 +153,39 @@ public:
         CHECK(std::isfinite(celsius), 0);
         ++temperatures;
     }
-    void pointStored(int n) override
-    {
-        CHECK(!m_decoder->calibrating(), n);  // a calibration sweep draws nothing
-        CHECK(n >= 0 && n < engine::kPoints, n);
-        if (n > 0)
-            ++segments;
-    }
     void sweepEnded() override
     {
         CHECK(m_decoder->fields().pointIndex >= protocol::kSweepPoints - 1, m_decoder->fields().pointIndex);
         ++endSweeps;
         ended = true;
-        if (m_decoder->calibrating()) {
-            m_decoder->setCalibrating(false);
-            m_records.calibration.markDone(m_decoder->range(), m_decoder->drive(), std::nullopt, {});
+        if (m_records.calibrating) {
+            m_records.calibrating = false;
+            m_records.calibration.markDone(m_records.range, m_records.drive, std::nullopt, {});
             return;
         }
         ++measurementEnds;
     }
-    void rawPointReceived(int n, double re, double im) override
+    void rawPoint(int n, engine::RawParts raw) override
     {
         // The parts as the fields hold them when the point completes.
         CHECK(n == m_decoder->fields().pointIndex, n);
-        CHECK(sameBits(re, m_decoder->fields().realAccumulator), n);
-        CHECK(sameBits(im, m_decoder->fields().imagAccumulator), n);
+        CHECK(n >= 0 && n < engine::kPoints, n);
+        CHECK(sameBits(raw.re, m_decoder->fields().realAccumulator), n);
+        CHECK(sameBits(raw.im, m_decoder->fields().imagAccumulator), n);
         ++rawPoints;
+        const engine::RawPolar polar = engine::PolarOfRaw(raw.re, raw.im);
+        Records &r = m_records;
+        const auto i = std::size_t(n);
+        r.trace.raw[i] = raw;
+        if (r.calibrating) {
+            r.calibration.record(r.range, r.drive, n, polar.magnitude, polar.phaseDeg);
+            r.trace.phase[i] = polar.phaseDeg;
+            return;  // a calibration sweep draws nothing
+        }
+        r.trace.magnitude[i] = r.calibration.magnitude(r.range, r.drive, n, polar.magnitude);
+        r.trace.phase[i] = r.calibration.phase(r.range, r.drive, n, polar.phaseDeg);
+        if (n > 0)
+            ++segments;
     }
 
     // A block goes on after the sweep's end only when told to, as the
@@ -231,14 +254,15 @@ void checkRecordsEqual(const engine::DeviceFrameDecoder &da, const Records &a,
     CHECK(x.receivingImag == y.receivingImag, 2);
     CHECK(x.receivingTemp == y.receivingTemp, 3);
     CHECK(x.pointIndex == y.pointIndex, x.pointIndex - y.pointIndex);
-    CHECK(da.calibrating() == db.calibrating(), 4);
+    CHECK(a.calibrating == b.calibrating, 4);
     CHECK(sameBits(x.realAccumulator, y.realAccumulator), 5);
     CHECK(sameBits(x.imagAccumulator, y.imagAccumulator), 6);
     CHECK(sameBits(x.tempAccumulator, y.tempAccumulator), 7);
     for (int n = 0; n < engine::kPoints; ++n) {
-        CHECK(sameBits(a.trace.magnitude(n), b.trace.magnitude(n)), n);
-        CHECK(sameBits(a.trace.phase(n), b.trace.phase(n)), n);
-        CHECK(sameBits(da.rawParts(n).re, db.rawParts(n).re) && sameBits(da.rawParts(n).im, db.rawParts(n).im), n);
+        const auto i = std::size_t(n);
+        CHECK(sameBits(a.trace.magnitude[i], b.trace.magnitude[i]), n);
+        CHECK(sameBits(a.trace.phase[i], b.trace.phase[i]), n);
+        CHECK(sameBits(a.trace.raw[i].re, b.trace.raw[i].re) && sameBits(a.trace.raw[i].im, b.trace.raw[i].im), n);
     }
     for (int r = 0; r < engine::kRanges; ++r) {
         for (int d = 0; d < engine::kDriveCodes; ++d) {
@@ -252,17 +276,17 @@ void checkRecordsEqual(const engine::DeviceFrameDecoder &da, const Records &a,
 }
 
 // The rules every stored point keeps.
-void checkPoint(const engine::DeviceFrameDecoder &dec, const Records &d, int n)
+void checkPoint(const Records &d, int n)
 {
     if (n < 0 || n >= engine::kPoints)
         return;
-    const double m = d.trace.magnitude(n), p = d.trace.phase(n);
+    const double m = d.trace.magnitude[std::size_t(n)], p = d.trace.phase[std::size_t(n)];
     CHECK(std::isfinite(m) && m >= 0.0, n);
     // Offsets lie within +-180, so one wrap each way brings every phase
     // back within +-180.
     CHECK(std::isfinite(p) && std::fabs(p) <= 180.0, n);
     // What a calibration stores for this point is a usable factor and offset.
-    const int r = dec.range(), dc = dec.drive();
+    const int r = d.range, dc = d.drive;
     const double factor = d.calibration.magnitudeFactor(r, dc, n);
     CHECK(std::isfinite(factor) && factor >= 0.0, n);
     CHECK(std::fabs(d.calibration.phaseOffset(r, dc, n)) <= 180.0, n);
@@ -275,14 +299,14 @@ void checkAfterByte(const engine::DeviceFrameDecoder &dec, const Records &d)
 {
     const int p = dec.fields().pointIndex;
     CHECK(p >= 0 && p <= engine::kPoints, p);
-    checkPoint(dec, d, p - 1);
-    checkPoint(dec, d, p);
+    checkPoint(d, p - 1);
+    checkPoint(d, p);
 }
 
-void checkTrace(const engine::DeviceFrameDecoder &dec, const Records &d)
+void checkTrace(const Records &d)
 {
     for (int n = 0; n < engine::kPoints; ++n)
-        checkPoint(dec, d, n);
+        checkPoint(d, n);
 }
 
 // A byte the byte path refused, and the fields it left.
@@ -293,13 +317,14 @@ struct FailedByte {
 };
 
 struct Engine {
-    Engine() : port(std::make_shared<platform::FakeSerialBus>()), session(port, records.calibration, records.trace)
+    Engine() : port(std::make_shared<platform::FakeSerialBus>()), session(port, records.calibration, model)
     {
         QObject::connect(&session, &engine::SweepSession::failed, [this](engine::SweepFailure f) {
             CHECK(f == engine::SweepFailure::StreamError, int(f));
             ++streamErrors;
         });
-        QObject::connect(&session, &engine::SweepSession::pointStored, [this](int n) {
+        QObject::connect(&model, &control::SweepModel::pointsChanged, [this](int n, int last) {
+            CHECK(n == last, last - n);  // no run's mean: one sweep
             CHECK(n >= 0 && n < engine::kPoints, n);
             if (n > 0)
                 ++segments;
@@ -310,7 +335,21 @@ struct Engine {
                 ++measurementEnds;
         });
     }
+    // The session's records as the direct paths keep theirs.
+    Records shown() const
+    {
+        Records r = records;
+        for (int n = 0; n < engine::kPoints; ++n) {
+            const auto i = std::size_t(n);
+            r.trace.magnitude[i] = model.magnitude(n);
+            r.trace.phase[i] = model.phase(n);
+            r.trace.raw[i] = model.rawParts(n);
+        }
+        r.calibrating = session.calibrating();
+        return r;
+    }
     Records records;
+    control::SweepModel model;
     platform::FakeSerialControl port;
     engine::SweepSession session;
     int streamErrors = 0;
@@ -443,19 +482,13 @@ QByteArray goodPoints(int count, std::uint32_t &x, bool withStart)
         return x;
     };
     QByteArray out;
-    auto field = [&out](char marker, std::uint16_t v) {
-        out.append(marker);
-        for (int shift = 12; shift >= 0; shift -= 4)
-            out.append(char((v >> shift) & 0x0F));
-        out.append(char(protocol::kMarkEnd));
-    };
     if (withStart) {
         out.append(char(protocol::kMarkStart));
-        field(char(protocol::kMarkTemp), 25 * 128);
+        AppendField(out, char(protocol::kMarkTemp), 25 * 128);
     }
     for (int i = 0; i < count; ++i) {
-        field(char(protocol::kMarkReal), std::uint16_t(next() % 6000 + 100));
-        field(char(protocol::kMarkImag), std::uint16_t(next()));
+        AppendField(out, char(protocol::kMarkReal), std::uint16_t(next() % 6000 + 100));
+        AppendField(out, char(protocol::kMarkImag), std::uint16_t(next()));
     }
     return out;
 }
@@ -607,7 +640,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             e->records.calibration.markDone(r, d, std::nullopt, {});
         e->session.start(setup.request(),
                          setup.calibrating ? engine::SweepKind::Calibration : engine::SweepKind::Measurement, 1);
-        CHECK(e->session.decoder().calibrating() == setup.calibrating, 0);
+        CHECK(e->session.calibrating() == setup.calibrating, 0);
+        e->records.range = r;
+        e->records.drive = d;
+        e->records.calibrating = setup.calibrating;
         CHECK(e->session.phase() == engine::SweepPhase::Running, int(e->session.phase()));
         CHECK(e->port.isOpen() && e->port.writes().size() == 1, e->port.writes().size());
     }
@@ -623,15 +659,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Whole blocks are taken; the rest waits for more bytes.
     const std::size_t handed = length - length % protocol::kBlockSize;
     CHECK(e->port.inBufferCount() == int(length % protocol::kBlockSize), e->port.inBufferCount());
-    checkTrace(e->session.decoder(), e->records);
+    checkTrace(e->shown());
 
     // Straight into the decoder, byte by byte, to the sweep's end or its
     // first failure.
     engine::DeviceFrameDecoder *decoderRef = nullptr;
     ModelHost host(model, decoderRef);
-    engine::DeviceFrameDecoder decoder(model.trace, model.calibration, host);
+    engine::DeviceFrameDecoder decoder(host);
     decoderRef = &decoder;
-    decoder.setTarget(setup.range, setup.drive(), setup.calibrating);
     int errors = 0;
     std::vector<FailedByte> failures;
     // The bytes the byte path took: the block path is given the same.
@@ -675,17 +710,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // calibration.
     if (errors > 0) {
         decoder.reset();
-        decoder.setCalibrating(false);
+        model.calibrating = false;
     }
-    checkTrace(decoder, model);
+    checkTrace(model);
 
     // Straight into the decoder, a block at a time.
     auto blockRecords = std::make_unique<Records>(*direct0);
     engine::DeviceFrameDecoder *blockRef = nullptr;
     ModelHost blockHost(*blockRecords, blockRef);
-    engine::DeviceFrameDecoder blockDecoder(blockRecords->trace, blockRecords->calibration, blockHost);
+    engine::DeviceFrameDecoder blockDecoder(blockHost);
     blockRef = &blockDecoder;
-    blockDecoder.setTarget(setup.range, setup.drive(), setup.calibrating);
     std::size_t nextFailure = 0;
     auto failedAt = [&](std::size_t i, bool overflow) {
         CHECK(nextFailure < failures.size(), int(i));
@@ -721,7 +755,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CHECK(nextFailure == failures.size(), int(failures.size() - nextFailure));
     if (errors > 0) {
         blockDecoder.reset();
-        blockDecoder.setCalibrating(false);
+        blockRecords->calibrating = false;
     }
     checkRecordsEqual(blockDecoder, *blockRecords, decoder, model);
     CHECK(blockHost.segments == host.segments, blockHost.segments - host.segments);
@@ -736,9 +770,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     engine::DeviceFrameDecoder *stopRef = nullptr;
     ModelHost stopHost(*stopRecords, stopRef);
     stopHost.stopAtEnd = true;
-    engine::DeviceFrameDecoder stopDecoder(stopRecords->trace, stopRecords->calibration, stopHost);
+    engine::DeviceFrameDecoder stopDecoder(stopHost);
     stopRef = &stopDecoder;
-    stopDecoder.setTarget(setup.range, setup.drive(), setup.calibrating);
     std::size_t taken = 0;
     int stopErrors = 0;
     for (std::size_t start = 0; start < handed; start += std::size_t(setup.chunk)) {
@@ -772,7 +805,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       && sameBits(x.tempAccumulator, f.tempAccumulator),
                   int(start + done));
             stopDecoder.reset();
-            stopDecoder.setCalibrating(false);
+            stopRecords->calibrating = false;
             break;
         }
         if (stopHost.ended)
@@ -786,7 +819,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CHECK(stopHost.endSweeps == host.endSweeps, stopHost.endSweeps - host.endSweeps);
     CHECK(stopHost.rawPoints == host.rawPoints, stopHost.rawPoints - host.rawPoints);
 
-    checkRecordsEqual(e->session.decoder(), e->records, decoder, model);
+    checkRecordsEqual(e->session.decoder(), e->shown(), decoder, model);
     CHECK(e->streamErrors == errors, e->streamErrors - errors);
     CHECK(e->segments == host.segments, e->segments - host.segments);
     CHECK(e->temperatures == host.temperatures, e->temperatures - host.temperatures);

@@ -14,6 +14,9 @@
 # (tests/support) use the platform and nothing in src/ or sim/ includes them;
 # only the main window's page object (tests/support/mainwindowdriver.*) uses
 # the layers up to ui, to build the window over those doubles.
+# And the front ends (plot, ui, cli, app) never reach into the engine's
+# decoder (its fields, raw parts, range or drive, or the session's decoder()):
+# what a sweep measured comes to them as values, not as the decoder's state.
 # Usage: tools/check-layers.sh [ROOT]   (default: the source tree of this script)
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -88,4 +91,21 @@ if ((bad)); then
   echo "check-layers: a layer includes one it may not use (see the layers at the top of tools/check-layers.sh)" >&2
   exit 1
 fi
-echo "check-layers: every include keeps to its layer"
+
+# A line of a front end that names the decoder's type, includes its header,
+# calls the session's decoder() or uses what it returned: the front ends read
+# a sweep's points from the model, never from the decoder.
+DECODER_USE='DeviceFrameDecoder|DecoderFields|DecoderHost|engine/deviceframedecoder\.h|\bdecoder\(\)|\bdecoder[[:space:]]*(\.|->)'
+while IFS= read -r file; do
+  if grep -qE "$DECODER_USE" "$file"; then
+    echo "check-layers: $file reaches into the engine's decoder:" >&2
+    grep -nE "$DECODER_USE" "$file" | sed 's/^/  /' >&2
+    bad=1
+  fi
+done < <(find src/plot src/ui src/cli src/app -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+
+if ((bad)); then
+  echo "check-layers: no front end may read the engine's decoder beyond the uses listed (DECODER_USE in tools/check-layers.sh)" >&2
+  exit 1
+fi
+echo "check-layers: every include keeps to its layer, and no front end reads the decoder"

@@ -179,7 +179,7 @@ int main(int argc, char **argv)
     std::printf("sweeps: %d measured in %.1f s (%.2f ms each), %lld boxes\n", sweeps - 1, seconds,
                 seconds * 1000 / std::max(1, sweeps - 1), static_cast<long long>(newBoxes));
     // The sweeps measured the load: its series resonance near 10.7 kHz, 2 kohm.
-    const engine::SweepTrace &trace = state.trace;
+    const control::SweepModel &trace = f.sweepModel();
     int low = 0;
     for (int n = 1; n < protocol::kSweepPoints; ++n) {
         if (trace.magnitude(n) < trace.magnitude(low))

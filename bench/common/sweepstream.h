@@ -5,6 +5,7 @@
 
 #include "engine/calibration.h"
 #include "protocol/wire.h"
+#include "support/sweepstream.h"
 
 #include <QByteArray>
 
@@ -14,19 +15,9 @@
 
 namespace na::bench {
 
-// A marker, four nibbles of the 16-bit value, and "E".
-inline void AppendField(QByteArray &out, char marker, int value)
-{
-    const unsigned v = unsigned(value) & 0xFFFF;
-    out.append(marker);
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out.append(char((v >> shift) & 0x0F));
-    out.append('E');
-}
-
 // The raw point the instrument reports for 4.7 kohm in series with 10 nF on
 // the 10 kohm range at 2 Vp-p, X5: K / conj(Z), K = 3000 * 10 kohm.
-inline std::complex<double> RawPoint(int n)
+inline std::complex<double> LoadRawPoint(int n)
 {
     const double w = 2 * M_PI * (5000.0 + 100.0 * n);
     const std::complex<double> z(4700.0, -1.0 / (w * 10e-9));
@@ -36,19 +27,18 @@ inline std::complex<double> RawPoint(int n)
 // "S", a temperature field before points 0, 26, 52 and 78 (unless
 // `temperatures` is false), an R and an I field per point, and padding that
 // fills the last block of 20 bytes.
-inline QByteArray SweepStream(bool temperatures = true)
+inline QByteArray LoadSweepStream(bool temperatures = true)
 {
     QByteArray out;
-    out.append('S');
+    out.append(char(protocol::kMarkStart));
     for (int n = 0; n < protocol::kSweepPoints; ++n) {
         if (temperatures && n % 26 == 0)
-            AppendField(out, 'T', 25 * 128);
-        const std::complex<double> raw = RawPoint(n);
-        AppendField(out, 'R', int(std::lround(std::clamp(raw.real(), -32768.0, 32767.0))));
-        AppendField(out, 'I', int(std::lround(std::clamp(raw.imag(), -32768.0, 32767.0))));
+            AppendField(out, char(protocol::kMarkTemp), 25 * 128);
+        const std::complex<double> raw = LoadRawPoint(n);
+        AppendField(out, char(protocol::kMarkReal), int(std::lround(std::clamp(raw.real(), -32768.0, 32767.0))));
+        AppendField(out, char(protocol::kMarkImag), int(std::lround(std::clamp(raw.imag(), -32768.0, 32767.0))));
     }
-    while (out.size() % protocol::kBlockSize)
-        out.append('\0');
+    PadToBlocks(out);
     return out;
 }
 

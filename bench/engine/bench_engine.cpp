@@ -6,12 +6,18 @@
 //    as the session once fed it (ProcessDeviceByte, block:1), in the port's
 //    20-byte blocks as the session feeds it now (ProcessDeviceBytes,
 //    block:20) and in one call (block:0).
+//  - BM_SessionSweep: the same stream through the session's whole path, as
+//    the data port delivers it in 20-byte blocks: decoding, calibration and
+//    the point sink (a sweep model that no view observes).
 // The main window's figures (sweeps with painting, cursor steps) are in
 // bench/ui/bench_mainwindow.cpp.
 // A summary with the targets follows the usual table.
 
-#include "engine/deviceframedecoder.h"
+#include "control/sweepmodel.h"
 #include "engine/calibration.h"
+#include "engine/deviceframedecoder.h"
+#include "engine/sweepsession.h"
+#include "support/fakeserialcontrol.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -36,20 +42,21 @@
 
 using namespace na;
 using na::bench::Calibrate;
-using na::bench::SweepStream;
+using na::bench::LoadSweepStream;
 
 namespace {
 
 constexpr double kWireBytesPerSecond = 5760.0;
 
-// Draws nothing; like the session's host it stops decoding at the sweep's
-// end (the padding after it is not the sweep's) until the next start.
+// Keeps the raw points; like the session's host it stops decoding at the
+// sweep's end (the padding after it is not the sweep's) until the next start.
 struct NullHost : engine::DecoderHost {
     void temperatureMeasured(double) override {}
-    void pointStored(int) override {}
+    void rawPoint(int n, engine::RawParts raw) override { points[std::size_t(n)] = raw; }
     void sweepEnded() override { decoding = false; }
     bool keepDecoding() override { return decoding; }
     bool decoding = true;
+    std::array<engine::RawParts, engine::kPoints> points{};
 };
 
 void BM_DecodeSweep(benchmark::State &state)
@@ -58,13 +65,9 @@ void BM_DecodeSweep(benchmark::State &state)
     // 1: ProcessDeviceByte on each byte; else ProcessDeviceBytes on blocks
     // of that many bytes, 0 for the whole stream in one call.
     const qsizetype block = state.range(1);
-    auto calibration = std::make_unique<engine::Calibration>();
-    auto trace = std::make_unique<engine::SweepTrace>();
-    Calibrate(*calibration);
     NullHost host;
-    engine::DeviceFrameDecoder decoder(*trace, *calibration, host);
-    decoder.setTarget(1, 0, false);
-    const QByteArray stream = SweepStream(temperatures);
+    engine::DeviceFrameDecoder decoder(host);
+    const QByteArray stream = LoadSweepStream(temperatures);
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(stream.constData());
     const qsizetype size = stream.size();
 
@@ -83,7 +86,7 @@ void BM_DecodeSweep(benchmark::State &state)
                 decoder.ProcessDeviceBytes(bytes + at, std::size_t(std::min(step, size - at)), done);
             }
         }
-        benchmark::DoNotOptimize(trace.get());
+        benchmark::DoNotOptimize(host.points.data());
         benchmark::ClobberMemory();
     }
     if (decoder.fields().pointIndex != protocol::kSweepPoints)
@@ -95,6 +98,28 @@ void BM_DecodeSweep(benchmark::State &state)
                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeSweep)->ArgNames({"temperatures", "block"})->ArgsProduct({{1, 0}, {1, protocol::kBlockSize, 0}});
+
+void BM_SessionSweep(benchmark::State &state)
+{
+    auto bus = std::make_shared<platform::FakeSerialBus>();
+    platform::FakeSerialControl port(bus);
+    engine::Calibration calibration;
+    Calibrate(calibration);
+    control::SweepModel model;
+    engine::SweepSession session(port, calibration, model);
+    const QByteArray stream = LoadSweepStream(true);
+    for (auto _ : state) {
+        session.start(engine::SweepRequest{}, engine::SweepKind::Measurement, 1);
+        for (qsizetype at = 0; at < stream.size(); at += protocol::kBlockSize)
+            port.inject(stream.mid(at, protocol::kBlockSize));
+        benchmark::DoNotOptimize(model.magnitudes().data());
+        benchmark::ClobberMemory();
+    }
+    if (session.phase() != engine::SweepPhase::Finished)
+        state.SkipWithError("the sweep did not finish");
+    state.SetBytesProcessed(state.iterations() * stream.size());
+}
+BENCHMARK(BM_SessionSweep);
 
 }  // namespace
 

@@ -21,7 +21,7 @@ namespace {
 // A display on a screen of the chosen device pixel ratio.
 class RatioDisplay : public plot::PlotView {
 public:
-    RatioDisplay(int ratio, const engine::SweepTrace &t, double ohmsPerDivision, const plot::ColourScheme &c)
+    RatioDisplay(int ratio, const control::SweepModel &t, double ohmsPerDivision, const plot::ColourScheme &c)
         : plot::PlotView(t, c), m_ratio(ratio)
     {
         setOhmsPerDivision(ohmsPerDivision);
@@ -45,7 +45,7 @@ private:
 // 1 kHz steps at 200 ohms a division: it resonates near 159 kHz, so the
 // magnitude climbs off the top of the scale in the middle of the sweep.
 struct Fixture {
-    engine::SweepTrace trace;
+    control::SweepModel trace;
     double ohmsPerDivision = 200;
     plot::ColourScheme colours{0x00000000, 0x00404040, 0x0000FFFF, 0x0000FF00,
                                  0x000000FF, 0x00FFFF00, 0x00FF00FF};

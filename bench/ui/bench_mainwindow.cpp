@@ -57,7 +57,7 @@
 
 using namespace na;
 using na::bench::Calibrate;
-using na::bench::SweepStream;
+using na::bench::LoadSweepStream;
 
 namespace {
 
@@ -77,7 +77,7 @@ public:
 };
 
 struct Window : ui::MainWindowFixture {
-    QByteArray sweepBytes = SweepStream();
+    QByteArray sweepBytes = LoadSweepStream();
     PaintCounter plotPaints;
 
     Window() : MainWindowFixture(1, false)

@@ -1,15 +1,12 @@
 #include "impedance.h"
 
-#include "numeric/constants.h"
-
-#include <cmath>
+#include "engine/sweeppoint.h"
 
 namespace na::analysis {
 
 std::complex<double> ImpedanceOf(double magnitudeOhm, double phaseDeg)
 {
-    const double theta = phaseDeg * numeric::kInstrumentPi / 180;
-    return {magnitudeOhm * std::cos(theta), magnitudeOhm * std::sin(theta)};
+    return engine::ImpedanceOf(magnitudeOhm, phaseDeg);
 }
 
 }  // namespace na::analysis

@@ -1,17 +1,15 @@
 #pragma once
 // Peak search of the tools menu: the point 0..100 with the largest or the
-// smallest magnitude; among equal extremes the lowest index wins.
+// smallest magnitude; among equal extremes the lowest index wins. The
+// magnitudes hold points 0..100 at least.
 
-#include "engine/sweeptrace.h"
+#include <span>
 
 namespace na::analysis {
 
-// The cursor, the redraw and the peak search stop at this point.
-inline constexpr int kLastCursorPoint = 100;
-
 // Index of the first largest magnitude above 0 (0 when none exceeds 0).
-int MaxPeakSearch(const engine::SweepTrace &trace);
+int MaxPeakSearch(std::span<const double> magnitudes);
 // Index of the first smallest magnitude below 1e30 (0 when none is below).
-int MinPeakSearch(const engine::SweepTrace &trace);
+int MinPeakSearch(std::span<const double> magnitudes);
 
 }  // namespace na::analysis

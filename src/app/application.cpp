@@ -3,7 +3,9 @@
 #include "app/appid.h"
 #include "app/gallery.h"
 #include "app/program.h"
+#include "engine/version.h"
 #include "numeric/textcolumns.h"
+#include "platform/settingsstore.h"
 #include "ui/appicon.h"
 #include "ui/programfont.h"
 #include "ui/mainwindow.h"
@@ -134,15 +136,15 @@ int Run(int &argc, char **argv)
         return 0;
     }
     if (parser.isSet(o.version)) {
-        std::puts(qPrintable(QStringLiteral("网络分析仪 1.1")));
+        std::puts(qPrintable(QStringLiteral("网络分析仪 %1").arg(QLatin1String(engine::kProgramVersion))));
         return 0;
     }
 
     quietRuntimeDir();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("网络分析仪"));
-    QApplication::setOrganizationName(QStringLiteral("网络分析仪"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    QApplication::setApplicationName(platform::SettingsName());
+    QApplication::setOrganizationName(platform::SettingsName());
+    QApplication::setApplicationVersion(QString::fromLatin1(engine::kProgramVersion));
     QApplication::setWindowIcon(ui::AppIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setQuitOnLastWindowClosed(false);

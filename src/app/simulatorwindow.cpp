@@ -1,6 +1,7 @@
 #include "simulatorwindow.h"
 
 #include "sim/ptyinstrument.h"
+#include "ui/placebeside.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
@@ -156,8 +157,9 @@ void SimulatorWindow::followRange(int rangeIndex)
         m_instrument.setRange(rangeIndex);
 }
 
-QPoint SimulatorWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available, int gap)
+QPoint SimulatorWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available)
 {
+    const int gap = kPlacementGap;
     const int w = size.width();
     const int h = size.height();
     // The extreme positions inside the available area; its top-left for a
@@ -202,19 +204,11 @@ QPoint SimulatorWindow::Placement(const QRect &mainFrame, const QSize &size, con
 
 void SimulatorWindow::placeBeside(QWidget *mainWindow)
 {
-    if (!mainWindow)
-        return;
-    QScreen *screen = mainWindow->screen();
-    if (!screen)
+    if (!mainWindow || !mainWindow->screen())
         return;
     if (!testAttribute(Qt::WA_Resized))
         adjustSize();  // the size it will show with
-    // The frame is known once the window was shown; until then it is
-    // taken to be as wide as the main window's.
-    QSize frame = frameGeometry().size();
-    if (frame == size())
-        frame += mainWindow->frameGeometry().size() - mainWindow->size();
-    move(Placement(mainWindow->frameGeometry(), frame, screen->availableGeometry()));
+    ui::PlaceBeside(*this, mainWindow, Placement);
 }
 
 }  // namespace na::app

@@ -45,8 +45,7 @@ public:
     // inside `available` and `gap` away where there is room, never over the
     // main window when it fits beside it anywhere; otherwise inside
     // `available` where it covers the least of the main window.
-    static QPoint Placement(const QRect &mainFrame, const QSize &size, const QRect &available,
-                            int gap = kPlacementGap);
+    static QPoint Placement(const QRect &mainFrame, const QSize &size, const QRect &available);
 
 private:
     void choose(const QString &loadText);

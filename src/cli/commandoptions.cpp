@@ -16,11 +16,6 @@ namespace na::cli {
 
 namespace {
 
-// The entry boxes' bound: the sweep's end label, start + 100 steps.
-constexpr double kHighestEndHz = 400000;
-constexpr int kEndSteps = 100;
-constexpr int kMostCycles = 255;
-constexpr int kFewestCycles = 1;
 constexpr int kIntMax = std::numeric_limits<int>::max();
 
 // The commands an option belongs to.
@@ -167,9 +162,11 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
         o.sweepGiven.stepHz = o.request.stepHz;
     } else if (name == QLatin1String("cycles")) {
         const double n = isNumberText(value) ? std::nearbyint(numeric::NumericValue(value)) : std::nan("");
-        if (!(n >= kFewestCycles && n <= kMostCycles))
+        if (!engine::SweepRequest::CyclesWithinBound(n))
             refuse(QStringLiteral("--cycles 应为 %1 到 %2 之间的整数，却是%3。")
-                       .arg(kFewestCycles).arg(kMostCycles).arg(quoted(value)));
+                       .arg(engine::SweepRequest::kFewestCycles)
+                       .arg(engine::SweepRequest::kMostCycles)
+                       .arg(quoted(value)));
         o.request.cycles = n;
         o.sweepGiven.cycles = int(n);
     } else if (name == QLatin1String("calibration")) {
@@ -389,11 +386,13 @@ QString StandardProblem(CommandOptions &options)
 
 QString SweepProblem(const engine::SweepRequest &r)
 {
-    const double end = r.startHz + kEndSteps * r.stepHz;
-    if (!(end <= kHighestEndHz))
+    using engine::SweepRequest;
+    // An end that is no number is refused as well.
+    const double end = r.endHz();
+    if (std::isnan(end) || SweepRequest::EndPassesBound(r.startHz, r.stepHz))
         return QStringLiteral("--start 与 --step 超出范围：起始频率 + %1 × 步进频率不得超过 %2 Hz，现为 %3 Hz。")
-            .arg(kEndSteps)
-            .arg(numeric::PlainNumberText(kHighestEndHz), numeric::PlainNumberText(end));
+            .arg(engine::kLastDrawnPoint)
+            .arg(numeric::PlainNumberText(SweepRequest::kHighestEndHz), numeric::PlainNumberText(end));
     if (!engine::SweepSession::Fits(r))
         return QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
             .arg(numeric::PlainNumberText(r.stepHz));
@@ -478,17 +477,6 @@ QString CommandListText()
     };
     return QStringLiteral("不开窗口的命令：\n") + numeric::AlignedColumns(rows)
            + QStringLiteral("\n不给命令时打开窗口：\n");
-}
-
-QString RangeOptionText(engine::Range range)
-{
-    switch (range) {
-    case engine::Range::R1K: return QStringLiteral("1K");
-    case engine::Range::R10K: return QStringLiteral("10K");
-    case engine::Range::R100K: return QStringLiteral("100K");
-    case engine::Range::R1M: return QStringLiteral("1M");
-    }
-    return {};
 }
 
 QString VoltageOptionText(engine::Voltage voltage)

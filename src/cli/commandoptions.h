@@ -116,9 +116,8 @@ QString CommandHelp(Command command);
 // The commands, for `network-analyser --help` ahead of the window's options.
 QString CommandListText();
 
-// The option values that stand for a request's selectors on the command
-// line: "1K" ... "1M", "2" ... "0.2", "1" or "5".
-QString RangeOptionText(engine::Range range);
+// The option values that stand for a request's voltage and gain on the
+// command line: "2" ... "0.2", "1" or "5" (a range's is its engine::RangeName).
 QString VoltageOptionText(engine::Voltage voltage);
 QString GainOptionText(engine::Gain gain);
 

@@ -17,6 +17,7 @@
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "platform/services.h"
+#include "platform/settingsstore.h"
 #include "sim/ptyinstrument.h"
 #include "sim/simulationsettings.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 // The application the window stores its settings (and the device chosen for
 // each port slot) under; the command line reads the same choices.
-const QString kSettingsApplication = QStringLiteral("网络分析仪");
 
 QString quoted(const QString &text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
 
@@ -87,7 +87,7 @@ QString CommandRun::CalibrateCommand(const CommandOptions &o, const QString &cal
 {
     const engine::SweepRequest &r = o.request;
     QStringList words{QStringLiteral("network-analyser"), QStringLiteral("calibrate"),
-                      QStringLiteral("--range"), RangeOptionText(r.range),
+                      QStringLiteral("--range"), engine::RangeName(r.range),
                       QStringLiteral("--voltage"), VoltageOptionText(r.voltage),
                       QStringLiteral("--gain"), GainOptionText(r.gain),
                       QStringLiteral("--start"), numeric::PlainNumberText(r.startHz),
@@ -174,7 +174,7 @@ bool CommandRun::prepareCalibration()
     if (m_options.command == Command::Calibrate) {
         const int range = int(request.range);
         m_calibration.setStandardResistance(
-            range, m_options.standardOhm.value_or(engine::LoadStandards(m_store, kSettingsApplication)[std::size_t(range)]));
+            range, m_options.standardOhm.value_or(engine::LoadStandards(m_store, platform::SettingsName())[std::size_t(range)]));
         if (!folderExists(path)) {
             finish(kExitUsage, QStringLiteral("校准文件%1所在的文件夹不存在。").arg(quoted(path)));
             return false;
@@ -273,10 +273,10 @@ void CommandRun::locateInstrument()
     } else {
         m_instrument = std::make_unique<control::Instrument>(control::Instrument::PortsFor(
             m_options.com1, m_options.com2,
-            std::make_shared<const platform::DeviceResolver>(m_catalogue, m_store, kSettingsApplication)));
+            std::make_shared<const platform::DeviceResolver>(m_catalogue, m_store, platform::SettingsName())));
     }
 
-    m_session = std::make_unique<engine::SweepSession>(m_instrument->dataPort(), m_calibration, m_trace);
+    m_session = std::make_unique<engine::SweepSession>(m_instrument->dataPort(), m_calibration, m_model);
     m_watchdog = std::make_unique<engine::SweepWatchdog>(*m_session);
     m_session->setAverages(m_options.averages);
     if (m_options.noCompensation)
@@ -354,21 +354,11 @@ void CommandRun::onFailure(engine::SweepFailure reason)
 {
     if (m_finished)
         return;
-    switch (reason) {
-    case engine::SweepFailure::RequestOverflow:
-        finish(kExitUsage, engine::ParameterErrorText());
-        return;
-    case engine::SweepFailure::PortOpen:
-        finish(kExitInstrument, openFailureText());
-        return;
-    case engine::SweepFailure::PortLost:
-        finish(kExitInstrument, engine::PortLostText());
-        return;
-    case engine::SweepFailure::StreamError:
-        // The session stopped the sweep with the cancel byte at its first bad byte.
-        finish(kExitInstrument, engine::CommErrorText());
-        return;
-    }
+    // A request the wire cannot carry is the options' fault; the rest the
+    // instrument's (a stream error stopped the sweep with the cancel byte at
+    // its first bad byte).
+    const int status = reason == engine::SweepFailure::RequestOverflow ? kExitUsage : kExitInstrument;
+    finish(status, reason == engine::SweepFailure::PortOpen ? openFailureText() : engine::SweepFailureText(reason));
 }
 
 QString CommandRun::openFailureText()
@@ -407,7 +397,7 @@ void CommandRun::onBlock()
 {
     if (m_finished || !m_console.showsProgress() || !m_session->isRunning())
         return;
-    const int points = std::min(m_session->decoder().fields().pointIndex, engine::kSweepPointCount);
+    const int points = std::min(m_session->pointsReceived(), engine::kSweepPointCount);
     QString text;
     if (m_options.command == Command::Calibrate) {
         text = QStringLiteral("校准 %1").arg(slotText(m_options.request.slot()));
@@ -484,7 +474,7 @@ void CommandRun::onOpenEnded()
 
 void CommandRun::onMeasurementEnded()
 {
-    const std::optional<engine::MeasuredSweep> &sweep = m_session->lastMeasurement();
+    const std::optional<engine::MeasuredSweep> &sweep = m_model.lastComplete();
     if (!sweep) {
         finish(kExitInstrument, engine::CommErrorText());
         return;

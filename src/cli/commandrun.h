@@ -14,7 +14,7 @@
 #include "control/calibrationstore.h"
 #include "engine/calibration.h"
 #include "engine/measurement.h"
-#include "engine/sweeptrace.h"
+#include "control/sweepmodel.h"
 #include "platform/devicecatalogue.h"
 #include "platform/qsettingsstore.h"
 
@@ -54,7 +54,6 @@ public:
     // sweeps already written stay, the port closes; status 130.
     void interrupt();
 
-    bool isFinished() const { return m_finished; }
     int exitStatus() const { return m_status; }
 
     // The calibrate command that makes the slot a measurement needs, with
@@ -100,7 +99,7 @@ private:
     engine::Calibration m_calibration;
     // The calibration file: the slot measured with, or the one calibrated into.
     control::CalibrationStore m_calibrationFile{m_calibration};
-    engine::SweepTrace m_trace;
+    control::SweepModel m_model;
     std::unique_ptr<engine::SweepSession> m_session;
     std::unique_ptr<engine::SweepWatchdog> m_watchdog;
     std::unique_ptr<SweepOutput> m_output;

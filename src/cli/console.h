@@ -27,7 +27,6 @@ public:
     void result(const QString &text);
 
     bool showsProgress() const { return m_terminal && !m_quiet; }
-    bool isQuiet() const { return m_quiet; }
 
 private:
     void put(int fd, const QByteArray &bytes);

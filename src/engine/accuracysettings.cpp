@@ -52,16 +52,7 @@ std::optional<double> ReadStandardText(Range range, const QString &text, QString
 
 QString StandardText(double ohms) { return numeric::PlainNumberText(ohms); }
 
-QString StandardKey(Range range)
-{
-    switch (range) {
-    case Range::R1K: return QStringLiteral("1K");
-    case Range::R10K: return QStringLiteral("10K");
-    case Range::R100K: return QStringLiteral("100K");
-    case Range::R1M: return QStringLiteral("1M");
-    }
-    return {};
-}
+QString StandardKey(Range range) { return RangeName(range); }
 
 std::array<double, kRanges> LoadStandards(platform::SettingsStore &store, const QString &app)
 {

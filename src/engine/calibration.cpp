@@ -45,7 +45,7 @@ void Calibration::invalidate()
 void Calibration::record(int range, int drive, int n, double rawMagnitude, double rawPhaseDeg)
 {
     Slot &s = slot(range, drive);
-    const std::size_t i = SweepTrace::check(n);
+    const std::size_t i = CheckedPoint(n);
     s.factor[i] = rawMagnitude * standardResistance(range);
     s.offset[i] = rawPhaseDeg;
 }
@@ -62,32 +62,32 @@ void Calibration::markDone(int range, int drive, std::optional<double> temperatu
 
 double Calibration::magnitude(int range, int drive, int n, double rawMagnitude) const
 {
-    return slot(range, drive).factor[SweepTrace::check(n)] / rawMagnitude;
+    return slot(range, drive).factor[CheckedPoint(n)] / rawMagnitude;
 }
 
 double Calibration::phase(int range, int drive, int n, double rawPhaseDeg) const
 {
-    return CorrectedPhase(rawPhaseDeg, slot(range, drive).offset[SweepTrace::check(n)]);
+    return CorrectedPhase(rawPhaseDeg, slot(range, drive).offset[CheckedPoint(n)]);
 }
 
 double Calibration::magnitudeFactor(int range, int drive, int n) const
 {
-    return slot(range, drive).factor[SweepTrace::check(n)];
+    return slot(range, drive).factor[CheckedPoint(n)];
 }
 
 double Calibration::phaseOffset(int range, int drive, int n) const
 {
-    return slot(range, drive).offset[SweepTrace::check(n)];
+    return slot(range, drive).offset[CheckedPoint(n)];
 }
 
 void Calibration::setMagnitudeFactor(int range, int drive, int n, double v)
 {
-    slot(range, drive).factor[SweepTrace::check(n)] = v;
+    slot(range, drive).factor[CheckedPoint(n)] = v;
 }
 
 void Calibration::setPhaseOffset(int range, int drive, int n, double v)
 {
-    slot(range, drive).offset[SweepTrace::check(n)] = v;
+    slot(range, drive).offset[CheckedPoint(n)] = v;
 }
 
 double Calibration::slotStandard(int range, int drive) const { return slot(range, drive).standard; }

@@ -9,7 +9,7 @@
 // an index outside raises IndexError.
 
 #include "engine/measurement.h"
-#include "engine/sweeptrace.h"
+#include "engine/sweeppoint.h"
 
 #include <QDateTime>
 

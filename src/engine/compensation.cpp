@@ -11,14 +11,4 @@ std::complex<double> CompensateOpen(std::complex<double> measured, std::complex<
     return measured * (1.0 - standard / open) / (1.0 - measured / open);
 }
 
-std::optional<std::complex<double>> ComplexMean(std::span<const std::complex<double>> values)
-{
-    if (values.empty())
-        return std::nullopt;
-    std::complex<double> sum = 0;
-    for (const std::complex<double> &v : values)
-        sum += v;
-    return sum / double(values.size());
-}
-
 }  // namespace na::engine

@@ -1,11 +1,8 @@
 #pragma once
-// Corrections of calibrated impedances: the open-circuit compensation of the
-// fixture and the mean of repeated sweeps. The session applies both to every
-// measured point; the analysis layer offers them under na::analysis too.
+// The open-circuit compensation of the fixture, which the session applies
+// to every measured point of a slot that has an open.
 
 #include <complex>
-#include <optional>
-#include <span>
 
 namespace na::engine {
 
@@ -17,9 +14,5 @@ namespace na::engine {
 // during calibration too. Zm equal to Zo (no part) gives a non-finite value.
 std::complex<double> CompensateOpen(std::complex<double> measured, std::complex<double> open,
                                     std::complex<double> standard);
-
-// The complex mean of the values (real and imaginary parts averaged
-// separately, never magnitude and phase); nullopt for none.
-std::optional<std::complex<double>> ComplexMean(std::span<const std::complex<double>> values);
 
 }  // namespace na::engine

@@ -1,6 +1,5 @@
 #include "deviceframedecoder.h"
 
-#include "numeric/constants.h"
 #include "numeric/numtext.h"
 
 #include <cmath>
@@ -43,25 +42,6 @@ inline double Signed16(double v)
     return double(whole & 32767) - 32768.0;
 }
 
-// DeviceFrameDecoder::Polar.
-inline RawPolar PolarOf(double R, double I)
-{
-    // A point whose square no longer fits a double is an overflow too:
-    // nothing infinite is stored.
-    const double squares = I * I + R * R;
-    if (!std::isfinite(squares))
-        throw numeric::OverflowError();
-    RawPolar p;
-    const double root = std::sqrt(squares);
-    p.magnitude = root == 0.0 ? 0.1 : root;
-    const double turn = std::atan(I / (R == 0.0 ? 0.1 : R)) * 180.0 / numeric::kInstrumentPi;
-    // Selects rather than branches: the next point's bytes are read while
-    // these results are still being computed.
-    const double down = R < 0 && I < 0 ? turn - 180.0 : turn;
-    p.phaseDeg = R < 0 && I > 0 ? down + 180.0 : down;
-    return p;
-}
-
 // A run of data bytes folds in integers while the value is below this:
 // 16 * 2^40 + 255 is still far below 2^53.
 constexpr std::uint64_t kRunLimit = std::uint64_t(1) << 40;
@@ -83,24 +63,7 @@ inline bool FourDataBytes(const std::uint8_t *p, bool nibbles, unsigned &value)
 
 }  // namespace
 
-DeviceFrameDecoder::DeviceFrameDecoder(SweepTrace &trace, Calibration &calibration, DecoderHost &host)
-    : m_trace(trace), m_cal(calibration), m_host(host)
-{
-}
-
-void DeviceFrameDecoder::setTarget(int range, int drive, bool calibrating)
-{
-    m_range = range;
-    m_drive = drive;
-    m_calibrating = calibrating;
-    try {
-        m_factors = m_cal.magnitudeFactors(range, drive);
-        m_offsets = m_cal.phaseOffsets(range, drive);
-    } catch (const IndexError &) {
-        m_factors = nullptr;
-        m_offsets = nullptr;
-    }
-}
+DeviceFrameDecoder::DeviceFrameDecoder(DecoderHost &host) : m_host(host) {}
 
 void DeviceFrameDecoder::reset()
 {
@@ -108,8 +71,6 @@ void DeviceFrameDecoder::reset()
 }
 
 double DeviceFrameDecoder::ToSigned16(double v) { return Signed16(v); }
-
-RawPolar DeviceFrameDecoder::Polar(double R, double I) { return PolarOf(R, I); }
 
 void DeviceFrameDecoder::startSweep()
 {
@@ -305,22 +266,6 @@ void DeviceFrameDecoder::finishTemperature()
     m_host.temperatureMeasured(t);
 }
 
-void DeviceFrameDecoder::storePoint(int n, double m, double phase)
-{
-    if (m_calibrating) {
-        m_cal.record(m_range, m_drive, n, m, phase);
-        m_trace.setPhase(n, phase);
-    } else if (m_factors) {
-        const std::size_t i = SweepTrace::check(n);
-        m_trace.setMagnitude(n, m_factors[i] / m);
-        m_trace.setPhase(n, Calibration::CorrectedPhase(phase, m_offsets[i]));
-    } else {
-        // A slot that does not exist: IndexError, nothing stored.
-        m_trace.setMagnitude(n, m_cal.magnitude(m_range, m_drive, n, m));
-        m_trace.setPhase(n, m_cal.phase(m_range, m_drive, n, phase));
-    }
-}
-
 void DeviceFrameDecoder::CompletePoint()
 {
     const double I = Signed16(m_f.imagAccumulator);
@@ -332,17 +277,17 @@ void DeviceFrameDecoder::CompletePoint()
 void DeviceFrameDecoder::finishPoint(double R, double I)
 {
     const int n = m_f.pointIndex;
-    const RawPolar polar = PolarOf(R, I);
-    m_host.rawPointReceived(n, R, I);
-
-    m_raw[SweepTrace::check(n)] = RawParts{R, I};
-    storePoint(n, polar.magnitude, polar.phaseDeg);
+    // A part folded on past its field (a field opened again) can grow beyond
+    // 16 bits: a point whose square no longer fits a double is an overflow,
+    // and nothing infinite reaches the host.
+    if (!std::isfinite(I * I + R * R))
+        throw numeric::OverflowError();
+    CheckedPoint(n);
+    m_host.rawPoint(n, RawParts{R, I});
 
     m_f.realAccumulator = 0;
     m_f.imagAccumulator = 0;
 
-    if (!m_calibrating)
-        m_host.pointStored(n);
     if (n > 0 && n >= kSweepPoints - 1)
         m_host.sweepEnded();
     m_f.pointIndex = n + 1;

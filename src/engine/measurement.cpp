@@ -2,18 +2,32 @@
 
 #include "protocol/wire.h"
 
+#include <cmath>
+
 namespace na::engine {
 
-QString RangeText(Range range)
+bool SweepRequest::StartWithinBound(double startHz)
+{
+    return std::isfinite(startHz) && startHz >= 0 && startHz == std::floor(startHz);
+}
+
+bool SweepRequest::CyclesWithinBound(double cycles)
+{
+    return cycles >= kFewestCycles && cycles <= kMostCycles && cycles == std::floor(cycles);
+}
+
+QString RangeName(Range range)
 {
     switch (range) {
-    case Range::R1K: return QStringLiteral("1KΩ");
-    case Range::R10K: return QStringLiteral("10KΩ");
-    case Range::R100K: return QStringLiteral("100KΩ");
-    case Range::R1M: return QStringLiteral("1MΩ");
+    case Range::R1K: return QStringLiteral("1K");
+    case Range::R10K: return QStringLiteral("10K");
+    case Range::R100K: return QStringLiteral("100K");
+    case Range::R1M: return QStringLiteral("1M");
     }
     return {};
 }
+
+QString RangeText(Range range) { return RangeName(range) + QChar(0x03A9); }
 
 QString VoltageText(Voltage voltage)
 {
@@ -33,14 +47,10 @@ std::optional<Range> RangeFromText(const QString &text)
     QString t = text.trimmed().toUpper();
     if (t.endsWith(QChar(0x03A9)) || t.endsWith(QChar(0x2126)))
         t.chop(1);
-    if (t == QLatin1String("1K") || t == QLatin1String("1000"))
-        return Range::R1K;
-    if (t == QLatin1String("10K") || t == QLatin1String("10000"))
-        return Range::R10K;
-    if (t == QLatin1String("100K") || t == QLatin1String("100000"))
-        return Range::R100K;
-    if (t == QLatin1String("1M") || t == QLatin1String("1000000"))
-        return Range::R1M;
+    for (const Range range : kAllRanges) {
+        if (t == RangeName(range) || t == QString::number(NominalStandardOhms(range), 'f', 0))
+            return range;
+    }
     return std::nullopt;
 }
 

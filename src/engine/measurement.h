@@ -4,6 +4,8 @@
 // functions, the file formats and both front ends; no widget and no text of a
 // control appears here.
 
+#include "protocol/wire.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -15,7 +17,10 @@
 namespace na::engine {
 
 // The instrument sweeps this many points: indices 0..103.
-inline constexpr int kSweepPointCount = 104;
+inline constexpr int kSweepPointCount = protocol::kSweepPoints;
+// The plot draws points 0..kLastDrawnPoint, its last vertical grid line
+// stands on the last of them, and the cursor and the peak search stop there.
+inline constexpr int kLastDrawnPoint = 100;
 
 // The instrument's range switch, in the order the range selector lists it.
 enum class Range { R1K, R10K, R100K, R1M };
@@ -32,6 +37,10 @@ inline constexpr std::array<Gain, 2> kAllGains{Gain::X1, Gain::X5};
 // The selector texts: "1KΩ", "10KΩ", "100KΩ", "1MΩ"; "2Vp-p", "1Vp-p",
 // "0.4Vp-p", "0.2Vp-p"; "X1", "X5".
 QString RangeText(Range range);
+// A range's name without its unit, the one table of range names: "1K",
+// "10K", "100K", "1M". Its selector text is this and "Ω"; the store keys the
+// range's standard by it.
+QString RangeName(Range range);
 QString VoltageText(Voltage voltage);
 QString GainText(Gain gain);
 
@@ -63,17 +72,38 @@ struct SlotKey {
 
 // A sweep as a front end asks for it. The frequencies are what the entries
 // read (a sweep of 104 points from startHz in steps of stepHz).
+//
+// Its bounds, held by the entries, the setup and calibration files and the
+// command line alike: a start that is a whole number of 0 or more; an end
+// frequency, that of point kLastDrawnPoint, of at most kHighestEndHz; settling
+// cycles a whole number of kFewestCycles..kMostCycles (the request's byte
+// carries 0 as well, which a calibration file may hold).
 struct SweepRequest {
+    static constexpr double kHighestEndHz = 400000;
+    static constexpr int kFewestCycles = 1;
+    static constexpr int kMostCycles = 255;
+
+    // The end frequency: the point on the plot's last vertical grid line,
+    // not the sweep's last point.
+    static double EndHz(double startHz, double stepHz) { return startHz + kLastDrawnPoint * stepHz; }
+    // True when start + kLastDrawnPoint × step is above kHighestEndHz. An end that
+    // is no number (an infinite start and step of opposite signs) is not.
+    static bool EndPassesBound(double startHz, double stepHz) { return EndHz(startHz, stepHz) > kHighestEndHz; }
+    // A finite whole number of 0 or more.
+    static bool StartWithinBound(double startHz);
+    // A whole number of kFewestCycles..kMostCycles.
+    static bool CyclesWithinBound(double cycles);
+
     double startHz = 5000;
     double stepHz = 100;
-    double cycles = 30;  // settling cycles as entered; a valid request holds 0..255
+    double cycles = 30;  // settling cycles as entered; a valid request holds 0..kMostCycles
     Range range = Range::R10K;
     Voltage voltage = Voltage::V2;
     Gain gain = Gain::X5;
-    double ohmsPerDivision = 10000;  // the plot's scale
 
     SlotKey slot() const { return {range, voltage, gain}; }
     double frequencyHz(int n) const { return startHz + n * stepHz; }
+    double endHz() const { return EndHz(startHz, stepHz); }
     bool operator==(const SweepRequest &) const = default;
 };
 

@@ -9,6 +9,8 @@
 
 namespace na::engine {
 
+enum class SweepFailure;  // engine/sweepsession.h
+
 // A byte of the stream could not be decoded: "串口通信错误   " (three blanks).
 inline QString CommErrorText() { return QStringLiteral("串口通信错误   "); }
 // The data port could not be opened or written.
@@ -19,6 +21,12 @@ inline QString PortLostText() { return QStringLiteral("串口连接已断开，�
 inline QString ParameterErrorText() { return QStringLiteral("扫描参数超出范围，无法发送给设备。"); }
 // The instrument sent nothing for longer than a point can take (SweepWatchdog).
 inline QString NoResponseText() { return QStringLiteral("仪器没有响应，本次分析已停止。请检查设备连接。"); }
+// What went wrong, in the words of the four texts above: the window's box
+// and the command line's standard error say it so.
+QString SweepFailureText(SweepFailure reason);
+// The port failed (could not be opened or written, or vanished), rather than
+// the request or the stream: a box titled SerialErrorTitle() in the window.
+bool IsPortFailure(SweepFailure reason);
 // The title of the boxes about the port and the instrument.
 inline QString SerialErrorTitle() { return QStringLiteral("串口错误"); }
 // No instrument answered the probe on either port.

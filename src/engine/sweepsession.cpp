@@ -1,6 +1,5 @@
 #include "sweepsession.h"
 
-#include "numeric/constants.h"
 #include "numeric/numtext.h"
 #include "platform/serialcontrol.h"
 #include "platform/serialsteps.h"
@@ -9,13 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace na::engine {
 
 SweepSession::SweepSession(platform::SerialControl &dataPort, Calibration &calibration,
-                           SweepTrace &trace, QObject *parent)
-    : QObject(parent), m_port(dataPort), m_cal(calibration), m_trace(trace),
-      m_decoder(trace, calibration, m_link), m_clock([] { return QDateTime::currentDateTimeUtc(); })
+                           SweepPointSink &points, QObject *parent)
+    : QObject(parent), m_port(dataPort), m_cal(calibration), m_sink(points), m_decoder(m_link),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     connect(&m_port, &platform::SerialControl::comm, this, &SweepSession::ReceiveBlock);
 }
@@ -33,15 +33,6 @@ bool frequencyFits(double hertz)
         return false;
     }
 }
-
-// The impedance of a magnitude and a phase in degrees, with the readout's pi,
-// so that the readout's R and X are this value's parts.
-std::complex<double> FromPolar(double magnitude, double phaseDeg)
-{
-    return std::polar(magnitude, phaseDeg * numeric::kInstrumentPi / 180.0);
-}
-
-double PhaseDegOf(std::complex<double> z) { return std::arg(z) * 180.0 / numeric::kInstrumentPi; }
 
 }  // namespace
 
@@ -68,7 +59,7 @@ void SweepSession::fail(SweepFailure reason)
     restoreCalibration();
     endAveraging();
     m_kind = SweepKind::Measurement;
-    m_decoder.setCalibrating(false);
+    m_calibrating = false;
     enter(SweepPhase::Failed);
     emit failed(reason);
 }
@@ -87,8 +78,8 @@ void SweepSession::restoreCalibration()
 {
     if (!m_calibrationBefore)
         return;
-    const int r = m_decoder.range();
-    const int d = m_decoder.drive();
+    const int r = m_range;
+    const int d = m_drive;
     for (int n = 0; n < kPoints; ++n) {
         m_cal.setMagnitudeFactor(r, d, n, m_calibrationBefore->factor[std::size_t(n)]);
         m_cal.setPhaseOffset(r, d, n, m_calibrationBefore->offset[std::size_t(n)]);
@@ -103,7 +94,16 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
     m_kind = kind;
     const int range = int(request.range);
     const int drive = DriveCode(request.voltage, request.gain);
-    m_decoder.setTarget(range, drive, kind == SweepKind::Calibration);
+    m_range = range;
+    m_drive = drive;
+    m_calibrating = kind == SweepKind::Calibration;
+    try {
+        m_factors = m_cal.magnitudeFactors(range, drive);
+        m_offsets = m_cal.phaseOffsets(range, drive);
+    } catch (const IndexError &) {
+        m_factors = nullptr;
+        m_offsets = nullptr;
+    }
     m_decoder.reset();
     m_temperatureSum = 0;
     m_temperatureCount = 0;
@@ -179,7 +179,8 @@ void SweepSession::cancel(Tail tail)
         writeMean();
         m_traceComplete = true;
         m_meanKept = true;
-        m_lastMeasurement = traceAsSweep(m_completed, m_clock());
+        m_lastMeasurement = shownAsSweep(m_completed, m_clock());
+        m_sink.sweepCompleted(*m_lastMeasurement);
     } else {
         // Nothing to keep: the tail is one plain measurement sweep.
         m_runAverages = 1;
@@ -188,7 +189,7 @@ void SweepSession::cancel(Tail tail)
     }
     sendCancel();
     m_kind = SweepKind::Measurement;
-    m_decoder.setCalibrating(false);
+    m_calibrating = false;
     enter(SweepPhase::Cancelled);
 }
 
@@ -274,42 +275,78 @@ void SweepSession::onTemperature(double celsius)
     emit temperatureMeasured(celsius);
 }
 
-void SweepSession::onRawPoint(int n, double re, double im)
+RawPolar SweepSession::calibrated(int n, const RawPolar &raw) const
 {
-    if (n < 0 || n >= kSweepPointCount)
-        return;
-    RunPoint &p = m_run[std::size_t(n)];
-    if (m_kind != SweepKind::Measurement)
-        p.value = {re, im};
-    p.have = true;
-    if (DeviceFrameDecoder::AtLimit(re) || DeviceFrameDecoder::AtLimit(im))
-        p.saturated = true;
+    if (!m_factors) {
+        // A slot that does not exist: IndexError, nothing shown.
+        return {m_cal.magnitude(m_range, m_drive, n, raw.magnitude), m_cal.phase(m_range, m_drive, n, raw.phaseDeg)};
+    }
+    const std::size_t i = CheckedPoint(n);
+    return {m_factors[i] / raw.magnitude, Calibration::CorrectedPhase(raw.phaseDeg, m_offsets[i])};
 }
 
-void SweepSession::onPointStored(int n)
+void SweepSession::show(const SweepPoint &point, PointUpdate update)
 {
-    if (n < 0 || n >= kSweepPointCount) {
-        emit pointStored(n);  // beyond the sweep: as decoded
+    if (point.index < kSweepPointCount) {
+        Shown &s = m_shown[std::size_t(point.index)];
+        if (update != PointUpdate::Recorded)
+            s.magnitude = point.magnitudeOhm;
+        s.phase = point.phaseDeg;
+    }
+    m_sink.updatePoints(std::span<const SweepPoint>(&point, 1), update);
+}
+
+void SweepSession::onRawPoint(int n, RawParts raw)
+{
+    const bool saturated = AtLimit(raw.re) || AtLimit(raw.im);
+    RunPoint *p = n < kSweepPointCount ? &m_run[std::size_t(n)] : nullptr;
+    if (p) {
+        if (m_kind != SweepKind::Measurement)
+            p->value = {raw.re, raw.im};
+        p->have = true;
+        if (saturated)
+            p->saturated = true;
+    }
+    const RawPolar polar = PolarOfRaw(raw.re, raw.im);
+    SweepPoint point;
+    point.index = n;
+    point.frequencyHz = m_request.frequencyHz(n);
+    point.raw = raw;
+    point.validity = saturated ? PointValidity::Saturated : PointValidity::Valid;
+    if (m_calibrating) {
+        // The slot records the point; only the phase it recorded is shown.
+        m_cal.record(m_range, m_drive, n, polar.magnitude, polar.phaseDeg);
+        point.phaseDeg = polar.phaseDeg;
+        show(point, PointUpdate::Recorded);
         return;
     }
-    RunPoint &p = m_run[std::size_t(n)];
-    if (m_meanKept) {
-        // The tail of a cancelled averaged measurement: the mean stays.
-        if (p.count > 0)
-            writeTrace(n, p.sum / double(p.count));
+    const RawPolar z = calibrated(n, polar);
+    point.magnitudeOhm = z.magnitude;
+    point.phaseDeg = z.phaseDeg;
+    point.z = ImpedanceOf(z.magnitude, z.phaseDeg);
+    if (!p) {
+        show(point, PointUpdate::Live);  // beyond the sweep: as calibrated
         return;
     }
+    // The tail of a cancelled averaged measurement: the mean stays.
+    if (m_meanKept)
+        return;
     if (m_kind == SweepKind::Measurement) {
-        const std::complex<double> measured = FromPolar(m_trace.magnitude(n), m_trace.phase(n));
-        p.value = m_compensating ? m_cal.compensated(m_decoder.range(), m_decoder.drive(), n, measured) : measured;
-        if (m_runAverages > 1)
-            writeTrace(n, *runningValue(n));
-        else if (m_compensating)
-            writeTrace(n, p.value);
-    } else if (m_runAverages > 1 && p.count > 0) {
-        writeTrace(n, *runningValue(n));  // an open: the calibrated running mean
+        p->value = m_compensating ? m_cal.compensated(m_range, m_drive, n, point.z) : point.z;
+        if (m_runAverages > 1 || m_compensating) {
+            const SweepPoint shown = shownAs(n, m_runAverages > 1 ? *runningValue(n) : p->value);
+            point.z = shown.z;
+            point.magnitudeOhm = shown.magnitudeOhm;
+            point.phaseDeg = shown.phaseDeg;
+        }
+    } else if (m_runAverages > 1 && p->count > 0) {
+        // An open: the calibrated running mean.
+        const SweepPoint shown = shownAs(n, *runningValue(n));
+        point.z = shown.z;
+        point.magnitudeOhm = shown.magnitudeOhm;
+        point.phaseDeg = shown.phaseDeg;
     }
-    emit pointStored(n);
+    show(point, PointUpdate::Live);
 }
 
 std::optional<std::complex<double>> SweepSession::runningValue(int n) const
@@ -329,27 +366,36 @@ std::optional<std::complex<double>> SweepSession::runningValue(int n) const
 
 std::complex<double> SweepSession::calibratedFromRaw(int n, std::complex<double> raw) const
 {
-    const RawPolar polar = DeviceFrameDecoder::Polar(raw.real(), raw.imag());
-    const int r = m_decoder.range();
-    const int d = m_decoder.drive();
-    return FromPolar(m_cal.magnitude(r, d, n, polar.magnitude), m_cal.phase(r, d, n, polar.phaseDeg));
+    const RawPolar polar = PolarOfRaw(raw.real(), raw.imag());
+    return ImpedanceOf(m_cal.magnitude(m_range, m_drive, n, polar.magnitude),
+                       m_cal.phase(m_range, m_drive, n, polar.phaseDeg));
 }
 
-void SweepSession::writeTrace(int n, std::complex<double> z)
+SweepPoint SweepSession::shownAs(int n, std::complex<double> z) const
 {
-    m_trace.setMagnitude(n, std::abs(z));
-    m_trace.setPhase(n, PhaseDegOf(z));
+    SweepPoint point;
+    point.index = n;
+    point.frequencyHz = m_request.frequencyHz(n);
+    point.z = z;
+    point.magnitudeOhm = std::abs(z);
+    point.phaseDeg = PhaseDegOf(z);
+    return point;
 }
 
 void SweepSession::writeMean()
 {
+    std::vector<SweepPoint> mean;
+    mean.reserve(kSweepPointCount);
     for (int n = 0; n < kSweepPointCount; ++n) {
         const RunPoint &p = m_run[std::size_t(n)];
         if (p.count == 0)
             continue;
-        const std::complex<double> mean = p.sum / double(p.count);
-        writeTrace(n, m_kind == SweepKind::Measurement ? mean : calibratedFromRaw(n, mean));
+        const std::complex<double> value = p.sum / double(p.count);
+        mean.push_back(shownAs(n, m_kind == SweepKind::Measurement ? value : calibratedFromRaw(n, value)));
+        m_shown[std::size_t(n)] = {mean.back().magnitudeOhm, mean.back().phaseDeg};
     }
+    if (!mean.empty())
+        m_sink.updatePoints(mean, PointUpdate::Mean);
 }
 
 void SweepSession::commitSweep()
@@ -364,7 +410,7 @@ void SweepSession::commitSweep()
     ++m_completed;
 }
 
-MeasuredSweep SweepSession::traceAsSweep(int averages, const QDateTime &time) const
+MeasuredSweep SweepSession::shownAsSweep(int averages, const QDateTime &time) const
 {
     MeasuredSweep sweep;
     sweep.request = m_request;
@@ -374,8 +420,8 @@ MeasuredSweep SweepSession::traceAsSweep(int averages, const QDateTime &time) co
     sweep.averages = averages;
     sweep.openCompensated = m_compensating;
     for (int n = 0; n < kSweepPointCount; ++n) {
-        sweep.magnitudeOhm[std::size_t(n)] = m_trace.magnitude(n);
-        sweep.phaseDeg[std::size_t(n)] = m_trace.phase(n);
+        sweep.magnitudeOhm[std::size_t(n)] = m_shown[std::size_t(n)].magnitude;
+        sweep.phaseDeg[std::size_t(n)] = m_shown[std::size_t(n)].phase;
     }
     return sweep;
 }
@@ -415,21 +461,33 @@ void SweepSession::onSweepEnded()
 void SweepSession::finishRun(std::optional<double> temperature, const QDateTime &now)
 {
     endAveraging();
-    const int r = m_decoder.range();
-    const int d = m_decoder.drive();
-    if (m_decoder.calibrating()) {
-        m_decoder.setCalibrating(false);
+    const int r = m_range;
+    const int d = m_drive;
+    if (m_calibrating) {
+        m_calibrating = false;
         m_calibrationBefore.reset();
         if (m_runAverages > 1) {
+            std::vector<SweepPoint> recorded;
             for (int n = 0; n < kSweepPointCount; ++n) {
                 const RunPoint &p = m_run[std::size_t(n)];
                 if (p.count == 0)
                     continue;
                 const std::complex<double> mean = p.sum / double(p.count);
-                const RawPolar polar = DeviceFrameDecoder::Polar(mean.real(), mean.imag());
+                const RawPolar polar = PolarOfRaw(mean.real(), mean.imag());
                 m_cal.record(r, d, n, polar.magnitude, polar.phaseDeg);
-                m_trace.setPhase(n, polar.phaseDeg);
+                // The point as the last sweep sent it, with the phase the slot recorded.
+                SweepPoint point;
+                point.index = n;
+                point.frequencyHz = m_request.frequencyHz(n);
+                point.raw = {p.value.real(), p.value.imag()};
+                point.validity = AtLimit(point.raw.re) || AtLimit(point.raw.im) ? PointValidity::Saturated
+                                                                                 : PointValidity::Valid;
+                point.phaseDeg = polar.phaseDeg;
+                m_shown[std::size_t(n)].phase = polar.phaseDeg;
+                recorded.push_back(point);
             }
+            if (!recorded.empty())
+                m_sink.updatePoints(recorded, PointUpdate::Recorded);
         }
         m_cal.markDone(r, d, temperature, now);
         m_phase = SweepPhase::Finished;
@@ -458,7 +516,8 @@ void SweepSession::finishRun(std::optional<double> temperature, const QDateTime 
     }
     if (m_runAverages > 1)
         writeMean();
-    m_lastMeasurement = traceAsSweep(m_completed, now);
+    m_lastMeasurement = shownAsSweep(m_completed, now);
+    m_sink.sweepCompleted(*m_lastMeasurement);
     m_kind = SweepKind::Measurement;
     enter(SweepPhase::Finished);
 }

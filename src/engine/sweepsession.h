@@ -1,7 +1,10 @@
 #pragma once
 // One measurement, calibration or open at a time on the data port: the
-// request goes out, the stream comes in block by block, the decoder stores
-// points, and the session says what happened through its signals. It knows
+// request goes out, the stream comes in block by block, the decoder turns it
+// into raw points, and each raw point runs once through calibration (or is
+// recorded into the slot by a calibration sweep), the open's correction and
+// the run's mean into the point sink; the session says what happened through
+// its signals. It knows
 // no window: a front end hands it a SweepRequest and maps its phases to
 // controls, texts and boxes.
 //
@@ -10,14 +13,14 @@
 // (setAverages) the request goes out again after each sweep until N sweeps
 // are done, and each point's result is the complex mean of its N values: of
 // the corrected impedances for a measurement, of the raw values for a
-// calibration or an open. The trace holds the running mean throughout. An
+// calibration or an open. The sink shows the running mean throughout. An
 // averaged calibration or open that does not complete leaves its slot as
 // it was.
 
 #include "engine/calibration.h"
 #include "engine/deviceframedecoder.h"
 #include "engine/measurement.h"
-#include "engine/sweeptrace.h"
+#include "engine/sweeppoint.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -59,7 +62,7 @@ enum class SweepFailure {
 class SweepSession : public QObject {
     Q_OBJECT
 public:
-    SweepSession(platform::SerialControl &dataPort, Calibration &calibration, SweepTrace &trace,
+    SweepSession(platform::SerialControl &dataPort, Calibration &calibration, SweepPointSink &points,
                  QObject *parent = nullptr);
 
     // True when the request's words fit the wire: start and step as 32-bit
@@ -78,7 +81,7 @@ public:
     // Cancelled; the points received are kept. The bytes still arriving for
     // a sweep that was running go as `tail` says, as one measurement sweep.
     // An averaged measurement with sweeps completed keeps their mean
-    // instead: the trace holds it, it becomes the last measurement (averages
+    // instead: the sink shows it, it becomes the last measurement (averages
     // = the sweeps completed), and the stream's tail no longer changes it.
     void cancel(Tail tail = Tail::Decode);
     // The data port's receive notification. Never re-entered: a notification
@@ -120,10 +123,14 @@ public:
     int openErrorNumber() const { return m_openError; }
     // The last completed measurement sweep (nullopt before the first).
     const std::optional<MeasuredSweep> &lastMeasurement() const { return m_lastMeasurement; }
+    // The points of the current sweep received so far (from the last start
+    // or "S"; past the sweep's end for a stream that goes on).
+    int pointsReceived() const { return m_decoder.fields().pointIndex; }
+    // The current sweep's points are recorded into its slot.
+    bool calibrating() const { return m_calibrating; }
 
     DeviceFrameDecoder &decoder() { return m_decoder; }
     Calibration &calibration() { return m_cal; }
-    const SweepTrace &trace() const { return m_trace; }
     platform::SerialControl &port() { return m_port; }
 
     // The clock that stamps sweeps and calibrations (UTC); tests fix it.
@@ -133,14 +140,13 @@ signals:
     void phaseChanged(na::engine::SweepPhase phase);
     // Emitted right after phaseChanged(Failed).
     void failed(na::engine::SweepFailure reason);
-    void pointStored(int n);
     void temperatureMeasured(double celsius);
     void calibrationDone(na::engine::SlotKey slot);
     // An open completed and is stored for the slot; `leftOut` of its points
     // saturated (or never came) and are not corrected.
     void openDone(na::engine::SlotKey slot, int leftOut);
     // A run of more than one sweep begins sweep `sweep` of `total` (from 1).
-    // From the second on, the trace holds the mean of the sweeps before it.
+    // From the second on, the sink shows the mean of the sweeps before it.
     void averagingSweep(int sweep, int total);
     // A run of more than one sweep is over (completed, cancelled or failed);
     // emitted once, before the signals that say how it ended.
@@ -152,9 +158,8 @@ private:
     public:
         explicit DecoderLink(SweepSession &s) : m_s(s) {}
         void temperatureMeasured(double celsius) override { m_s.onTemperature(celsius); }
-        void pointStored(int n) override { m_s.onPointStored(n); }
+        void rawPoint(int n, RawParts raw) override { m_s.onRawPoint(n, raw); }
         void sweepEnded() override { m_s.onSweepEnded(); }
-        void rawPointReceived(int n, double re, double im) override { m_s.onRawPoint(n, re, im); }
         // A block goes on only while the sweep is decoded: not after its end,
         // a cancel that discards its tail or a failure from inside a slot.
         bool keepDecoding() override { return m_s.isDecoding(); }
@@ -165,23 +170,28 @@ private:
 
     void onTemperature(double celsius);
     void onSweepEnded();
-    void onRawPoint(int n, double re, double im);
-    void onPointStored(int n);
+    // The pipeline: raw point n calibrated (or recorded), corrected and
+    // averaged into the sink.
+    void onRawPoint(int n, RawParts raw);
+    // A raw point's |Z| and phase with the slot's factor and offset.
+    RawPolar calibrated(int n, const RawPolar &raw) const;
     void finishRun(std::optional<double> temperature, const QDateTime &now);
     // The sweep just ended joins the run's sums.
     void commitSweep();
-    // Point n of the run as the trace shows it: the mean of the completed
+    // Point n of the run as the sink shows it: the mean of the completed
     // sweeps, with the current sweep's value when it has one.
     std::optional<std::complex<double>> runningValue(int n) const;
     // The calibrated impedance of a raw value of point n on the run's slot.
     std::complex<double> calibratedFromRaw(int n, std::complex<double> raw) const;
-    void writeTrace(int n, std::complex<double> z);
+    // Point n shown as impedance z (|Z| and phase taken from it).
+    SweepPoint shownAs(int n, std::complex<double> z) const;
+    void show(const SweepPoint &point, PointUpdate update);
     // Puts back the slot's values from before an averaged calibration.
     void restoreCalibration();
     // Emits averagingEnded() once for a run of more than one sweep.
     void endAveraging();
     void writeMean();
-    MeasuredSweep traceAsSweep(int averages, const QDateTime &time) const;
+    MeasuredSweep shownAsSweep(int averages, const QDateTime &time) const;
     void receiveOneBlock();
     void streamFailed();
     void sendCancel();
@@ -190,10 +200,25 @@ private:
 
     platform::SerialControl &m_port;
     Calibration &m_cal;
-    SweepTrace &m_trace;
+    SweepPointSink &m_sink;
     DecoderLink m_link{*this};
     DeviceFrameDecoder m_decoder;
     SweepRequest m_request;
+    // The slot the points belong to, and its factors and offsets looked up
+    // at the start (null for a slot that does not exist: IndexError then).
+    int m_range = 0;
+    int m_drive = 0;
+    bool m_calibrating = false;
+    const double *m_factors = nullptr;
+    const double *m_offsets = nullptr;
+    // |Z| and phase of each point of the sweep as last handed to the sink
+    // (of this run, or of an earlier one for a point it has not reached):
+    // what the last measurement holds.
+    struct Shown {
+        double magnitude = 0;
+        double phase = 0;
+    };
+    std::array<Shown, kSweepPointCount> m_shown{};
     SweepKind m_kind = SweepKind::Measurement;
     SweepPhase m_phase = SweepPhase::Idle;
     bool m_traceComplete = false;

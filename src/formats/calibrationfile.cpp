@@ -273,7 +273,8 @@ CalibrationSet ReadDocument(const QByteArray &bytes)
     set.startHz = FiniteNumber(Required(root, kStart, kStart), kStart);
     set.stepHz = FiniteNumber(Required(root, kStep, kStep), kStep);
     const double cycles = Integer(Required(root, kCycles, kCycles), kCycles);
-    if (cycles < 0 || cycles > 255)
+    // 0 as well: the request's byte carries it, and a file holding it loads.
+    if (cycles < 0 || cycles > engine::SweepRequest::kMostCycles)
         Refuse(CalibrationFault::InvalidValue,
                QStringLiteral("cycles 应在 0 到 255 之间，却是 %1").arg(numeric::PlainNumberText(cycles)));
     set.cycles = int(cycles);

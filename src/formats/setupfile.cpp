@@ -20,9 +20,6 @@ using analysis::Bins;
 using analysis::Limit;
 using Kind = SetupError::Kind;
 
-// The entries' bound: the end label (start + 100 steps) stays at or below it.
-constexpr double kHighestEndHz = 400000;
-
 QString numberText(double value) { return QString::number(value, 'g', 10); }
 
 QString indexed(const QString &where, qsizetype index) { return QStringLiteral("%1[%2]").arg(where).arg(index); }
@@ -157,14 +154,14 @@ private:
         checkMembers(sweep, {"start_hz", "step_hz", "cycles", "range", "voltage", "gain"}, where);
         SweepSettings settings;
         settings.startHz = optionalNumber(sweep, "start_hz", where);
-        if (settings.startHz && (*settings.startHz < 0 || *settings.startHz != std::floor(*settings.startHz)))
+        if (settings.startHz && !engine::SweepRequest::StartWithinBound(*settings.startHz))
             refuse(Kind::BadValue, QStringLiteral("sweep.start_hz"),
                    QStringLiteral("sweep.start_hz 应为不小于 0 的整数"));
         settings.stepHz = optionalNumber(sweep, "step_hz", where);
         if (settings.stepHz && *settings.stepHz <= 0)
             refuse(Kind::BadValue, QStringLiteral("sweep.step_hz"), QStringLiteral("sweep.step_hz 应大于 0"));
         if (const auto cycles = optionalNumber(sweep, "cycles", where)) {
-            if (*cycles < 1 || *cycles > 255 || *cycles != std::floor(*cycles))
+            if (!engine::SweepRequest::CyclesWithinBound(*cycles))
                 refuse(Kind::BadValue, QStringLiteral("sweep.cycles"),
                        QStringLiteral("sweep.cycles 应为 1 到 255 的整数"));
             settings.cycles = int(*cycles);
@@ -193,11 +190,10 @@ private:
         }
         if (settings.startHz || settings.stepHz) {
             const engine::SweepRequest request = settings.appliedTo(m_base);
-            const double endHz = request.startHz + 100 * request.stepHz;
-            if (endHz > kHighestEndHz)
+            if (engine::SweepRequest::EndPassesBound(request.startHz, request.stepHz))
                 refuse(Kind::BadValue, where,
                        QStringLiteral("sweep 的起始频率加 100 倍步长为 %1 Hz，超过 %2 Hz")
-                           .arg(numberText(endHz), numberText(kHighestEndHz)));
+                           .arg(numberText(request.endHz()), numberText(engine::SweepRequest::kHighestEndHz)));
         }
         return settings;
     }

@@ -331,10 +331,7 @@ std::optional<QByteArray> spliced(QByteArray bytes, const QString &section, cons
 
 }  // namespace
 
-QString QSettingsStore::organisationName()
-{
-    return QStringLiteral("网络分析仪");
-}
+QString QSettingsStore::organisationName() { return SettingsName(); }
 
 QSettingsStore::QSettingsStore()
     : QSettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)

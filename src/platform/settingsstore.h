@@ -10,6 +10,10 @@
 
 namespace na::platform {
 
+// The name the program's settings are stored under: the application of
+// every value it keeps and the folder of its store.
+inline QString SettingsName() { return QStringLiteral("网络分析仪"); }
+
 // What a store found when it first opened the values of an application.
 struct SettingsStoreState {
     // The store could not be read cleanly: an unreadable file, bytes its

@@ -3,6 +3,7 @@
 // the origin at the top-left corner and y growing downward. Pure functions, so
 // the layout can be checked without painting.
 
+#include "engine/measurement.h"
 #include "platform/twips.h"
 
 #include <QVector>
@@ -12,7 +13,7 @@ namespace na::plot {
 inline constexpr int kDefaultTwipsWidth = 5100;
 inline constexpr int kDefaultTwipsHeight = 5200;
 using platform::kTwipsPerPixel;
-inline constexpr int kLastDrawnPoint = 100;  // the redraw and the cursor stop here
+using engine::kLastDrawnPoint;  // the redraw and the cursor stop here
 
 // x of frequency point n: 50 twips a point.
 constexpr double PointX(int n) { return 50.0 * n; }

@@ -32,9 +32,13 @@ QPen LinePen(std::uint32_t bgr)
 
 }  // namespace
 
-PlotView::PlotView(const engine::SweepTrace &trace, const ColourScheme &colours, QWidget *parent)
-    : QWidget(parent), m_trace(trace), m_colours(colours)
+PlotView::PlotView(const control::SweepModel &model, const ColourScheme &colours, QWidget *parent)
+    : QWidget(parent), m_model(model), m_colours(colours)
 {
+    connect(&model, &control::SweepModel::pointsChanged, this, [this](int first, int last) {
+        if (first == last && first > 0)
+            DrawTraceSegment(first);
+    });
     setAttribute(Qt::WA_OpaquePaintEvent);
     setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
     setTwipsSize(kDefaultTwipsWidth, kDefaultTwipsHeight);
@@ -157,10 +161,10 @@ void PlotView::drawGridInto(QPainter &p)
 void PlotView::drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase, int n)
 {
     // Read all four values first: a bad n raises before anything is drawn.
-    const double m0 = m_trace.magnitude(n - 1);
-    const double m1 = m_trace.magnitude(n);
-    const double p0 = m_trace.phase(n - 1);
-    const double p1 = m_trace.phase(n);
+    const double m0 = m_model.magnitude(n - 1);
+    const double m1 = m_model.magnitude(n);
+    const double p0 = m_model.phase(n - 1);
+    const double p1 = m_model.phase(n);
     const double H = m_twipsHeight;
     const double scale = m_ohmsPerDivision;
     const double x0 = PointX(n - 1);
@@ -288,8 +292,8 @@ PlotView::PictureKey PlotView::pictureKey() const
 {
     PictureKey k;
     for (int n = 0; n < kKeyPoints; ++n) {
-        k.magnitude[std::size_t(n)] = m_trace.magnitude(n);
-        k.phase[std::size_t(n)] = m_trace.phase(n);
+        k.magnitude[std::size_t(n)] = m_model.magnitude(n);
+        k.phase[std::size_t(n)] = m_model.phase(n);
     }
     k.ohmsPerDivision = m_ohmsPerDivision;
     k.colours = {m_colours.Back_Color, m_colours.Grid_Color, m_colours.Phase_Zero_Color,

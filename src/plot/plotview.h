@@ -5,12 +5,14 @@
 // Everything is drawn in twips into a persistent off-screen image kept at the
 // widget's device pixel ratio; paintEvent only copies the part of that image
 // that changed. Lines are solid, one logical pixel wide, not antialiased, and
-// a later line overwrites an earlier one. The trace, the scale and the
-// colours are read live at every drawing operation. The grid with the trace
-// is kept as a second picture, so that a cursor move on an unchanged trace
-// costs the two cursor columns only.
+// a later line overwrites an earlier one. The trace (the sweep model's
+// points), the scale and the colours are read live at every drawing
+// operation; a point that arrives is drawn as its segment at once. The grid
+// with the trace is kept as a second picture, so that a cursor move on an
+// unchanged trace costs the two cursor columns only.
 
-#include "engine/sweeptrace.h"
+#include "control/sweepmodel.h"
+#include "engine/measurement.h"
 #include "plot/colourscheme.h"
 #include "plot/plotcurve.h"
 
@@ -29,10 +31,12 @@ namespace na::plot {
 
 class PlotView : public QWidget {
     Q_OBJECT
-    static constexpr int kKeyPoints = 101;  // the points the redraw reads
+    static constexpr int kKeyPoints = engine::kLastDrawnPoint + 1;  // the points the redraw reads
 
 public:
-    PlotView(const engine::SweepTrace &trace, const ColourScheme &colours, QWidget *parent = nullptr);
+    // Follows the model: each point n > 0 that arrives alone (a sweep's
+    // point, not a run's mean) is drawn as DrawTraceSegment(n).
+    PlotView(const control::SweepModel &model, const ColourScheme &colours, QWidget *parent = nullptr);
 
     // Ohms per division of the |Z| curve (0 until the scale is chosen).
     void setOhmsPerDivision(double ohms) { m_ohmsPerDivision = ohms; }
@@ -140,7 +144,7 @@ private:
     void drawOverlayCurve(QPainter &p);
     void drawDashedPolyline(QPainter &p, const QVector<QPointF> &points);
 
-    const engine::SweepTrace &m_trace;
+    const control::SweepModel &m_model;
     const ColourScheme &m_colours;
     double m_ohmsPerDivision = 0;
     int m_twipsWidth = 0;

@@ -9,7 +9,6 @@ namespace na::protocol {
 // Line settings texts. Both mean 57600 baud, no parity, 8 data bits, 1 stop bit.
 inline constexpr const char *kDataPortSettings = "57600,n,8,1";
 inline constexpr const char *kProbePortSettings = "57600,N,8,1";
-inline constexpr int kBaudRate = 57600;
 
 // Host to instrument.
 inline constexpr std::uint8_t kProbe = 0x54;        // "T": identify yourself

@@ -1,5 +1,6 @@
 #include "ui/aboutwindow.h"
 
+#include "engine/version.h"
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/contact.h"
@@ -50,7 +51,7 @@ AboutWindow::AboutWindow(platform::WindowOrder &order, QWidget *parent) : QWidge
     versionLabel = wrappedLabel(QStringLiteral("Label2"),
                           QStringLiteral("警告：本程序受著作权法保护。未经许可，不得复制、修改或分发本程序的全部或部分内容。"),
                           TwipsRect(120, 360, 3495, 975), detailsFrame);
-    copyrightLabel = wrappedLabel(QStringLiteral("Label3"), QStringLiteral("版本  V1.1  保留所有权利。"),
+    copyrightLabel = wrappedLabel(QStringLiteral("Label3"), QStringLiteral("版本  V%1  保留所有权利。").arg(QLatin1String(engine::kProgramVersion)),
                           TwipsRect(120, 1440, 3615, 375), detailsFrame);
 
     noteLabel = wrappedLabel(QStringLiteral("Label4"), QString::fromUtf8(contact::kWebAddress),

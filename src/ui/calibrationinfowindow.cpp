@@ -65,7 +65,9 @@ void CalibrationInfoWindow::fitColumns()
 {
     // Each column as wide as its header or the widest text it can hold, so
     // the window opens without a horizontal scroll bar in any font.
-    const QString widest[ColumnCount] = {QStringLiteral("100KΩ"), QStringLiteral("0.4Vp-p"), QStringLiteral("X5"),
+    const QString widest[ColumnCount] = {engine::RangeText(engine::Range::R100K),
+                                         engine::VoltageText(engine::Voltage::V0_4),
+                                         engine::GainText(engine::Gain::X5),
                                          QStringLiteral("-88.8℃"), QStringLiteral("2088-08-28 08:08"),
                                          QStringLiteral("23 小时 59 分钟"), QStringLiteral("未测量")};
     QFont bold = table->font();
@@ -89,16 +91,6 @@ void CalibrationInfoWindow::fitColumns()
     const int scrollBar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
     table->setMinimumSize(width + frame + scrollBar, height + frame);
     adjustSize();
-}
-
-void CalibrationInfoWindow::placeNear(const QWidget *mainWindow)
-{
-    const QScreen *screen = mainWindow ? mainWindow->screen() : nullptr;
-    if (!screen)
-        return;
-    // The frame is known once shown; until then take the main window's.
-    const QSize frame = size() + (mainWindow->frameGeometry().size() - mainWindow->size());
-    move(Placement(mainWindow->frameGeometry(), frame, screen->availableGeometry()));
 }
 
 QPoint CalibrationInfoWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available)

@@ -36,10 +36,8 @@ public:
 
     // Reads the calibration and the notes again.
     void refresh();
-    // Puts the window below the main window (above it when there is no room
-    // below), within the main window's screen; call it before the first show.
-    void placeNear(const QWidget *mainWindow);
-    // Where a window of `size` (frame included) goes by that rule.
+    // Where a window of `size` (frame included) goes: below the main window
+    // (above it when there is no room below), within `available`.
     static QPoint Placement(const QRect &mainFrame, const QSize &size, const QRect &available);
     // The time the ages count to (the system clock unless set); refreshes.
     void setClock(std::function<QDateTime()> clock);

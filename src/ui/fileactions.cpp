@@ -1,5 +1,6 @@
 #include "ui/fileactions.h"
 
+#include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "engine/version.h"
 #include "formats/sweepfile.h"
@@ -115,8 +116,10 @@ FileActions::FileActions(QMenu *file, const Window &window, engine::Calibration 
 
 FileActions::~FileActions() = default;
 
-void FileActions::wire(engine::SweepSession &session, SweepNotes &notes, ProductionTest &productionTest)
+void FileActions::wire(engine::SweepSession &session, const control::SweepModel &model, SweepNotes &notes,
+                       ProductionTest &productionTest)
 {
+    m_model = &model;
     m_session = &session;
     m_notes = &notes;
     m_productionTest = &productionTest;
@@ -185,7 +188,7 @@ bool FileActions::writeFailed(const QString &path, const std::optional<control::
 
 void FileActions::exportData()
 {
-    const std::optional<engine::MeasuredSweep> &sweep = m_session->lastMeasurement();
+    const std::optional<engine::MeasuredSweep> &sweep = m_model->lastComplete();
     if (!sweep)
         return;
     const QStringList filters = ExportFilters();

@@ -21,6 +21,9 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 
+namespace na::control {
+class SweepModel;
+}
 namespace na::engine {
 class SweepSession;
 }
@@ -56,7 +59,8 @@ public:
                 const platform::Services &services, QObject *parent = nullptr);
     ~FileActions() override;
     // Once the sweep, its notes and the part test exist.
-    void wire(engine::SweepSession &session, SweepNotes &notes, ProductionTest &productionTest);
+    void wire(engine::SweepSession &session, const control::SweepModel &model, SweepNotes &notes,
+              ProductionTest &productionTest);
 
     QAction *exportAction() const { return m_export; }
     QAction *saveCalibrationAction() const { return m_saveCalibration; }
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<EntryGeometry> m_geometry;
     control::CalibrationStore m_store;
     engine::SweepSession *m_session = nullptr;
+    const control::SweepModel *m_model = nullptr;
     SweepNotes *m_notes = nullptr;
     ProductionTest *m_productionTest = nullptr;
     QAction *m_export = nullptr;

@@ -24,6 +24,7 @@
 #include "ui/secondarywindows.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/settings.h"
+#include "ui/placebeside.h"
 #include "ui/statusbarpresenter.h"
 #include "ui/sweepnotes.h"
 
@@ -64,7 +65,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
                    | Qt::WindowCloseButtonHint);
 
     m_form.setupControls(this, [this](QWidget *client) {
-        return new plot::PlotView(m_state.trace, m_state.preferences.colours, client);
+        return new plot::PlotView(m_model, m_state.preferences.colours, client);
     });
     m_status = new StatusBarPresenter(this, this);
     setStatusBar(m_status->bar());
@@ -86,18 +87,13 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connectAccuracyItems();
     connectAnalysisItems();
 
-    m_sweep = new engine::SweepSession(m_instrument.dataPort(), m_state.calibration, m_state.trace, this);
+    m_sweep = new engine::SweepSession(m_instrument.dataPort(), m_state.calibration, m_model, this);
     connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
     connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
     connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
     m_sweepNotes = new SweepNotes(*m_sweep, *m_status, this);
     connectFaultHandling();
     wireProductionTest();
-    // The plot follows the stored points itself.
-    connect(m_sweep, &engine::SweepSession::pointStored, m_form.plotView, [this](int n) {
-        if (n > 0)
-            m_form.plotView->DrawTraceSegment(n);
-    });
     m_repeatTimer->setObjectName(QStringLiteral("Timer1"));
     m_cancelEnableTimer->setObjectName(QStringLiteral("Timer4"));
     m_clockTimer->setObjectName(QStringLiteral("Timer5"));
@@ -125,11 +121,19 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_form.cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
     connect(m_form.cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
-    m_fileActions->wire(*m_sweep, *m_sweepNotes, *m_productionTest);
+    m_fileActions->wire(*m_sweep, m_model, *m_sweepNotes, *m_productionTest);
     wireAccuracyItems();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The windows opened from this one hold references to its parts and to
+    // the state: destroyed without a close (which closes them), it takes them
+    // along instead of leaving them open on what is gone.
+    for (QPointer<QWidget> *w : {&m_optionsDialog, &m_colourDialog, &m_aboutWindow, &m_supportWindow,
+                               &m_calibrationInfoWindow, &m_testResultsWindow, &m_circuitWindow})
+        delete w->data();
+}
 
 void MainWindow::connectMenus()
 {
@@ -178,7 +182,7 @@ void MainWindow::load()
             combo->setEditText(text);
     }
     m_form.scaleCombo->setCurrentIndex(m_form.scaleCombo->findText(QStringLiteral("1K")));
-    m_form.rangeCombo->setCurrentIndex(m_form.rangeCombo->findText(QStringLiteral("10KΩ")));
+    m_form.rangeCombo->setCurrentIndex(m_form.rangeCombo->findText(engine::RangeText(engine::Range::R10K)));
     m_form.voltageCombo->setCurrentIndex(m_form.voltageCombo->findText(QStringLiteral("2Vp-p")));
     m_form.gainCombo->setEditText(QStringLiteral("X5"));
 
@@ -285,7 +289,7 @@ void MainWindow::onClockTick()
 void MainWindow::UpdateCursorReadout()
 {
     m_scrollRefreshPending = false;  // this refresh covers the drag steps so far
-    const engine::SweepTrace &trace = m_state.trace;
+    const control::SweepModel &trace = m_model;
     // The thumb's point: while it is dragged (the slider tracks no value
     // then) the thumb is ahead of the value.
     const int n = m_form.cursorSlider->sliderPosition();
@@ -329,13 +333,13 @@ void MainWindow::onCursorScrolled(int)
 
 void MainWindow::searchMaxPeak()
 {
-    m_form.cursorSlider->setValue(analysis::MaxPeakSearch(m_state.trace));
+    m_form.cursorSlider->setValue(analysis::MaxPeakSearch(m_model.magnitudes()));
     UpdateCursorReadout();
 }
 
 void MainWindow::searchMinPeak()
 {
-    m_form.cursorSlider->setValue(analysis::MinPeakSearch(m_state.trace));
+    m_form.cursorSlider->setValue(analysis::MinPeakSearch(m_model.magnitudes()));
     UpdateCursorReadout();
 }
 
@@ -435,7 +439,7 @@ void MainWindow::showCalibrationInfo()
 {
     showSecondary(m_calibrationInfoWindow, [this] {
         auto *info = new CalibrationInfoWindow(m_state.calibration, *m_sweepNotes);
-        info->placeNear(this);
+        PlaceBeside(*info, this, CalibrationInfoWindow::Placement);
         return info;
     });
 }
@@ -539,7 +543,6 @@ engine::SweepRequest MainWindow::currentRequest()
     request.range = m_range;
     request.voltage = m_voltage;
     request.gain = m_gain;
-    request.ohmsPerDivision = m_scale;
     request.startHz = numeric::NumericValue(m_form.startFrequencyEdit->text());
     request.stepHz = numeric::NumericValue(m_form.stepEdit->text());
     request.cycles = numeric::NumericValue(m_form.cyclesEdit->text());

@@ -2,6 +2,7 @@
 // The main window: plot, selectors, entries, cursor readouts, buttons,
 // slider, menus and the keyed status bar.
 
+#include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "platform/services.h"
 #include "ui/mainwindowform.h"
@@ -107,7 +108,7 @@ public:
     void setReferenceCurve();
     // 清除参考曲线.
     void clearReferenceCurve();
-    const std::optional<engine::MeasuredSweep> &referenceSweep() const { return m_reference; }
+    const std::optional<engine::MeasuredSweep> &referenceSweep() const { return m_model.reference(); }
 
     // The 文件 menu's files: 导出数据, the calibration files and the setup files.
     FileActions &fileActions() { return *m_fileActions; }
@@ -203,6 +204,8 @@ public:
     platform::SerialControl &testPort();
     control::Instrument &instrument() { return m_instrument; }
     engine::SweepSession &sweep() { return *m_sweep; }
+    // The points the plot, the readout and the checks show.
+    control::SweepModel &sweepModel() { return m_model; }
     // Stops a sweep whose instrument has gone silent (mainwindowfaults.cpp).
     engine::SweepWatchdog &watchdog() { return *m_watchdog; }
     ProgramState &state() { return m_state; }
@@ -273,6 +276,7 @@ private:
     ProgramState &m_state;
     platform::Services m_services;
     control::Instrument &m_instrument;
+    control::SweepModel m_model;
     engine::SweepSession *m_sweep = nullptr;
     SweepNotes *m_sweepNotes = nullptr;
     void onPhase(engine::SweepPhase phase);
@@ -309,7 +313,6 @@ private:
     ProductionTest *m_productionTest = nullptr;
     FileActions *m_fileActions = nullptr;
     QPointer<QWidget> m_circuitWindow;
-    std::optional<engine::MeasuredSweep> m_reference;
     bool m_unloaded = false;
     bool m_screenWatch = false;
     bool m_scrollRefreshPending = false;  // the readout of the drag steps of one pass

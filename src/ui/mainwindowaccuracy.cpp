@@ -155,7 +155,8 @@ void MainWindow::onAveragingSweep(int sweep, int total)
     if (!m_statusBeforeAveraging)
         m_statusBeforeAveraging = m_status->line();
     m_status->show(StatusBarPresenter::Note::Averaging, AveragingText(sweep, total));
-    // The trace now holds the mean of the sweeps before this one.
+    // The model now holds the mean of the sweeps before this one; the plot
+    // draws a run's mean only when asked.
     if (sweep > 1) {
         m_form.plotView->DrawGrid();
         m_form.plotView->RedrawTrace();

@@ -6,13 +6,11 @@
 #include "plot/plotcurve.h"
 #include "plot/plotview.h"
 #include "ui/circuitwindow.h"
+#include "ui/placebeside.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QScreen>
 #include <QSlider>
-
-#include <algorithm>
 
 namespace na::ui {
 
@@ -41,14 +39,14 @@ void MainWindow::showCircuitAnalysis()
     const bool opened = m_circuitWindow;
     showSecondary(m_circuitWindow, [this] {
         auto *w = new CircuitWindow;
-        w->setSweep(m_sweep->lastMeasurement());
-        w->setReference(m_reference);
+        w->setSweep(m_model.lastComplete());
+        w->setReference(m_model.reference());
         w->setCursor(m_form.cursorSlider->value());
         connect(this, &MainWindow::cursorReadoutUpdated, w, &CircuitWindow::setCursor);
         // The session has stored the sweep before it says Finished.
         connect(m_sweep, &engine::SweepSession::phaseChanged, w, [this, w](engine::SweepPhase phase) {
             if (phase == engine::SweepPhase::Finished && m_sweep->kind() == engine::SweepKind::Measurement)
-                w->setSweep(m_sweep->lastMeasurement());
+                w->setSweep(m_model.lastComplete());
         });
         connect(w, &CircuitWindow::overlayChanged, this, [this, w] {
             m_form.plotView->setOverlayCurve(w->overlayCurve());
@@ -59,33 +57,25 @@ void MainWindow::showCircuitAnalysis()
     if (opened)
         return;
     // Beside the main window, wholly on its screen.
-    QWidget *w = m_circuitWindow;
-    QPoint topLeft = frameGeometry().topRight() + QPoint(Twips(120), 0);
-    if (const QScreen *s = screen()) {
-        const QRect avail = s->availableGeometry();
-        const QSize size = w->frameGeometry().size();
-        topLeft.setX(std::clamp(topLeft.x(), avail.left(), std::max(avail.left(), avail.right() - size.width())));
-        topLeft.setY(std::clamp(topLeft.y(), avail.top(), std::max(avail.top(), avail.bottom() - size.height())));
-    }
-    w->move(topLeft);
+    PlaceBeside(*m_circuitWindow, this, CircuitWindow::Placement);
 }
 
 void MainWindow::setReferenceCurve()
 {
-    const std::optional<engine::MeasuredSweep> &last = m_sweep->lastMeasurement();
+    const std::optional<engine::MeasuredSweep> &last = m_model.lastComplete();
     if (!last)
         return;
-    m_reference = *last;
-    m_form.plotView->setReferenceCurve(plot::CurveOfSweep(*m_reference));
+    m_model.setReference(*last);
+    m_form.plotView->setReferenceCurve(plot::CurveOfSweep(*m_model.reference()));
     m_form.clearReferenceAction->setEnabled(true);
     if (CircuitWindow *w = circuitWindow())
-        w->setReference(m_reference);
+        w->setReference(m_model.reference());
     redrawPlot();
 }
 
 void MainWindow::clearReferenceCurve()
 {
-    m_reference.reset();
+    m_model.setReference(std::nullopt);
     m_form.plotView->setReferenceCurve(std::nullopt);
     m_form.clearReferenceAction->setEnabled(false);
     if (CircuitWindow *w = circuitWindow())

@@ -49,23 +49,22 @@ struct SweepValues {
 
 bool MainWindow::measurementOutOfRange() const
 {
-    const engine::DeviceFrameDecoder &decoder = m_sweep->decoder();
     SweepValues v;
     for (int n = 0; n < engine::kSweepPointCount; ++n) {
-        v.raw[std::size_t(n)] = decoder.rawParts(n);
-        v.first[std::size_t(n)] = m_state.trace.magnitude(n);
+        v.raw[std::size_t(n)] = m_model.rawParts(n);
+        v.first[std::size_t(n)] = m_model.magnitude(n);
     }
-    return analysis::MeasurementOutOfRange(v.raw, v.first, m_state.calibration.standardResistance(decoder.range()));
+    return analysis::MeasurementOutOfRange(v.raw, v.first, m_state.calibration.standardResistance(int(m_sweep->request().range)));
 }
 
 bool MainWindow::calibrationDoubtful() const
 {
-    const engine::DeviceFrameDecoder &decoder = m_sweep->decoder();
-    const int range = decoder.range();
-    const int drive = decoder.drive();
+    const engine::SweepRequest &request = m_sweep->request();
+    const int range = int(request.range);
+    const int drive = engine::DriveCode(request.voltage, request.gain);
     SweepValues v;
     for (int n = 0; n < engine::kSweepPointCount; ++n) {
-        v.raw[std::size_t(n)] = decoder.rawParts(n);
+        v.raw[std::size_t(n)] = m_model.rawParts(n);
         v.first[std::size_t(n)] = m_state.calibration.magnitudeFactor(range, drive, n);
         v.second[std::size_t(n)] = m_state.calibration.phaseOffset(range, drive, n);
     }
@@ -89,28 +88,21 @@ void MainWindow::checkSweepResult(engine::SweepPhase phase)
 
 void MainWindow::onFailure(engine::SweepFailure reason)
 {
-    switch (reason) {
-    case engine::SweepFailure::RequestOverflow:
-        platform::ShowMessage(*m_services.boxes, ParameterErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-        return;
-    case engine::SweepFailure::PortOpen:
-        platform::ShowMessage(*m_services.boxes,
-                              platform::withOpenErrorHint(OpenErrorText(), m_sweep->openErrorNumber(),
-                                                          m_instrument.dataPort().deviceName()),
-                              QStringLiteral("串口错误"), platform::BoxIcon::Critical);
-        return;
-    case engine::SweepFailure::PortLost:
-        m_status->show(StatusBarPresenter::Note::Disconnected, DisconnectedText());
-        platform::ShowMessage(*m_services.boxes, PortLostText(), QStringLiteral("串口错误"),
-                              platform::BoxIcon::Critical);
-        return;
-    case engine::SweepFailure::StreamError:
-        // The session stopped the sweep at its first bad byte: one box per sweep.
-        platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
+    // A stream error: the session stopped the sweep at its first bad byte,
+    // so one box per sweep.
+    const QString text = engine::SweepFailureText(reason);
+    if (!engine::IsPortFailure(reason)) {
+        platform::ShowMessage(*m_services.boxes, text, platform::ApplicationTitle(), platform::BoxIcon::Exclamation);
         return;
     }
+    if (reason == engine::SweepFailure::PortLost)
+        m_status->show(StatusBarPresenter::Note::Disconnected, DisconnectedText());
+    platform::ShowMessage(*m_services.boxes,
+                          reason == engine::SweepFailure::PortOpen
+                              ? platform::withOpenErrorHint(text, m_sweep->openErrorNumber(),
+                                                                m_instrument.dataPort().deviceName())
+                              : text,
+                          engine::SerialErrorTitle(), platform::BoxIcon::Critical);
 }
 
 void MainWindow::stopSweepAndClosePorts()

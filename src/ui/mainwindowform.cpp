@@ -1,6 +1,7 @@
 #include "ui/mainwindowform.h"
 
 #include "engine/accuracysettings.h"
+#include "engine/measurement.h"
 #include "platform/twips.h"
 #include "plot/plotview.h"
 #include "ui/readoutbox.h"
@@ -234,7 +235,7 @@ void MainWindowForm::setupControls(QMainWindow *window, const std::function<plot
 
     cursorSlider = new CursorSlider(Qt::Horizontal, client);
     cursorSlider->setObjectName(QStringLiteral("Slider1"));
-    cursorSlider->setRange(0, 100);
+    cursorSlider->setRange(0, engine::kLastDrawnPoint);
     cursorSlider->setSingleStep(1);
     cursorSlider->setPageStep(5);
     cursorSlider->setTracking(false);

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "engine/sweepsession.h"
+#include "ui/placebeside.h"
 #include "ui/productiontest.h"
 #include "ui/sweepnotes.h"
 #include "ui/testresultswindow.h"
@@ -41,9 +42,9 @@ void MainWindow::onProductionPhase(engine::SweepPhase phase)
         return;
     }
     // A calibration sweep ends with its own kind.
-    if (m_sweep->kind() != engine::SweepKind::Measurement || !m_sweep->lastMeasurement())
+    if (m_sweep->kind() != engine::SweepKind::Measurement || !m_model.lastComplete())
         return;
-    const std::optional<analysis::Verdict> verdict = m_productionTest->judge(*m_sweep->lastMeasurement());
+    const std::optional<analysis::Verdict> verdict = m_productionTest->judge(*m_model.lastComplete());
     if (!verdict)
         return;
     // One of the sweep's notes: one of higher priority (a reading out of
@@ -55,7 +56,7 @@ void MainWindow::showTestResults()
 {
     showSecondary(m_testResultsWindow, [this] {
         auto *window = new TestResultsWindow(*m_productionTest);
-        window->placeBeside(this);
+        PlaceBeside(*window, this, TestResultsWindow::Placement);
         return window;
     });
 }

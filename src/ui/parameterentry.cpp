@@ -1,6 +1,7 @@
 #include "parameterentry.h"
 
 #include "engine/calibration.h"
+#include "engine/measurement.h"
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
 
@@ -12,6 +13,7 @@
 
 namespace na::ui {
 
+using engine::SweepRequest;
 using numeric::NumericValue;
 using numeric::PlainNumberText;
 
@@ -37,11 +39,11 @@ QString ParameterEntry::TooSmallText() { return QStringLiteral("数值太小。"
 
 bool ParameterEntry::AcceptsGeometry(double startHz, double stepHz)
 {
-    if (!std::isfinite(startHz) || !std::isfinite(stepHz) || startHz < 0 || startHz != std::floor(startHz))
+    if (!SweepRequest::StartWithinBound(startHz) || !std::isfinite(stepHz))
         return false;
     if (NumericValue(PlainNumberText(stepHz)) != stepHz)
         return false;
-    return !(startHz + stepHz * 100.0 > kHighestEndHz);
+    return !SweepRequest::EndPassesBound(startHz, stepHz);
 }
 
 ParameterEntry::ParameterEntry(QLineEdit *cycles, QLineEdit *start, QLineEdit *step,
@@ -83,7 +85,7 @@ void ParameterEntry::updateEndLabel()
 {
     const double start = NumericValue(m_start->text());
     const double step = NumericValue(m_step->text());
-    m_endLabel->setText(numeric::GeneralNumberText(step * 100.0 + start) + QStringLiteral("Hz"));
+    m_endLabel->setText(numeric::GeneralNumberText(SweepRequest::EndHz(start, step)) + QStringLiteral("Hz"));
 }
 
 void ParameterEntry::onCyclesChanged()
@@ -91,11 +93,11 @@ void ParameterEntry::onCyclesChanged()
     // Halves to even; values beyond any integer type stay as large as they are.
     const double n = std::nearbyint(NumericValue(m_cycles->text()));
     m_cycles->setText(PlainNumberText(n));
-    if (n > 255) {
+    if (n > SweepRequest::kMostCycles) {
         say(TooLargeText());
         m_cycles->setText(QStringLiteral("30"));
     }
-    if (n < 1) {
+    if (n < SweepRequest::kFewestCycles) {
         say(TooSmallText());
         m_cycles->setText(QStringLiteral("30"));
     }
@@ -115,7 +117,7 @@ void ParameterEntry::onStartChanged()
     m_start->setCursorPosition(caret);
     const double start = NumericValue(m_start->text());
     const double step = NumericValue(m_step->text());
-    if (start + step * 100.0 > kHighestEndHz) {
+    if (SweepRequest::EndPassesBound(start, step)) {
         say(TooLargeText());
         m_start->setText(QStringLiteral("5000"));
     } else {
@@ -135,7 +137,7 @@ void ParameterEntry::onStepChanged()
     m_step->setCursorPosition(int(m_step->text().size()));
     const double start = NumericValue(m_start->text());
     const double step = NumericValue(m_step->text());
-    if (start + step * 100.0 > kHighestEndHz) {
+    if (SweepRequest::EndPassesBound(start, step)) {
         say(TooLargeText());
         m_step->setText(QStringLiteral("100"));
     } else {

@@ -41,11 +41,9 @@ public:
 
     static QString TooLargeText();  // "数值太大。"
 
-    // The highest end frequency (start + 100 steps) the entries accept.
-    static constexpr double kHighestEndHz = 400000.0;
     // True when the start and step entries take these values as they are:
     // a whole start of 0 or more, a step that its text reads back exactly,
-    // and an end within kHighestEndHz.
+    // and an end within the request's bound.
     static bool AcceptsGeometry(double startHz, double stepHz);
 protected:
     // The start frequency box: a typed character other than 0-9 never reaches the box.

@@ -8,9 +8,29 @@ QStringList ScaleItems()
             "100K", "200K", "500K", "1M", "2M", "5M", "10M"};
 }
 
-QStringList RangeItems() { return {QStringLiteral("1KΩ"), QStringLiteral("10KΩ"), QStringLiteral("100KΩ"), QStringLiteral("1MΩ")}; }
-QStringList VoltageItems() { return {"2Vp-p", "1Vp-p", "0.4Vp-p", "0.2Vp-p"}; }
-QStringList GainItems() { return {"X1", "X5"}; }
+QStringList RangeItems()
+{
+    QStringList items;
+    for (const engine::Range range : engine::kAllRanges)
+        items.append(engine::RangeText(range));
+    return items;
+}
+
+QStringList VoltageItems()
+{
+    QStringList items;
+    for (const engine::Voltage voltage : engine::kAllVoltages)
+        items.append(engine::VoltageText(voltage));
+    return items;
+}
+
+QStringList GainItems()
+{
+    QStringList items;
+    for (const engine::Gain gain : engine::kAllGains)
+        items.append(engine::GainText(gain));
+    return items;
+}
 
 std::optional<double> ScaleOfItem(const QString &text)
 {
@@ -40,11 +60,10 @@ std::optional<engine::Voltage> VoltageOfItem(const QString &text)
 
 std::optional<engine::Gain> GainOfItem(const QString &text)
 {
-    if (text == QLatin1String("X1"))
-        return engine::Gain::X1;
-    if (text == QLatin1String("X5"))
-        return engine::Gain::X5;
-    return std::nullopt;
+    const int i = GainItems().indexOf(text);
+    if (i < 0)
+        return std::nullopt;
+    return engine::kAllGains[std::size_t(i)];
 }
 
 QString ScaleItemForRange(const QString &text)

@@ -7,7 +7,7 @@
 
 namespace na::ui {
 
-QString SettingsApplication() { return QStringLiteral("网络分析仪"); }
+QString SettingsApplication() { return platform::SettingsName(); }
 QString SettingsSection() { return QStringLiteral("settings"); }
 
 QStringList SettingsKeys()

@@ -166,8 +166,9 @@ TestResultsWindow::TestResultsWindow(ProductionTest &test, QWidget *parent) : QW
     resize(sizeHint().expandedTo(QSize(480, 0)));
 }
 
-QPoint TestResultsWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available, int gap)
+QPoint TestResultsWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available)
 {
+    const int gap = kPlacementGap;
     const int minX = available.left();
     const int maxX = std::max(minX, available.right() - size.width() + 1);
     const int minY = available.top();
@@ -196,17 +197,6 @@ QPoint TestResultsWindow::Placement(const QRect &mainFrame, const QSize &size, c
         }
     }
     return best;
-}
-
-void TestResultsWindow::placeBeside(const QWidget *mainWindow)
-{
-    if (!mainWindow || !mainWindow->screen())
-        return;
-    // The frame is known once shown; until then it is taken to be as wide as the main window's.
-    QSize frame = frameGeometry().size();
-    if (frame == size())
-        frame += mainWindow->frameGeometry().size() - mainWindow->size();
-    move(Placement(mainWindow->frameGeometry(), frame, mainWindow->screen()->availableGeometry()));
 }
 
 void TestResultsWindow::refresh()

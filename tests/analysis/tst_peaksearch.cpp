@@ -1,9 +1,10 @@
-#include "engine/calibration.h"
+#include "engine/sweeppoint.h"
 #include "ui/preferences.h"
 #include "analysis/peaksearch.h"
 
 #include <QtTest>
 
+#include <array>
 #include <limits>
 
 using namespace na;
@@ -42,24 +43,12 @@ private slots:
     {
         QFETCH(double, base);
         QFETCH(Points, points);
-        engine::SweepTrace trace;
-        for (int n = 0; n < engine::kPoints; ++n)
-            trace.setMagnitude(n, base);
+        std::array<double, engine::kPoints> magnitudes;
+        magnitudes.fill(base);
         for (const auto &[n, v] : points)
-            trace.setMagnitude(n, v);
-        QTEST(analysis::MaxPeakSearch(trace), "maxIndex");
-        QTEST(analysis::MinPeakSearch(trace), "minIndex");
-    }
-
-    void phaseIsIgnored()
-    {
-        engine::SweepTrace trace;
-        for (int n = 0; n <= 100; ++n)
-            trace.setMagnitude(n, 10);
-        trace.setPhase(33, 1e9);
-        trace.setPhase(66, -1e9);
-        QCOMPARE(analysis::MaxPeakSearch(trace), 0);
-        QCOMPARE(analysis::MinPeakSearch(trace), 0);
+            magnitudes[std::size_t(n)] = v;
+        QTEST(analysis::MaxPeakSearch(magnitudes), "maxIndex");
+        QTEST(analysis::MinPeakSearch(magnitudes), "minIndex");
     }
 };
 

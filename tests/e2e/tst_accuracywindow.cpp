@@ -51,7 +51,7 @@ private slots:
         QVERIFY(rig.com1.setLoad("470k"));
         rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
-        const engine::SweepTrace &t = rig.state().trace;
+        const control::SweepModel &t = rig.f().sweepModel();
         for (int n = 0; n <= 103; ++n) {
             const QString at = QStringLiteral("point %1: %2 ohm %3 deg").arg(n).arg(t.magnitude(n)).arg(t.phase(n));
             QVERIFY2(std::abs(t.magnitude(n) / 470e3 - 1) < 0.005, qPrintable(at));

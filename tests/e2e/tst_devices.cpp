@@ -61,7 +61,7 @@ private slots:
         rig.com1.hold(40);
         rig.ui().startButton()->click();
         QVERIFY(held.wait(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(f.sweep().decoder().fields().pointIndex >= 30, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.sweep().pointsReceived() >= 30, 5000);
         QVERIFY(QFile::remove(link));
         rig.com1.hangUp();
 

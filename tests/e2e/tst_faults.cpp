@@ -60,7 +60,7 @@ std::array<double, engine::kSweepPointCount> traceOf(ProgramRig &rig)
 {
     std::array<double, engine::kSweepPointCount> m{};
     for (int n = 0; n < engine::kSweepPointCount; ++n)
-        m[std::size_t(n)] = rig.state().trace.magnitude(n);
+        m[std::size_t(n)] = rig.f().sweepModel().magnitude(n);
     return m;
 }
 
@@ -260,7 +260,7 @@ private slots:
         QVERIFY(usable(f));
         QVERIFY(!rig.ui().repeatTimer()->isActive());
         // The points received are kept; the earlier sweep's result stays.
-        QVERIFY(f.sweep().decoder().fields().pointIndex >= 45);
+        QVERIFY(f.sweep().pointsReceived() >= 45);
         QVERIFY(reads(traceOf(rig), 4700.0, 0, 44));
         QVERIFY(reads(traceOf(rig), 10000.0, 51, 103));
         QCOMPARE(f.sweep().lastMeasurement()->time, earlier.time);

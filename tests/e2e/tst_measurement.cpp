@@ -74,7 +74,7 @@ private slots:
         QVERIFY(rig.f().sweep().traceComplete());
 
         // Every point within 2 % and 1 degree of the load.
-        const engine::SweepTrace &t = rig.state().trace;
+        const control::SweepModel &t = rig.f().sweepModel();
         for (int n = 0; n <= 103; ++n) {
             const std::complex<double> z = seriesRlc(5000.0 + 100.0 * n);
             QVERIFY2(std::abs(t.magnitude(n) / std::abs(z) - 1) < 0.02, qPrintable(QString::number(n)));
@@ -129,7 +129,7 @@ private slots:
         QVERIFY(!rig.com1.isStreaming());
         QCOMPARE(streamed.count(), 0);
         QCOMPARE(f.sweep().phase(), engine::SweepPhase::Cancelled);
-        QVERIFY(f.sweep().decoder().fields().pointIndex <= 50);
+        QVERIFY(f.sweep().pointsReceived() <= 50);
         QVERIFY(!f.sweep().traceComplete());
         QVERIFY(rig.ui().startButton()->isEnabled() && !rig.ui().cancelButton()->isEnabled());
         QVERIFY(rig.ui().cursorSlider()->isEnabled());
@@ -198,8 +198,8 @@ private slots:
         QVERIFY(!rig.ui().repeatTimer()->isActive());
         QVERIFY(!f.dataPort().isOpen());
         // The points received before the loss stay; the sweep did not end.
-        QVERIFY(rig.f().sweep().decoder().fields().pointIndex > 0);
-        QVERIFY(rig.f().sweep().decoder().fields().pointIndex <= 50);
+        QVERIFY(rig.f().sweep().pointsReceived() > 0);
+        QVERIFY(rig.f().sweep().pointsReceived() <= 50);
         QVERIFY(!rig.f().sweep().traceComplete());
         // A cancel on the lost port does not fail.
         f.CancelSweep();

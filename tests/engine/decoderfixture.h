@@ -1,50 +1,23 @@
 #pragma once
-// Byte-stream notation for decoder tests: "S R 0F 0F 0F 0F E I 00 00 00 05 E"
-// where S R I T E are the markers and two hex digits are one byte.
+// A decoder with a host that records what it hears, fed in the stream
+// notation of support/sweepstream.h.
 
 #include "engine/deviceframedecoder.h"
-#include "engine/calibration.h"
+#include "support/sweepstream.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QVector>
-
-inline QByteArray StreamBytes(const QString &notation)
-{
-    QByteArray out;
-    for (const QString &tok : notation.split(' ', Qt::SkipEmptyParts)) {
-        if (tok.size() == 1 && QStringLiteral("SRITE").contains(tok))
-            out.append(tok.toLatin1());
-        else
-            out.append(char(tok.toUInt(nullptr, 16)));
-    }
-    return out;
-}
-
-// Four nibbles of a 16-bit value, most significant first.
-inline QString Nibbles(int value)
-{
-    const unsigned v = unsigned(value) & 0xFFFF;
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg((v >> 12) & 0xF, 2, 16, QChar('0'))
-        .arg((v >> 8) & 0xF, 2, 16, QChar('0'))
-        .arg((v >> 4) & 0xF, 2, 16, QChar('0'))
-        .arg(v & 0xF, 2, 16, QChar('0'));
-}
-
-inline QString PointFields(int re, int im)
-{
-    return QStringLiteral("R ") + Nibbles(re) + QStringLiteral(" E I ") + Nibbles(im) + QStringLiteral(" E ");
-}
 
 struct RecordingHost : na::engine::DecoderHost {
     QVector<double> temperatures;
-    QVector<int> segments;  // measurement points after the first: the segments a plot draws
+    QVector<int> segments;  // points after the first: the segments a plot draws
+    QVector<na::engine::RawParts> raw;  // every point's raw parts, in order
     int endSweeps = 0;
     void temperatureMeasured(double t) override { temperatures << t; }
-    void pointStored(int n) override
+    void rawPoint(int n, na::engine::RawParts parts) override
     {
+        raw << parts;
         if (n > 0)
             segments << n;
     }
@@ -52,10 +25,8 @@ struct RecordingHost : na::engine::DecoderHost {
 };
 
 struct DecoderFixture {
-    na::engine::SweepTrace trace;
-    na::engine::Calibration cal;
     RecordingHost host;
-    na::engine::DeviceFrameDecoder decoder{trace, cal, host};
+    na::engine::DeviceFrameDecoder decoder{host};
 
     const na::engine::DecoderFields &fields() const { return decoder.fields(); }
 

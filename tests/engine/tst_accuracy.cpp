@@ -4,6 +4,7 @@
 
 #include "decoderfixture.h"
 
+#include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "support/fakeserialcontrol.h"
 
@@ -21,24 +22,12 @@ using Complex = std::complex<double>;
 
 namespace {
 
-// Raw parts of one point.
-struct Raw {
-    int re = 0;
-    int im = 0;
-};
+using Raw = RawPoint;
 
-// A sweep of 104 points as the instrument streams it, padded to whole blocks.
+// A sweep of 104 points with no temperature field, padded to whole blocks.
 QByteArray SweepOf(const std::function<Raw(int)> &point)
 {
-    QString s = "S ";
-    for (int n = 0; n < kSweepPointCount; ++n) {
-        const Raw r = point(n);
-        s += PointFields(r.re, r.im);
-    }
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
+    return SweepStream(point, kSweepPointCount, std::nullopt);
 }
 
 QByteArray SweepOf(Raw raw)
@@ -65,9 +54,9 @@ struct Instrument {
 
 struct Rig {
     FakeSerialControl port;
-    SweepTrace trace;
+    na::control::SweepModel model;
     Calibration cal;
-    SweepSession session{port, cal, trace};
+    SweepSession session{port, cal, model};
     QSignalSpy phases{&session, &SweepSession::phaseChanged};
     QSignalSpy opens{&session, &SweepSession::openDone};
     QSignalSpy averaging{&session, &SweepSession::averagingSweep};
@@ -86,7 +75,7 @@ struct Rig {
             stream(sweep);
         return session.phase() == SweepPhase::Finished;
     }
-    Complex point(int n) const { return std::polar(trace.magnitude(n), trace.phase(n) * 3.141592 / 180); }
+    Complex point(int n) const { return std::polar(model.magnitude(n), model.phase(n) * 3.141592 / 180); }
 };
 
 SweepRequest OnRange(int range)
@@ -371,10 +360,10 @@ private slots:
         r.stream(SweepOf(Raw{400, 0}));  // 125 kohm
         QCOMPARE(r.averaging.size(), 2);
         QCOMPARE(r.session.sweepsCompleted(), 1);
-        QCOMPARE(r.trace.magnitude(50), 125000.0);
+        QCOMPARE(r.model.magnitude(50), 125000.0);
         r.stream(SweepOf(Raw{625, 0}));  // 80 kohm
         QCOMPARE(r.session.sweepsCompleted(), 2);
-        QVERIFY(std::abs(r.trace.magnitude(50) - 102500.0) < 1e-6);
+        QVERIFY(std::abs(r.model.magnitude(50) - 102500.0) < 1e-6);
         QVERIFY(r.session.isRunning());
 
         // Sweep 3 half-way, then the cancel.
@@ -391,7 +380,7 @@ private slots:
         QCOMPARE(m->averages, 2);
         r.stream(third.mid(third.size() / 2));
         for (int n = 0; n < kSweepPointCount; ++n) {
-            QVERIFY2(std::abs(r.trace.magnitude(n) - 102500.0) < 1e-6, qPrintable(QString::number(n)));
+            QVERIFY2(std::abs(r.model.magnitude(n) - 102500.0) < 1e-6, qPrintable(QString::number(n)));
             QVERIFY(std::abs(m->magnitudeOhm[std::size_t(n)] - 102500.0) < 1e-6);
         }
         QCOMPARE(r.session.phase(), SweepPhase::Cancelled);
@@ -402,6 +391,49 @@ private slots:
         r.session.cancel();
         QVERIFY(!r.session.meanKept());
         QVERIFY(!r.session.traceComplete());
+    }
+
+    // An averaged run looked at mid-sweep: the points the current sweep has
+    // reached show the mean of the completed sweeps with the current sweep's
+    // value, the others the mean of the completed sweeps alone. A
+    // measurement averages the corrected impedances, an open the raw values
+    // (shown calibrated).
+    void midSweepShowsTheRunningMean_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("reached");  // |Z| of a point the third sweep reached
+        QTest::addColumn<double>("ahead");    // |Z| of a point it has not reached yet
+        // Raw 400, 625 and 1000 on a slot that reads raw 500 as 100 kohm.
+        QTest::newRow("measurement: mean of 125, 80 and 50 kohm")
+            << int(SweepKind::Measurement) << (125000.0 + 80000.0 + 50000.0) / 3 << (125000.0 + 80000.0) / 2;
+        QTest::newRow("open: raw 675 and raw 512.5 calibrated")
+            << int(SweepKind::Open) << 500.0 * 100000 / ((400.0 + 625.0 + 1000.0) / 3)
+            << 500.0 * 100000 / ((400.0 + 625.0) / 2);
+    }
+    void midSweepShowsTheRunningMean()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, reached);
+        QFETCH(double, ahead);
+        Rig r;
+        QVERIFY(r.run(OnRange(2), SweepKind::Calibration, {SweepOf(Raw{500, 0})}));
+        r.session.setAverages(3);
+        r.session.start(OnRange(2), SweepKind(kind), 1);
+        r.stream(SweepOf(Raw{400, 0}));
+        r.stream(SweepOf(Raw{625, 0}));
+        QCOMPARE(r.session.sweepsCompleted(), 2);
+        const QByteArray third = SweepOf(Raw{1000, 0});
+        r.stream(third.left(third.size() / 2));
+        QVERIFY(r.session.isRunning());
+        const int k = r.session.pointsReceived();
+        QVERIFY(k > 10 && k < 94);
+        for (int n = 0; n < kSweepPointCount; ++n) {
+            const double expected = n < k ? reached : ahead;
+            QVERIFY2(std::abs(r.model.magnitude(n) - expected) < 1e-6 * expected,
+                     qPrintable(QStringLiteral("point %1: %2").arg(n).arg(r.model.magnitude(n), 0, 'g', 12)));
+            QVERIFY2(std::abs(r.model.impedance(n) - Complex(expected, 0)) < 1e-6 * expected,
+                     qPrintable(QString::number(n)));
+        }
     }
 
     // An averaged open or calibration cancelled mid-run stores nothing, and
@@ -428,7 +460,7 @@ private slots:
         QCOMPARE(r.cal.magnitudeFactor(2, kDrive, 103), 500.0 * 100000);
         QCOMPARE(r.opens.count(), 0);
         // The tail's points: raw 400 on the slot is 125 kohm.
-        QCOMPARE(r.trace.magnitude(103), 125000.0);
+        QCOMPARE(r.model.magnitude(103), 125000.0);
         QCOMPARE(r.session.lastMeasurement()->averages, 1);
     }
 

@@ -1,9 +1,9 @@
 // The block path of the decoder (ProcessDeviceBytes) against the byte path
 // (ProcessDeviceByte): over every stream of the fuzz corpus and regressions
-// and a few made here, cut into blocks of several sizes, both must store the
-// same bits, call the host in the same order with the same values, fail at
-// the same bytes leaving the same fields, and stop after the same byte when
-// the host ends the stream.
+// and a few made here, cut into blocks of several sizes, both must call the
+// host in the same order with the same values (to the bit), fail at the same
+// bytes leaving the same fields, and stop after the same byte when the host
+// ends the stream.
 
 #include "decoderfixture.h"
 #include "numeric/numtext.h"
@@ -12,14 +12,10 @@
 #include <QFile>
 #include <QtTest>
 
-#include <cstring>
-#include <memory>
 
 using namespace na::engine;
 
 namespace {
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 QString FieldsText(const DecoderFields &f)
 {
@@ -33,15 +29,13 @@ QString FieldsText(const DecoderFields &f)
         .arg(f.pointIndex);
 }
 
-// Every host call, in order, with the decoder's fields at that moment; a
-// calibration sweep's end marks the slot and turns to measurements, as the
-// session does. `restartAt` >= 0 resets the decoder when that point is
-// stored, as a start from inside a slot would; `stopAt` >= 0 ends the stream
-// there, as a cancel from a slot that discards the tail does.
+// Every host call, in order, with its values and the decoder's fields at
+// that moment. `restartAt` >= 0 resets the decoder when that point arrives,
+// as a start from inside a slot would; `stopAt` >= 0 ends the stream there,
+// as a cancel from a slot that discards the tail does.
 class LoggingHost : public DecoderHost {
 public:
     DeviceFrameDecoder *decoder = nullptr;
-    Calibration *cal = nullptr;
     int restartAt = -1;
     int stopAt = -1;
     bool stopped = false;
@@ -53,62 +47,36 @@ public:
     {
         log << QStringLiteral("T %1 %2").arg(celsius, 0, 'g', 17).arg(FieldsText(decoder->fields()));
     }
-    void pointStored(int n) override
+    void rawPoint(int n, RawParts raw) override
     {
-        log << QStringLiteral("P %1 %2").arg(n).arg(FieldsText(decoder->fields()));
+        log << QStringLiteral("P %1 %2 %3 %4")
+                   .arg(n)
+                   .arg(raw.re, 0, 'g', 17)
+                   .arg(raw.im, 0, 'g', 17)
+                   .arg(FieldsText(decoder->fields()));
         if (n == restartAt)
             decoder->reset();
         if (n == stopAt)
             stopped = true;
     }
-    void rawPointReceived(int n, double re, double im) override
-    {
-        log << QStringLiteral("W %1 %2 %3 %4")
-                   .arg(n)
-                   .arg(re, 0, 'g', 17)
-                   .arg(im, 0, 'g', 17)
-                   .arg(FieldsText(decoder->fields()));
-    }
-    void sweepEnded() override
-    {
-        log << QStringLiteral("E %1").arg(FieldsText(decoder->fields()));
-        if (decoder->calibrating()) {
-            decoder->setCalibrating(false);
-            cal->markDone(decoder->range(), decoder->drive(), std::nullopt, {});
-        }
-    }
+    void sweepEnded() override { log << QStringLiteral("E %1").arg(FieldsText(decoder->fields())); }
 };
 
 struct Setup {
-    bool calibrating = false;
-    int range = 1;
-    int drive = 0;
     int restartAt = -1;
     int stopAt = -1;
 };
 
-// One decoder on records of its own, the slot calibrated on a standard.
+// One decoder and its host's log.
 struct Run {
-    SweepTrace trace;
-    Calibration cal;
     LoggingHost host;
-    DeviceFrameDecoder decoder{trace, cal, host};
+    DeviceFrameDecoder decoder{host};
 
     explicit Run(const Setup &s)
     {
         host.decoder = &decoder;
-        host.cal = &cal;
         host.restartAt = s.restartAt;
         host.stopAt = s.stopAt;
-        decoder.setTarget(s.range, s.drive, s.calibrating);
-        if (s.range >= kRanges)
-            return;  // no such slot: nothing to calibrate
-        for (int n = 0; n < kPoints; ++n) {
-            cal.setMagnitudeFactor(s.range, s.drive, n, 3000.0 * cal.standardResistance(s.range) + n);
-            cal.setPhaseOffset(s.range, s.drive, n, -2.0 - 0.01 * n);
-        }
-        if (!s.calibrating)
-            cal.markDone(s.range, s.drive, std::nullopt, {});
     }
     // A failure: the byte's index, the exception and the fields it left.
     void failed(qsizetype at, const char *what) { host.log << QStringLiteral("X %1 %2 %3").arg(at).arg(what, FieldsText(decoder.fields())); }
@@ -162,35 +130,12 @@ void InBlocks(Run &r, const QByteArray &stream, qsizetype blockSize)
     }
 }
 
-void CompareRecords(const Run &a, const Run &b)
-{
-    QCOMPARE(FieldsText(b.decoder.fields()), FieldsText(a.decoder.fields()));
-    QCOMPARE(b.decoder.calibrating(), a.decoder.calibrating());
-    for (int n = 0; n < kPoints; ++n) {
-        QVERIFY2(SameBits(a.trace.magnitude(n), b.trace.magnitude(n)), qPrintable(QString::number(n)));
-        QVERIFY2(SameBits(a.trace.phase(n), b.trace.phase(n)), qPrintable(QString::number(n)));
-        QVERIFY2(SameBits(a.decoder.rawParts(n).re, b.decoder.rawParts(n).re)
-                     && SameBits(a.decoder.rawParts(n).im, b.decoder.rawParts(n).im),
-                 qPrintable(QString::number(n)));
-    }
-    for (int r = 0; r < kRanges; ++r) {
-        for (int d = 0; d < kDriveCodes; ++d) {
-            QCOMPARE(b.cal.isCalibrated(r, d), a.cal.isCalibrated(r, d));
-            for (int n = 0; n < kPoints; ++n) {
-                QVERIFY(SameBits(a.cal.magnitudeFactor(r, d, n), b.cal.magnitudeFactor(r, d, n)));
-                QVERIFY(SameBits(a.cal.phaseOffset(r, d, n), b.cal.phaseOffset(r, d, n)));
-            }
-        }
-    }
-}
-
 // A sweep as the instrument sends it, with the given raw parts at every point.
-QByteArray Sweep(int re, int im, int points = 104)
+// `spread` moves them by n at point n (R up, I down); without it every
+// point has the same parts.
+QByteArray Sweep(int re, int im, int points = 104, bool spread = true)
 {
-    QString s = QStringLiteral("S T ") + Nibbles(25 * 128) + QStringLiteral(" E ");
-    for (int n = 0; n < points; ++n)
-        s += PointFields(re + n, im - n);
-    return StreamBytes(s);
+    return SweepStream([=](int n) { return spread ? RawPoint{re + n, im - n} : RawPoint{re, im}; }, points);
 }
 
 }  // namespace
@@ -207,8 +152,8 @@ private slots:
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<QByteArray>("stream");
 
-        // The fuzz inputs: their first three bytes choose the set-up as the
-        // fuzz target reads them.
+        // The fuzz inputs: their first three bytes choose the fuzz target's
+        // set-up, which the decoder does not see.
         const QDir root(QStringLiteral(NA_FUZZ_DIR));
         int files = 0;
         for (const char *folder : {"corpus", "regressions"}) {
@@ -221,29 +166,24 @@ private slots:
                 const QByteArray data = f.readAll();
                 if (data.size() < 3)
                     continue;
-                Setup s;
-                s.calibrating = data[0] & 1;
-                s.range = (data[0] >> 1) & 3;
-                s.drive = data[1] & 7;
-                QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QLatin1String(folder), name))) << s << data.mid(3);
+                QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QLatin1String(folder), name))) << Setup{} << data.mid(3);
                 ++files;
             }
         }
         QVERIFY2(files >= 10, "the fuzz corpus was not found");
 
         QTest::newRow("measurement sweep") << Setup{} << Sweep(3000, -400);
-        QTest::newRow("calibration sweep then its tail as a measurement")
-            << Setup{true, 2, 5, -1} << Sweep(3000, -400, 110);
+        QTest::newRow("a sweep's tail beyond its end") << Setup{} << Sweep(3000, -400, 110);
         QTest::newRow("negative parts") << Setup{} << Sweep(-3000, -400);
+        QTest::newRow("parts at 0x7FFF and 0x8000") << Setup{} << Sweep(0x7FFF, 0x8000, 104, false);
         QTest::newRow("points beyond the store raise IndexError") << Setup{} << Sweep(100, 100, 115);
-        QTest::newRow("a slot that does not exist raises IndexError") << Setup{false, 7, 3, -1} << Sweep(100, 100, 3);
-        QTest::newRow("host restarts the decoder inside a block") << Setup{false, 1, 0, 5} << Sweep(700, 90, 12);
+        QTest::newRow("host restarts the decoder inside a block") << Setup{5} << Sweep(700, 90, 12);
         // Points 2..6 begin at each of the five places a point can take in
         // 20-byte blocks of this stream: each ends by another fast path.
         for (int n = 2; n <= 6; ++n)
             QTest::newRow(qPrintable(QStringLiteral("host ends the stream after point %1").arg(n)))
-                << Setup{false, 1, 0, -1, n} << Sweep(700, 90, 12);
-        QTest::newRow("host ends the stream at the sweep's end") << Setup{false, 1, 0, -1, 103} << Sweep(700, 90, 110);
+                << Setup{-1, n} << Sweep(700, 90, 12);
+        QTest::newRow("host ends the stream at the sweep's end") << Setup{-1, 103} << Sweep(700, 90, 110);
         // A field folded negative and opened again grows past 2^48, where
         // the integer fold hands over to doubles, and on to infinity.
         QString huge = QStringLiteral("S R 0F 0F 0F 0F E R");
@@ -268,7 +208,7 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
             QCOMPARE(blocks.host.log, bytes.host.log);
-            CompareRecords(bytes, blocks);
+            QCOMPARE(FieldsText(blocks.decoder.fields()), FieldsText(bytes.decoder.fields()));
             if (QTest::currentTestFailed()) {
                 qWarning("block size %lld", static_cast<long long>(blockSize));
                 return;

@@ -158,60 +158,55 @@ private slots:
         QVERIFY(f.fields().receivingReal && f.fields().receivingImag && f.fields().receivingTemp);
     }
 
-    // One point of a measurement sweep against a known calibration slot.
+    // One point: its raw parts go to the host as the fields read them, and
+    // the point's fields clear.
     void completePoint_data()
     {
         QTest::addColumn<int>("re");
         QTest::addColumn<int>("im");
-        QTest::addColumn<double>("factor");
-        QTest::addColumn<double>("offset");
-        QTest::addColumn<double>("magnitude");
-        QTest::addColumn<double>("phase");
-        QTest::newRow("zero point: m 0.1, phase 0") << 0 << 0 << 500.0 << 0.0 << 5000.0 << 0.0;
-        // Phases in degrees with the decoder's pi, 3.141592 (the true pi would
-        // differ in the fifth decimal): atan(5 / 0.1), atan(4 / 3) - 180 and
-        // atan(-4 / 3) + 180.
-        QTest::newRow("R zero uses 0.1") << 0 << 5 << 5.0 << 0.0 << 1.0 << 88.8542556474279;
-        QTest::newRow("third quadrant") << -3 << -4 << 5.0 << 0.0 << 1.0 << -126.869886592438;
-        QTest::newRow("second quadrant") << -3 << 4 << 5.0 << 0.0 << 1.0 << 126.869886592438;
-        QTest::newRow("negative real axis stays 0") << -3 << 0 << 3.0 << 0.0 << 1.0 << 0.0;
-        QTest::newRow("example 20000 ohm") << 250 << 0 << 5000000.0 << 0.0 << 20000.0 << 0.0;
-        QTest::newRow("offset subtracted") << 100 << 0 << 100.0 << 30.0 << 1.0 << -30.0;
-        QTest::newRow("below -180 wraps") << 100 << 0 << 100.0 << 190.0 << 1.0 << 170.0;
-        QTest::newRow("above 180 wraps") << 100 << 0 << 100.0 << -190.0 << 1.0 << -170.0;
-        QTest::newRow("exactly -180 stays") << 100 << 0 << 100.0 << 180.0 << 1.0 << -180.0;
-        QTest::newRow("exactly 180 stays") << 100 << 0 << 100.0 << -180.0 << 1.0 << 180.0;
-        QTest::newRow("uncalibrated slot reads 0") << 300 << 400 << 0.0 << 0.0 << 0.0 << 53.1301134075622;
+        QTest::newRow("zero point") << 0 << 0;
+        QTest::newRow("positive parts") << 250 << 5;
+        QTest::newRow("negative parts") << -3 << -4;
+        QTest::newRow("16-bit limits") << 32767 << -32768;
     }
     void completePoint()
     {
         QFETCH(int, re);
         QFETCH(int, im);
-        QFETCH(double, factor);
-        QFETCH(double, offset);
-        QFETCH(double, magnitude);
-        QFETCH(double, phase);
         DecoderFixture f;
-        f.decoder.setTarget(1, 7, false);
-        f.cal.setMagnitudeFactor(1, 7, 0, factor);
-        f.cal.setPhaseOffset(1, 7, 0, offset);
         QVERIFY(f.feed("S " + PointFields(re, im)).isEmpty());
-        QCOMPARE(f.trace.magnitude(0), magnitude);
-        QVERIFY2(std::abs(f.trace.phase(0) - phase) < 1e-9,
-                 qPrintable(QString::number(f.trace.phase(0), 'g', 17)));
+        QCOMPARE(f.host.raw.size(), 1);
+        QCOMPARE(f.host.raw[0].re, double(re));
+        QCOMPARE(f.host.raw[0].im, double(im));
         QCOMPARE(int(f.fields().pointIndex), 1);
         QCOMPARE(f.fields().realAccumulator, 0.0);
         QCOMPARE(f.fields().imagAccumulator, 0.0);
         QVERIFY(f.host.segments.isEmpty());  // point 0 is not drawn on its own
     }
 
-    void knownPhaseValues()
+    // A raw point's magnitude and phase, with the instrument's pi 3.141592
+    // (the true pi would differ in the fifth decimal).
+    void polarOfRawPoints_data()
     {
-        DecoderFixture f;
-        QVERIFY(f.feed("S " + PointFields(0, 5) + PointFields(-3, -4) + PointFields(-3, 4)).isEmpty());
-        QCOMPARE(QString::number(f.trace.phase(0), 'f', 4), QString("88.8543"));
-        QCOMPARE(QString::number(f.trace.phase(1), 'f', 3), QString("-126.870"));
-        QCOMPARE(QString::number(f.trace.phase(2), 'f', 3), QString("126.870"));
+        QTest::addColumn<int>("re");
+        QTest::addColumn<int>("im");
+        QTest::addColumn<double>("magnitude");
+        QTest::addColumn<double>("phase");
+        QTest::newRow("zero point: m 0.1, phase 0") << 0 << 0 << 0.1 << 0.0;
+        QTest::newRow("R zero uses 0.1") << 0 << 5 << 5.0 << 88.8542556474279;
+        QTest::newRow("third quadrant") << -3 << -4 << 5.0 << -126.869886592438;
+        QTest::newRow("second quadrant") << -3 << 4 << 5.0 << 126.869886592438;
+        QTest::newRow("negative real axis stays 0") << -3 << 0 << 3.0 << 0.0;
+    }
+    void polarOfRawPoints()
+    {
+        QFETCH(int, re);
+        QFETCH(int, im);
+        QFETCH(double, magnitude);
+        QFETCH(double, phase);
+        const RawPolar p = PolarOfRaw(re, im);
+        QCOMPARE(p.magnitude, magnitude);
+        QVERIFY2(std::abs(p.phaseDeg - phase) < 1e-9, qPrintable(QString::number(p.phaseDeg, 'g', 17)));
     }
 
     void fullMeasurementSweep()
@@ -231,30 +226,10 @@ private slots:
         QCOMPARE(f.host.endSweeps, 2);
     }
 
-    void calibrationSweepStoresTheSlotAndDrawsNothing()
-    {
-        DecoderFixture f;
-        f.decoder.setTarget(3, 0, true);
-        f.trace.setMagnitude(5, 42.0);
-        QString s = "S ";
-        for (int n = 0; n < 104; ++n)
-            s += PointFields(300, 400);
-        QVERIFY(f.feed(s).isEmpty());
-        QVERIFY(f.host.segments.isEmpty());
-        QCOMPARE(f.host.endSweeps, 1);
-        QCOMPARE(f.cal.magnitudeFactor(3, 0, 103), 500.0 * 1000000.0);
-        QCOMPARE(f.cal.phaseOffset(3, 0, 50), f.trace.phase(50));
-        QCOMPARE(f.trace.magnitude(5), 42.0);  // left alone
-        QCOMPARE(f.cal.magnitudeFactor(3, 0, 104), 0.0);
-    }
-
     void point111IsRefusedWithoutAdvancing()
     {
         DecoderFixture f;
-        QString s = "S ";
-        for (int n = 0; n < 111; ++n)
-            s += PointFields(1, 1);
-        QVERIFY(f.feed(s).isEmpty());
+        QVERIFY(f.feed("S " + Points(111, 1, 1)).isEmpty());
         QCOMPARE(int(f.fields().pointIndex), 111);
         const QByteArray extra = StreamBytes(PointFields(7, 9));
         QCOMPARE(f.feed(extra), QVector<int>{int(extra.size()) - 1});

@@ -31,17 +31,9 @@ int LastByte(const QString &notation) { return int(StreamBytes(notation).size())
 
 bool AllFinite(const DecoderFixture &f)
 {
-    for (int n = 0; n < kPoints; ++n) {
-        if (!std::isfinite(f.trace.magnitude(n)) || !std::isfinite(f.trace.phase(n)))
+    for (const RawParts &raw : f.host.raw) {
+        if (!std::isfinite(raw.re) || !std::isfinite(raw.im))
             return false;
-    }
-    for (int r = 0; r < kRanges; ++r) {
-        for (int d = 0; d < kDriveCodes; ++d) {
-            for (int n = 0; n < kPoints; ++n) {
-                if (!std::isfinite(f.cal.magnitudeFactor(r, d, n)))
-                    return false;
-            }
-        }
     }
     return std::isfinite(f.fields().realAccumulator) && std::isfinite(f.fields().imagAccumulator)
            && std::isfinite(f.fields().tempAccumulator);
@@ -56,20 +48,15 @@ private slots:
 
     void pointWithAHugeRealPartIsAnOverflow_data()
     {
-        QTest::addColumn<bool>("calibrating");
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<QVector<int>>("failing");
 
         const QString huge = HugeNegativeRealPoint(130);
-        QTest::newRow("calibration would store an infinite factor")
-            << true << StreamBytes(huge) << QVector<int>{LastByte(huge)};
-        QTest::newRow("measurement would read |Z| 0 from an infinite magnitude")
-            << false << StreamBytes(huge) << QVector<int>{LastByte(huge)};
+        QTest::newRow("a point whose square is infinite") << StreamBytes(huge) << QVector<int>{LastByte(huge)};
         // fuzz/regressions/calibration-infinite-factor without its three set-up
         // bytes (calibration sweep, 1KΩ range, drive code 0): the real field is
         // folded to -164, then opened again and fed 0xFF bytes.
         QTest::newRow("fuzz: calibration-infinite-factor")
-            << true
             << QByteArray::fromHex(
                    "530003084552000b0f0f050c4552000b07ffffffffffffffffffffffffffffffffffffffff"
                    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
@@ -80,29 +67,21 @@ private slots:
     }
     void pointWithAHugeRealPartIsAnOverflow()
     {
-        QFETCH(bool, calibrating);
         QFETCH(QByteArray, stream);
         QFETCH(QVector<int>, failing);
 
         DecoderFixture f;
-        f.decoder.setTarget(0, f.decoder.drive(), calibrating);
-        for (int n = 0; n < kPoints; ++n)
-            f.cal.setMagnitudeFactor(0, 0, n, calibrating ? 0.0 : 3.0e6);
-        f.trace.setMagnitude(0, 123.0);  // left from an earlier sweep
-
         QCOMPARE(f.feed(stream), failing);
         QVERIFY(AllFinite(f));
-        // The failing point is neither stored nor counted.
+        // The failing point is neither handed on nor counted.
         QCOMPARE(int(f.fields().pointIndex), 0);
-        QCOMPARE(f.cal.magnitudeFactor(0, 0, 0), calibrating ? 0.0 : 3.0e6);
-        QCOMPARE(f.trace.magnitude(0), 123.0);
+        QVERIFY(f.host.raw.isEmpty());
         QVERIFY(!f.fields().receivingImag);
     }
 
     void fieldBeyondTheDoubleRangeIsAnOverflowUntilTheNextSweep()
     {
         DecoderFixture f;
-        f.cal.setMagnitudeFactor(0, 0, 0, 3.0e6);
         // 300 bytes take -1 past 16^256, the largest double.
         const QString run = HugeNegativeRealPoint(300);
         const QVector<int> failed = f.feed(run);
@@ -116,7 +95,9 @@ private slots:
         // "S" clears the accumulators: the next point decodes as usual.
         QVERIFY(f.feed(QStringLiteral("S ") + PointFields(300, -400)).isEmpty());
         QCOMPARE(int(f.fields().pointIndex), 1);
-        QCOMPARE(f.trace.magnitude(0), 3.0e6 / 500.0);
+        QCOMPARE(f.host.raw.size(), 1);
+        QCOMPARE(f.host.raw[0].re, 300.0);
+        QCOMPARE(f.host.raw[0].im, -400.0);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "decoderfixture.h"
 
+#include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "support/fakeserialcontrol.h"
 
@@ -13,47 +14,17 @@ using namespace na::platform;
 
 namespace {
 
-// A complete sweep as the instrument streams it, padded to whole blocks:
-// a temperature field of 25.00 degrees, then 104 points.
-QByteArray SweepStream(int points = 104, int re = 300, int im = -400)
-{
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < points; ++n)
-        s += PointFields(re, im);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
-// `count` points of the same raw parts, as notation.
-QString Points(int count, int re = 300, int im = -400)
-{
-    QString s;
-    for (int n = 0; n < count; ++n)
-        s += PointFields(re, im);
-    return s;
-}
-
-QByteArray Padded(const QString &notation)
-{
-    QByteArray b = StreamBytes(notation);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
 const QDateTime kClock(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC);
 
 struct Rig {
     std::shared_ptr<FakeSerialBus> bus = std::make_shared<FakeSerialBus>();
     FakeSerialControl port{bus};
-    SweepTrace trace;
+    na::control::SweepModel model;
     Calibration cal;
-    SweepSession session{port, cal, trace};
+    SweepSession session{port, cal, model};
     QSignalSpy phases{&session, &SweepSession::phaseChanged};
     QSignalSpy failures{&session, &SweepSession::failed};
-    QSignalSpy points{&session, &SweepSession::pointStored};
+    QSignalSpy points{&model, &na::control::SweepModel::pointsChanged};
     QSignalSpy temperatures{&session, &SweepSession::temperatureMeasured};
     QSignalSpy calibrations{&session, &SweepSession::calibrationDone};
 
@@ -80,13 +51,17 @@ struct Rig {
             out << args.at(0).value<SweepPhase>();
         return out;
     }
+    // The points shown one by one as they arrived (not a run's mean).
     QList<int> storedPoints() const
     {
         QList<int> out;
-        for (const QList<QVariant> &args : points)
-            out << args.at(0).toInt();
+        for (const QList<QVariant> &args : points) {
+            if (args.at(0) == args.at(1))
+                out << args.at(0).toInt();
+        }
         return out;
     }
+    int storedCount() const { return int(storedPoints().size()); }
     QList<double> temperatureList() const
     {
         QList<double> out;
@@ -94,7 +69,7 @@ struct Rig {
             out << args.at(0).toDouble();
         return out;
     }
-    int pointIndex() { return session.decoder().fields().pointIndex; }
+    int pointIndex() { return session.pointsReceived(); }
     QByteArray lastWrite() const { return port.writes().isEmpty() ? QByteArray() : port.writes().last(); }
 };
 
@@ -151,7 +126,116 @@ private slots:
         }
         QCOMPARE(m->point(0).frequencyHz, 5000.0);
         QCOMPARE(m->point(103).frequencyHz, 15300.0);
-        QCOMPARE(r.trace.magnitude(103), 10000.0);
+        QCOMPARE(r.model.magnitude(103), 10000.0);
+        // The model holds the same measurement, as one value.
+        QVERIFY(r.model.lastComplete());
+        QCOMPARE(r.model.lastComplete()->magnitudeOhm, m->magnitudeOhm);
+        QCOMPARE(r.model.lastComplete()->phaseDeg, m->phaseDeg);
+    }
+
+    // One point of a measurement against a known slot: its raw parts
+    // calibrated with the slot's factor and offset, handed on as one value.
+    void calibratedPoint_data()
+    {
+        QTest::addColumn<int>("re");
+        QTest::addColumn<int>("im");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("magnitude");
+        QTest::addColumn<double>("phase");
+        QTest::newRow("zero point: m 0.1, phase 0") << 0 << 0 << 500.0 << 0.0 << 5000.0 << 0.0;
+        // Phases in degrees with the instrument's pi, 3.141592 (the true pi
+        // would differ in the fifth decimal): atan(5 / 0.1), atan(4 / 3) - 180
+        // and atan(-4 / 3) + 180.
+        QTest::newRow("R zero uses 0.1") << 0 << 5 << 5.0 << 0.0 << 1.0 << 88.8542556474279;
+        QTest::newRow("third quadrant") << -3 << -4 << 5.0 << 0.0 << 1.0 << -126.869886592438;
+        QTest::newRow("second quadrant") << -3 << 4 << 5.0 << 0.0 << 1.0 << 126.869886592438;
+        QTest::newRow("negative real axis stays 0") << -3 << 0 << 3.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("example 20000 ohm") << 250 << 0 << 5000000.0 << 0.0 << 20000.0 << 0.0;
+        QTest::newRow("offset subtracted") << 100 << 0 << 100.0 << 30.0 << 1.0 << -30.0;
+        QTest::newRow("below -180 wraps") << 100 << 0 << 100.0 << 190.0 << 1.0 << 170.0;
+        QTest::newRow("above 180 wraps") << 100 << 0 << 100.0 << -190.0 << 1.0 << -170.0;
+        QTest::newRow("exactly -180 stays") << 100 << 0 << 100.0 << 180.0 << 1.0 << -180.0;
+        QTest::newRow("exactly 180 stays") << 100 << 0 << 100.0 << -180.0 << 1.0 << 180.0;
+        QTest::newRow("uncalibrated slot reads 0") << 300 << 400 << 0.0 << 0.0 << 0.0 << 53.1301134075622;
+    }
+    void calibratedPoint()
+    {
+        QFETCH(int, re);
+        QFETCH(int, im);
+        QFETCH(double, factor);
+        QFETCH(double, offset);
+        QFETCH(double, magnitude);
+        QFETCH(double, phase);
+        Rig r;
+        r.cal.setMagnitudeFactor(1, 0, 0, factor);
+        r.cal.setPhaseOffset(1, 0, 0, offset);
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.stream(Padded("S " + PointFields(re, im)));
+        QCOMPARE(r.storedPoints(), QList<int>{0});
+        const SweepPoint p = r.model.point(0);
+        QCOMPARE(p.magnitudeOhm, magnitude);
+        QVERIFY2(std::abs(p.phaseDeg - phase) < 1e-9, qPrintable(QString::number(p.phaseDeg, 'g', 17)));
+        QCOMPARE(p.z, ImpedanceOf(p.magnitudeOhm, p.phaseDeg));
+        QCOMPARE(p.raw.re, double(re));
+        QCOMPARE(p.raw.im, double(im));
+        QCOMPARE(p.frequencyHz, 5000.0);
+        QCOMPARE(p.validity, PointValidity::Valid);
+        QCOMPARE(r.pointIndex(), 1);
+    }
+
+    // A calibration sweep records every point into its slot; the model
+    // takes the raw parts and the phase recorded, keeps its |Z| and signals
+    // nothing (the plot does not follow a calibration).
+    void calibrationSweepRecordsTheSlotAndShowsNothing()
+    {
+        Rig r;
+        SweepRequest request;
+        request.range = Range::R1M;
+        r.model.setMagnitude(5, 42.0);
+        r.session.start(request, SweepKind::Calibration, 1);
+        r.stream(SweepStream(104, 300, 400));
+        QCOMPARE(r.calibrations.count(), 1);
+        QCOMPARE(r.points.count(), 0);
+        const int drive = DriveCode(request.voltage, request.gain);
+        QCOMPARE(r.cal.magnitudeFactor(3, drive, 103), 500.0 * 1000000.0);
+        QCOMPARE(r.cal.phaseOffset(3, drive, 50), r.model.phase(50));
+        QCOMPARE(r.model.magnitude(5), 42.0);  // left alone
+        QCOMPARE(r.model.rawParts(7).re, 300.0);
+        QCOMPARE(r.model.rawParts(7).im, 400.0);
+        QCOMPARE(r.cal.magnitudeFactor(3, drive, 104), 0.0);
+        QVERIFY(!r.session.lastMeasurement());
+    }
+
+    // A raw part at the 16-bit limits marks its point saturated, whichever
+    // place the point takes in the port's blocks (the block path's fast
+    // fields included); the others stay valid.
+    void saturatedPointsAreFlagged_data()
+    {
+        QTest::addColumn<int>("re");
+        QTest::addColumn<int>("im");
+        QTest::addColumn<bool>("saturated");
+        QTest::newRow("R at 0x7FFF") << 0x7FFF << -400 << true;
+        QTest::newRow("I at 0x8000 (-32768)") << 300 << 0x8000 << true;
+        QTest::newRow("just inside: 0x7FFE and 0x8001") << 0x7FFE << 0x8001 << false;
+    }
+    void saturatedPointsAreFlagged()
+    {
+        QFETCH(int, re);
+        QFETCH(int, im);
+        QFETCH(bool, saturated);
+        Rig r;
+        r.calibrateSlot();
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        // Point n has the odd parts for n = 10..14: five places in the blocks.
+        r.stream(SweepStream([=](int n) { return n >= 10 && n < 15 ? RawPoint{re, im} : RawPoint{300, -400}; }));
+        QCOMPARE(r.session.phase(), SweepPhase::Finished);
+        for (int n = 0; n < kSweepPointCount; ++n) {
+            const bool odd = n >= 10 && n < 15;
+            QVERIFY2(r.model.validity(n) == (odd && saturated ? PointValidity::Saturated : PointValidity::Valid),
+                     qPrintable(QString::number(n)));
+        }
+        QCOMPARE(r.model.validity(104), PointValidity::Missing);  // never received
     }
 
     void calibrationMarksItsSlotWithTheSweepsTemperature_data()
@@ -182,7 +266,7 @@ private slots:
         }
         r.phases.clear();
         r.session.start(request, SweepKind::Calibration, 1);
-        QVERIFY(r.session.decoder().calibrating());
+        QVERIFY(r.session.calibrating());
         QString s = "S " + fields + " ";
         for (int n = 0; n < 104; ++n)
             s += PointFields(300, -400);
@@ -200,10 +284,10 @@ private slots:
         QCOMPARE(r.cal.slotStandard(3, 0), 1000000.0);
         QCOMPARE(r.cal.magnitudeFactor(3, 0, 50), 500.0 * 1000000.0);
         // A calibration draws nothing and is no measurement.
-        QCOMPARE(r.points.count(), earlier.isEmpty() ? 0 : 1);
+        QCOMPARE(r.storedCount(), earlier.isEmpty() ? 0 : 1);
         QVERIFY(!r.session.lastMeasurement());
         QCOMPARE(r.session.kind(), SweepKind::Calibration);
-        QVERIFY(!r.session.decoder().calibrating());
+        QVERIFY(!r.session.calibrating());
         QVERIFY(r.session.traceComplete());
 
         // Measuring the standard on the slot now reads the standard itself.
@@ -224,7 +308,7 @@ private slots:
         r.stream(sweep.left(200));
         const int before = r.pointIndex();
         QVERIFY(before > 3);
-        const double keptPhase = r.trace.phase(2);
+        const double keptPhase = r.model.phase(2);
         QVERIFY(keptPhase != 0.0);
 
         r.session.cancel();
@@ -233,11 +317,11 @@ private slots:
         QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running, SweepPhase::Cancelled}));
         QVERIFY(!r.session.isRunning());
         QCOMPARE(r.session.kind(), SweepKind::Measurement);
-        QVERIFY(!r.session.decoder().calibrating());
+        QVERIFY(!r.session.calibrating());
         QVERIFY(r.port.isOpen());
         // The points received are kept.
         QCOMPARE(r.pointIndex(), before);
-        QCOMPARE(r.trace.phase(2), keptPhase);
+        QCOMPARE(r.model.phase(2), keptPhase);
 
         // Bytes still arriving are decoded, as a measurement, and a sweep that
         // reaches its end still ends.
@@ -334,7 +418,7 @@ private slots:
         QVERIFY(r.bus->calls.isEmpty());
         QVERIFY(!r.session.isRunning());
         QCOMPARE(r.session.kind(), SweepKind::Measurement);
-        QVERIFY(!r.session.decoder().calibrating());
+        QVERIFY(!r.session.calibrating());
     }
 
     void portThatCannotBeOpenedFailsTheSweep_data()
@@ -367,7 +451,7 @@ private slots:
         QVERIFY(r.port.writes().isEmpty());
         QVERIFY(!r.session.isRunning());
         QCOMPARE(r.session.kind(), SweepKind::Measurement);
-        QVERIFY(!r.session.decoder().calibrating());
+        QVERIFY(!r.session.calibrating());
     }
 
     void vanishingPortStopsTheSweepOnceAndKeepsThePoints()
@@ -378,7 +462,7 @@ private slots:
         r.stream(SweepStream().left(400));
         const int received = r.pointIndex();
         QVERIFY(received > 5);
-        const double kept = r.trace.magnitude(5);
+        const double kept = r.model.magnitude(5);
         QCOMPARE(kept, 10000.0);
         r.port.vanish();
         QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running, SweepPhase::Failed}));
@@ -386,7 +470,7 @@ private slots:
         QCOMPARE(r.failures.first().at(0).value<SweepFailure>(), SweepFailure::PortLost);
         QVERIFY(!r.session.isRunning());
         QCOMPARE(r.pointIndex(), received);
-        QCOMPARE(r.trace.magnitude(5), kept);
+        QCOMPARE(r.model.magnitude(5), kept);
         // The cancel byte on a port that is gone does not fail.
         r.session.cancel();
         QCOMPARE(r.session.phase(), SweepPhase::Cancelled);
@@ -472,8 +556,8 @@ private slots:
         // The points received are kept; nothing after the failure is decoded.
         QCOMPARE(r.storedPoints(), Indices(0, kept - 1));
         if (kept > 0)
-            QCOMPARE(r.trace.magnitude(kept - 1), 10000.0);
-        QCOMPARE(r.trace.magnitude(kept + 1), 5000.0);  // still the earlier sweep's
+            QCOMPARE(r.model.magnitude(kept - 1), 10000.0);
+        QCOMPARE(r.model.magnitude(kept + 1), 5000.0);  // still the earlier sweep's
         QCOMPARE(r.temperatureList().size(), kept > 1 ? 1 : 0);
         const DecoderFields &d = r.session.decoder().fields();
         QVERIFY(!d.receivingReal && !d.receivingImag && !d.receivingTemp);
@@ -509,8 +593,8 @@ private slots:
         QCOMPARE(r.calibrations.count(), 0);
         QVERIFY(!r.cal.isCalibrated(1, 0));
         QCOMPARE(r.session.kind(), SweepKind::Measurement);
-        QVERIFY(!r.session.decoder().calibrating());
-        QCOMPARE(r.points.count(), 0);
+        QVERIFY(!r.session.calibrating());
+        QCOMPARE(r.storedCount(), 0);
     }
 
     // Bytes that belong to no sweep (a GPS receiver's text, a sweep's tail
@@ -542,7 +626,7 @@ private slots:
         const int failures = int(r.failures.count());
         const int phases = int(r.phases.count());
         const qint64 discarded = r.session.discardedBytes();
-        r.trace.setMagnitude(3, 77.0);
+        r.model.setMagnitude(3, 77.0);
         r.points.clear();
         r.temperatures.clear();
         const QByteArray nmea =
@@ -555,9 +639,9 @@ private slots:
         QCOMPARE(r.session.discardedBytes() - discarded, qint64(bytes.size() - r.port.inBufferCount()));
         QCOMPARE(r.failures.count(), failures);
         QCOMPARE(r.phases.count(), phases);
-        QCOMPARE(r.points.count(), 0);
+        QCOMPARE(r.storedCount(), 0);
         QCOMPARE(r.temperatures.count(), 0);
-        QCOMPARE(r.trace.magnitude(3), 77.0);
+        QCOMPARE(r.model.magnitude(3), 77.0);
         QVERIFY(r.port.inBufferCount() < 20);
         QVERIFY(!r.session.isDecoding());
     }
@@ -582,9 +666,9 @@ private slots:
         QCOMPARE(r.session.phase(), SweepPhase::Cancelled);
         QCOMPARE(r.port.writes().size(), 2);  // the request and the user's cancel only
         // The rest of that sweep is discarded.
-        const int stored = int(r.points.count());
+        const int stored = int(r.storedCount());
         r.stream(sweep.mid(200));
-        QCOMPARE(r.points.count(), stored);
+        QCOMPARE(r.storedCount(), stored);
         QVERIFY(!r.session.traceComplete());
     }
 
@@ -624,7 +708,7 @@ private slots:
             }
             QCOMPARE(r.port.inBufferCount(), 400);
             QCOMPARE(r.pointIndex(), 0);
-            QCOMPARE(r.points.count(), 0);
+            QCOMPARE(r.storedCount(), 0);
             --depth;
         });
         r.stream(Padded("R 08 00 00 00 00 00 00 00 E"));
@@ -633,10 +717,10 @@ private slots:
         // The blocks that waited were read once the slot returned, and discarded.
         QCOMPARE(r.port.inBufferCount(), 0);
         QCOMPARE(r.pointIndex(), 0);
-        QCOMPARE(r.points.count(), 0);
+        QCOMPARE(r.storedCount(), 0);
         r.stream(sweep.mid(400));
         QCOMPARE(r.failures.count(), 1);
-        QCOMPARE(r.points.count(), 0);
+        QCOMPARE(r.storedCount(), 0);
         QCOMPARE(r.session.phase(), SweepPhase::Failed);
     }
 
@@ -646,7 +730,7 @@ private slots:
     {
         Rig r;
         r.calibrateSlot();
-        r.trace.setMagnitude(104, 77.0);
+        r.model.setMagnitude(104, 77.0);
         r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
         r.stream(SweepStream(304));
         QCOMPARE(r.session.phase(), SweepPhase::Finished);
@@ -657,7 +741,7 @@ private slots:
         QCOMPARE(r.session.discardedBytes(), qint64(SweepStream(304).size() - StreamBytes(sweep).size()));
         QCOMPARE(r.failures.count(), 0);
         QCOMPARE(r.storedPoints(), Indices(0, 103));
-        QCOMPARE(r.trace.magnitude(104), 77.0);
+        QCOMPARE(r.model.magnitude(104), 77.0);
         QCOMPARE(r.port.writes().size(), 1);  // no cancel byte
     }
 
@@ -718,10 +802,10 @@ private slots:
                 bytes.append('\0');
             Rig r;
             r.calibrateSlot();
-            r.trace.setMagnitude(0, 77.0);
+            r.model.setMagnitude(0, 77.0);
             r.session.setAverages(averages);
             r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
-            connect(&r.session, &SweepSession::pointStored, &r.session, [&](int n) {
+            connect(&r.model, &na::control::SweepModel::pointsChanged, &r.session, [&](int n, int) {
                 if (n == cancelAt && r.session.isRunning())
                     r.session.cancel(discard ? SweepSession::Tail::Discard : SweepSession::Tail::Decode);
             });
@@ -730,8 +814,8 @@ private slots:
             // Every byte was read; only the sweep's were decoded.
             QVERIFY2(r.session.discardedBytes() == bytes.size() - (shift + own), shiftText);
             QVERIFY2(r.session.phase() == SweepPhase(phase), shiftText);
-            QVERIFY2(r.points.count() == stored, shiftText);
-            QVERIFY2(qFuzzyCompare(r.trace.magnitude(0), ohms), shiftText);
+            QVERIFY2(r.storedCount() == stored, shiftText);
+            QVERIFY2(qFuzzyCompare(r.model.magnitude(0), ohms), shiftText);
             QVERIFY2(r.failures.count() == (phase == int(SweepPhase::Failed) ? 1 : 0), shiftText);
             QVERIFY2(r.port.writes().size() == writes, shiftText);
         }

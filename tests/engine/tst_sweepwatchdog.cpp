@@ -4,6 +4,7 @@
 
 #include "decoderfixture.h"
 
+#include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "engine/sweepwatchdog.h"
 #include "support/fakeserialcontrol.h"
@@ -28,9 +29,9 @@ SweepRequest Request(double start, double step, double cycles)
 struct Rig {
     std::shared_ptr<FakeSerialBus> bus = std::make_shared<FakeSerialBus>();
     FakeSerialControl port{bus};
-    SweepTrace trace;
+    na::control::SweepModel model;
     Calibration cal;
-    SweepSession session{port, cal, trace};
+    SweepSession session{port, cal, model};
     SweepWatchdog watchdog{session};
     QSignalSpy stalls{&watchdog, &SweepWatchdog::stalled};
     // What happened, in order: phases and stalls.
@@ -99,12 +100,7 @@ private slots:
         r.session.start(Request(5000, 100, 30), SweepKind::Measurement, 1);
         QVERIFY(r.watchdog.isArmed());
         QCOMPARE(r.watchdog.timer().interval(), 2000);
-        QString sweep = "S ";
-        for (int n = 0; n < 104; ++n)
-            sweep += PointFields(100, 100);
-        QByteArray bytes = StreamBytes(sweep);
-        while (bytes.size() % 20)
-            bytes.append('\0');
+        const QByteArray bytes = Padded("S " + Points(104, 100, 100));
         for (int i = 0; i < bytes.size(); i += 20)  // block by block, as the line brings them
             r.port.inject(bytes.mid(i, 20));
         QCOMPARE(r.session.phase(), SweepPhase::Finished);
@@ -145,11 +141,11 @@ private slots:
                                         QStringLiteral("stalled")}));
         QVERIFY(r.watchdog.hasStalled());
         QVERIFY(!r.watchdog.isArmed());
-        QCOMPARE(r.session.decoder().fields().pointIndex, 1);  // the point received stays
+        QCOMPARE(r.session.pointsReceived(), 1);  // the point received stays
         // What the instrument sends of that sweep after all is not decoded.
         QVERIFY(!r.session.isDecoding());
         r.port.inject(StreamBytes(PointFields(100, 100) + PointFields(100, 100)).left(20));
-        QCOMPARE(r.session.decoder().fields().pointIndex, 1);
+        QCOMPARE(r.session.pointsReceived(), 1);
 
         // A tick with nothing running does nothing; the next sweep starts clean.
         r.watchdog.onSilence();

@@ -452,8 +452,7 @@ private slots:
         request.startHz = startHz;
         request.stepHz = stepHz;
         request.cycles = cycles;
-        request.range = Range::R1M;  // range, drive and scale are no geometry
-        request.ohmsPerDivision = 1;
+        request.range = Range::R1M;  // range and drive are no geometry
         QVERIFY(GeometryDifferences(Set(), request) == fields);
     }
 

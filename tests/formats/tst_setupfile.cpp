@@ -443,13 +443,10 @@ private slots:
         QVERIFY(written.readAll().contains("\"calibration\": \"../cal/10k.json\""));
 
         // Read back over another request: the file's sweep replaces all of it.
-        engine::SweepRequest other;
-        other.ohmsPerDivision = 1000;
+        const engine::SweepRequest other;
         const formats::SetupReadResult result = formats::ReadSetupFile(setupPath, other);
         QVERIFY2(result.setup, qPrintable(result.error ? result.error->message : QString()));
-        engine::SweepRequest expected = request;
-        expected.ohmsPerDivision = 1000;
-        QCOMPARE(result.setup->request, expected);
+        QCOMPARE(result.setup->request, request);
         QCOMPARE(result.setup->calibrationText, QStringLiteral("../cal/10k.json"));
         QCOMPARE(result.setup->calibrationPath, calibrationPath);
         QCOMPARE(result.setup->limits, limits);

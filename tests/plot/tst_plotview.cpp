@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
+#include <vector>
 
 using namespace na;
 
@@ -150,13 +152,13 @@ plot::PlotCurve FlatCurve(double magnitude, double phase, int perPoint = 1)
 class TestPlotView : public QObject {
     Q_OBJECT
 
-    engine::SweepTrace m_trace;
+    std::unique_ptr<control::SweepModel> m_model = std::make_unique<control::SweepModel>();
     double m_scale = 100;
     plot::ColourScheme m_colours;
 
     void resetFixture()
     {
-        m_trace = engine::SweepTrace();
+        m_model = std::make_unique<control::SweepModel>();
         m_scale = 100;
         m_colours = {kBack, kGrid, kMid, kWave, kPoint, kPhaseZero, kPhase};
     }
@@ -174,9 +176,49 @@ private slots:
         QTest::newRow("dpr 2") << 2;
     }
 
+    // The view follows its model: a point that arrives is drawn as its
+    // segment, pixel for pixel as DrawTraceSegment draws it; point 0 alone draws nothing, and a run's mean replacing many points is
+    // left to the window's redraw.
+    void followsThePointsOfItsModel()
+    {
+        control::SweepModel drawnByHand;
+        RatioDisplay observer(*m_model, m_colours), byHand(drawnByHand, m_colours);
+        for (RatioDisplay *d : {&observer, &byHand}) {
+            d->setOhmsPerDivision(m_scale);
+            d->DrawGrid();
+        }
+        const QImage grid = observer.image();
+        const auto arrive = [&](int n, double ohms, double degrees) {
+            engine::SweepPoint p;
+            p.index = n;
+            p.magnitudeOhm = ohms;
+            p.phaseDeg = degrees;
+            m_model->updatePoints({&p, 1}, engine::PointUpdate::Live);
+            drawnByHand.setMagnitude(n, ohms);
+            drawnByHand.setPhase(n, degrees);
+        };
+        arrive(0, 150, 20);
+        QCOMPARE(observer.image(), grid);
+        for (int n = 1; n <= 110; ++n) {
+            arrive(n, 100 + 7 * (n % 13), -40 + 6 * (n % 17));
+            byHand.DrawTraceSegment(n);
+            QVERIFY2(observer.image() == byHand.image(), qPrintable(QString::number(n)));
+        }
+        QVERIFY(observer.image() != grid);
+
+        const QImage before = observer.image();
+        std::vector<engine::SweepPoint> mean(104);
+        for (int n = 0; n < 104; ++n) {
+            mean[std::size_t(n)].index = n;
+            mean[std::size_t(n)].magnitudeOhm = 500;
+        }
+        m_model->updatePoints(mean, engine::PointUpdate::Mean);
+        QCOMPARE(observer.image(), before);
+    }
+
     void sizeInTwipsRoundsUpToPixels()
     {
-        plot::PlotView d(m_trace, m_colours);
+        plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         QCOMPARE(d.twipsWidth(), 5100);
         QCOMPARE(d.twipsHeight(), 5200);
@@ -190,7 +232,7 @@ private slots:
     // widget's real ratio.
     void imageFollowsWidgetPixelRatio()
     {
-        plot::PlotView d(m_trace, m_colours);
+        plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         const qreal ratio = d.devicePixelRatioF();
@@ -204,7 +246,7 @@ private slots:
 
     void clearBeforeGridIsGrey()
     {
-        plot::PlotView d(m_trace, m_colours);
+        plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.Clear();
         const QImage img = d.image();
@@ -213,7 +255,7 @@ private slots:
 
     void clearUsesBackgroundOfLastGrid()
     {
-        plot::PlotView d(m_trace, m_colours);
+        plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         m_colours.Back_Color = 0x00000080;
@@ -230,7 +272,7 @@ private slots:
     void gridLinesAndZeroLines()
     {
         QFETCH(int, ratio);
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
         d.DrawGrid();
@@ -283,14 +325,14 @@ private slots:
     void segmentAtMappedRows()
     {
         QFETCH(int, ratio);
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
         // Points 9 and 10: 30 ohms (y = 2400) and 27 degrees (y = 3900).
-        m_trace.setMagnitude(9, 30);
-        m_trace.setMagnitude(10, 30);
-        m_trace.setPhase(9, 27);
-        m_trace.setPhase(10, 27);
+        m_model->setMagnitude(9, 30);
+        m_model->setMagnitude(10, 30);
+        m_model->setPhase(9, 27);
+        m_model->setPhase(10, 27);
         d.DrawGrid();
         d.DrawTraceSegment(10);
         const QImage img = d.image();
@@ -317,14 +359,14 @@ private slots:
 
     void phaseOverMagnitudeInOneSegment()
     {
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         // -270 ohms and 27 degrees both map to y = 3900.
-        m_trace.setMagnitude(4, -270);
-        m_trace.setMagnitude(5, -270);
-        m_trace.setPhase(4, 27);
-        m_trace.setPhase(5, 27);
+        m_model->setMagnitude(4, -270);
+        m_model->setMagnitude(5, -270);
+        m_model->setPhase(4, 27);
+        m_model->setPhase(5, 27);
         d.DrawGrid();
         d.DrawTraceSegment(5);
         QCOMPARE(d.image().pixel(Dev(225, 1), Dev(3900, 1)), kPhaseRgb);
@@ -333,11 +375,11 @@ private slots:
 
     void magnitudeFollowsScaleLive()
     {
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
-        m_trace.setMagnitude(0, 300);
-        m_trace.setMagnitude(1, 300);
+        m_model->setMagnitude(0, 300);
+        m_model->setMagnitude(1, 300);
         d.DrawGrid();
         d.DrawTraceSegment(1);
         QCOMPARE(d.image().pixel(1, Dev(1050, 1)), kWaveRgb);  // 3 divisions of 100
@@ -350,12 +392,12 @@ private slots:
 
     void redrawCoversPoints0To100AndKeepsGrid()
     {
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         for (int n = 0; n <= 103; ++n)
-            m_trace.setMagnitude(n, 30);
-        m_trace.setMagnitude(101, 0);  // segment 101 would slope down past x = 5000
+            m_model->setMagnitude(n, 30);
+        m_model->setMagnitude(101, 0);  // segment 101 would slope down past x = 5000
         d.DrawGrid();
         d.RedrawTrace();
         const QImage img = d.image();
@@ -371,11 +413,11 @@ private slots:
 
     void liveSegmentsBeyondTheRightEdgeAreClipped()
     {
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         for (int n = 0; n <= 103; ++n)
-            m_trace.setMagnitude(n, 30);
+            m_model->setMagnitude(n, 30);
         d.DrawGrid();
         const QImage before = d.image();
         d.DrawTraceSegment(103);  // 5100 .. 5150: wholly outside
@@ -391,14 +433,14 @@ private slots:
     void liveSegmentsReachTheWindowInDisjointStrips()
     {
         QFETCH(int, ratio);
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setRatio(ratio);
         d.setOhmsPerDivision(m_scale);
         // Steep steps up and down, so that the ends of neighbouring
         // segments lie on different rows.
         for (int n = 0; n <= 103; ++n) {
-            m_trace.setMagnitude(n, 40 + 150 * (n % 7));
-            m_trace.setPhase(n, (n % 5) * 40 - 80);
+            m_model->setMagnitude(n, 40 + 150 * (n % 7));
+            m_model->setPhase(n, (n % 5) * 40 - 80);
         }
         d.DrawGrid();
         d.show();
@@ -444,11 +486,11 @@ private slots:
 
     void gridErasesEarlierCurvesAndCursor()
     {
-        plot::PlotView d(m_trace, m_colours);
+        plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         for (int n = 0; n <= 100; ++n) {
-            m_trace.setMagnitude(n, 10.0 * n);
-            m_trace.setPhase(n, 90 - n);
+            m_model->setMagnitude(n, 10.0 * n);
+            m_model->setPhase(n, 90 - n);
         }
         d.DrawGrid();
         const QImage grid = d.image();
@@ -476,11 +518,11 @@ private slots:
         QFETCH(int, ratio);
         QFETCH(int, n);
         QFETCH(int, column);
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
         for (int i = 0; i <= 100; ++i)
-            m_trace.setMagnitude(i, 250);  // the |Z| curve crosses the cursor at y = 1300
+            m_model->setMagnitude(i, 250);  // the |Z| curve crosses the cursor at y = 1300
         d.DrawGrid();
         d.RedrawTrace();
         d.DrawCursorLine(n);
@@ -505,7 +547,7 @@ private slots:
     void badSegmentIndexRaisesAndDrawsNothing()
     {
         QFETCH(int, n);
-        plot::PlotView d(m_trace, m_colours);
+        plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         const QImage before = d.image();
@@ -515,7 +557,7 @@ private slots:
 
     void lastStoredSegmentIsAccepted()
     {
-        plot::PlotView d(m_trace, m_colours);
+        plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.DrawGrid();
         d.DrawTraceSegment(110);  // beyond the box, but a valid index
@@ -560,14 +602,14 @@ private slots:
         QFETCH(double, p10);
         QFETCH(bool, waveDrawn);
         QFETCH(bool, phaseDrawn);
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
         d.setOhmsPerDivision(scale);
-        m_trace.setMagnitude(9, m9);
-        m_trace.setMagnitude(10, m10);
-        m_trace.setPhase(9, p9);
-        m_trace.setPhase(10, p10);
+        m_model->setMagnitude(9, m9);
+        m_model->setMagnitude(10, m10);
+        m_model->setPhase(9, p9);
+        m_model->setPhase(10, p10);
         d.DrawGrid();
         d.DrawTraceSegment(10);
         const QImage img = d.image();
@@ -601,12 +643,12 @@ private slots:
 
     void inRangePartOfALeavingSegmentIsDrawn()
     {
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         // From (450, 1050) to (500, -950): leaves through the top at x = 476.25.
-        m_trace.setMagnitude(9, 300);
-        m_trace.setMagnitude(10, 700);
+        m_model->setMagnitude(9, 300);
+        m_model->setMagnitude(10, 700);
         d.DrawGrid();
         d.DrawTraceSegment(10);
         const QImage img = d.image();
@@ -625,7 +667,7 @@ private slots:
 
     void newRatioStartsBlankImage()
     {
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         d.DrawGrid();
@@ -645,14 +687,14 @@ private slots:
     void referenceLiesUnderTheLiveCurves()
     {
         QFETCH(int, ratio);
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
         // Reference: 30 ohms (y = 2400) and 27 degrees (y = 3900); live: 60
         // ohms (y = 2250) and 0 degrees (the phase zero line).
         d.setReferenceCurve(FlatCurve(30, 27));
         for (int n = 0; n <= 103; ++n)
-            m_trace.setMagnitude(n, 60);
+            m_model->setMagnitude(n, 60);
         d.DrawGrid();
         QVector<Run> down = ColumnRuns(d.image(), Dev(465, ratio), kBackRgb);
         QCOMPARE(down.size(), 13);  // 11 grid and zero lines, two reference curves
@@ -678,8 +720,8 @@ private slots:
 
         // A live curve equal to the reference covers it wholly.
         for (int n = 0; n <= 103; ++n) {
-            m_trace.setMagnitude(n, 30);
-            m_trace.setPhase(n, 27);
+            m_model->setMagnitude(n, 30);
+            m_model->setPhase(n, 27);
         }
         d.DrawGrid();
         d.RedrawTrace();
@@ -689,12 +731,12 @@ private slots:
 
     void referenceSurvivesRedrawsFollowsScaleAndClears()
     {
-        RatioDisplay plain(m_trace, m_colours);
+        RatioDisplay plain(*m_model, m_colours);
         plain.setOhmsPerDivision(1000);
         plain.setRatio(1);
         plain.DrawGrid();
 
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         d.setReferenceCurve(FlatCurve(300, -54));  // y = 1050 at 100 a division; phase y = 4350
@@ -727,12 +769,12 @@ private slots:
     void overlayIsDashedOverTheLiveCurves()
     {
         QFETCH(int, ratio);
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
         for (int n = 0; n <= 103; ++n) {
-            m_trace.setMagnitude(n, 30);
-            m_trace.setPhase(n, 27);
+            m_model->setMagnitude(n, 30);
+            m_model->setPhase(n, 27);
         }
         d.setOverlayCurve(FlatCurve(30, 27, 4));
         d.DrawGrid();
@@ -773,7 +815,7 @@ private slots:
 
     void overlayBreaksAtValuesOffTheBox()
     {
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         // A resonance peak far above the box around point 50, a NaN at 80.
@@ -839,7 +881,7 @@ private slots:
 
     void otherSizeGrid()
     {
-        RatioDisplay d(m_trace, m_colours);
+        RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         d.setTwipsSize(3000, 3000);  // grid 50..2550, |Z| zero 1450, phase zero 2950
@@ -873,8 +915,8 @@ private slots:
     void traceWithCursorMatchesTheFullRedraw()
     {
         QFETCH(int, ratio);
-        RatioDisplay fast(m_trace, m_colours);
-        RatioDisplay full(m_trace, m_colours);
+        RatioDisplay fast(*m_model, m_colours);
+        RatioDisplay full(*m_model, m_colours);
         for (RatioDisplay *d : {&fast, &full}) {
             d->setRatio(ratio);
             d->setOhmsPerDivision(m_scale);
@@ -883,8 +925,8 @@ private slots:
         const auto sweep = [this](double peak, double width) {
             for (int n = 0; n < 111; ++n) {
                 const double x = (n - 47) / width;
-                m_trace.setMagnitude(n, 40 + peak / (1 + x * x));
-                m_trace.setPhase(n, 80 * x / (1 + std::fabs(x)));
+                m_model->setMagnitude(n, 40 + peak / (1 + x * x));
+                m_model->setPhase(n, 80 * x / (1 + std::fabs(x)));
             }
         };
         sweep(900, 6);
@@ -979,15 +1021,15 @@ private slots:
         QCOMPARE(fast.backgroundColour(), 0x00101010u);
 
         step = QStringLiteral("a point beyond the redraw changes");
-        m_trace.setMagnitude(103, 1e6);
+        m_model->setMagnitude(103, 1e6);
         fast.DrawTraceWithCursor(22);
         check(22, true);
         step = QStringLiteral("one point of the redraw changes");
-        m_trace.setPhase(100, -170);
+        m_model->setPhase(100, -170);
         fast.DrawTraceWithCursor(23);
         check(23, false);
         step = QStringLiteral("a point becomes NaN");
-        m_trace.setMagnitude(60, kNaN);
+        m_model->setMagnitude(60, kNaN);
         fast.DrawTraceWithCursor(60);
         check(60, false);
         step = QStringLiteral("NaN again");
@@ -1010,7 +1052,7 @@ private slots:
         // The tail of a stream after the end: a live segment over the
         // cursor view, then the cursor moves on the same trace.
         step = QStringLiteral("live segment over the cursor view");
-        m_trace.setMagnitude(102, 5000);
+        m_model->setMagnitude(102, 5000);
         fast.DrawTraceSegment(102);
         full.DrawGrid();
         full.RedrawTrace();
@@ -1041,9 +1083,9 @@ private slots:
     // What the capture button keeps is the image with the cursor in it.
     void snapshotOfTheCursorViewIsTheFullRedraw()
     {
-        RatioDisplay fast(m_trace, m_colours), full(m_trace, m_colours);
+        RatioDisplay fast(*m_model, m_colours), full(*m_model, m_colours);
         for (int n = 0; n < 111; ++n)
-            m_trace.setMagnitude(n, 100 + 3 * n);
+            m_model->setMagnitude(n, 100 + 3 * n);
         for (RatioDisplay *d : {&fast, &full})
             d->setOhmsPerDivision(m_scale);
         fast.DrawTraceWithCursor(30);

@@ -21,15 +21,7 @@
 // standard made on CalibrationParts.
 inline QByteArray TemperatureSweep(std::optional<double> celsius, int re = 300, int im = -400)
 {
-    QString s = QStringLiteral("S ");
-    if (celsius)
-        s += QStringLiteral("T ") + Nibbles(int(std::lround(*celsius * 128))) + QStringLiteral(" E ");
-    for (int n = 0; n < na::engine::kSweepPointCount; ++n)
-        s += PointFields(re, im);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
+    return SweepStream([=](int) { return RawPoint{re, im}; }, na::engine::kSweepPointCount, celsius);
 }
 
 struct DriftWindow : na::ui::MainWindowFixture {

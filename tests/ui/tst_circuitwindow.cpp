@@ -65,19 +65,6 @@ Complex SeriesRlc(double f)
 Complex ParallelRc(double f) { return 1.0 / Complex(1 / 10e3, 2 * kPi * f * 22e-9); }
 Complex Resistor(double) { return 100.0; }
 
-// A stream of a whole sweep from the instrument: a temperature field, then
-// 104 points of the raw value (re, im), padded to whole blocks.
-QByteArray SweepStream(int re, int im)
-{
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < 104; ++n)
-        s += PointFields(re, im);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
 // The calibration of the fixture's slot: a raw magnitude of 500 reads 6 kohm,
 // 1000 reads 3 kohm; at 10 and 5 kohm a division both land on whole pixels.
 constexpr double kFactor = 500.0 * 6000;
@@ -86,16 +73,11 @@ constexpr double kFactor = 500.0 * 6000;
 // the entries' 5000 Hz + 100 Hz n.
 QByteArray StreamOf(const std::function<Complex(double)> &z)
 {
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < 104; ++n) {
+    return SweepStream([&](int n) {
         const Complex v = z(5000.0 + 100.0 * n);
         const Complex raw = std::polar(kFactor / std::abs(v), std::arg(v));
-        s += PointFields(int(std::lround(raw.real())), int(std::lround(raw.imag())));
-    }
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
+        return RawPoint{int(std::lround(raw.real())), int(std::lround(raw.imag()))};
+    });
 }
 
 // 1 kohm + 22 nF in series.
@@ -161,6 +143,29 @@ int MagnitudeRow(double m, double ohmsPerDivision)
 class TestCircuitWindow : public QObject {
     Q_OBJECT
 private slots:
+    void placementBesideTheMainWindow_data()
+    {
+        QTest::addColumn<QRect>("mainFrame");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("placed");
+        // On a screen whose available area is 1280 x 1024 at the origin.
+        QTest::newRow("room on the right: 120 twips right of the frame, level with its top")
+            << QRect(100, 50, 400, 300) << QSize(300, 200) << QPoint(507, 50);
+        QTest::newRow("past the right edge: kept inside")
+            << QRect(900, 50, 400, 300) << QSize(300, 200) << QPoint(979, 50);
+        QTest::newRow("past the foot: raised") << QRect(100, 900, 400, 300) << QSize(300, 200) << QPoint(507, 823);
+        QTest::newRow("above the top: lowered") << QRect(100, -40, 400, 300) << QSize(300, 200) << QPoint(507, 0);
+        QTest::newRow("larger than the screen: at its top-left")
+            << QRect(100, 50, 400, 300) << QSize(2000, 2000) << QPoint(0, 0);
+    }
+    void placementBesideTheMainWindow()
+    {
+        QFETCH(QRect, mainFrame);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, placed);
+        QCOMPARE(ui::CircuitWindow::Placement(mainFrame, size, QRect(0, 0, 1280, 1024)), placed);
+    }
+
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
 
     void valuesAtTheCursor_data()
@@ -413,7 +418,7 @@ private slots:
         ui::CircuitWindow *w = f.circuitWindow();
         QCOMPARE(w->magnitudeValue->text(), QStringLiteral("—"));
 
-        win.sweep(SweepStream(300, -400));  // raw 500: 6 kohm
+        win.sweep(SweepStream(104, 300, -400));  // raw 500: 6 kohm
         QVERIFY(f.sweep().lastMeasurement());
         QCOMPARE(w->cursor(), win.cursorSlider()->value());
         QCOMPARE(w->magnitudeValue->text(), QStringLiteral("6.000 kΩ"));
@@ -424,11 +429,11 @@ private slots:
         QCOMPARE(w->frequencyValue->text(), QStringLiteral("8,000 Hz"));
 
         // A calibration sweep is not a measurement: the window keeps the last one.
-        win.sweep(SweepStream(600, -800));
+        win.sweep(SweepStream(104, 600, -800));
         QCOMPARE(w->magnitudeValue->text(), QStringLiteral("3.000 kΩ"));
         win.boxes.answerMessage(platform::BoxButton::Ok);
         win.calibrateButton()->click();
-        win.stream(SweepStream(300, -400));
+        win.stream(SweepStream(104, 300, -400));
         QVERIFY(!f.sweep().isRunning());
         QCOMPARE(w->magnitudeValue->text(), QStringLiteral("3.000 kΩ"));
     }
@@ -438,7 +443,7 @@ private slots:
         Window win;
         ui::MainWindow &f = win.f();
         QCOMPARE(win.scaleCombo()->currentText(), QStringLiteral("10K"));
-        win.sweep(SweepStream(300, -400));  // 6 kohm
+        win.sweep(SweepStream(104, 300, -400));  // 6 kohm
         QVERIFY(win.setReferenceAction()->isEnabled());
         QCOMPARE(win.count(win.dimWave()), 0);
         win.setReferenceAction()->trigger();
@@ -455,7 +460,7 @@ private slots:
         win.start();
         QVERIFY(!win.setReferenceAction()->isEnabled());
         QCOMPARE(win.rowsOf(win.dimWave()), QList<int>{MagnitudeRow(6000, 10000)});
-        win.stream(SweepStream(600, -800));  // 3 kohm
+        win.stream(SweepStream(104, 600, -800));  // 3 kohm
         QCOMPARE(win.rowsOf(win.dimWave()), QList<int>{MagnitudeRow(6000, 10000)});
         QCOMPARE(win.rowsOf(win.rgb(win.state.preferences.colours.Wave_Color)), QList<int>{MagnitudeRow(3000, 10000)});
         QCOMPARE(f.referenceSweep()->magnitudeOhm[9], 6000.0);  // a later sweep leaves it

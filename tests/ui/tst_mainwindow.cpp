@@ -344,10 +344,29 @@ private slots:
         QCOMPARE(*w.settings.value("网络分析仪", "settings", "Always_Top"), QString("False"));
     }
 
+    // The windows opened from the main window refer to its parts: destroyed
+    // while they are open, it takes them along.
+    void secondaryWindowsGoWithTheMainWindowDestroyedOpen()
+    {
+        Window w;
+        w.f().show();
+        w.optionsAction()->trigger();
+        w.coloursAction()->trigger();
+        w.aboutAction()->trigger();
+        w.supportAction()->trigger();
+        const QList<QPointer<QWidget>> open{w.f().optionsDialog(), w.f().colourDialog(), w.f().aboutWindow(),
+                                            w.f().supportWindow()};
+        for (const QPointer<QWidget> &win : open)
+            QVERIFY(win && win->isVisible());
+        w.form.reset();
+        for (const QPointer<QWidget> &win : open)
+            QVERIFY(!win);
+    }
+
     void colourMenuRepaintsTheGridAtOnce()
     {
         Window w;
-        engine::SweepTrace &t = w.state.trace;
+        control::SweepModel &t = w.form->sweepModel();
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 25000.0);
         w.cursorSlider()->setValue(50);  // draws the curves and the cursor
@@ -374,7 +393,7 @@ private slots:
     void cursorAndPeakSearchOnAStoredTrace()
     {
         Window w;
-        engine::SweepTrace &t = w.state.trace;
+        control::SweepModel &t = w.form->sweepModel();
         for (int n = 0; n < 111; ++n) {
             t.setMagnitude(n, 1000.0 + n);
             t.setPhase(n, -90.0);
@@ -497,7 +516,7 @@ private slots:
     void scaleChangeRedrawsACompleteSweepOnly()
     {
         Window w;
-        engine::SweepTrace &t = w.state.trace;
+        control::SweepModel &t = w.form->sweepModel();
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 20000.0);
         w.scaleCombo()->setCurrentIndex(w.scaleCombo()->findText("100K"));

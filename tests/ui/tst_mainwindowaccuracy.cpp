@@ -43,15 +43,10 @@ const QString kApp = QStringLiteral("网络分析仪");
 // A sweep of 104 points as the instrument streams it, padded to whole blocks.
 QByteArray SweepOf(const std::function<std::pair<int, int>(int)> &point)
 {
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < engine::kSweepPointCount; ++n) {
+    return SweepStream([&](int n) {
         const auto [re, im] = point(n);
-        s += PointFields(re, im);
-    }
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
+        return RawPoint{re, im};
+    });
 }
 
 QByteArray SweepOf(int re, int im)
@@ -260,7 +255,7 @@ private slots:
         QCOMPARE(w.sweep().lastMeasurement()->averages, 2);
         QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("10,250.000"));
         w.stream(third.mid(300));
-        QCOMPARE(w.state.trace.magnitude(50), 10250.0);
+        QCOMPARE(w.form->sweepModel().magnitude(50), 10250.0);
 
         // Cancelled in its first sweep there is no mean to keep.
         w.startButton()->click();
@@ -280,7 +275,7 @@ private slots:
         w.boxes.answerMessage(BoxButton::Cancel);
         w.openCompensationAction()->trigger();
         QCOMPARE(w.boxes.messages().size(), 1);
-        const platform::MessageBox &box = w.boxes.messages().at(0).box;
+        const platform::MessageBox box = w.boxes.messages().at(0).box;
         QCOMPARE(box.title, QStringLiteral("网络分析仪——开路补偿"));
         QCOMPARE(box.text, QStringLiteral("请让夹具开路，不接任何元件，然后按下确定键开始测量开路。\r\n如果取消本次开路补偿，请按取消。"));
         QCOMPARE(box.buttons, platform::BoxButtons::OkCancel);
@@ -310,20 +305,20 @@ private slots:
         w.startButton()->click();
         w.stream(SweepOf(1000, 0));
         QVERIFY(w.sweep().lastMeasurement()->openCompensated);
-        QVERIFY2(std::abs(w.state.trace.magnitude(50) - 5013.731754834832) < 1e-6,
-                 qPrintable(QString::number(w.state.trace.magnitude(50), 'g', 15)));
-        QVERIFY2(std::abs(w.state.trace.phase(50) + 2.856696217552402) < 1e-9,
-                 qPrintable(QString::number(w.state.trace.phase(50), 'g', 15)));
-        QCOMPARE(w.state.trace.magnitude(7), 5000.0);  // left out
-        QCOMPARE(w.state.trace.magnitude(8), 5000.0);
-        QCOMPARE(w.state.trace.phase(8), 0.0);
+        QVERIFY2(std::abs(w.form->sweepModel().magnitude(50) - 5013.731754834832) < 1e-6,
+                 qPrintable(QString::number(w.form->sweepModel().magnitude(50), 'g', 15)));
+        QVERIFY2(std::abs(w.form->sweepModel().phase(50) + 2.856696217552402) < 1e-9,
+                 qPrintable(QString::number(w.form->sweepModel().phase(50), 'g', 15)));
+        QCOMPARE(w.form->sweepModel().magnitude(7), 5000.0);  // left out
+        QCOMPARE(w.form->sweepModel().magnitude(8), 5000.0);
+        QCOMPARE(w.form->sweepModel().phase(8), 0.0);
 
         w.useCompensationAction()->trigger();  // off
         QVERIFY(!w.useCompensationAction()->isChecked());
         w.startButton()->click();
         w.stream(SweepOf(1000, 0));
         QVERIFY(!w.sweep().lastMeasurement()->openCompensated);
-        QCOMPARE(w.state.trace.magnitude(50), 5000.0);
+        QCOMPARE(w.form->sweepModel().magnitude(50), 5000.0);
         w.useCompensationAction()->trigger();  // on again
         QVERIFY(w.state.calibration.compensationEnabled());
 

@@ -43,18 +43,6 @@ namespace {
 
 const QString kApp = QStringLiteral("网络分析仪");
 
-// A complete sweep as the instrument streams it, padded to whole blocks.
-QByteArray SweepStream()
-{
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < engine::kPoints; ++n)
-        s += PointFields(300, -400);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
 // The main window after discovery found the instrument on COM1, over fake
 // ports whose numbers stand for devices as the program's own resolver says:
 // two USB adapters are present, nothing is stored.
@@ -79,7 +67,7 @@ struct Window : ui::MainWindowFixture {
         startButton()->click();
         if (!f().sweep().isRunning())
             return false;
-        stream(SweepStream());
+        stream(SweepStream(engine::kPoints));
         return f().sweep().phase() == engine::SweepPhase::Finished;
     }
 };
@@ -137,7 +125,7 @@ private slots:
         w.startButton()->click();
         QVERIFY(w.f().sweep().isRunning());
         QVERIFY(!w.selectDeviceAction()->isEnabled());
-        w.stream(SweepStream());
+        w.stream(SweepStream(engine::kPoints));
         QVERIFY(w.selectDeviceAction()->isEnabled());
 
         w.connectionTestAction()->trigger();
@@ -219,7 +207,7 @@ private slots:
         Window w;
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
         w.startButton()->click();
-        w.stream(SweepStream().left(300));
+        w.stream(SweepStream(engine::kPoints).left(300));
         QString statusDuringBox;
         w.boxes.answerMessage(BoxButton::Ok, [&](const platform::BoxRecord &) { statusDuringBox = w.status(); });
         w.dataPort().vanish();
@@ -236,7 +224,7 @@ private slots:
             QCOMPARE(w.boxes.messages().size(), 2);
         } else if (next == "cancel") {
             w.startButton()->click();
-            w.stream(SweepStream().left(300));
+            w.stream(SweepStream(engine::kPoints).left(300));
             w.f().CancelSweep();
         } else {
             if (next == "test")

@@ -33,13 +33,7 @@ namespace {
 // (point `odd` gets `oddRe`, `oddIm` instead), padded to whole blocks.
 QByteArray Sweep(int re, int im, int odd = -1, int oddRe = 0, int oddIm = 0)
 {
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < 104; ++n)
-        s += n == odd ? PointFields(oddRe, oddIm) : PointFields(re, im);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
+    return SweepStream([=](int n) { return n == odd ? RawPoint{oddRe, oddIm} : RawPoint{re, im}; });
 }
 
 struct Window : ui::MainWindowFixture {
@@ -194,7 +188,7 @@ private slots:
         w.f().onCancelEnableTick();
         const QByteArray sweep = Sweep(300, -400);
         w.stream(sweep.left(300));
-        const int received = w.f().sweep().decoder().fields().pointIndex;
+        const int received = w.f().sweep().pointsReceived();
         QVERIFY(received > 10);
         QVERIFY(w.f().watchdog().isArmed());
         QCOMPARE(w.f().watchdog().timer().interval(), 2000);
@@ -213,11 +207,11 @@ private slots:
         QCOMPARE(w.calibrateButton()->text(), QStringLiteral("开始校准"));
         QVERIFY(!w.repeatTimer()->isActive());
         QVERIFY(!w.cancelEnableTimer()->isActive());
-        QCOMPARE(w.f().sweep().decoder().fields().pointIndex, received);
+        QCOMPARE(w.f().sweep().pointsReceived(), received);
 
         // The rest of the sweep arrives after all: not decoded, no box.
         w.stream(sweep.mid(300));
-        QCOMPARE(w.f().sweep().decoder().fields().pointIndex, received);
+        QCOMPARE(w.f().sweep().pointsReceived(), received);
         QVERIFY(!w.f().sweep().traceComplete());
         QCOMPARE(w.boxes.messages().size(), prompts + 1);
         // A tick with nothing running shows nothing.

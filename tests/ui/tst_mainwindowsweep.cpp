@@ -30,27 +30,6 @@ using platform::BoxRecord;
 
 namespace {
 
-// A complete sweep as the instrument streams it, padded to whole blocks:
-// a temperature field of 25.00 degrees, then 104 points of raw magnitude 500.
-QByteArray SweepStream(int points = 104, int re = 300, int im = -400)
-{
-    QString s = "S T 00 0C 08 00 E ";
-    for (int n = 0; n < points; ++n)
-        s += PointFields(re, im);
-    QByteArray b = StreamBytes(s);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
-QByteArray Padded(const QString &notation)
-{
-    QByteArray b = StreamBytes(notation);
-    while (b.size() % 20)
-        b.append('\0');
-    return b;
-}
-
 // The main window after its load, with an instrument found on COM1 or
 // COM2, fake ports, scripted boxes and settings in memory.
 struct Window : ui::MainWindowFixture {
@@ -102,7 +81,7 @@ struct Window : ui::MainWindowFixture {
     void drawHandTrace()
     {
         for (int n = 0; n < engine::kPoints; ++n)
-            state.trace.setMagnitude(n, 20000.0);
+            form->sweepModel().setMagnitude(n, 20000.0);
         cursorSlider()->setValue(50);
     }
     QString temperaturePanel() { return statusPanels()->panelText(QStringLiteral("temperature")); }
@@ -142,7 +121,7 @@ private slots:
         QVERIFY(w.groupsAgree());
         w.drawHandTrace();
         QVERIFY(w.curvePixels() > 0);
-        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
 
         w.startButton()->click();
         QVERIFY(w.boxes.boxes().isEmpty());
@@ -222,7 +201,7 @@ private slots:
         QCOMPARE(r.range, engine::Range::R10K);
         QCOMPARE(r.voltage, engine::Voltage::V1);
         QCOMPARE(r.gain, engine::Gain::X1);
-        QCOMPARE(r.ohmsPerDivision, 10000.0);
+        QCOMPARE(w.plotView()->ohmsPerDivision(), 10000.0);
     }
 
     void unknownGainTextKeepsTheLastGain()
@@ -288,7 +267,7 @@ private slots:
     {
         Window w;
         w.select(w.rangeCombo(), QStringLiteral("1MΩ"));
-        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
         w.boxes.answerMessage(BoxButton::Ok);
         w.calibrateButton()->click();
         QCOMPARE(w.boxes.messages().size(), 1);  // no uncalibrated question while calibrating
@@ -348,9 +327,9 @@ private slots:
         QVERIFY(!w.sweep().isRunning());
         // Bytes still arriving are decoded, and a sweep that reaches its end
         // still ends, as a measurement.
-        const int before = w.sweep().decoder().fields().pointIndex;
+        const int before = w.sweep().pointsReceived();
         w.stream(sweep.mid(200));
-        QVERIFY(w.sweep().decoder().fields().pointIndex > before);
+        QVERIFY(w.sweep().pointsReceived() > before);
         QVERIFY(w.sweep().traceComplete());
         QCOMPARE(w.row(), QString("1011111"));
         QCOMPARE(w.boxes.messages().size(), 1);
@@ -605,7 +584,7 @@ private slots:
         if (boxes == 0) {
             QVERIFY(w.sweep().traceComplete());
             QCOMPARE(w.row(), QString("1011111"));
-            QCOMPARE(w.sweep().decoder().fields().pointIndex, 104);
+            QCOMPARE(w.sweep().pointsReceived(), 104);
         } else {
             QCOMPARE(w.row(), QString("1011011"));
         }
@@ -618,7 +597,7 @@ private slots:
         Window w;
         w.calibrateSlot();
         w.f().StartSweep();
-        QSignalSpy points(&w.sweep(), &engine::SweepSession::pointStored);
+        QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
         const QByteArray sweep = SweepStream();
         const QByteArray inside = sweep.left(400);
         bool seenInside = false;
@@ -671,7 +650,6 @@ private slots:
         QCOMPARE(w.plotView()->ohmsPerDivision(), ohms);
         const engine::SweepRequest r = w.f().currentRequest();
         QCOMPARE(int(r.range), index);
-        QCOMPARE(r.ohmsPerDivision, ohms);
     }
 
     void scaleChangeRedrawsOnlyACompleteSweep()

@@ -1,11 +1,12 @@
-#include "analysis/compensation.h"
+// The open-circuit compensation against a fixture of known stray capacitance.
+
+#include "engine/compensation.h"
 
 #include <QtTest>
 
 #include <cmath>
 #include <complex>
 #include <numbers>
-#include <vector>
 
 using namespace na;
 using Complex = std::complex<double>;
@@ -122,7 +123,7 @@ private slots:
         QVERIFY2(RelativeError(measured, part) > 1e-6,
                  qPrintable(QString::number(RelativeError(measured, part))));
 
-        const Complex z = analysis::CompensateOpen(measured, bench.calibratedOpen(), standardTaken);
+        const Complex z = engine::CompensateOpen(measured, bench.calibratedOpen(), standardTaken);
         const Complex expected(expectedR, expectedX);
         QVERIFY2(RelativeError(z, expected) < 1e-9,
                  qPrintable(QStringLiteral("%1 %2j, expected %3 %4j")
@@ -135,45 +136,9 @@ private slots:
     void noPartIsNotFinite()
     {
         const Complex open(1e5, -2e6);
-        const Complex z = analysis::CompensateOpen(open, open, 1e6);
+        const Complex z = engine::CompensateOpen(open, open, 1e6);
         QVERIFY(!std::isfinite(std::abs(z)));
     }
-
-    void mean_data()
-    {
-        QTest::addColumn<std::vector<Complex>>("values");
-        QTest::addColumn<double>("expectedR");
-        QTest::addColumn<double>("expectedX");
-
-        const Complex clean(100, 50);
-        const Complex noise(1.5, -2.25);
-        std::vector<Complex> alternating;
-        for (int k = 0; k < 8; ++k)
-            alternating.push_back(k % 2 ? clean - noise : clean + noise);
-        QTest::newRow("alternating noise of 8 sweeps cancels") << alternating << 100.0 << 50.0;
-        QTest::newRow("phases either side of 180 degrees average to 180, not 0")
-            << std::vector<Complex>{std::polar(100.0, 179 * std::numbers::pi / 180),
-                                    std::polar(100.0, -179 * std::numbers::pi / 180)}
-            << -99.98476951563913 << 0.0;
-        QTest::newRow("complex mean, not the mean magnitude")
-            << std::vector<Complex>{std::polar(100.0, 10 * std::numbers::pi / 180),
-                                    std::polar(100.0, -10 * std::numbers::pi / 180)}
-            << 98.4807753012208 << 0.0;
-        QTest::newRow("one sweep is itself") << std::vector<Complex>{{3.5, -7.25}} << 3.5 << -7.25;
-    }
-    void mean()
-    {
-        QFETCH(std::vector<Complex>, values);
-        QFETCH(double, expectedR);
-        QFETCH(double, expectedX);
-
-        const std::optional<Complex> m = analysis::ComplexMean(values);
-        QVERIFY(m.has_value());
-        QVERIFY2(std::abs(*m - Complex(expectedR, expectedX)) < 1e-12,
-                 qPrintable(QStringLiteral("%1 %2j").arg(m->real(), 0, 'g', 15).arg(m->imag(), 0, 'g', 15)));
-    }
-
-    void meanOfNothing() { QVERIFY(!analysis::ComplexMean({}).has_value()); }
 };
 
 QTEST_GUILESS_MAIN(TestCompensation)

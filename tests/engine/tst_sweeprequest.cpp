@@ -1,0 +1,93 @@
+// The bounds of a sweep request that the entries, the setup and calibration
+// files and the command line all hold: the end frequency, the start and the
+// settling cycles.
+
+#include "engine/measurement.h"
+
+#include <QtTest>
+
+#include <limits>
+
+using na::engine::SweepRequest;
+
+namespace {
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+}  // namespace
+
+class TestSweepRequest : public QObject {
+    Q_OBJECT
+private slots:
+    void endBound_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("defaults: 15000 Hz") << 5000.0 << 100.0 << 15000.0 << false;
+        QTest::newRow("end exactly at 400000 Hz stays") << 390000.0 << 100.0 << 400000.0 << false;
+        QTest::newRow("end one hertz above passes") << 390001.0 << 100.0 << 400001.0 << true;
+        QTest::newRow("the end is 100 steps up, not 103") << 0.0 << 4000.0 << 400000.0 << false;
+        QTest::newRow("step that makes it pass by a hundredth") << 0.0 << 4000.0001 << 400000.01 << true;
+        QTest::newRow("a negative step has no lower bound") << 0.0 << -1e9 << -1e11 << false;
+        QTest::newRow("an infinite start passes") << kInf << 0.0 << kInf << true;
+        QTest::newRow("an end that is no number does not pass") << kInf << -kInf << kNaN << false;
+    }
+    void endBound()
+    {
+        QFETCH(double, start);
+        QFETCH(double, step);
+        QFETCH(double, end);
+        QFETCH(bool, passes);
+        const double computed = SweepRequest::EndHz(start, step);
+        if (std::isnan(end))
+            QVERIFY(std::isnan(computed));
+        else
+            QCOMPARE(computed, end);
+        QCOMPARE(SweepRequest::EndPassesBound(start, step), passes);
+        SweepRequest request;
+        request.startHz = start;
+        request.stepHz = step;
+        QCOMPARE(request.endHz() > SweepRequest::kHighestEndHz, passes);
+    }
+
+    void startBound_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("zero") << 0.0 << true;
+        QTest::newRow("the default") << 5000.0 << true;
+        QTest::newRow("negative") << -1.0 << false;
+        QTest::newRow("a fraction") << 5000.5 << false;
+        QTest::newRow("infinite") << kInf << false;
+        QTest::newRow("no number") << kNaN << false;
+    }
+    void startBound()
+    {
+        QFETCH(double, start);
+        QFETCH(bool, within);
+        QCOMPARE(SweepRequest::StartWithinBound(start), within);
+    }
+
+    void cyclesBound_data()
+    {
+        QTest::addColumn<double>("cycles");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("fewest, 1") << 1.0 << true;
+        QTest::newRow("the default, 30") << 30.0 << true;
+        QTest::newRow("most, 255") << 255.0 << true;
+        QTest::newRow("0, which only the byte carries") << 0.0 << false;
+        QTest::newRow("256, beyond the byte") << 256.0 << false;
+        QTest::newRow("a fraction") << 30.5 << false;
+        QTest::newRow("no number") << kNaN << false;
+    }
+    void cyclesBound()
+    {
+        QFETCH(double, cycles);
+        QFETCH(bool, within);
+        QCOMPARE(SweepRequest::CyclesWithinBound(cycles), within);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSweepRequest)
+#include "tst_sweeprequest.moc"
