@@ -16,6 +16,7 @@
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
 #include "ui/calibrationinfowindow.h"
+#include "ui/cursorpanel.h"
 #include "ui/devicedialog.h"
 #include "ui/fileactions.h"
 #include "ui/parameterentry.h"
@@ -26,6 +27,7 @@
 #include "ui/settings.h"
 #include "ui/placebeside.h"
 #include "ui/statusbarpresenter.h"
+#include "ui/sweepcontrols.h"
 #include "ui/sweepnotes.h"
 
 #include <QBuffer>
@@ -110,16 +112,21 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_form.captureButton, &QPushButton::clicked, this, &MainWindow::capturePlot);
     connect(m_form.saveImageButton, &QPushButton::clicked, this, &MainWindow::saveImage);
     connect(m_form.resonanceButton, &QPushButton::clicked, this, &MainWindow::calculateResonance);
-    // currentIndexChanged also fires when the program selects an item, as a
-    // user's choice does.
-    connect(m_form.scaleCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onScaleChanged);
-    connect(m_form.rangeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onRangeChanged);
-    connect(m_form.rangeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::rangeIndexChanged);
+    m_controls = new SweepControls({m_form.scaleCombo, m_form.rangeCombo, m_form.voltageCombo, m_form.gainCombo,
+                                    m_form.startFrequencyEdit, m_form.stepEdit, m_form.cyclesEdit, m_form.plotView},
+                                   this);
+    connect(m_controls, &SweepControls::scaleChanged, this, [this] {
+        if (m_sweep->traceComplete())
+            UpdateCursorReadout();
+    });
+    connect(m_controls, &SweepControls::rangeIndexChanged, this, &MainWindow::rangeIndexChanged);
     connect(m_form.repeatCheck, &QCheckBox::toggled, this, &MainWindow::setRepeat);
-    // Change when the value is set (also by the program, and at the end of a
-    // drag), Scroll while the thumb is dragged.
-    connect(m_form.cursorSlider, &QSlider::valueChanged, this, &MainWindow::onCursorChanged);
-    connect(m_form.cursorSlider, &QSlider::sliderMoved, this, &MainWindow::onCursorScrolled);
+    m_cursor = new CursorPanel(m_model,
+                               {m_form.cursorSlider, m_form.plotView, m_form.cursorFrequencyEdit, m_form.cursorMagnitudeEdit,
+                                m_form.cursorPhaseEdit, m_form.complexImpedanceLabel, m_form.reactanceCaption,
+                                m_form.cursorReactanceEdit, m_form.startFrequencyEdit, m_form.stepEdit},
+                               this);
+    connect(m_cursor, &CursorPanel::refreshed, this, &MainWindow::cursorReadoutUpdated);
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
     m_fileActions->wire(*m_sweep, m_model, *m_sweepNotes, *m_productionTest);
     wireAccuracyItems();
@@ -169,22 +176,7 @@ void MainWindow::load()
     m_form.startButton->setEnabled(false);
     m_portMenu->showDiscovered(m_instrument.linkState().DiscoveredPort);
 
-    // Filling selects nothing; the selections below run onScaleChanged and onRangeChanged.
-    const std::pair<QComboBox *, QStringList> lists[] = {
-        {m_form.scaleCombo, ScaleItems()}, {m_form.rangeCombo, RangeItems()},
-        {m_form.voltageCombo, VoltageItems()}, {m_form.gainCombo, GainItems()}};
-    for (const auto &[combo, items] : lists) {
-        const QSignalBlocker block(combo);
-        const QString text = combo->isEditable() ? combo->currentText() : QString();
-        combo->addItems(items);
-        combo->setCurrentIndex(-1);
-        if (combo->isEditable())
-            combo->setEditText(text);
-    }
-    m_form.scaleCombo->setCurrentIndex(m_form.scaleCombo->findText(QStringLiteral("1K")));
-    m_form.rangeCombo->setCurrentIndex(m_form.rangeCombo->findText(engine::RangeText(engine::Range::R10K)));
-    m_form.voltageCombo->setCurrentIndex(m_form.voltageCombo->findText(QStringLiteral("2Vp-p")));
-    m_form.gainCombo->setEditText(QStringLiteral("X5"));
+    m_controls->fill();
 
     if (m_state.preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
@@ -286,62 +278,10 @@ void MainWindow::onClockTick()
     m_status->showTime(now);
 }
 
-void MainWindow::UpdateCursorReadout()
-{
-    m_scrollRefreshPending = false;  // this refresh covers the drag steps so far
-    const control::SweepModel &trace = m_model;
-    // The thumb's point: while it is dragged (the slider tracks no value
-    // then) the thumb is ahead of the value.
-    const int n = m_form.cursorSlider->sliderPosition();
-    // The grid, the trace and the cursor; on an unchanged trace only the
-    // cursor's columns are drawn again, on this path that runs for every
-    // slider step.
-    m_form.plotView->DrawTraceWithCursor(n);
-    const analysis::CursorReadoutTexts t =
-        analysis::ComputeCursorReadout(trace.magnitude(n), trace.phase(n), m_form.startFrequencyEdit->text(), m_form.stepEdit->text(), n);
-    // A box repaints on every setText, even of the same text.
-    const auto setText = [](auto *box, const QString &text) {
-        if (box->text() != text)
-            box->setText(text);
-    };
-    setText(m_form.cursorFrequencyEdit, t.frequency);
-    setText(m_form.cursorMagnitudeEdit, t.magnitude);
-    setText(m_form.cursorPhaseEdit, t.phase);
-    setText(m_form.complexImpedanceLabel, t.complexImpedance);
-    setText(m_form.reactanceCaption, t.reactiveCaption);
-    setText(m_form.cursorReactanceEdit, t.reactiveValue);
-    emit cursorReadoutUpdated(n);
-}
-
-void MainWindow::onCursorChanged() { UpdateCursorReadout(); }
-
-void MainWindow::onCursorScrolled(int)
-{
-    // The thumb's position is read when the refresh runs: the last of the
-    // steps that came in this pass.
-    // A posted call, not a zero timer: posted events come before the
-    // window's repaint (posted at low priority), so the thumb and the
-    // readouts reach the screen in one paint.
-    if (!m_scrollRefreshPending) {
-        m_scrollRefreshPending = true;
-        QMetaObject::invokeMethod(this, [this] {
-            if (m_scrollRefreshPending)
-                UpdateCursorReadout();
-        }, Qt::QueuedConnection);
-    }
-}
-
-void MainWindow::searchMaxPeak()
-{
-    m_form.cursorSlider->setValue(analysis::MaxPeakSearch(m_model.magnitudes()));
-    UpdateCursorReadout();
-}
-
-void MainWindow::searchMinPeak()
-{
-    m_form.cursorSlider->setValue(analysis::MinPeakSearch(m_model.magnitudes()));
-    UpdateCursorReadout();
-}
+void MainWindow::UpdateCursorReadout() { m_cursor->refresh(); }
+void MainWindow::searchMaxPeak() { m_cursor->searchMaxPeak(); }
+void MainWindow::searchMinPeak() { m_cursor->searchMinPeak(); }
+engine::SweepRequest MainWindow::currentRequest() { return m_controls->currentRequest(); }
 
 void MainWindow::capturePlot()
 {
@@ -512,7 +452,8 @@ void MainWindow::applyControlState(ControlState state)
                     a->setEnabled(v != 0);
             }
         };
-        set(row.selectors, {m_form.scaleCombo, m_form.rangeCombo, m_form.voltageCombo, m_form.gainCombo});
+        if (row.selectors >= 0)
+            m_controls->setSelectorsEnabled(row.selectors != 0);
         set(row.start, {m_form.startButton});
         set(row.cancel, {m_form.cancelButton});
         set(row.slider, {m_form.cursorSlider});
@@ -529,31 +470,11 @@ void MainWindow::applyControlState(ControlState state)
     }
 }
 
-engine::SweepRequest MainWindow::currentRequest()
-{
-    if (const auto r = RangeOfItem(m_form.rangeCombo->currentText()))
-        m_range = *r;
-    if (const auto g = GainOfItem(m_form.gainCombo->currentText()))
-        m_gain = *g;
-    if (const auto v = VoltageOfItem(m_form.voltageCombo->currentText()))
-        m_voltage = *v;
-    if (const auto scale = ScaleOfItem(m_form.scaleCombo->currentText()))
-        m_scale = *scale;
-    engine::SweepRequest request;
-    request.range = m_range;
-    request.voltage = m_voltage;
-    request.gain = m_gain;
-    request.startHz = numeric::NumericValue(m_form.startFrequencyEdit->text());
-    request.stepHz = numeric::NumericValue(m_form.stepEdit->text());
-    request.cycles = numeric::NumericValue(m_form.cyclesEdit->text());
-    return request;
-}
-
 void MainWindow::StartSweep()
 {
     m_repeatTimer->stop();
     const engine::SweepRequest request = currentRequest();
-    m_form.plotView->setOhmsPerDivision(m_scale);
+    m_controls->applyScale();
     if (!m_calibrating && !m_state.calibration.isCalibrated(request.slot())) {
         if (platform::ShowMessage(*m_services.boxes, UncalibratedText(), UncalibratedTitle(),
                                   platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
@@ -568,7 +489,7 @@ void MainWindow::StartSweep()
 
 void MainWindow::StartCalibration()
 {
-    if (platform::ShowMessage(*m_services.boxes, CalibrationText(m_form.rangeCombo->currentText()), CalibrationTitle(),
+    if (platform::ShowMessage(*m_services.boxes, CalibrationText(m_controls->rangeText()), CalibrationTitle(),
                               platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
         != platform::BoxButton::Ok)
         return;
@@ -660,26 +581,7 @@ void MainWindow::setRepeat(bool ticked)
     }
 }
 
-void MainWindow::onRangeChanged()
-{
-    const QString range = m_form.rangeCombo->currentText();
-    if (const auto r = RangeOfItem(range))
-        m_range = *r;
-    const QString scale = ScaleItemForRange(range);
-    if (!scale.isEmpty())
-        m_form.scaleCombo->setCurrentIndex(m_form.scaleCombo->findText(scale));
-}
-
-void MainWindow::onScaleChanged()
-{
-    if (const auto scale = ScaleOfItem(m_form.scaleCombo->currentText()))
-        m_scale = *scale;
-    m_form.plotView->setOhmsPerDivision(m_scale);
-    if (m_sweep->traceComplete())
-        UpdateCursorReadout();
-}
-
-int MainWindow::rangeIndex() const { return m_form.rangeCombo->currentIndex(); }
+int MainWindow::rangeIndex() const { return m_controls->rangeIndex(); }
 
 void MainWindow::drawPlotGrid() { m_form.plotView->DrawGrid(); }
 

@@ -39,6 +39,8 @@ using platform::Twips;
 using platform::TwipsRect;
 
 class CircuitWindow;
+class CursorPanel;
+class SweepControls;
 class FileActions;
 class PortMenu;
 class ParameterEntry;
@@ -74,12 +76,6 @@ public:
     // The plot with the cursor at the slider's thumb and the six readout
     // texts for that point (a text is set only when it changed).
     void UpdateCursorReadout();
-    // The slider's value was set (by the program, a click, a key, the end of
-    // a drag): the readout at once.
-    void onCursorChanged();
-    // The thumb is dragged to `position`: the readout follows, once per pass
-    // of the event loop however many steps arrived in it.
-    void onCursorScrolled(int position);
     void searchMaxPeak();
     void searchMinPeak();
     void capturePlot();
@@ -153,8 +149,6 @@ public:
     void CancelSweep();
     void StartCalibration();
     void setRepeat(bool ticked);
-    void onRangeChanged();
-    void onScaleChanged();
     void onRepeatTick();
     void onCancelEnableTick();
 
@@ -242,6 +236,8 @@ private:
     // The controls and menus in their places.
     MainWindowForm m_form;
     StatusBarPresenter *m_status = nullptr;
+    SweepControls *m_controls = nullptr;
+    CursorPanel *m_cursor = nullptr;
     QTimer *m_clockTimer = new QTimer(this);
     QTimer *m_repeatTimer = new QTimer(this);  // automatic analysis: the next sweep
     QTimer *m_cancelEnableTimer = new QTimer(this);  // the cancel button opens a second after a request
@@ -294,11 +290,6 @@ private:
     engine::SweepWatchdog *m_watchdog = nullptr;
     void onTemperature(double celsius);
     void returnToIdle();
-    // What the selectors read last; a text that matches no item keeps it.
-    engine::Range m_range = engine::Range::R1K;
-    engine::Voltage m_voltage = engine::Voltage::V2;
-    engine::Gain m_gain = engine::Gain::X5;
-    double m_scale = 0;
     bool m_autoAnalysis = false;
     bool m_calibrating = false;
     ParameterEntry *m_entry = nullptr;
@@ -315,7 +306,6 @@ private:
     QPointer<QWidget> m_circuitWindow;
     bool m_unloaded = false;
     bool m_screenWatch = false;
-    bool m_scrollRefreshPending = false;  // the readout of the drag steps of one pass
 };
 
 }  // namespace na::ui

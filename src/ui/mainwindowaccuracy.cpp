@@ -13,6 +13,7 @@
 #include "platform/settingsstore.h"
 #include "plot/plotview.h"
 #include "ui/settings.h"
+#include "ui/sweepcontrols.h"
 #include "ui/standardsdialog.h"
 
 #include <QAction>
@@ -133,7 +134,7 @@ void MainWindow::StartOpenCompensation()
         != platform::BoxButton::Ok)
         return;
     m_repeatTimer->stop();
-    m_form.plotView->setOhmsPerDivision(m_scale);
+    m_controls->applyScale();
     m_sweep->start(request, engine::SweepKind::Open, m_instrument.portInUse());
 }
 

@@ -6,11 +6,11 @@
 #include "plot/plotcurve.h"
 #include "plot/plotview.h"
 #include "ui/circuitwindow.h"
+#include "ui/cursorpanel.h"
 #include "ui/placebeside.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QSlider>
 
 namespace na::ui {
 
@@ -41,7 +41,7 @@ void MainWindow::showCircuitAnalysis()
         auto *w = new CircuitWindow;
         w->setSweep(m_model.lastComplete());
         w->setReference(m_model.reference());
-        w->setCursor(m_form.cursorSlider->value());
+        w->setCursor(m_cursor->point());
         connect(this, &MainWindow::cursorReadoutUpdated, w, &CircuitWindow::setCursor);
         // The session has stored the sweep before it says Finished.
         connect(m_sweep, &engine::SweepSession::phaseChanged, w, [this, w](engine::SweepPhase phase) {
