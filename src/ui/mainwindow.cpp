@@ -16,6 +16,7 @@
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
 #include "ui/calibrationinfowindow.h"
+#include "ui/controlstates.h"
 #include "ui/cursorpanel.h"
 #include "ui/devicedialog.h"
 #include "ui/fileactions.h"
@@ -121,6 +122,18 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     });
     connect(m_controls, &SweepControls::rangeIndexChanged, this, &MainWindow::rangeIndexChanged);
     connect(m_form.repeatCheck, &QCheckBox::toggled, this, &MainWindow::setRepeat);
+    m_controlStates = std::make_unique<ControlStates>(ControlStates::Targets{
+        {m_form.scaleCombo, m_form.rangeCombo, m_form.voltageCombo, m_form.gainCombo},
+        {m_form.startButton},
+        {m_form.cancelButton},
+        {m_form.cursorSlider},
+        {m_form.com1Action, m_form.com2Action, m_form.selectDeviceAction, m_form.connectionTestAction},
+        {m_form.maxPeakAction, m_form.minPeakAction},
+        {m_form.calibrateButton},
+        {m_fileActions->exportAction()},
+        {m_form.setReferenceAction},
+        [this](bool allowed) { m_fileActions->setCalibrationFilesAllowed(allowed); },
+        m_form.calibrateButton});
     m_cursor = new CursorPanel(m_model,
                                {m_form.cursorSlider, m_form.plotView, m_form.cursorFrequencyEdit, m_form.cursorMagnitudeEdit,
                                 m_form.cursorPhaseEdit, m_form.complexImpedanceLabel, m_form.reactanceCaption,
@@ -412,63 +425,7 @@ QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); 
 QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
 QString MainWindow::TemperatureText(double celsius) { return engine::TemperatureText(celsius); }
 
-namespace {
-
-// One row of the control states: 1 enables, 0 disables, -1 leaves a control as it is.
-// The export and the reference take the measurement the plot shows, so only
-// a completed measurement opens them; the calibration files wait for the end
-// of any sweep.
-struct ControlRow {
-    MainWindow::ControlState state;
-    signed char selectors, start, cancel, slider, ports, peakSearch, calibrate, exportData, calibrationFiles,
-        reference;
-    const char16_t *calibrateCaption;  // null: unchanged
-};
-
-constexpr ControlRow kControlRows[] = {
-    //                                  selectors start cancel slider ports peaks calibrate export calfiles reference
-    {MainWindow::ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, 0, 0, 0, nullptr},
-    {MainWindow::ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, -1, -1, -1, nullptr},
-    {MainWindow::ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, u"正在校准..."},
-    {MainWindow::ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, 0, u"开始校准"},
-    {MainWindow::ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, 1, 1, 1, nullptr},
-    {MainWindow::ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, 0, u"开始校准"},
-};
-
-}  // namespace
-
-void MainWindow::applyControlState(ControlState state)
-{
-    for (const ControlRow &row : kControlRows) {
-        if (row.state != state)
-            continue;
-        const auto set = [](signed char v, std::initializer_list<QObject *> targets) {
-            if (v < 0)
-                return;
-            for (QObject *t : targets) {
-                if (auto *w = qobject_cast<QWidget *>(t))
-                    w->setEnabled(v != 0);
-                else if (auto *a = qobject_cast<QAction *>(t))
-                    a->setEnabled(v != 0);
-            }
-        };
-        if (row.selectors >= 0)
-            m_controls->setSelectorsEnabled(row.selectors != 0);
-        set(row.start, {m_form.startButton});
-        set(row.cancel, {m_form.cancelButton});
-        set(row.slider, {m_form.cursorSlider});
-        set(row.ports, {m_form.com1Action, m_form.com2Action, m_form.selectDeviceAction, m_form.connectionTestAction});
-        set(row.peakSearch, {m_form.maxPeakAction, m_form.minPeakAction});
-        set(row.calibrate, {m_form.calibrateButton});
-        set(row.exportData, {m_fileActions->exportAction()});
-        set(row.reference, {m_form.setReferenceAction});
-        if (row.calibrationFiles >= 0)
-            m_fileActions->setCalibrationFilesAllowed(row.calibrationFiles != 0);
-        if (row.calibrateCaption)
-            m_form.calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
-        return;
-    }
-}
+void MainWindow::applyControlState(ControlState state) { m_controlStates->apply(state); }
 
 void MainWindow::StartSweep()
 {

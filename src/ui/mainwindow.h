@@ -5,6 +5,7 @@
 #include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "platform/services.h"
+#include "ui/controlstates.h"
 #include "ui/mainwindowform.h"
 #include "ui/programstate.h"
 #include "ui/statusbarpresenter.h"
@@ -155,8 +156,8 @@ public:
     // The request the selectors and entries stand for now.
     engine::SweepRequest currentRequest();
 
-    // The control states of a sweep, one row each, applied by applyControlState.
-    enum class ControlState { Requested, CancelEnabled, Calibrating, AfterCancel, AfterMeasurement, AfterCalibration };
+    // The control states of a sweep, one row of data each (ControlStates).
+    using ControlState = ui::ControlState;
     void applyControlState(ControlState state);
 
     // Texts of the boxes the sweep shows.
@@ -238,6 +239,7 @@ private:
     StatusBarPresenter *m_status = nullptr;
     SweepControls *m_controls = nullptr;
     CursorPanel *m_cursor = nullptr;
+    std::unique_ptr<ControlStates> m_controlStates;
     QTimer *m_clockTimer = new QTimer(this);
     QTimer *m_repeatTimer = new QTimer(this);  // automatic analysis: the next sweep
     QTimer *m_cancelEnableTimer = new QTimer(this);  // the cancel button opens a second after a request

@@ -64,12 +64,6 @@ int SweepControls::rangeIndex() const { return m_widgets.range->currentIndex(); 
 
 QString SweepControls::rangeText() const { return m_widgets.range->currentText(); }
 
-void SweepControls::setSelectorsEnabled(bool enabled)
-{
-    for (QComboBox *c : {m_widgets.scale, m_widgets.range, m_widgets.voltage, m_widgets.gain})
-        c->setEnabled(enabled);
-}
-
 void SweepControls::onRangeChanged()
 {
     const QString range = m_widgets.range->currentText();

@@ -47,8 +47,6 @@ public:
     // The range selector's item and text.
     int rangeIndex() const;
     QString rangeText() const;
-    // The four selectors, enabled together.
-    void setSelectorsEnabled(bool enabled);
 
 signals:
     // The plot has the scale just chosen.
