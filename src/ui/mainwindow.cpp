@@ -4,15 +4,12 @@
 #include "engine/messages.h"
 #include "control/instrument.h"
 #include "numeric/numtext.h"
-#include "platform/atomicfile.h"
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "platform/settingsstore.h"
 #include "platform/windoworder.h"
-#include "analysis/cursorreadout.h"
 #include "plot/plotview.h"
-#include "analysis/peaksearch.h"
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
 #include "ui/calibrationinfowindow.h"
@@ -22,32 +19,26 @@
 #include "ui/fileactions.h"
 #include "ui/parameterentry.h"
 #include "ui/portmenu.h"
-#include "ui/selectoritems.h"
 #include "ui/secondarywindows.h"
 #include "ui/keyedstatusbar.h"
 #include "ui/settings.h"
 #include "ui/placebeside.h"
+#include "ui/plotsnapshot.h"
 #include "ui/statusbarpresenter.h"
 #include "ui/sweepcontrols.h"
 #include "ui/sweepnotes.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 
 #include <algorithm>
@@ -110,6 +101,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_form.calibrateButton, &QPushButton::clicked, this, &MainWindow::StartCalibration);
     connect(m_form.startButton, &QPushButton::clicked, this, &MainWindow::StartSweep);
     connect(m_form.cancelButton, &QPushButton::clicked, this, &MainWindow::CancelSweep);
+    m_snapshot = new PlotSnapshot(*m_form.plotView, *m_form.saveImageButton, *m_services.boxes, this);
     connect(m_form.captureButton, &QPushButton::clicked, this, &MainWindow::capturePlot);
     connect(m_form.saveImageButton, &QPushButton::clicked, this, &MainWindow::saveImage);
     connect(m_form.resonanceButton, &QPushButton::clicked, this, &MainWindow::calculateResonance);
@@ -296,46 +288,10 @@ void MainWindow::searchMaxPeak() { m_cursor->searchMaxPeak(); }
 void MainWindow::searchMinPeak() { m_cursor->searchMinPeak(); }
 engine::SweepRequest MainWindow::currentRequest() { return m_controls->currentRequest(); }
 
-void MainWindow::capturePlot()
-{
-    m_capturedImage = m_form.plotView->image();
-    m_form.saveImageButton->setEnabled(true);
-}
-
-QString MainWindow::SnapshotFolder()
-{
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QFileInfo info(programDir);
-    if (info.isDir() && info.isWritable())
-        return programDir;
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return pictures.isEmpty() ? QDir::homePath() : pictures;
-}
-
-void MainWindow::saveImage()
-{
-    const QString bmp = QStringLiteral("位图(*.bmp)");
-    const QString png = QStringLiteral("PNG 图像(*.png)");
-    const QString defaultName = QDir(SnapshotFolder()).filePath(QStringLiteral("波形图"));
-    const platform::SaveFileResult r = m_services.boxes->saveFile(platform::FileBox{defaultName, {bmp, png}});
-    if (r.outcome == platform::SaveOutcome::Cancelled)
-        return;
-    // The name is used as returned, without an added extension, so the
-    // format follows the filter. The picture is encoded first and the file
-    // written whole, so a full disk leaves an earlier file as it was.
-    QByteArray bytes;
-    bool encoded = false;
-    if (r.outcome == platform::SaveOutcome::Accepted && !r.fileName.isEmpty()) {
-        QBuffer buffer(&bytes);
-        encoded = buffer.open(QIODevice::WriteOnly) && m_capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
-    }
-    if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, nullptr)) {
-        platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
-                              platform::ApplicationTitle(), platform::BoxIcon::Critical);
-        return;
-    }
-    m_form.saveImageButton->setEnabled(false);
-}
+void MainWindow::capturePlot() { m_snapshot->capture(); }
+void MainWindow::saveImage() { m_snapshot->save(); }
+const QImage &MainWindow::capturedImage() const { return m_snapshot->image(); }
+QString MainWindow::SnapshotFolder() { return PlotSnapshot::Folder(); }
 
 void MainWindow::calculateResonance()
 {
@@ -417,11 +373,6 @@ QString MainWindow::CalibrationText(const QString &range)
     return QStringLiteral("请接上") + range
            + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
 }
-QString MainWindow::CommErrorText() { return engine::CommErrorText(); }
-QString MainWindow::OpenErrorText() { return engine::OpenErrorText(); }
-QString MainWindow::PortLostText() { return engine::PortLostText(); }
-QString MainWindow::DisconnectedText() { return QStringLiteral("设备已断开"); }
-QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); }
 QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
 QString MainWindow::TemperatureText(double celsius) { return engine::TemperatureText(celsius); }
 

@@ -41,6 +41,7 @@ using platform::TwipsRect;
 
 class CircuitWindow;
 class CursorPanel;
+class PlotSnapshot;
 class SweepControls;
 class FileActions;
 class PortMenu;
@@ -188,7 +189,7 @@ public:
     StatusBarPresenter &status() { return *m_status; }
 
     // The plot as the capture button took it (null before the first capture).
-    const QImage &capturedImage() const { return m_capturedImage; }
+    const QImage &capturedImage() const;
     // The range selector's item (0: 100Ω ... as RangeItems lists them).
     int rangeIndex() const;
     // The plot's grid again (its colours or font changed).
@@ -239,12 +240,11 @@ private:
     StatusBarPresenter *m_status = nullptr;
     SweepControls *m_controls = nullptr;
     CursorPanel *m_cursor = nullptr;
+    PlotSnapshot *m_snapshot = nullptr;
     std::unique_ptr<ControlStates> m_controlStates;
     QTimer *m_clockTimer = new QTimer(this);
     QTimer *m_repeatTimer = new QTimer(this);  // automatic analysis: the next sweep
     QTimer *m_cancelEnableTimer = new QTimer(this);  // the cancel button opens a second after a request
-    // The plot as the capture button took it.
-    QImage m_capturedImage;
     // The menu items' own handlers (the file items are FileActions').
     void connectMenus();
     // The tools menu's analysis items after the peak searches.

@@ -16,6 +16,12 @@
 
 namespace na::ui {
 
+QString MainWindow::CommErrorText() { return engine::CommErrorText(); }
+QString MainWindow::OpenErrorText() { return engine::OpenErrorText(); }
+QString MainWindow::PortLostText() { return engine::PortLostText(); }
+QString MainWindow::DisconnectedText() { return QStringLiteral("设备已断开"); }
+QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); }
+
 
 QString MainWindow::OutOfRangeText() { return QStringLiteral("超出量程，请选择合适的量程"); }
 QString MainWindow::DoubtfulCalibrationText() { return QStringLiteral("校准结果可疑，请检查标准电阻"); }
