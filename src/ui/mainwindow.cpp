@@ -12,6 +12,7 @@
 #include "plot/plotview.h"
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
+#include "ui/autoanalysis.h"
 #include "ui/calibrationinfowindow.h"
 #include "ui/controlstates.h"
 #include "ui/cursorpanel.h"
@@ -113,6 +114,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
             UpdateCursorReadout();
     });
     connect(m_controls, &SweepControls::rangeIndexChanged, this, &MainWindow::rangeIndexChanged);
+    m_autoAnalysis = new AutoAnalysis(*m_form.repeatIntervalEdit, *m_repeatTimer, *m_services.boxes, this);
     connect(m_form.repeatCheck, &QCheckBox::toggled, this, &MainWindow::setRepeat);
     m_controlStates = std::make_unique<ControlStates>(ControlStates::Targets{
         {m_form.scaleCombo, m_form.rangeCombo, m_form.voltageCombo, m_form.gainCombo},
@@ -380,7 +382,7 @@ void MainWindow::applyControlState(ControlState state) { m_controlStates->apply(
 
 void MainWindow::StartSweep()
 {
-    m_repeatTimer->stop();
+    m_autoAnalysis->stop();
     const engine::SweepRequest request = currentRequest();
     m_controls->applyScale();
     if (!m_calibrating && !m_state.calibration.isCalibrated(request.slot())) {
@@ -414,7 +416,7 @@ void MainWindow::returnToIdle()
     m_form.plotView->DrawGrid();
     applyControlState(ControlState::AfterCancel);
     m_calibrating = false;
-    m_repeatTimer->stop();
+    m_autoAnalysis->stop();
     m_cancelEnableTimer->stop();
 }
 
@@ -449,45 +451,13 @@ void MainWindow::onPhase(engine::SweepPhase phase)
         return;
     }
     applyControlState(ControlState::AfterMeasurement);
-    if (m_autoAnalysis) {
-        try {
-            const int interval = numeric::ToInt32(numeric::NumericValue(m_form.repeatIntervalEdit->text()) + 2.0);
-            m_repeatTimer->setInterval(std::max(0, interval));
-            m_repeatTimer->start();
-        } catch (const numeric::OverflowError &) {
-            // An interval typed too large after the box was ticked.
-            m_repeatTimer->stop();
-            platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
-                                  platform::BoxIcon::Exclamation);
-        }
-    } else {
-        m_repeatTimer->stop();
-    }
+    m_autoAnalysis->measurementFinished(CommErrorText());
     UpdateCursorReadout();
 }
 
 void MainWindow::onTemperature(double celsius) { m_status->showTemperature(celsius); }
 
-void MainWindow::setRepeat(bool ticked)
-{
-    if (ticked) {
-        m_form.repeatIntervalEdit->setEnabled(true);
-        m_autoAnalysis = true;
-        const double value = numeric::NumericValue(m_form.repeatIntervalEdit->text());
-        m_form.repeatIntervalEdit->setText(numeric::PlainNumberText(value));
-        try {
-            m_repeatTimer->setInterval(std::max(0, numeric::ToInt32(value + 100.0)));
-            m_repeatTimer->start();
-        } catch (const numeric::OverflowError &) {
-            m_repeatTimer->stop();
-            platform::ShowMessage(*m_services.boxes, QStringLiteral("数值太大。"), platform::ApplicationTitle());
-        }
-    } else {
-        m_form.repeatIntervalEdit->setEnabled(false);
-        m_autoAnalysis = false;
-        m_repeatTimer->stop();
-    }
-}
+void MainWindow::setRepeat(bool ticked) { m_autoAnalysis->setTicked(ticked); }
 
 int MainWindow::rangeIndex() const { return m_controls->rangeIndex(); }
 

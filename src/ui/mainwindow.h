@@ -39,6 +39,7 @@ namespace na::ui {
 using platform::Twips;
 using platform::TwipsRect;
 
+class AutoAnalysis;
 class CircuitWindow;
 class CursorPanel;
 class PlotSnapshot;
@@ -241,6 +242,7 @@ private:
     SweepControls *m_controls = nullptr;
     CursorPanel *m_cursor = nullptr;
     PlotSnapshot *m_snapshot = nullptr;
+    AutoAnalysis *m_autoAnalysis = nullptr;
     std::unique_ptr<ControlStates> m_controlStates;
     QTimer *m_clockTimer = new QTimer(this);
     QTimer *m_repeatTimer = new QTimer(this);  // automatic analysis: the next sweep
@@ -292,7 +294,6 @@ private:
     engine::SweepWatchdog *m_watchdog = nullptr;
     void onTemperature(double celsius);
     void returnToIdle();
-    bool m_autoAnalysis = false;
     bool m_calibrating = false;
     ParameterEntry *m_entry = nullptr;
     PortMenu *m_portMenu = nullptr;

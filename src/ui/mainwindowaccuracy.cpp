@@ -12,6 +12,7 @@
 #include "platform/serialcontrol.h"
 #include "platform/settingsstore.h"
 #include "plot/plotview.h"
+#include "ui/autoanalysis.h"
 #include "ui/settings.h"
 #include "ui/sweepcontrols.h"
 #include "ui/standardsdialog.h"
@@ -133,7 +134,7 @@ void MainWindow::StartOpenCompensation()
                               platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
         != platform::BoxButton::Ok)
         return;
-    m_repeatTimer->stop();
+    m_autoAnalysis->stop();
     m_controls->applyScale();
     m_sweep->start(request, engine::SweepKind::Open, m_instrument.portInUse());
 }

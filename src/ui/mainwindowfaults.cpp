@@ -10,6 +10,7 @@
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
+#include "ui/autoanalysis.h"
 #include "ui/sweepnotes.h"
 
 #include <array>
@@ -116,7 +117,7 @@ void MainWindow::stopSweepAndClosePorts()
     // Else the instrument goes on streaming to nobody.
     if (m_sweep->isRunning())
         m_sweep->cancel();
-    m_repeatTimer->stop();
+    m_autoAnalysis->stop();
     m_cancelEnableTimer->stop();
     // A connection test would reopen the data port at its answer or time-out.
     m_instrument.stopTest();
