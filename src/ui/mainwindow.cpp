@@ -39,7 +39,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
-#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -171,9 +170,7 @@ void MainWindow::load()
     m_clockTimer->setInterval(1000);
     m_clockTimer->start();
 
-    m_form.plotView->move(Twips(600), Twips(50));
-    m_form.plotView->setTwipsSize(5100, 5200);
-    placeOnScreen();
+    m_form.placeOnScreen(this);
 
     LoadSettings(*m_services.settings, m_state.preferences);
 
@@ -194,28 +191,11 @@ void MainWindow::load()
         m_status->show(StatusBarPresenter::Note::StartupProblem, storeNote);
 
     // A window larger than the screen cannot be shown whole: say so.
-    if (const QScreen *s = screen()) {
-        const QSize frame = frameGeometry().size().expandedTo(size());
-        if (frame.width() > s->availableGeometry().width() || frame.height() > s->availableGeometry().height())
-            m_status->show(StatusBarPresenter::Note::StartupProblem, ScreenTooSmallText());
-    }
+    if (!MainWindowForm::FitsOnScreen(this))
+        m_status->show(StatusBarPresenter::Note::StartupProblem, ScreenTooSmallText());
 
     m_fileActions->loadChoices();
     loadAccuracyChoices();
-}
-
-void MainWindow::placeOnScreen()
-{
-    // The client area stands at 4485, 2655 twips; the menu bar lies above it.
-    adjustSize();
-    QPoint topLeft(Twips(4485), Twips(2655) - menuBar()->sizeHint().height());
-    if (const QScreen *s = screen()) {
-        // On a small screen the whole window stays visible.
-        const QRect avail = s->availableGeometry();
-        topLeft.setX(std::clamp(topLeft.x(), avail.left(), std::max(avail.left(), avail.right() - width())));
-        topLeft.setY(std::clamp(topLeft.y(), avail.top(), std::max(avail.top(), avail.bottom() - height())));
-    }
-    move(topLeft);
 }
 
 void MainWindow::unload()

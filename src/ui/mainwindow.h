@@ -270,7 +270,6 @@ private:
     // The status panel as it was before the first "平均 k/N".
     std::optional<StatusBarPresenter::Line> m_statusBeforeAveraging;
     void onProductionPhase(engine::SweepPhase phase);
-    void placeOnScreen();
     void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
 
     ProgramState &m_state;

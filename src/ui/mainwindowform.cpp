@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 
 #include <algorithm>
@@ -319,6 +320,33 @@ void MainWindowForm::setupMenus(QMainWindow *window, const std::function<void(QM
     aboutAction = action(help, "About", QStringLiteral("关于(&A)..."));
     supportAction = action(help, "Technology_Support", QStringLiteral("技术支持..."));
 
+}
+
+void MainWindowForm::placeOnScreen(QMainWindow *window)
+{
+    // The plot takes its place of the running window.
+    plotView->move(Twips(600), Twips(50));
+    plotView->setTwipsSize(5100, 5200);
+    // The client area stands at 4485, 2655 twips; the menu bar lies above it.
+    window->adjustSize();
+    QPoint topLeft(Twips(4485), Twips(2655) - window->menuBar()->sizeHint().height());
+    if (const QScreen *s = window->screen()) {
+        // On a small screen the whole window stays visible.
+        const QRect avail = s->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), avail.left(), std::max(avail.left(), avail.right() - window->width())));
+        topLeft.setY(std::clamp(topLeft.y(), avail.top(), std::max(avail.top(), avail.bottom() - window->height())));
+    }
+    window->move(topLeft);
+}
+
+
+bool MainWindowForm::FitsOnScreen(const QMainWindow *window)
+{
+    const QScreen *s = window->screen();
+    if (!s)
+        return true;
+    const QSize frame = window->frameGeometry().size().expandedTo(window->size());
+    return frame.width() <= s->availableGeometry().width() && frame.height() <= s->availableGeometry().height();
 }
 
 }  // namespace na::ui

@@ -32,6 +32,11 @@ public:
     // The menu bar; `addFileItems` adds the file menu's items between 打开
     // and 退出.
     void setupMenus(QMainWindow *window, const std::function<void(QMenu *file)> &addFileItems);
+    // At load: the plot in its running place, and the window with its client
+    // area at 4485, 2655 twips, kept whole on a small screen.
+    void placeOnScreen(QMainWindow *window);
+    // Whether the whole window fits the screen it is on.
+    static bool FitsOnScreen(const QMainWindow *window);
 
     QWidget *client = nullptr;
     plot::PlotView *plotView = nullptr;          // Display
