@@ -51,6 +51,7 @@
 #include "numeric/numtext.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
+#include "support/mainwindowdriver.h"
 #include "support/memorysettingsstore.h"
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
@@ -371,35 +372,21 @@ bool isErrorBox(const platform::BoxRecord &b)
 
 // The main window after its load steps, the instrument found on COM1, fake
 // ports, boxes answered with their default button (OK).
-struct WindowRig {
-    ui::ProgramState state;
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    platform::MemorySettingsStore settings;
-    platform::RecordingWindowOrder order;
-    na::control::Instrument instrument{serial};
-    std::unique_ptr<ui::MainWindow> form;
+struct WindowRig : ui::MainWindowFixture {
     int starts = 0;
 
-    explicit WindowRig(const Setup &setup)
+    explicit WindowRig(const Setup &setup) : MainWindowFixture(1, false)
     {
-        instrument.linkState().DiscoveredPort = 1;
-        platform::Services services;
-        services.boxes = &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [] { return QTime(12, 0, 0); };
+        now = QTime(12, 0, 0);
         const int r = setup.range, d = setup.drive();
         fillCalibration(state.calibration, setup, r, d);
         if (!setup.calibrating)
             state.calibration.markDone(r, d, std::nullopt, {});
-        form = std::make_unique<ui::MainWindow>(state, services, instrument);
-        form->load();
-        form->rangeCombo->setCurrentIndex(setup.range);
-        form->voltageCombo->setCurrentIndex(setup.voltage);
-        form->gainCombo->setEditText(setup.gainX1 ? QStringLiteral("X1") : QStringLiteral("X5"));
-        form->repeatIntervalEdit->setText(QStringLiteral("10"));
+        open();
+        rangeCombo()->setCurrentIndex(setup.range);
+        voltageCombo()->setCurrentIndex(setup.voltage);
+        gainCombo()->setEditText(setup.gainX1 ? QStringLiteral("X1") : QStringLiteral("X5"));
+        repeatIntervalEdit()->setText(QStringLiteral("10"));
         // A sweep's boxes are those from its start to the next one's.
         QObject::connect(&form->sweep(), &engine::SweepSession::phaseChanged, [this](engine::SweepPhase p) {
             if (p == engine::SweepPhase::Requested) {
@@ -409,9 +396,8 @@ struct WindowRig {
             }
         });
     }
-    ui::MainWindow &f() { return *form; }
     engine::SweepSession &sweep() { return form->sweep(); }
-    platform::FakeSerialControl &port() { return static_cast<platform::FakeSerialControl &>(form->dataPort()); }
+    platform::FakeSerialControl &port() { return dataPort(); }
 
     int errorBoxes() const
     {
@@ -423,9 +409,9 @@ struct WindowRig {
     void start(bool calibrate)
     {
         if (calibrate)
-            form->calibrateButton->click();
+            calibrateButton()->click();
         else
-            form->startButton->click();
+            startButton()->click();
     }
     void inject(const std::uint8_t *bytes, std::size_t n, int chunk)
     {
@@ -446,9 +432,9 @@ struct WindowRig {
         if (!wasRunning && !started)
             CHECK(added == 0, action);
         const bool running = sweep().isRunning();
-        CHECK(form->startButton->isEnabled() == !running, action * 10 + running);
-        CHECK(!form->cancelButton->isEnabled() || running, action);
-        CHECK(form->scaleCombo->isEnabled() == !running, action);
+        CHECK(startButton()->isEnabled() == !running, action * 10 + running);
+        CHECK(!cancelButton()->isEnabled() || running, action);
+        CHECK(scaleCombo()->isEnabled() == !running, action);
         // A failure of the sweep that ran (and no new one since): stopped,
         // with the controls as after a cancel.
         if (added > 0 && !started) {
@@ -459,9 +445,9 @@ struct WindowRig {
             CHECK(sweep().phase() == (stalled ? engine::SweepPhase::Cancelled : engine::SweepPhase::Failed),
                   int(sweep().phase()));
             CHECK(!sweep().isDecoding(), action);
-            CHECK(!form->repeatTimer.isActive(), action);
-            CHECK(!form->cancelEnableTimer.isActive(), action);
-            CHECK(form->calibrateButton->isEnabled(), action);
+            CHECK(!repeatTimer()->isActive(), action);
+            CHECK(!cancelEnableTimer()->isActive(), action);
+            CHECK(calibrateButton()->isEnabled(), action);
             if (last == ui::MainWindow::CommErrorText() || stalled)
                 CHECK(port().writes().last() == QByteArray(1, char(protocol::kCancel)), action);
         }
@@ -533,18 +519,18 @@ void runScript(const Setup &setup, const std::uint8_t *data, std::size_t size)
             w.start(arg & 1);
             break;
         case OpCancel:
-            w.f().cancelButton->click();
+            w.cancelButton()->click();
             break;
         case OpTick:
-            if (w.f().cancelEnableTimer.isActive())
+            if (w.cancelEnableTimer()->isActive())
                 w.f().onCancelEnableTick();
-            if ((arg & 1) && w.f().repeatTimer.isActive())
+            if ((arg & 1) && w.repeatTimer()->isActive())
                 w.f().onRepeatTick();
             if ((arg & 2) && w.f().watchdog().isArmed())
                 w.f().watchdog().onSilence();
             break;
         case OpRepeat:
-            w.f().repeatCheck->click();
+            w.repeatCheck()->click();
             break;
         case OpLosePort:
             w.port().vanish();
@@ -562,7 +548,7 @@ void runScript(const Setup &setup, const std::uint8_t *data, std::size_t size)
                 w.inject(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()),
                          setup.chunk);
                 if (cancel)
-                    w.f().cancelButton->click();
+                    w.cancelButton()->click();
             });
             break;
         }
@@ -589,10 +575,10 @@ void runStreamThroughWindow(const Setup &setup, const std::uint8_t *stream, std:
     CHECK(w.sweep().isRunning(), int(w.sweep().phase()));
     w.inject(stream, length, setup.chunk);
     CHECK(w.errorBoxes() == errors, w.errorBoxes() - errors);
-    CHECK(w.f().startButton->isEnabled() == !w.sweep().isRunning(), 0);
+    CHECK(w.startButton()->isEnabled() == !w.sweep().isRunning(), 0);
     if (errors > 0) {
         CHECK(w.sweep().phase() == engine::SweepPhase::Failed, int(w.sweep().phase()));
-        CHECK(w.f().startButton->isEnabled() && !w.f().cancelButton->isEnabled(), 0);
+        CHECK(w.startButton()->isEnabled() && !w.cancelButton()->isEnabled(), 0);
     }
 }
 

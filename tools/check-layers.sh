@@ -11,7 +11,9 @@
 # (the plain <QWidget> form does not compile there anyway); the simulator
 # (sim) uses protocol, numeric and the platform core, and only the front ends
 # that start a built-in instrument (cli, app) include it; the test doubles
-# (tests/support) use the platform and nothing in src/ or sim/ includes them.
+# (tests/support) use the platform and nothing in src/ or sim/ includes them;
+# only the main window's page object (tests/support/mainwindowdriver.*) uses
+# the layers up to ui, to build the window over those doubles.
 # And the front ends (plot, ui, cli, app) never reach into the engine's
 # decoder (its fields, raw parts, range or drive, or the session's decoder()):
 # what a sweep measured comes to them as values, not as the decoder's state.
@@ -30,6 +32,7 @@ layer_of() {
       echo platform_widgets ;;
     src/*/*) local d=${1#src/}; echo "${d%%/*}" ;;
     sim/*) echo sim ;;
+    tests/support/mainwindowdriver.*) echo support_ui ;;
     tests/support/*) echo support ;;
     *) echo "" ;;
   esac
@@ -42,10 +45,11 @@ allowed() {
   case "$from" in
     sim) [[ $to =~ ^(protocol|numeric|platform)$ ]]; return ;;
     support) [[ $to =~ ^(protocol|numeric|platform|platform_widgets)$ ]]; return ;;
+    support_ui) [ "$to" = support ] || { [ -n "${RANK[$to]:-}" ] && ((RANK[$to] <= RANK[ui])); }; return ;;
   esac
   case "$to" in
     sim) [[ $from =~ ^(cli|app)$ ]]; return ;;
-    support) return 1 ;;
+    support|support_ui) return 1 ;;
   esac
   [ -n "${RANK[$to]:-}" ] || return 1
   if [[ $from =~ ^(engine|analysis|formats|control)$ ]] && [ "$to" = platform_widgets ]; then
@@ -58,7 +62,7 @@ bad=0
 while IFS= read -r file; do
   from=$(layer_of "$file")
   [ -n "$from" ] || continue
-  [ "$from" = sim ] || [ "$from" = support ] || [ -n "${RANK[$from]:-}" ] || {
+  [ "$from" = sim ] || [ "$from" = support ] || [ "$from" = support_ui ] || [ -n "${RANK[$from]:-}" ] || {
     echo "check-layers: $file is in no known layer" >&2; bad=1; continue; }
   while IFS= read -r header; do
     case "$header" in

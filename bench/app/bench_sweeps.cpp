@@ -15,6 +15,7 @@
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
 #include "sim/ptyinstrument.h"
+#include "support/mainwindowdriver.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -129,7 +130,8 @@ int main(int argc, char **argv)
         return 1;
     }
     ui::MainWindow &f = *form1;
-    auto idle = [&] { return f.startButton->isEnabled() && !f.sweep().isRunning(); };
+    const ui::MainWindowDriver ui(f);
+    auto idle = [&] { return ui.startButton()->isEnabled() && !f.sweep().isRunning(); };
 
     // Calibration of the 10KΩ range on its standard resistor (the box asking
     // for the resistor answers OK).
@@ -138,7 +140,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_sweeps: the instrument does not take the load\n");
         return 1;
     }
-    f.calibrateButton->click();
+    ui.calibrateButton()->click();
     if (!runUntil([&] { return idle() && state.calibration.isCalibrated(1, 0); }, 10000)) {
         std::fprintf(stderr, "bench_sweeps: the calibration sweep did not end\n");
         return 1;
@@ -161,16 +163,16 @@ int main(int argc, char **argv)
         }
         if (ended == total) {
             rssLast = statusKb("VmRSS");
-            f.repeatCheck->click();  // automatic analysis off
+            ui.repeatCheck()->click();  // automatic analysis off
         }
     });
-    f.repeatIntervalEdit->setText(QStringLiteral("0"));
+    ui.repeatIntervalEdit()->setText(QStringLiteral("0"));
     clock.start();
-    f.repeatCheck->click();
+    ui.repeatCheck()->click();
     const bool finished = runUntil([&] { return sweeps > total; }, timeoutS * 1000);
     const double seconds = clock.elapsed() / 1000.0;
-    if (f.repeatCheck->isChecked())
-        f.repeatCheck->click();
+    if (ui.repeatCheck()->isChecked())
+        ui.repeatCheck()->click();
     runUntil(idle, 5000);
 
     const qsizetype newBoxes = boxes.boxes().size() - boxesBefore;
@@ -183,7 +185,7 @@ int main(int argc, char **argv)
         if (trace.magnitude(n) < trace.magnitude(low))
             low = n;
     }
-    const double startHz = f.startFrequencyEdit->text().toDouble(), stepHz = f.stepEdit->text().toDouble();
+    const double startHz = ui.startFrequencyEdit()->text().toDouble(), stepHz = ui.stepEdit()->text().toDouble();
     std::printf("last sweep: smallest |Z| %.1f ohms at %.0f Hz\n", trace.magnitude(low),
                 startHz + stepHz * low);
     for (qsizetype i = boxesBefore; i < boxes.boxes().size() && i < boxesBefore + 5; ++i)

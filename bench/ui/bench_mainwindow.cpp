@@ -20,6 +20,7 @@
 #include "engine/sweepsession.h"
 #include "plot/plotview.h"
 #include "support/fakeserialcontrol.h"
+#include "support/mainwindowdriver.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
 #include "support/recordingwindoworder.h"
@@ -75,28 +76,14 @@ public:
     }
 };
 
-struct Window {
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    platform::MemorySettingsStore settings;
-    platform::RecordingWindowOrder order;
-    platform::Services services;
-    ui::ProgramState state;
-    na::control::Instrument instrument{serial};
-    std::unique_ptr<ui::MainWindow> form;
-    QByteArray stream = LoadSweepStream();
+struct Window : ui::MainWindowFixture {
+    QByteArray sweepBytes = LoadSweepStream();
     PaintCounter plotPaints;
 
-    Window()
+    Window() : MainWindowFixture(1, false)
     {
-        services.boxes = &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [] { return QTime(12, 0, 0); };
-        instrument.linkState().DiscoveredPort = 1;
-        form = std::make_unique<ui::MainWindow>(state, services, instrument);
-        form->load();
+        now = QTime(12, 0, 0);
+        open();
         Calibrate(state.calibration);
         form->show();
         const auto t0 = Clock::now();
@@ -104,10 +91,10 @@ struct Window {
                && Clock::now() - t0 < std::chrono::seconds(10))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QCoreApplication::processEvents();
-        form->plotView->installEventFilter(&plotPaints);
+        plotView()->installEventFilter(&plotPaints);
     }
 
-    platform::FakeSerialControl &port() { return static_cast<platform::FakeSerialControl &>(form->dataPort()); }
+    platform::FakeSerialControl &port() { return dataPort(); }
 
     // One sweep; `paint` lets the event loop run after each block, as it
     // does between the line's notifications.
@@ -115,8 +102,8 @@ struct Window {
     {
         form->StartSweep();
         platform::FakeSerialControl &p = port();
-        for (qsizetype at = 0; at < stream.size(); at += protocol::kBlockSize) {
-            p.inject(stream.mid(at, protocol::kBlockSize));
+        for (qsizetype at = 0; at < sweepBytes.size(); at += protocol::kBlockSize) {
+            p.inject(sweepBytes.mid(at, protocol::kBlockSize));
             if (paint)
                 QCoreApplication::processEvents();
         }
@@ -181,8 +168,7 @@ void BM_SliderStepUntilPainted(benchmark::State &state)
         return;
     }
     QCoreApplication::processEvents();
-    ui::MainWindow &f = *w.form;
-    QSlider *slider = f.cursorSlider;
+    QSlider *slider = w.cursorSlider();
     slider->setValue(40);
     QCoreApplication::processEvents();
     QPoint grip;
@@ -243,7 +229,7 @@ void BM_SweepHostWork(benchmark::State &state)
             QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    const double wireSeconds = double(w.stream.size()) / kWireBytesPerSecond;
+    const double wireSeconds = double(w.sweepBytes.size()) / kWireBytesPerSecond;
     // Host time per sweep over the sweep's time on the wire.
     state.counters["wire_share"] = benchmark::Counter(double(state.iterations()) * wireSeconds,
                                                       benchmark::Counter::kIsRate
@@ -260,16 +246,17 @@ void BM_UpdateCursorReadout(benchmark::State &state)
         return;
     }
     ui::MainWindow &f = *w.form;
+    QSlider *slider = w.cursorSlider();
     std::vector<double> ms;
     ms.reserve(1 << 16);
     int n = 0;
     long calls = 0;
     for (auto _ : state) {
         {
-            const QSignalBlocker block(f.cursorSlider);
-            f.cursorSlider->setValue(n);
+            const QSignalBlocker block(slider);
+            slider->setValue(n);
         }
-        n = (n + 7) % (f.cursorSlider->maximum() + 1);
+        n = (n + 7) % (slider->maximum() + 1);
         const auto t0 = Clock::now();
         f.UpdateCursorReadout();
         const auto t1 = Clock::now();

@@ -36,6 +36,16 @@ void waitEvents(int ms)
 }
 
 // Runs the event loop until the sweep in progress ends; true when it finished.
+// A menu item of the main window by its objectName, triggered as a click
+// on it would.
+QAction *MenuItem(ui::MainWindow *window, const char *name)
+{
+    auto *item = window->findChild<QAction *>(QString::fromLatin1(name));
+    if (!item)
+        qFatal("gallery: the main window has no menu item %s", name);
+    return item;
+}
+
 bool waitSweepEnd(engine::SweepSession &session, int ms)
 {
     QEventLoop loop;
@@ -67,7 +77,8 @@ void SaveAnalysisPictures(Program &program, const QString &dir)
         if (w)
             w->close();
     instrument->setTimeScale(0);
-    f->rangeCombo->setCurrentIndex(f->rangeCombo->findText(QStringLiteral("1KΩ")));
+    auto *range = f->centralWidget()->findChild<QComboBox *>(QStringLiteral("Combo2"));
+    range->setCurrentIndex(range->findText(QStringLiteral("1KΩ")));
     instrument->setRange(0);
     instrument->setLoad(QStringLiteral("1k"));
     // Straight to the session: the window's calibration asks with a box first.
@@ -78,13 +89,13 @@ void SaveAnalysisPictures(Program &program, const QString &dir)
     f->StartSweep();
     if (!waitSweepEnd(f->sweep(), 20000))
         return;
-    f->setReferenceAction->trigger();
-    f->circuitAnalysisAction->trigger();
+    MenuItem(f, "SetReference")->trigger();
+    MenuItem(f, "CircuitAnalysis")->trigger();
     instrument->setLoad(QStringLiteral("R=150,L=12m,C=20n"));
     f->StartSweep();
     if (!waitSweepEnd(f->sweep(), 20000))
         return;
-    f->minPeakAction->trigger();
+    MenuItem(f, "MinPeakSearch")->trigger();
     if (ui::CircuitWindow *w = f->circuitWindow()) {
         w->overlayCheck->setChecked(true);
         waitEvents(300);
@@ -142,10 +153,10 @@ void SaveGallery(Program &program, const QString &dir)
     if (SimulatorWindow *sim = program.simulatorWindow())
         SaveScreenshot(sim, dir + QStringLiteral("/simulator.png"));
     const std::tuple<QAction *, std::function<QWidget *()>, QString> windows[] = {
-        {f->optionsAction, [f] { return f->optionsDialog(); }, QStringLiteral("options.png")},
-        {f->coloursAction, [f] { return f->colourDialog(); }, QStringLiteral("colours.png")},
-        {f->aboutAction, [f] { return f->aboutWindow(); }, QStringLiteral("about.png")},
-        {f->supportAction, [f] { return f->supportWindow(); }, QStringLiteral("support.png")}};
+        {MenuItem(f, "Options"), [f] { return f->optionsDialog(); }, QStringLiteral("options.png")},
+        {MenuItem(f, "Settins_Color"), [f] { return f->colourDialog(); }, QStringLiteral("colours.png")},
+        {MenuItem(f, "About"), [f] { return f->aboutWindow(); }, QStringLiteral("about.png")},
+        {MenuItem(f, "Technology_Support"), [f] { return f->supportWindow(); }, QStringLiteral("support.png")}};
     for (const auto &[action, window, file] : windows) {
         action->trigger();
         waitEvents(300);
@@ -160,7 +171,7 @@ void SaveGallery(Program &program, const QString &dir)
             w->close();
         }
     });
-    f->standardsAction->trigger();
+    MenuItem(f, "Standards")->trigger();
 }
 
 }  // namespace na::app

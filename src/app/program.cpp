@@ -14,7 +14,6 @@
 #include "ui/settings.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QMenu>
 #include <QTimer>
 
@@ -118,9 +117,8 @@ void Program::openSimulatorWindow()
     if (!m_main || m_finished || m_simWindow)
         return;
     m_simWindow = std::make_unique<SimulatorWindow>(*m_instrument);
-    m_simWindow->followRange(m_main->rangeCombo->currentIndex());
-    connect(m_main->rangeCombo, &QComboBox::currentIndexChanged, m_simWindow.get(),
-            &SimulatorWindow::followRange);
+    m_simWindow->followRange(m_main->rangeIndex());
+    connect(m_main.get(), &ui::MainWindow::rangeIndexChanged, m_simWindow.get(), &SimulatorWindow::followRange);
     m_simWindow->placeBeside(m_main.get());
     m_simWindow->show();
     // Closed, it comes back from the tools menu (only with the simulator).

@@ -5,11 +5,13 @@
 #include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "platform/services.h"
+#include "ui/controlstates.h"
+#include "ui/mainwindowform.h"
 #include "ui/programstate.h"
+#include "ui/statusbarpresenter.h"
 #include "platform/twips.h"
 
 #include <QImage>
-#include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -18,15 +20,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QSlider;
 
 namespace na::platform {
 class SerialControl;
@@ -48,9 +41,12 @@ namespace na::ui {
 using platform::Twips;
 using platform::TwipsRect;
 
+class AutoAnalysis;
 class CircuitWindow;
+class CursorPanel;
+class PlotSnapshot;
+class SweepControls;
 class FileActions;
-class KeyedStatusBar;
 class PortMenu;
 class ParameterEntry;
 
@@ -83,12 +79,6 @@ public:
     // The plot with the cursor at the slider's thumb and the six readout
     // texts for that point (a text is set only when it changed).
     void UpdateCursorReadout();
-    // The slider's value was set (by the program, a click, a key, the end of
-    // a drag): the readout at once.
-    void onCursorChanged();
-    // The thumb is dragged to `position`: the readout follows, once per pass
-    // of the event loop however many steps arrived in it.
-    void onCursorScrolled(int position);
     void searchMaxPeak();
     void searchMinPeak();
     void capturePlot();
@@ -162,16 +152,14 @@ public:
     void CancelSweep();
     void StartCalibration();
     void setRepeat(bool ticked);
-    void onRangeChanged();
-    void onScaleChanged();
     void onRepeatTick();
     void onCancelEnableTick();
 
     // The request the selectors and entries stand for now.
     engine::SweepRequest currentRequest();
 
-    // The control states of a sweep, one row each, applied by applyControlState.
-    enum class ControlState { Requested, CancelEnabled, Calibrating, AfterCancel, AfterMeasurement, AfterCalibration };
+    // The control states of a sweep, one row of data each (ControlStates).
+    using ControlState = ui::ControlState;
     void applyControlState(ControlState state);
 
     // Texts of the boxes the sweep shows.
@@ -198,72 +186,15 @@ public:
     // The status note on a screen too small for the whole window.
     static QString ScreenTooSmallText();
 
-    // A status-bar panel by key ("status", "temperature", "time").
-    void setStatusText(const QString &key, const QString &text);
-    QString statusText(const QString &key) const;
+    // The status bar's only writer.
+    StatusBarPresenter &status() { return *m_status; }
 
-    // Controls, for the windows and tests that work on them.
-    QComboBox *scaleCombo = nullptr;
-    QComboBox *rangeCombo = nullptr;
-    QComboBox *voltageCombo = nullptr;
-    QComboBox *gainCombo = nullptr;
-    QLineEdit *cyclesEdit = nullptr;
-    QLineEdit *startFrequencyEdit = nullptr;
-    QLineEdit *stepEdit = nullptr;
-    QLineEdit *cursorFrequencyEdit = nullptr;
-    QLineEdit *cursorMagnitudeEdit = nullptr;
-    QLineEdit *cursorPhaseEdit = nullptr;
-    QLineEdit *cursorReactanceEdit = nullptr;
-    QLineEdit *repeatIntervalEdit = nullptr;
-    QCheckBox *repeatCheck = nullptr;
-    QLabel *startFrequencyLabel = nullptr;
-    QLabel *endFrequencyLabel = nullptr;
-    QLabel *reactanceCaption = nullptr;
-    QLabel *complexImpedanceLabel = nullptr;
-    QGroupBox *cursorFrame = nullptr;
-    QPushButton *calibrateButton = nullptr;
-    QPushButton *startButton = nullptr;
-    QPushButton *cancelButton = nullptr;
-    QPushButton *captureButton = nullptr;
-    QPushButton *saveImageButton = nullptr;
-    QPushButton *resonanceButton = nullptr;
-    QSlider *cursorSlider = nullptr;
-    plot::PlotView *plotView = nullptr;
-    KeyedStatusBar *statusPanels = nullptr;
-    QAction *openAction = nullptr;
-    QAction *exportAction = nullptr;
-    QAction *saveCalibrationAction = nullptr;
-    QAction *loadCalibrationAction = nullptr;
-    QAction *rememberCalibrationAction = nullptr;
-    QAction *exitAction = nullptr;
-    QAction *coloursAction = nullptr;
-    QAction *com1Action = nullptr;
-    QAction *com2Action = nullptr;
-    QAction *selectDeviceAction = nullptr;
-    QAction *optionsAction = nullptr;
-    QAction *connectionTestAction = nullptr;
-    QAction *calibrationInfoAction = nullptr;
-    QAction *maxPeakAction = nullptr;
-    QAction *minPeakAction = nullptr;
-    QAction *circuitAnalysisAction = nullptr;
-    QAction *setReferenceAction = nullptr;
-    QAction *clearReferenceAction = nullptr;
-    QAction *aboutAction = nullptr;
-    QAction *supportAction = nullptr;
-    QAction *openSetupAction = nullptr;
-    QAction *saveSetupAction = nullptr;
-    QAction *testResultsAction = nullptr;
-    QAction *standardsAction = nullptr;
-    QMenu *averagesMenu = nullptr;
-    QList<QAction *> averagesActions;  // "1", "2", ... "64", checkable, one checked
-    QAction *openCompensationAction = nullptr;
-    QAction *useCompensationAction = nullptr;
-    QAction *clearCompensationAction = nullptr;
-    QTimer clockTimer;
-    QTimer repeatTimer;  // automatic analysis: the next sweep
-    QTimer cancelEnableTimer;  // the cancel button opens a second after a request
-    // The plot as the capture button took it.
-    QImage capturedImage;
+    // The plot as the capture button took it (null before the first capture).
+    const QImage &capturedImage() const;
+    // The range selector's item (0: 100Ω ... as RangeItems lists them).
+    int rangeIndex() const;
+    // The plot's grid again (its colours or font changed).
+    void drawPlotGrid();
 
     platform::SerialControl &dataPort();
     // The connection test's port (the Instrument's probe port).
@@ -293,6 +224,8 @@ public:
 
 signals:
     void unloaded();
+    // The range selector's item changed (after the scale followed it).
+    void rangeIndexChanged(int index);
     // UpdateCursorReadout has drawn the plot and the readout for point n.
     void cursorReadoutUpdated(int n);
 
@@ -303,22 +236,31 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void buildControls();
-    void buildMenus();
+    // The controls and menus in their places.
+    MainWindowForm m_form;
+    StatusBarPresenter *m_status = nullptr;
+    SweepControls *m_controls = nullptr;
+    CursorPanel *m_cursor = nullptr;
+    PlotSnapshot *m_snapshot = nullptr;
+    AutoAnalysis *m_autoAnalysis = nullptr;
+    std::unique_ptr<ControlStates> m_controlStates;
+    QTimer *m_clockTimer = new QTimer(this);
+    QTimer *m_repeatTimer = new QTimer(this);  // automatic analysis: the next sweep
+    QTimer *m_cancelEnableTimer = new QTimer(this);  // the cancel button opens a second after a request
+    // The menu items' own handlers (the file items are FileActions').
+    void connectMenus();
     // The tools menu's analysis items after the peak searches.
-    void buildAnalysisItems(QMenu *tools);
+    void connectAnalysisItems();
     // The plot again after its reference or overlay changed: the whole
     // picture when the plot shows a complete sweep, the grid after a cancel;
     // a running sweep redraws at its end.
     void redrawPlot();
-    // 测试结果 in the tools menu; its wiring to the sweep once it exists.
-    void buildTestResultsItem(QMenu *tools);
+    // 测试结果's wiring to the sweep once it exists.
     void wireProductionTest();
 
-    // 标准电阻 and 平均次数 at the end of 设置, the three compensation items
-    // at the end of 工具's first group (before the searches); their wiring to
-    // the sweep; the stored choices at load.
-    void buildAccuracyItems(QMenu *settings, QMenu *tools);
+    // 标准电阻, 平均次数 and the three compensation items: their handlers,
+    // their wiring to the sweep, the stored choices at load.
+    void connectAccuracyItems();
     void wireAccuracyItems();
     void loadAccuracyChoices();
     // The items that wait for the end of a sweep or need an open.
@@ -326,9 +268,8 @@ private:
     void onAccuracyPhase(engine::SweepPhase phase);
     void onAveragingSweep(int sweep, int total);
     // The status panel as it was before the first "平均 k/N".
-    std::optional<QString> m_statusBeforeAveraging;
+    std::optional<StatusBarPresenter::Line> m_statusBeforeAveraging;
     void onProductionPhase(engine::SweepPhase phase);
-    void placeOnScreen();
     void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
 
     ProgramState &m_state;
@@ -348,16 +289,7 @@ private:
     engine::SweepWatchdog *m_watchdog = nullptr;
     void onTemperature(double celsius);
     void returnToIdle();
-    // What the selectors read last; a text that matches no item keeps it.
-    engine::Range m_range = engine::Range::R1K;
-    engine::Voltage m_voltage = engine::Voltage::V2;
-    engine::Gain m_gain = engine::Gain::X5;
-    double m_scale = 0;
-    bool m_autoAnalysis = false;
     bool m_calibrating = false;
-    double m_lastTemperature = -1e300;
-    QString m_lastTemperatureText;
-    QLocale m_lastLocale;
     ParameterEntry *m_entry = nullptr;
     PortMenu *m_portMenu = nullptr;
     QPointer<QWidget> m_discoveryWindow;
@@ -372,7 +304,6 @@ private:
     QPointer<QWidget> m_circuitWindow;
     bool m_unloaded = false;
     bool m_screenWatch = false;
-    bool m_scrollRefreshPending = false;  // the readout of the drag steps of one pass
 };
 
 }  // namespace na::ui

@@ -12,12 +12,12 @@
 #include "platform/serialcontrol.h"
 #include "platform/settingsstore.h"
 #include "plot/plotview.h"
-#include "ui/keyedstatusbar.h"
+#include "ui/autoanalysis.h"
 #include "ui/settings.h"
+#include "ui/sweepcontrols.h"
 #include "ui/standardsdialog.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,40 +42,19 @@ QString MainWindow::OpenStoredText(int leftOut)
 }
 QString MainWindow::OpenClearedText() { return QStringLiteral("开路补偿已清除"); }
 
-void MainWindow::buildAccuracyItems(QMenu *settings, QMenu *tools)
+void MainWindow::connectAccuracyItems()
 {
-    settings->addSeparator();
-    standardsAction = settings->addAction(QStringLiteral("标准电阻(&R)..."));
-    standardsAction->setObjectName(QStringLiteral("Standards"));
-    averagesMenu = settings->addMenu(QStringLiteral("平均次数(&A)"));
-    averagesMenu->setObjectName(QStringLiteral("Averages"));
-    auto *group = new QActionGroup(averagesMenu);
-    group->setExclusive(true);
-    for (int sweeps : engine::kAverageChoices) {
-        QAction *a = averagesMenu->addAction(QString::number(sweeps));
-        a->setObjectName(QStringLiteral("Averages_%1").arg(sweeps));
-        a->setCheckable(true);
-        a->setChecked(sweeps == 1);
-        group->addAction(a);
-        averagesActions.append(a);
-        connect(a, &QAction::triggered, this, [this, sweeps] { setAverages(sweeps); });
+    // The items stand in the order of the choices.
+    for (std::size_t i = 0; i < engine::kAverageChoices.size(); ++i) {
+        const int sweeps = engine::kAverageChoices[i];
+        connect(m_form.averagesActions.at(qsizetype(i)), &QAction::triggered, this, [this, sweeps] { setAverages(sweeps); });
     }
-
-    tools->addSeparator();
-    openCompensationAction = tools->addAction(QStringLiteral("开路补偿(&O)..."));
-    openCompensationAction->setObjectName(QStringLiteral("Open_Compensation"));
-    useCompensationAction = tools->addAction(QStringLiteral("使用开路补偿"));
-    useCompensationAction->setObjectName(QStringLiteral("Use_Compensation"));
-    useCompensationAction->setCheckable(true);
-    clearCompensationAction = tools->addAction(QStringLiteral("清除开路补偿"));
-    clearCompensationAction->setObjectName(QStringLiteral("Clear_Compensation"));
-
-    connect(standardsAction, &QAction::triggered, this, &MainWindow::showStandards);
-    connect(openCompensationAction, &QAction::triggered, this, &MainWindow::StartOpenCompensation);
-    connect(useCompensationAction, &QAction::triggered, this, &MainWindow::setUseCompensation);
-    connect(clearCompensationAction, &QAction::triggered, this, &MainWindow::clearCompensation);
-    connect(settings, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
-    connect(tools, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
+    connect(m_form.standardsAction, &QAction::triggered, this, &MainWindow::showStandards);
+    connect(m_form.openCompensationAction, &QAction::triggered, this, &MainWindow::StartOpenCompensation);
+    connect(m_form.useCompensationAction, &QAction::triggered, this, &MainWindow::setUseCompensation);
+    connect(m_form.clearCompensationAction, &QAction::triggered, this, &MainWindow::clearCompensation);
+    connect(m_form.settings, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
+    connect(m_form.tools, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
 }
 
 void MainWindow::wireAccuracyItems()
@@ -86,16 +65,16 @@ void MainWindow::wireAccuracyItems()
     // Before the phase's own handlers, so that the notes of the sweep find
     // the panel as it was.
     connect(m_sweep, &engine::SweepSession::averagingEnded, this, [this] {
-        if (m_statusBeforeAveraging && statusText(QStringLiteral("status")).startsWith(QStringLiteral("平均 ")))
-            setStatusText(QStringLiteral("status"), *m_statusBeforeAveraging);
+        if (m_statusBeforeAveraging && m_status->note() == StatusBarPresenter::Note::Averaging)
+            m_status->show(*m_statusBeforeAveraging);
         m_statusBeforeAveraging.reset();
     });
     connect(m_sweep, &engine::SweepSession::openDone, this, [this](engine::SlotKey, int leftOut) {
-        setStatusText(QStringLiteral("status"), OpenStoredText(leftOut));
+        m_status->show(StatusBarPresenter::Note::Compensation, OpenStoredText(leftOut));
         updateAccuracyItems();
     });
     // A change of start or step clears the opens with the calibration.
-    for (QLineEdit *entry : {startFrequencyEdit, stepEdit})
+    for (QLineEdit *entry : {m_form.startFrequencyEdit, m_form.stepEdit})
         connect(entry, &QLineEdit::textChanged, this, &MainWindow::updateAccuracyItems);
     updateAccuracyItems();
 }
@@ -108,7 +87,7 @@ void MainWindow::loadAccuracyChoices()
         m_state.calibration.setStandardResistance(range, standards[std::size_t(range)]);
     const int sweeps = engine::LoadAverages(*m_services.settings, SettingsApplication());
     m_sweep->setAverages(sweeps);
-    for (QAction *a : std::as_const(averagesActions))
+    for (QAction *a : std::as_const(m_form.averagesActions))
         a->setChecked(a->text().toInt() == sweeps);
     updateAccuracyItems();
 }
@@ -118,11 +97,11 @@ void MainWindow::updateAccuracyItems()
     const bool idle = !m_sweep->isRunning();
     const bool anyOpen = m_state.calibration.hasAnyOpen();
     // A standard or an open changed during a sweep would apply to part of it.
-    standardsAction->setEnabled(idle);
-    openCompensationAction->setEnabled(idle);
-    useCompensationAction->setEnabled(idle && anyOpen);
-    useCompensationAction->setChecked(anyOpen && m_state.calibration.compensationEnabled());
-    clearCompensationAction->setEnabled(idle && anyOpen);
+    m_form.standardsAction->setEnabled(idle);
+    m_form.openCompensationAction->setEnabled(idle);
+    m_form.useCompensationAction->setEnabled(idle && anyOpen);
+    m_form.useCompensationAction->setChecked(anyOpen && m_state.calibration.compensationEnabled());
+    m_form.clearCompensationAction->setEnabled(idle && anyOpen);
 }
 
 void MainWindow::showStandards()
@@ -134,7 +113,7 @@ void MainWindow::showStandards()
 void MainWindow::setAverages(int sweeps)
 {
     m_sweep->setAverages(sweeps);
-    for (QAction *a : std::as_const(averagesActions))
+    for (QAction *a : std::as_const(m_form.averagesActions))
         a->setChecked(a->text().toInt() == m_sweep->averages());
     engine::SaveAverages(*m_services.settings, SettingsApplication(), m_sweep->averages());
 }
@@ -155,8 +134,8 @@ void MainWindow::StartOpenCompensation()
                               platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
         != platform::BoxButton::Ok)
         return;
-    repeatTimer.stop();
-    plotView->setOhmsPerDivision(m_scale);
+    m_autoAnalysis->stop();
+    m_controls->applyScale();
     m_sweep->start(request, engine::SweepKind::Open, m_instrument.portInUse());
 }
 
@@ -169,20 +148,20 @@ void MainWindow::setUseCompensation(bool on)
 void MainWindow::clearCompensation()
 {
     m_state.calibration.clearOpens();
-    setStatusText(QStringLiteral("status"), OpenClearedText());
+    m_status->show(StatusBarPresenter::Note::Compensation, OpenClearedText());
     updateAccuracyItems();
 }
 
 void MainWindow::onAveragingSweep(int sweep, int total)
 {
     if (!m_statusBeforeAveraging)
-        m_statusBeforeAveraging = statusText(QStringLiteral("status"));
-    setStatusText(QStringLiteral("status"), AveragingText(sweep, total));
+        m_statusBeforeAveraging = m_status->line();
+    m_status->show(StatusBarPresenter::Note::Averaging, AveragingText(sweep, total));
     // The model now holds the mean of the sweeps before this one; the plot
     // draws a run's mean only when asked.
     if (sweep > 1) {
-        plotView->DrawGrid();
-        plotView->RedrawTrace();
+        m_form.plotView->DrawGrid();
+        m_form.plotView->RedrawTrace();
     }
 }
 

@@ -6,28 +6,19 @@
 #include "plot/plotcurve.h"
 #include "plot/plotview.h"
 #include "ui/circuitwindow.h"
+#include "ui/cursorpanel.h"
 #include "ui/placebeside.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QSlider>
 
 namespace na::ui {
 
-void MainWindow::buildAnalysisItems(QMenu *tools)
+void MainWindow::connectAnalysisItems()
 {
-    tools->addSeparator();
-    circuitAnalysisAction = tools->addAction(QStringLiteral("电路分析(&A)..."));
-    circuitAnalysisAction->setObjectName(QStringLiteral("CircuitAnalysis"));
-    setReferenceAction = tools->addAction(QStringLiteral("设为参考曲线(&R)"));
-    setReferenceAction->setObjectName(QStringLiteral("SetReference"));
-    setReferenceAction->setEnabled(false);
-    clearReferenceAction = tools->addAction(QStringLiteral("清除参考曲线"));
-    clearReferenceAction->setObjectName(QStringLiteral("ClearReference"));
-    clearReferenceAction->setEnabled(false);
-    connect(circuitAnalysisAction, &QAction::triggered, this, &MainWindow::showCircuitAnalysis);
-    connect(setReferenceAction, &QAction::triggered, this, &MainWindow::setReferenceCurve);
-    connect(clearReferenceAction, &QAction::triggered, this, &MainWindow::clearReferenceCurve);
+    connect(m_form.circuitAnalysisAction, &QAction::triggered, this, &MainWindow::showCircuitAnalysis);
+    connect(m_form.setReferenceAction, &QAction::triggered, this, &MainWindow::setReferenceCurve);
+    connect(m_form.clearReferenceAction, &QAction::triggered, this, &MainWindow::clearReferenceCurve);
 }
 
 CircuitWindow *MainWindow::circuitWindow() const { return qobject_cast<CircuitWindow *>(m_circuitWindow.data()); }
@@ -40,7 +31,7 @@ void MainWindow::redrawPlot()
         UpdateCursorReadout();
         return;
     }
-    plotView->DrawGrid();
+    m_form.plotView->DrawGrid();
 }
 
 void MainWindow::showCircuitAnalysis()
@@ -50,7 +41,7 @@ void MainWindow::showCircuitAnalysis()
         auto *w = new CircuitWindow;
         w->setSweep(m_model.lastComplete());
         w->setReference(m_model.reference());
-        w->setCursor(cursorSlider->value());
+        w->setCursor(m_cursor->point());
         connect(this, &MainWindow::cursorReadoutUpdated, w, &CircuitWindow::setCursor);
         // The session has stored the sweep before it says Finished.
         connect(m_sweep, &engine::SweepSession::phaseChanged, w, [this, w](engine::SweepPhase phase) {
@@ -58,7 +49,7 @@ void MainWindow::showCircuitAnalysis()
                 w->setSweep(m_model.lastComplete());
         });
         connect(w, &CircuitWindow::overlayChanged, this, [this, w] {
-            plotView->setOverlayCurve(w->overlayCurve());
+            m_form.plotView->setOverlayCurve(w->overlayCurve());
             redrawPlot();
         });
         return w;
@@ -75,8 +66,8 @@ void MainWindow::setReferenceCurve()
     if (!last)
         return;
     m_model.setReference(*last);
-    plotView->setReferenceCurve(plot::CurveOfSweep(*m_model.reference()));
-    clearReferenceAction->setEnabled(true);
+    m_form.plotView->setReferenceCurve(plot::CurveOfSweep(*m_model.reference()));
+    m_form.clearReferenceAction->setEnabled(true);
     if (CircuitWindow *w = circuitWindow())
         w->setReference(m_model.reference());
     redrawPlot();
@@ -85,8 +76,8 @@ void MainWindow::setReferenceCurve()
 void MainWindow::clearReferenceCurve()
 {
     m_model.setReference(std::nullopt);
-    plotView->setReferenceCurve(std::nullopt);
-    clearReferenceAction->setEnabled(false);
+    m_form.plotView->setReferenceCurve(std::nullopt);
+    m_form.clearReferenceAction->setEnabled(false);
     if (CircuitWindow *w = circuitWindow())
         w->setReference(std::nullopt);
     redrawPlot();

@@ -11,8 +11,17 @@
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
 #include "control/sweepnotes.h"
+#include "ui/autoanalysis.h"
+
+#include <array>
 
 namespace na::ui {
+
+QString MainWindow::CommErrorText() { return engine::CommErrorText(); }
+QString MainWindow::OpenErrorText() { return engine::OpenErrorText(); }
+QString MainWindow::PortLostText() { return engine::PortLostText(); }
+QString MainWindow::DisconnectedText() { return QStringLiteral("设备已断开"); }
+QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); }
 
 
 QString MainWindow::OutOfRangeText() { return control::MeasurementController::OutOfRangeText(); }
@@ -61,7 +70,7 @@ void MainWindow::onFailure(engine::SweepFailure reason)
         return;
     }
     if (reason == engine::SweepFailure::PortLost)
-        setStatusText(QStringLiteral("status"), DisconnectedText());
+        m_status->show(StatusBarPresenter::Note::Disconnected, DisconnectedText());
     platform::ShowMessage(*m_services.boxes,
                           reason == engine::SweepFailure::PortOpen
                               ? platform::withOpenErrorHint(text, m_sweep->openErrorNumber(),
@@ -75,8 +84,8 @@ void MainWindow::stopSweepAndClosePorts()
     // Else the instrument goes on streaming to nobody.
     if (m_sweep->isRunning())
         m_sweep->cancel();
-    repeatTimer.stop();
-    cancelEnableTimer.stop();
+    m_autoAnalysis->stop();
+    m_cancelEnableTimer->stop();
     // A connection test would reopen the data port at its answer or time-out.
     m_instrument.stopTest();
     m_instrument.dataPort().close();

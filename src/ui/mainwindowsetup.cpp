@@ -18,13 +18,6 @@ namespace na::ui {
 QString MainWindow::PassNoteText() { return control::MeasurementController::PassNoteText(); }
 QString MainWindow::FailNoteText() { return control::MeasurementController::FailNoteText(); }
 
-void MainWindow::buildTestResultsItem(QMenu *tools)
-{
-    testResultsAction = tools->addAction(QStringLiteral("测试结果(&T)..."));
-    testResultsAction->setObjectName(QStringLiteral("Test_Results"));
-    connect(testResultsAction, &QAction::triggered, this, &MainWindow::showTestResults);
-}
-
 void MainWindow::wireProductionTest()
 {
     m_productionTest = new control::ProductionTest(this);

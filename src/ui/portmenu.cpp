@@ -1,6 +1,6 @@
 #include "ui/portmenu.h"
 
-#include "ui/keyedstatusbar.h"
+#include "ui/statusbarpresenter.h"
 
 #include "control/instrument.h"
 #include "platform/boxes.h"
@@ -13,12 +13,6 @@ namespace na::ui {
 
 using control::LinkStatus;
 using platform::BoxIcon;
-
-namespace {
-
-const QString kStatusKey = QStringLiteral("status");
-
-}  // namespace
 
 QString PortMenu::com1BusyText() { return QStringLiteral("COM1口已经被其它设备占用！只能用COM2口。"); }
 QString PortMenu::com2BusyText() { return QStringLiteral("COM2口已被其它设备占用！只能用COM1口。"); }
@@ -61,7 +55,7 @@ void PortMenu::showDiscovered(int discoveredPort)
     m_instrument.usePort(discoveredPort == 2 ? 2 : 1);
     showPort(m_instrument.portInUse());
     if (discoveredPort == 1 || discoveredPort == 2) {
-        m_controls.panels->setPanelText(kStatusKey, connectedStatus(discoveredPort));
+        m_controls.status->show(StatusBarPresenter::Note::Port, connectedStatus(discoveredPort));
         m_controls.start->setEnabled(true);
     }
 }
@@ -110,11 +104,11 @@ void PortMenu::onLinkChanged(const LinkStatus &status)
         return;
     }
     if (status.state == LinkStatus::State::Connected) {
-        m_controls.panels->setPanelText(kStatusKey, connectedStatus(status.port));
+        m_controls.status->show(StatusBarPresenter::Note::Port, connectedStatus(status.port));
         platform::ShowMessage(m_boxes, connectedText(m_instrument.portInUse()), connectedTitle(), BoxIcon::None);
         m_controls.start->setEnabled(true);
     } else if (status.state == LinkStatus::State::NotFound) {
-        m_controls.panels->setPanelText(kStatusKey, notFoundText(status.port));
+        m_controls.status->show(StatusBarPresenter::Note::Port, notFoundText(status.port));
         platform::ShowMessage(m_boxes, notFoundText(status.port), notFoundTitle(), BoxIcon::Exclamation);
     }
 }

@@ -21,7 +21,7 @@ class BoxService;
 
 namespace na::ui {
 
-class KeyedStatusBar;
+class StatusBarPresenter;
 
 class PortMenu : public QObject {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
         QAction *com1 = nullptr;
         QAction *com2 = nullptr;
         QAction *device = nullptr;  // the device choice, enabled with the port items
-        KeyedStatusBar *panels = nullptr;
+        StatusBarPresenter *status = nullptr;
         QAbstractButton *start = nullptr;
     };
     PortMenu(control::Instrument &instrument, const Controls &controls, platform::BoxService &boxes,

@@ -19,8 +19,8 @@ namespace {
 std::function<void()> drawGridOf(MainWindow &main)
 {
     return [form = QPointer<MainWindow>(&main)] {
-        if (form && form->plotView)
-            form->plotView->DrawGrid();
+        if (form)
+            form->drawPlotGrid();
     };
 }
 

@@ -8,6 +8,7 @@
 #include "control/instrument.h"
 #include "app/program.h"
 #include "support/fakedevicecatalogue.h"
+#include "support/mainwindowdriver.h"
 #include "ui/discoverywindow.h"
 #include "support/memorysettingsstore.h"
 #include "platform/portmap.h"
@@ -76,9 +77,11 @@ struct ProgramRig {
     }
 
     na::ui::MainWindow &f() { return *program->mainWindow(); }
+    // The main window's widgets and menu items by their objectName.
+    na::ui::MainWindowDriver ui() { return na::ui::MainWindowDriver(f()); }
 
     bool waitSweepEnd(int ms = 10000)
     {
-        return QTest::qWaitFor([this] { return f().startButton->isEnabled() && !f().sweep().isRunning(); }, ms);
+        return QTest::qWaitFor([this] { return ui().startButton()->isEnabled() && !f().sweep().isRunning(); }, ms);
     }
 };

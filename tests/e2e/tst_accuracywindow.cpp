@@ -27,12 +27,12 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        f.rangeCombo->setCurrentIndex(f.rangeCombo->findText(QStringLiteral("1MΩ")));
+        rig.ui().rangeCombo()->setCurrentIndex(rig.ui().rangeCombo()->findText(QStringLiteral("1MΩ")));
         rig.com1.setRange(3);
         rig.com1.setFixture(3.3e-12);
         QVERIFY(rig.com1.setLoad("1M"));
         rig.boxes.answerMessage(BoxButton::Ok);
-        f.calibrateButton->click();
+        rig.ui().calibrateButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(rig.state().calibration.isCalibrated(3, 0));
 
@@ -41,15 +41,15 @@ private slots:
         QSignalSpy averaging(&f.sweep(), &engine::SweepSession::averagingSweep);
         QVERIFY(rig.com1.setLoad("open"));
         rig.boxes.answerMessage(BoxButton::Ok);
-        f.openCompensationAction->trigger();
+        rig.ui().openCompensationAction()->trigger();
         QVERIFY(rig.waitSweepEnd());
         QCOMPARE(averaging.count(), 2);
-        QCOMPARE(f.statusPanels->panelText("status"), QStringLiteral("开路补偿已存储"));
-        QVERIFY(f.useCompensationAction->isChecked());
+        QCOMPARE(rig.ui().statusPanels()->panelText("status"), QStringLiteral("开路补偿已存储"));
+        QVERIFY(rig.ui().useCompensationAction()->isChecked());
         f.setAverages(1);
 
         QVERIFY(rig.com1.setLoad("470k"));
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         const control::SweepModel &t = rig.f().sweepModel();
         for (int n = 0; n <= 103; ++n) {
@@ -59,8 +59,8 @@ private slots:
         }
 
         // Without it the fixture shows: several degrees at the top of the sweep.
-        f.useCompensationAction->trigger();
-        f.startButton->click();
+        rig.ui().useCompensationAction()->trigger();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QVERIFY2(t.phase(103) > 5, qPrintable(QString::number(t.phase(103))));
         QVERIFY2(rig.boxes.messages().size() == 2, qPrintable(rig.boxes.messageTexts().join('|')));

@@ -43,22 +43,22 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        f.rangeCombo->setCurrentIndex(f.rangeCombo->findText(QStringLiteral("1KΩ")));
+        rig.ui().rangeCombo()->setCurrentIndex(rig.ui().rangeCombo()->findText(QStringLiteral("1KΩ")));
         rig.com1.setRange(0);
         QVERIFY(rig.com1.setLoad("1k"));
         rig.boxes.answerMessage(BoxButton::Ok);
-        f.calibrateButton->click();
+        rig.ui().calibrateButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(rig.state().calibration.isCalibrated(0, 0));
 
         // The window opened before the measurement takes it when it ends.
-        f.circuitAnalysisAction->trigger();
+        rig.ui().circuitAnalysisAction()->trigger();
         ui::CircuitWindow *w = f.circuitWindow();
         QVERIFY(w);
         QVERIFY(!w->fit());
         w->overlayCheck->setChecked(true);
         QVERIFY(rig.com1.setLoad("R=100,L=10m,C=22n"));
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QTRY_VERIFY(w->fit());
 
@@ -78,22 +78,22 @@ private slots:
 
         // The fitted curve lies on the plot, dashed in its own colour.
         const QRgb overlay = plot::ToQColor(plot::OverlayColour(rig.state().preferences.colours)).rgb();
-        QVERIFY(CountColour(f.plotView->image(), overlay) > 200);
+        QVERIFY(CountColour(rig.ui().plotView()->image(), overlay) > 200);
 
         // At the minimum of |Z| the cursor sits at the resonance: Q of the
         // point small, X near zero.
-        f.minPeakAction->trigger();
-        QCOMPARE(w->cursor(), f.cursorSlider->value());
+        rig.ui().minPeakAction()->trigger();
+        QCOMPARE(w->cursor(), rig.ui().cursorSlider()->value());
         QCOMPARE(w->frequencyValue->text(), QStringLiteral("10,700 Hz"));
         QVERIFY2(w->resistanceValue->text().endsWith(QStringLiteral(" Ω")), qPrintable(w->resistanceValue->text()));
 
         // The reference is this sweep: no difference from itself; the box
         // off, the fitted curve goes.
-        f.setReferenceAction->trigger();
+        rig.ui().setReferenceAction()->trigger();
         QCOMPARE(w->magnitudeDifferenceValue->text(), QStringLiteral("0.00 %"));
         QCOMPARE(w->phaseDifferenceValue->text(), QStringLiteral("0.00°"));
         w->overlayCheck->setChecked(false);
-        QCOMPARE(CountColour(f.plotView->image(), overlay), 0);
+        QCOMPARE(CountColour(rig.ui().plotView()->image(), overlay), 0);
 
         // NA_SAVE_PLOT=DIR keeps pictures of both windows to look at.
         if (qEnvironmentVariableIsSet("NA_SAVE_PLOT")) {

@@ -21,7 +21,7 @@ namespace {
 const QString kApp = QStringLiteral("网络分析仪");
 const QString kConnected = QStringLiteral("设备已连接在COM1口");
 
-QString status(ProgramRig &rig) { return rig.f().statusPanels->panelText(QStringLiteral("status")); }
+QString status(ProgramRig &rig) { return rig.ui().statusPanels()->panelText(QStringLiteral("status")); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ private slots:
 
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
         rig.com1.hold(40);
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(held.wait(5000));
         QTRY_VERIFY_WITH_TIMEOUT(f.sweep().pointsReceived() >= 30, 5000);
         QVERIFY(QFile::remove(link));
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(status(rig), QStringLiteral("设备已断开"));
         QVERIFY(!f.dataPort().isOpen());
         QVERIFY(!f.sweep().traceComplete());
-        QVERIFY(f.startButton->isEnabled());
+        QVERIFY(rig.ui().startButton()->isEnabled());
 
         sim::PtyInstrument back;
         back.setTimeScale(0);
@@ -80,12 +80,12 @@ private slots:
         QVERIFY(QFile::link(back.devicePath(), link));
         QSignalSpy requests(&back, &sim::PtyInstrument::requestReceived);
         if (testFirst) {
-            f.connectionTestAction->trigger();
+            rig.ui().connectionTestAction()->trigger();
             QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.messages().size(), 2, 5000);
             QCOMPARE(rig.boxes.messages().last().box.title, QStringLiteral("网络分析仪连接状态"));
             QCOMPARE(status(rig), kConnected);
         }
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QCOMPARE(requests.count(), 1);
         QVERIFY(f.sweep().traceComplete());
@@ -128,7 +128,7 @@ private slots:
 
         rig.state().calibration.markDone(1, 0, std::nullopt, {});
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
-        rig.f().startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QCOMPARE(requests.count(), 1);
         QVERIFY(rig.f().sweep().traceComplete());
@@ -147,13 +147,13 @@ private slots:
             platform::UnopenableDevice denied(rig.com1.devicePath());
             QVERIFY(denied.isValid());
             advice = denied.advice();
-            f.startButton->click();
+            rig.ui().startButton()->click();
         }
         QCOMPARE(rig.boxes.messageTexts(), QStringList{QStringLiteral("打开串口遇到一个错误。\n") + advice});
         QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("串口错误"));
-        QVERIFY(f.startButton->isEnabled());
+        QVERIFY(rig.ui().startButton()->isEnabled());
 
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(f.sweep().traceComplete());
         QCOMPARE(rig.boxes.messages().size(), 1);

@@ -41,7 +41,7 @@ bool calibrate(ProgramRig &rig)
 {
     rig.com1.setLoad(QStringLiteral("10k"));
     rig.boxes.answerMessage(BoxButton::Ok);
-    rig.f().calibrateButton->click();
+    rig.ui().calibrateButton()->click();
     return rig.waitSweepEnd() && rig.state().calibration.isCalibrated(1, 0);
 }
 
@@ -65,11 +65,12 @@ std::array<double, engine::kSweepPointCount> traceOf(ProgramRig &rig)
 }
 
 // The controls as after a cancel: a new sweep may start, nothing is locked.
-bool usable(ui::MainWindow &f)
+bool usable(ui::MainWindow &window)
 {
-    return !f.sweep().isRunning() && f.startButton->isEnabled() && !f.cancelButton->isEnabled()
-           && f.scaleCombo->isEnabled() && f.rangeCombo->isEnabled() && f.com1Action->isEnabled()
-           && f.calibrateButton->isEnabled() && f.calibrateButton->text() == QStringLiteral("开始校准");
+    const ui::MainWindowDriver f(window);
+    return !window.sweep().isRunning() && f.startButton()->isEnabled() && !f.cancelButton()->isEnabled()
+           && f.scaleCombo()->isEnabled() && f.rangeCombo()->isEnabled() && f.com1Action()->isEnabled()
+           && f.calibrateButton()->isEnabled() && f.calibrateButton()->text() == QStringLiteral("开始校准");
 }
 
 // QSerialPort's lock file of `device`, wherever it keeps them; empty if none.
@@ -110,7 +111,7 @@ private slots:
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
         QVERIFY(calibrate(rig));
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         const engine::MeasuredSweep earlier = *f.sweep().lastMeasurement();
         QVERIFY(reads(earlier.magnitudeOhm, 10000.0));
@@ -121,9 +122,9 @@ private slots:
         rig.com1.setMisbehaviour(m);
         rig.com1.setLoad(QStringLiteral("4.7k"));
         // Automatic analysis on: the failure must stop it.
-        f.repeatIntervalEdit->setText(QStringLiteral("100"));
-        f.repeatCheck->click();
-        f.startButton->click();
+        rig.ui().repeatIntervalEdit()->setText(QStringLiteral("100"));
+        rig.ui().repeatCheck()->click();
+        rig.ui().startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.messages().size(), 2, kWait);  // the calibration prompt and this
         const platform::BoxRecord box = rig.boxes.messages().last();
         QCOMPARE(box.box.text, QStringLiteral("串口通信错误   "));
@@ -133,7 +134,7 @@ private slots:
         // The cancel byte reached the instrument.
         QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, kWait);
         QVERIFY(usable(f));
-        QVERIFY(!f.repeatTimer.isActive());
+        QVERIFY(!rig.ui().repeatTimer()->isActive());
         QVERIFY(!f.sweep().traceComplete());
         // Points 0..49 of this sweep are kept; the earlier sweep's result stays.
         const auto trace = traceOf(rig);
@@ -143,9 +144,9 @@ private slots:
         QCOMPARE(f.sweep().lastMeasurement()->magnitudeOhm, earlier.magnitudeOhm);
 
         // The instrument behaves again: the next sweep ends, no more boxes.
-        f.repeatCheck->click();
+        rig.ui().repeatCheck()->click();
         rig.com1.setMisbehaviour({});
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(f.sweep().traceComplete());
         QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 4700.0));
@@ -165,7 +166,7 @@ private slots:
         rig.com1.setMisbehaviour(m);
         QSignalSpy streamed(&rig.com1, &sim::PtyInstrument::sweepStreamed);
         const qint64 discarded = f.sweep().discardedBytes();
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QTRY_COMPARE_WITH_TIMEOUT(streamed.count(), 1, kWait);
         // 200 points of 12 bytes (and 8 temperature fields) reach the host after the end.
@@ -174,10 +175,10 @@ private slots:
         QVERIFY(usable(f));
 
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
-        f.repeatIntervalEdit->setText(QStringLiteral("0"));
-        f.repeatCheck->click();
+        rig.ui().repeatIntervalEdit()->setText(QStringLiteral("0"));
+        rig.ui().repeatCheck()->click();
         QTRY_VERIFY_WITH_TIMEOUT(requests.count() >= 3 && streamed.count() >= 3, kWait);
-        f.repeatCheck->click();
+        rig.ui().repeatCheck()->click();
         QVERIFY(rig.waitSweepEnd());
         QCOMPARE(rig.boxes.messages().size(), 1);  // the calibration prompt only
         QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 10000.0));
@@ -191,7 +192,7 @@ private slots:
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
         QVERIFY(calibrate(rig));
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         const engine::MeasuredSweep earlier = *f.sweep().lastMeasurement();
 
@@ -207,10 +208,10 @@ private slots:
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
         QSignalSpy cancels(&rig.com1, &sim::PtyInstrument::cancelReceived);
         rig.com1.hold(20);
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(held.wait(kWait));
-        QTRY_VERIFY_WITH_TIMEOUT(f.cancelButton->isEnabled(), kWait);  // a second after the request
-        f.cancelButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.ui().cancelButton()->isEnabled(), kWait);  // a second after the request
+        rig.ui().cancelButton()->click();
         QVERIFY(cancels.wait(kWait));
         rig.com1.release();
         before = f.sweep().discardedBytes();
@@ -223,7 +224,7 @@ private slots:
         QCOMPARE(f.sweep().lastMeasurement()->time, earlier.time);
         QCOMPARE(f.sweep().lastMeasurement()->magnitudeOhm, earlier.magnitudeOhm);
         // The next sweep reads as before.
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 10000.0));
         QCOMPARE(rig.boxes.messages().size(), 1);
@@ -237,7 +238,7 @@ private slots:
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
         QVERIFY(calibrate(rig));
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         const engine::MeasuredSweep earlier = *f.sweep().lastMeasurement();
 
@@ -246,9 +247,9 @@ private slots:
         rig.com1.setMisbehaviour(m);
         rig.com1.setLoad(QStringLiteral("4.7k"));
         QSignalSpy cancels(&rig.com1, &sim::PtyInstrument::cancelReceived);
-        f.repeatIntervalEdit->setText(QStringLiteral("100"));
-        f.repeatCheck->click();
-        f.startButton->click();
+        rig.ui().repeatIntervalEdit()->setText(QStringLiteral("100"));
+        rig.ui().repeatCheck()->click();
+        rig.ui().startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.messages().size(), 2, kWait);
         const platform::BoxRecord box = rig.boxes.messages().last();
         QCOMPARE(box.box.text, QStringLiteral("仪器没有响应，本次分析已停止。请检查设备连接。"));
@@ -257,16 +258,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, kWait);
         QVERIFY(f.watchdog().hasStalled());
         QVERIFY(usable(f));
-        QVERIFY(!f.repeatTimer.isActive());
+        QVERIFY(!rig.ui().repeatTimer()->isActive());
         // The points received are kept; the earlier sweep's result stays.
         QVERIFY(f.sweep().pointsReceived() >= 45);
         QVERIFY(reads(traceOf(rig), 4700.0, 0, 44));
         QVERIFY(reads(traceOf(rig), 10000.0, 51, 103));
         QCOMPARE(f.sweep().lastMeasurement()->time, earlier.time);
 
-        f.repeatCheck->click();
+        rig.ui().repeatCheck()->click();
         rig.com1.setMisbehaviour({});
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 4700.0));
         QCOMPARE(rig.boxes.messages().size(), 2);
@@ -288,8 +289,8 @@ private slots:
         QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("未发现设备"));
         ui::MainWindow &f = rig.f();
         rig.boxes.answerMessage(BoxButton::Ok);
-        f.calibrateButton->click();
-        QCOMPARE(f.calibrateButton->text(), QStringLiteral("正在校准..."));
+        rig.ui().calibrateButton()->click();
+        QCOMPARE(rig.ui().calibrateButton()->text(), QStringLiteral("正在校准..."));
         QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.messages().size(), 3, kWait);
         QCOMPARE(rig.boxes.messages().last().box.text, ui::MainWindow::NoResponseText());
@@ -306,15 +307,15 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        f.startFrequencyEdit->setText(QStringLiteral("100"));
-        f.stepEdit->setText(QStringLiteral("1"));
-        f.cyclesEdit->setText(QStringLiteral("255"));
+        rig.ui().startFrequencyEdit()->setText(QStringLiteral("100"));
+        rig.ui().stepEdit()->setText(QStringLiteral("1"));
+        rig.ui().cyclesEdit()->setText(QStringLiteral("255"));
         // After the entries: a new sweep geometry clears every calibration.
         rig.state().calibration.markDone(1, 0, std::nullopt, {});
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
         QSignalSpy stalls(&f.watchdog(), &engine::SweepWatchdog::stalled);
         rig.com1.hold(10);
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(held.wait(kWait));
         const int limit = f.watchdog().timer().interval();
         QCOMPARE(limit, 20560);
@@ -343,11 +344,11 @@ private slots:
         QSignalSpy cancels(&rig.com1, &sim::PtyInstrument::cancelReceived);
         QSignalSpy finished(rig.program.get(), &app::Program::finished);
         rig.com1.hold(30);
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(held.wait(kWait));
         QVERIFY(f.sweep().isRunning());
         QVERIFY(!lockFileOf(rig.com1.devicePath()).isEmpty());
-        f.exitAction->trigger();
+        rig.ui().exitAction()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
         QVERIFY(!f.dataPort().isOpen());
@@ -384,7 +385,7 @@ private slots:
 
         ui::MainWindow &f = rig.f();
         rig.boxes.answerMessage(BoxButton::Ok);
-        f.calibrateButton->click();
+        rig.ui().calibrateButton()->click();
         QCOMPARE(rig.boxes.messages().size(), 4);
         QCOMPARE(rig.boxes.messages().last().box.text, QStringLiteral("打开串口遇到一个错误。\n") + line);
         QVERIFY(usable(f));

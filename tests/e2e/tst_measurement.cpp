@@ -38,8 +38,8 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         QCOMPARE(int(rig.link().DiscoveredPort), 1);
-        QCOMPARE(rig.f().statusPanels->panelText("status"), QStringLiteral("设备已连接在COM1口"));
-        QVERIFY(rig.f().startButton->isEnabled());
+        QCOMPARE(rig.ui().statusPanels()->panelText("status"), QStringLiteral("设备已连接在COM1口"));
+        QVERIFY(rig.ui().startButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!rig.program->discoveryWindow()->isLoaded(), 2000);
         QVERIFY(rig.boxes.boxes().isEmpty());
     }
@@ -49,28 +49,28 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        f.rangeCombo->setCurrentIndex(f.rangeCombo->findText(QStringLiteral("1KΩ")));
-        QCOMPARE(f.scaleCombo->currentText(), QString("1K"));
+        rig.ui().rangeCombo()->setCurrentIndex(rig.ui().rangeCombo()->findText(QStringLiteral("1KΩ")));
+        QCOMPARE(rig.ui().scaleCombo()->currentText(), QString("1K"));
         rig.com1.setRange(0);
         QVERIFY(rig.com1.setLoad("1k"));
 
         // Calibrate the 1KΩ range on its standard resistor.
         rig.boxes.answerMessage(BoxButton::Ok);
-        f.calibrateButton->click();
-        QCOMPARE(f.calibrateButton->text(), QStringLiteral("正在校准..."));
+        rig.ui().calibrateButton()->click();
+        QCOMPARE(rig.ui().calibrateButton()->text(), QStringLiteral("正在校准..."));
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(rig.state().calibration.isCalibrated(0, 0));
-        QCOMPARE(f.calibrateButton->text(), QStringLiteral("开始校准"));
-        QVERIFY(!f.cursorSlider->isEnabled());
+        QCOMPARE(rig.ui().calibrateButton()->text(), QStringLiteral("开始校准"));
+        QVERIFY(!rig.ui().cursorSlider()->isEnabled());
         QCOMPARE(rig.boxes.messages().size(), 1);
-        QVERIFY(f.statusPanels->panelText("temperature").startsWith(QStringLiteral("芯片温度: ")));
+        QVERIFY(rig.ui().statusPanels()->panelText("temperature").startsWith(QStringLiteral("芯片温度: ")));
 
         // Measure the series RLC: no question, the slot is calibrated.
         QVERIFY(rig.com1.setLoad("R=100,L=10m,C=22n"));
-        f.startButton->click();
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QCOMPARE(rig.boxes.messages().size(), 1);
-        QVERIFY(f.cursorSlider->isEnabled() && f.minPeakAction->isEnabled());
+        QVERIFY(rig.ui().cursorSlider()->isEnabled() && rig.ui().minPeakAction()->isEnabled());
         QVERIFY(rig.f().sweep().traceComplete());
 
         // Every point within 2 % and 1 degree of the load.
@@ -82,15 +82,15 @@ private slots:
         }
 
         // The minimum lands within one step of the resonance, 10730 Hz.
-        f.minPeakAction->trigger();
-        const int n = f.cursorSlider->value();
+        rig.ui().minPeakAction()->trigger();
+        const int n = rig.ui().cursorSlider()->value();
         const double f0 = 1.0 / (2 * M_PI * std::sqrt(10e-3 * 22e-9));
-        const double fn = numeric::NumericValue(f.cursorFrequencyEdit->text());
-        QVERIFY2(std::abs(fn - f0) <= 100.0, qPrintable(f.cursorFrequencyEdit->text()));
+        const double fn = numeric::NumericValue(rig.ui().cursorFrequencyEdit()->text());
+        QVERIFY2(std::abs(fn - f0) <= 100.0, qPrintable(rig.ui().cursorFrequencyEdit()->text()));
         QCOMPARE(fn, 5000.0 + 100.0 * n);
         const std::complex<double> z = seriesRlc(fn);
-        QVERIFY(std::abs(QLocale().toDouble(f.cursorMagnitudeEdit->text()) / std::abs(z) - 1) < 0.02);
-        QVERIFY(std::abs(QLocale().toDouble(f.cursorPhaseEdit->text()) - std::arg(z) * 180 / M_PI) < 1.0);
+        QVERIFY(std::abs(QLocale().toDouble(rig.ui().cursorMagnitudeEdit()->text()) / std::abs(z) - 1) < 0.02);
+        QVERIFY(std::abs(QLocale().toDouble(rig.ui().cursorPhaseEdit()->text()) - std::arg(z) * 180 / M_PI) < 1.0);
 
         // NA_SAVE_PLOT=DIR keeps a picture of the measured window to look at.
         if (qEnvironmentVariableIsSet("NA_SAVE_PLOT"))
@@ -98,7 +98,7 @@ private slots:
 
         // The resonance method with the known C gives L.
         rig.boxes.answerInput("22e-9");
-        f.resonanceButton->click();
+        rig.ui().resonanceButton()->click();
         const QString result = rig.boxes.messages().last().box.text;
         QVERIFY2(result.startsWith(QStringLiteral("计算结果为：  ")), qPrintable(result));
         const double L = result.mid(7).trimmed().toDouble();
@@ -117,11 +117,11 @@ private slots:
         QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
         QSignalSpy streamed(&rig.com1, &sim::PtyInstrument::sweepStreamed);
         rig.com1.hold(50);
-        f.startButton->click();
-        QVERIFY(!f.cancelButton->isEnabled());
+        rig.ui().startButton()->click();
+        QVERIFY(!rig.ui().cancelButton()->isEnabled());
         QVERIFY(held.wait(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(f.cancelButton->isEnabled(), 3000);  // the cancel button opens a second on
-        f.cancelButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.ui().cancelButton()->isEnabled(), 3000);  // the cancel button opens a second on
+        rig.ui().cancelButton()->click();
         QVERIFY(cancelled.wait(5000));
         // The instrument stopped where it was held: nothing after point 50 was
         // ever sent, so the sweep cannot complete.
@@ -131,8 +131,8 @@ private slots:
         QCOMPARE(f.sweep().phase(), engine::SweepPhase::Cancelled);
         QVERIFY(f.sweep().pointsReceived() <= 50);
         QVERIFY(!f.sweep().traceComplete());
-        QVERIFY(f.startButton->isEnabled() && !f.cancelButton->isEnabled());
-        QVERIFY(f.cursorSlider->isEnabled());
+        QVERIFY(rig.ui().startButton()->isEnabled() && !rig.ui().cancelButton()->isEnabled());
+        QVERIFY(rig.ui().cursorSlider()->isEnabled());
         QVERIFY(rig.boxes.messages().isEmpty());
     }
 
@@ -147,24 +147,24 @@ private slots:
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
         QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
-        f.repeatIntervalEdit->setText("100");
-        f.repeatCheck->click();
-        QVERIFY(f.repeatIntervalEdit->isEnabled());
-        QCOMPARE(f.repeatTimer.interval(), 200);
+        rig.ui().repeatIntervalEdit()->setText("100");
+        rig.ui().repeatCheck()->click();
+        QVERIFY(rig.ui().repeatIntervalEdit()->isEnabled());
+        QCOMPARE(rig.ui().repeatTimer()->interval(), 200);
         QTRY_VERIFY_WITH_TIMEOUT(requests.count() >= 3, 10000);
         rig.com1.hold(30);
         QVERIFY(held.wait(5000));
         // The held sweep is running on the host; the repetition waits for its end.
         QVERIFY(f.sweep().isRunning());
-        QVERIFY(!f.repeatTimer.isActive());
+        QVERIFY(!rig.ui().repeatTimer()->isActive());
         const int count = int(requests.count());
-        QTRY_VERIFY_WITH_TIMEOUT(f.cancelButton->isEnabled(), 3000);
-        f.cancelButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.ui().cancelButton()->isEnabled(), 3000);
+        rig.ui().cancelButton()->click();
         QVERIFY(cancelled.wait(5000));
         // The sweep ended without finishing, and the repetition stopped: no
         // timer and no sweep running is left to send another request.
         QCOMPARE(f.sweep().phase(), engine::SweepPhase::Cancelled);
-        QVERIFY(!f.repeatTimer.isActive());
+        QVERIFY(!rig.ui().repeatTimer()->isActive());
         QVERIFY(!f.sweep().isRunning());
         QVERIFY(!rig.com1.isStreaming());
         QCOMPARE(int(requests.count()), count);
@@ -182,8 +182,8 @@ private slots:
         rig.com1.setMisbehaviour(m);
         // At a pace near the line's, so the host reads points before the loss.
         rig.com1.setTimeScale(0.3);
-        f.repeatCheck->click();  // automatic analysis on: the loss must stop it
-        f.startButton->click();
+        rig.ui().repeatCheck()->click();  // automatic analysis on: the loss must stop it
+        rig.ui().startButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.messages().isEmpty(), 5000);
         QVERIFY(!f.dataPort().isOpen());
         // No second report, no storm: whatever the loss left queued runs
@@ -194,8 +194,8 @@ private slots:
         QCOMPARE(rig.boxes.messages().size(), 1);
         QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("串口错误"));
         QCOMPARE(rig.boxes.messages().first().box.text, ui::MainWindow::PortLostText());
-        QVERIFY(f.startButton->isEnabled() && f.scaleCombo->isEnabled() && f.com1Action->isEnabled());
-        QVERIFY(!f.repeatTimer.isActive());
+        QVERIFY(rig.ui().startButton()->isEnabled() && rig.ui().scaleCombo()->isEnabled() && rig.ui().com1Action()->isEnabled());
+        QVERIFY(!rig.ui().repeatTimer()->isActive());
         QVERIFY(!f.dataPort().isOpen());
         // The points received before the loss stay; the sweep did not end.
         QVERIFY(rig.f().sweep().pointsReceived() > 0);
@@ -215,14 +215,14 @@ private slots:
         QSignalSpy on1(&rig.com1, &sim::PtyInstrument::requestReceived);
         QSignalSpy on2(rig.com2.get(), &sim::PtyInstrument::requestReceived);
 
-        f.connectionTestAction->trigger();
+        rig.ui().connectionTestAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.messages().isEmpty(), 3000);
         QCOMPARE(rig.boxes.messages().last().box.title, QStringLiteral("网络分析仪连接状态"));
         QVERIFY(f.dataPort().isOpen());
 
-        f.com2Action->trigger();
-        QVERIFY(f.com2Action->isChecked() && !f.com1Action->isChecked());
-        f.startButton->click();
+        rig.ui().com2Action()->trigger();
+        QVERIFY(rig.ui().com2Action()->isChecked() && !rig.ui().com1Action()->isChecked());
+        rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QCOMPARE(on2.count(), 1);
         QCOMPARE(on1.count(), 0);

@@ -43,7 +43,7 @@ private slots:
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
         QVERIFY(rig.boxes.messages().isEmpty());
-        QCOMPARE(f.rangeCombo->currentText(), QStringLiteral("1KΩ"));
+        QCOMPARE(rig.ui().rangeCombo()->currentText(), QStringLiteral("1KΩ"));
         auto *results = qobject_cast<ui::TestResultsWindow *>(f.testResultsWindow());
         QVERIFY(results && results->isVisible());
         QCOMPARE(results->limitsTable->rowCount(), 2);
@@ -52,7 +52,7 @@ private slots:
         rig.com1.setRange(0);
         QVERIFY(rig.com1.setLoad("1k"));
         rig.boxes.answerMessage(BoxButton::Ok);
-        f.calibrateButton->click();
+        rig.ui().calibrateButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(rig.state().calibration.isCalibrated(0, 0));
         QCOMPARE(results->testedLabel->text(), QStringLiteral("已测 0"));
@@ -69,11 +69,11 @@ private slots:
         };
         for (const Part &part : tray) {
             QVERIFY(rig.com1.setLoad(QString::fromLatin1(part.load)));
-            f.startButton->click();
+            rig.ui().startButton()->click();
             QVERIFY(rig.waitSweepEnd());
             QCOMPARE(results->verdictLabel->text(), part.verdict);
             QCOMPARE(results->binLabel->text(), part.bin);
-            QCOMPARE(f.statusPanels->panelText("status"), part.verdict);
+            QCOMPARE(rig.ui().statusPanels()->panelText("status"), part.verdict);
         }
         QVERIFY2(results->failuresLabel->text().startsWith(QStringLiteral("10000 Hz 处 C = 24")),
                  qPrintable(results->failuresLabel->text()));
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(rig.start());
         QCOMPARE(rig.boxes.messageTexts(), QStringList{QStringLiteral("配置文件 /nonexistent/setup.json 不存在")});
         QVERIFY(!rig.f().testResultsWindow());
-        QVERIFY(rig.f().startButton->isEnabled());
+        QVERIFY(rig.ui().startButton()->isEnabled());
     }
 };
 

@@ -70,7 +70,7 @@ private slots:
         // The discovery window unloads after the hand-over: that ends nothing.
         QTRY_VERIFY_WITH_TIMEOUT(!rig.program->discoveryWindow()->isLoaded(), 2000);
         QCOMPARE(finished.count(), 0);
-        rig.f().exitAction->trigger();
+        rig.ui().exitAction()->trigger();
         QVERIFY(finished.wait(2000));
         QVERIFY(!rig.f().dataPort().isOpen());
         // The unload saved the preferences.
@@ -96,9 +96,9 @@ private slots:
         QVERIFY(!simulatorBeforeMain);
         QVERIFY(program.simulatorWindow()->isVisible());
         QCOMPARE(program.instrument()->range(), 1);  // 10KΩ at load
-        program.mainWindow()->rangeCombo->setCurrentIndex(3);
+        na::ui::MainWindowDriver(*program.mainWindow()).rangeCombo()->setCurrentIndex(3);
         QCOMPARE(program.instrument()->range(), 3);
-        program.mainWindow()->rangeCombo->setCurrentIndex(0);
+        na::ui::MainWindowDriver(*program.mainWindow()).rangeCombo()->setCurrentIndex(0);
         QCOMPARE(program.instrument()->range(), 0);
         // Closed, it opens again from the tools menu.
         program.simulatorWindow()->close();

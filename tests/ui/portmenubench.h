@@ -5,11 +5,12 @@
 
 #include "control/instrument.h"
 #include "support/scriptedboxservice.h"
-#include "ui/keyedstatusbar.h"
 #include "ui/portmenu.h"
+#include "ui/statusbarpresenter.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -22,7 +23,6 @@ struct PortMenuBench : public QObject {
         for (QAction *item : {&com1Item, &com2Item})
             item->setCheckable(true);
         com1Item.setChecked(true);
-        panels.addPanel(QStringLiteral("status"), 100, QStringLiteral("连接状态"), {});
         start.setEnabled(false);
         connect(&com1Item, &QAction::toggled, this, [this](bool on) { calls.append(QStringLiteral("com1 %1").arg(on)); });
         connect(&com2Item, &QAction::toggled, this, [this](bool on) { calls.append(QStringLiteral("com2 %1").arg(on)); });
@@ -30,7 +30,7 @@ struct PortMenuBench : public QObject {
                 [this](bool on) { calls.append(QStringLiteral("items %1").arg(on)); });
         start.installEventFilter(this);
         menu = std::make_unique<na::ui::PortMenu>(instrument,
-                                                  na::ui::PortMenu::Controls{&com1Item, &com2Item, &deviceItem, &panels, &start},
+                                                  na::ui::PortMenu::Controls{&com1Item, &com2Item, &deviceItem, &status, &start},
                                                   boxes);
     }
 
@@ -54,7 +54,7 @@ struct PortMenuBench : public QObject {
     bool com2() const { return com2Item.isChecked(); }
     bool portItemsEnabled() const { return com1Item.isEnabled() && com2Item.isEnabled() && deviceItem.isEnabled(); }
     bool command1() const { return start.isEnabled(); }
-    QString statusText() const { return panels.panelText(QStringLiteral("status")); }
+    QString statusText() const { return status.text(na::ui::StatusBarPresenter::Panel::Status); }
 
     // The calls whose text starts with `prefix`.
     QStringList callsOf(const QString &prefix) const
@@ -71,7 +71,8 @@ struct PortMenuBench : public QObject {
     QAction com1Item{QStringLiteral("COM1")};
     QAction com2Item{QStringLiteral("COM2")};
     QAction deviceItem{QStringLiteral("选择设备(&D)...")};
-    na::ui::KeyedStatusBar panels;
+    QWidget statusHost;
+    na::ui::StatusBarPresenter status{&statusHost};
     QPushButton start;
     na::platform::ScriptedBoxService boxes;
     std::unique_ptr<na::ui::PortMenu> menu;

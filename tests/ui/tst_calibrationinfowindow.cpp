@@ -109,8 +109,8 @@ private slots:
     void listsEveryCalibratedSlot()
     {
         DriftWindow w;
-        QCOMPARE(w.f().calibrationInfoAction->text(), QStringLiteral("校准信息(&I)..."));
-        w.f().calibrationInfoAction->trigger();
+        QCOMPARE(w.calibrationInfoAction()->text(), QStringLiteral("校准信息(&I)..."));
+        w.calibrationInfoAction()->trigger();
         auto *info = qobject_cast<CalibrationInfoWindow *>(w.f().calibrationInfoWindow());
         QVERIFY(info);
         QVERIFY(info->isVisible());
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(info->summaryLabel->text(), QStringLiteral("还没有校准过的量程。"));
         QVERIFY(info->refreshTimer.isActive());
         QCOMPARE(info->refreshTimer.interval(), 2000);
-        QDateTime now = w.now.addSecs(2 * 3600 + 5 * 60);
+        QDateTime now = w.sweepEnd.addSecs(2 * 3600 + 5 * 60);
         info->setClock([&now] { return now; });
 
         // Calibrated at 25 °C at 09:00 UTC, 17:00 in Shanghai.
@@ -156,14 +156,14 @@ private slots:
 
         // Calibrating again renews the row; the age counts on.
         now = now.addSecs(3 * 86400);
-        w.now = w.now.addSecs(3600);
+        w.sweepEnd = w.sweepEnd.addSecs(3600);
         w.calibrate(33.0);
         QVERIFY(w.idle());
         QCOMPARE(RowTexts(info->table, 1),
                  (QStringList{"10KΩ", "2Vp-p", "X5", "33.0℃", "2026-03-01 18:00", "3 天", "未测量"}));
 
         // The same window comes back to the front on a second choice.
-        w.f().calibrationInfoAction->trigger();
+        w.calibrationInfoAction()->trigger();
         QCOMPARE(w.f().calibrationInfoWindow(), info);
 
         // Closing the main window closes it.
@@ -179,10 +179,10 @@ private slots:
     {
         DriftWindow w;
         w.calibrate(25.0);
-        w.f().calibrationInfoAction->trigger();
+        w.calibrationInfoAction()->trigger();
         auto *info = qobject_cast<CalibrationInfoWindow *>(w.f().calibrationInfoWindow());
         QCOMPARE(info->table->rowCount(), 1);
-        w.f().startFrequencyEdit->setText(QStringLiteral("6000"));
+        w.startFrequencyEdit()->setText(QStringLiteral("6000"));
         QVERIFY(!w.state.calibration.isCalibrated({engine::Range::R10K, engine::Voltage::V2, engine::Gain::X5}));
         info->refresh();  // the refresh timer's tick
         QCOMPARE(info->table->rowCount(), 0);
@@ -197,7 +197,7 @@ private slots:
         w.calibrate(25.0);
         w.measure(33.0);
         QCOMPARE(w.status(), QStringLiteral("芯片温度比校准时升高了 8.0℃，建议重新校准"));
-        w.f().calibrationInfoAction->trigger();
+        w.calibrationInfoAction()->trigger();
         auto *info = qobject_cast<CalibrationInfoWindow *>(w.f().calibrationInfoWindow());
         QCOMPARE(info->table->item(0, CalibrationInfoWindow::DriftColumn)->text(), QStringLiteral("+8.0℃"));
 
@@ -210,7 +210,7 @@ private slots:
         QString reason;
         QVERIFY2(platform::WriteFileAtomically(path, formats::CalibrationFileBytes(set), &reason), qPrintable(reason));
         w.boxes.answerOpen({platform::SaveOutcome::Accepted, path});
-        w.f().loadCalibrationAction->trigger();
+        w.loadCalibrationAction()->trigger();
         QCOMPARE(w.status(), QStringLiteral("已载入 1 组校准"));
         const QStringList row = RowTexts(info->table, 0);
         QCOMPARE(row.at(CalibrationInfoWindow::TemperatureColumn), QStringLiteral("32.5℃"));
@@ -226,11 +226,11 @@ private slots:
     void refreshTimerRunsWhileShown()
     {
         DriftWindow w;
-        w.f().calibrationInfoAction->trigger();
+        w.calibrationInfoAction()->trigger();
         auto *info = qobject_cast<CalibrationInfoWindow *>(w.f().calibrationInfoWindow());
         info->hide();
         QVERIFY(!info->refreshTimer.isActive());
-        w.f().calibrationInfoAction->trigger();
+        w.calibrationInfoAction()->trigger();
         QVERIFY(info->refreshTimer.isActive());
     }
 };

@@ -6,6 +6,7 @@
 #include "plot/colour.h"
 #include "plot/plotcurve.h"
 #include "plot/plotview.h"
+#include "support/mainwindowdriver.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
@@ -84,46 +85,22 @@ Complex SeriesRc(double f) { return Complex(1000.0, -1 / (2 * kPi * f * 22e-9));
 
 // The main window after its load steps with an instrument on COM1, the 10KΩ
 // slot calibrated with kFactor, fake ports, scripted boxes and settings in memory.
-struct Window {
-    ui::ProgramState state;
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    platform::MemorySettingsStore settings;
-    platform::RecordingWindowOrder order;
-    platform::Services services;
-    na::control::Instrument instrument{serial};
-    std::unique_ptr<ui::MainWindow> form;
-
+struct Window : ui::MainWindowFixture {
     Window()
     {
-        instrument.linkState().DiscoveredPort = 1;
-        services.boxes = &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [] { return QTime(14, 5, 9); };
-        form = std::make_unique<ui::MainWindow>(state, services, instrument);
-        form->load();
         for (int n = 0; n < engine::kPoints; ++n)
             state.calibration.setMagnitudeFactor(1, 0, n, kFactor);
         state.calibration.markDone(1, 0, std::nullopt, QDateTime());
     }
-    ui::MainWindow &f() { return *form; }
-    platform::FakeSerialControl &dataPort() { return static_cast<platform::FakeSerialControl &>(f().dataPort()); }
 
     // Starts a measurement sweep and streams `bytes` a few at a time.
     void sweep(const QByteArray &bytes)
     {
-        f().startButton->click();
+        startButton()->click();
         for (int i = 0; i < bytes.size(); i += 7)
             dataPort().inject(bytes.mid(i, 7));
     }
-    void start() { f().startButton->click(); }
-    void stream(const QByteArray &bytes)
-    {
-        for (int i = 0; i < bytes.size(); i += 7)
-            dataPort().inject(bytes.mid(i, 7));
-    }
+    void start() { startButton()->click(); }
 
     QRgb rgb(std::uint32_t bgr) const { return plot::ToQColor(bgr).rgb(); }
     QRgb dimWave() const
@@ -134,7 +111,7 @@ struct Window {
     // Rows (logical pixels) of the column between points 9 and 10 in a colour.
     QList<int> rowsOf(QRgb colour)
     {
-        const QImage img = f().plotView->image();
+        const QImage img = plotView()->image();
         const qreal ratio = img.devicePixelRatio();
         QList<int> rows;
         const int x = int(465 / 15 * ratio);
@@ -145,7 +122,7 @@ struct Window {
     }
     int count(QRgb colour)
     {
-        const QImage img = f().plotView->image();
+        const QImage img = plotView()->image();
         int c = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
@@ -414,15 +391,15 @@ private slots:
         QVERIFY(peaks >= 0);
         QCOMPARE(items.mid(peaks), (QStringList{"搜索幅度最大值(&P)", "搜索幅度最小值(&M)", "-", "电路分析(&A)...",
                                                 "设为参考曲线(&R)", "清除参考曲线"}));
-        QVERIFY(f.circuitAnalysisAction->isEnabled());
-        QVERIFY(!f.setReferenceAction->isEnabled() && !f.clearReferenceAction->isEnabled());
+        QVERIFY(win.circuitAnalysisAction()->isEnabled());
+        QVERIFY(!win.setReferenceAction()->isEnabled() && !win.clearReferenceAction()->isEnabled());
 
         QVERIFY(!f.circuitWindow());
-        f.circuitAnalysisAction->trigger();
+        win.circuitAnalysisAction()->trigger();
         QPointer<ui::CircuitWindow> w = f.circuitWindow();
         QVERIFY(w && w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("电路分析"));
-        f.circuitAnalysisAction->trigger();  // brought forward, not a second copy
+        win.circuitAnalysisAction()->trigger();  // brought forward, not a second copy
         QCOMPARE(f.circuitWindow(), w.data());
         const QWidgetList windows = QApplication::topLevelWidgets();
         QCOMPARE(std::count_if(windows.begin(), windows.end(),
@@ -437,17 +414,17 @@ private slots:
     {
         Window win;
         ui::MainWindow &f = win.f();
-        f.circuitAnalysisAction->trigger();
+        win.circuitAnalysisAction()->trigger();
         ui::CircuitWindow *w = f.circuitWindow();
         QCOMPARE(w->magnitudeValue->text(), QStringLiteral("—"));
 
         win.sweep(SweepStream(104, 300, -400));  // raw 500: 6 kohm
         QVERIFY(f.sweep().lastMeasurement());
-        QCOMPARE(w->cursor(), f.cursorSlider->value());
+        QCOMPARE(w->cursor(), win.cursorSlider()->value());
         QCOMPARE(w->magnitudeValue->text(), QStringLiteral("6.000 kΩ"));
-        QCOMPARE(f.cursorFrequencyEdit->text(), QStringLiteral("5000"));
+        QCOMPARE(win.cursorFrequencyEdit()->text(), QStringLiteral("5000"));
         QCOMPARE(w->frequencyValue->text(), QStringLiteral("5,000 Hz"));
-        f.cursorSlider->setValue(30);
+        win.cursorSlider()->setValue(30);
         QCOMPARE(w->cursor(), 30);
         QCOMPARE(w->frequencyValue->text(), QStringLiteral("8,000 Hz"));
 
@@ -455,7 +432,7 @@ private slots:
         win.sweep(SweepStream(104, 600, -800));
         QCOMPARE(w->magnitudeValue->text(), QStringLiteral("3.000 kΩ"));
         win.boxes.answerMessage(platform::BoxButton::Ok);
-        f.calibrateButton->click();
+        win.calibrateButton()->click();
         win.stream(SweepStream(104, 300, -400));
         QVERIFY(!f.sweep().isRunning());
         QCOMPARE(w->magnitudeValue->text(), QStringLiteral("3.000 kΩ"));
@@ -465,23 +442,23 @@ private slots:
     {
         Window win;
         ui::MainWindow &f = win.f();
-        QCOMPARE(f.scaleCombo->currentText(), QStringLiteral("10K"));
+        QCOMPARE(win.scaleCombo()->currentText(), QStringLiteral("10K"));
         win.sweep(SweepStream(104, 300, -400));  // 6 kohm
-        QVERIFY(f.setReferenceAction->isEnabled());
+        QVERIFY(win.setReferenceAction()->isEnabled());
         QCOMPARE(win.count(win.dimWave()), 0);
-        f.setReferenceAction->trigger();
-        QVERIFY(f.clearReferenceAction->isEnabled());
+        win.setReferenceAction()->trigger();
+        QVERIFY(win.clearReferenceAction()->isEnabled());
         QVERIFY(f.referenceSweep());
         QCOMPARE(f.referenceSweep()->magnitudeOhm[9], 6000.0);
         // Drawn at once, and wholly under the live curve it equals.
-        QVERIFY(f.plotView->referenceCurve());
+        QVERIFY(win.plotView()->referenceCurve());
         QCOMPARE(win.count(win.dimWave()), 0);
         QCOMPARE(win.rowsOf(win.rgb(win.state.preferences.colours.Wave_Color)),
                  QList<int>{MagnitudeRow(6000, 10000)});
 
         // The next sweep starts on the grid with the reference under it.
         win.start();
-        QVERIFY(!f.setReferenceAction->isEnabled());
+        QVERIFY(!win.setReferenceAction()->isEnabled());
         QCOMPARE(win.rowsOf(win.dimWave()), QList<int>{MagnitudeRow(6000, 10000)});
         win.stream(SweepStream(104, 600, -800));  // 3 kohm
         QCOMPARE(win.rowsOf(win.dimWave()), QList<int>{MagnitudeRow(6000, 10000)});
@@ -489,24 +466,24 @@ private slots:
         QCOMPARE(f.referenceSweep()->magnitudeOhm[9], 6000.0);  // a later sweep leaves it
 
         // A new scale moves both curves.
-        f.scaleCombo->setCurrentIndex(f.scaleCombo->findText(QStringLiteral("5K")));
+        win.scaleCombo()->setCurrentIndex(win.scaleCombo()->findText(QStringLiteral("5K")));
         QCOMPARE(win.rowsOf(win.dimWave()), QList<int>{MagnitudeRow(6000, 5000)});
         QCOMPARE(win.rowsOf(win.rgb(win.state.preferences.colours.Wave_Color)), QList<int>{MagnitudeRow(3000, 5000)});
 
         // The analysis window compares with it.
-        f.circuitAnalysisAction->trigger();
+        win.circuitAnalysisAction()->trigger();
         QCOMPARE(f.circuitWindow()->magnitudeDifferenceValue->text(), QStringLiteral("-50.00 %"));
 
         // A cancelled sweep keeps it; the reference item waits for a complete one.
         win.start();
         f.onCancelEnableTick();
-        f.cancelButton->click();
-        QVERIFY(!f.setReferenceAction->isEnabled());
+        win.cancelButton()->click();
+        QVERIFY(!win.setReferenceAction()->isEnabled());
         QCOMPARE(win.rowsOf(win.dimWave()), QList<int>{MagnitudeRow(6000, 5000)});
 
-        f.clearReferenceAction->trigger();
+        win.clearReferenceAction()->trigger();
         QVERIFY(!f.referenceSweep());
-        QVERIFY(!f.clearReferenceAction->isEnabled());
+        QVERIFY(!win.clearReferenceAction()->isEnabled());
         QCOMPARE(win.count(win.dimWave()), 0);
         QCOMPARE(f.circuitWindow()->magnitudeDifferenceValue->text(), QStringLiteral("—"));
     }
@@ -516,7 +493,7 @@ private slots:
         Window win;
         ui::MainWindow &f = win.f();
         win.sweep(StreamOf(SeriesRc));
-        f.circuitAnalysisAction->trigger();
+        win.circuitAnalysisAction()->trigger();
         ui::CircuitWindow *w = f.circuitWindow();
         w->modelCombo->setCurrentIndex(w->modelCombo->findData(int(CircuitModel::SeriesRc)));
         QVERIFY(w->fit() && w->fit()->converged);
@@ -524,16 +501,16 @@ private slots:
         QCOMPARE(win.count(win.overlay()), 0);
         w->overlayCheck->setChecked(true);
         QVERIFY(w->overlayCurve());
-        QVERIFY(f.plotView->overlayCurve());
+        QVERIFY(win.plotView()->overlayCurve());
         QVERIFY(win.count(win.overlay()) > 100);
-        f.cursorSlider->setValue(70);  // redrawn with the plot
+        win.cursorSlider()->setValue(70);  // redrawn with the plot
         QVERIFY(win.count(win.overlay()) > 100);
         w->overlayCheck->setChecked(false);
         QCOMPARE(win.count(win.overlay()), 0);
         w->overlayCheck->setChecked(true);
         QVERIFY(win.count(win.overlay()) > 100);
         w->close();
-        QVERIFY(!f.plotView->overlayCurve());
+        QVERIFY(!win.plotView()->overlayCurve());
         QCOMPARE(win.count(win.overlay()), 0);
     }
 };

@@ -3,6 +3,7 @@
 
 #include "control/instrument.h"
 #include "support/fakeserialfactory.h"
+#include "support/mainwindowdriver.h"
 #include "support/memorysettingsstore.h"
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
@@ -699,20 +700,14 @@ private slots:
     // its window order.
     void factoriesWireTheMainWindow()
     {
-        ui::ProgramState state;
-        platform::FakeSerialFactory serial;
-        platform::ScriptedBoxService boxes;
-        platform::MemorySettingsStore settings;
-        platform::RecordingWindowOrder order;
-        platform::Services services;
-        services.boxes = &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [] { return QTime(12, 0); };
-        control::Instrument instrument(serial);
-        ui::MainWindow main(state, services, instrument);
-        main.load();
+        ui::MainWindowFixture window(0, false);
+        window.now = QTime(12, 0);
+        window.open();
+        ui::MainWindow &main = window.f();
+        ui::ProgramState &state = window.state;
+        platform::ScriptedBoxService &boxes = window.boxes;
+        platform::RecordingWindowOrder &order = window.order;
+        const platform::Services &services = window.services;
         state.preferences.Always_Top = true;
         order.clear();
 
@@ -727,7 +722,7 @@ private slots:
         d->topmostCheck->setChecked(false);
         d->acceptChanges();
         QCOMPARE(state.preferences.colours.Back_Color, bgr(0x12, 0x34, 0x56));
-        QCOMPARE(main.plotView->backgroundColour(), bgr(0x12, 0x34, 0x56));
+        QCOMPARE(window.plotView()->backgroundColour(), bgr(0x12, 0x34, 0x56));
         QCOMPARE(order.topmostOf(QStringLiteral("Form1")), std::optional<bool>(false));
 
         std::unique_ptr<QWidget> colour(ui::MakeColourDialog(main, state.preferences, services));
@@ -738,7 +733,7 @@ private slots:
         boxes.answerColour(QColor(0x65, 0x43, 0x21));
         click(c->swatches[0]);
         c->applyColours();
-        QCOMPARE(main.plotView->backgroundColour(), bgr(0x65, 0x43, 0x21));
+        QCOMPARE(window.plotView()->backgroundColour(), bgr(0x65, 0x43, 0x21));
 
         std::unique_ptr<QWidget> about(ui::MakeAboutWindow(services));
         std::unique_ptr<QWidget> support(ui::MakeSupportWindow(services));

@@ -1,6 +1,7 @@
 #include "control/instrument.h"
 #include "engine/sweepsession.h"
 #include "platform/qtboxservice.h"
+#include "support/mainwindowdriver.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
@@ -33,34 +34,19 @@ using platform::BoxRecord;
 
 namespace {
 
-struct Window {
-    ui::ProgramState state;
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    platform::MemorySettingsStore settings;
-    platform::RecordingWindowOrder order;
-    platform::Services services;
-    QTime now = QTime(14, 5, 9);
-    na::control::Instrument instrument{serial};
-    std::unique_ptr<ui::MainWindow> form;
-
+struct Window : ui::MainWindowFixture {
     // `realBoxes` replaces the scripted boxes (for a test that presses keys in a box).
     explicit Window(int discovered = 1, bool seedTopmost = true, const platform::SettingsStoreState &store = {},
                     platform::BoxService *realBoxes = nullptr)
+        : MainWindowFixture(discovered, false)
     {
         settings.setState(store);
-        instrument.linkState().DiscoveredPort = std::uint8_t(discovered);
         if (!seedTopmost)
             settings.seed("网络分析仪", "settings", "Always_Top", "False");
-        services.boxes = realBoxes ? realBoxes : &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [this] { return now; };
-        form = std::make_unique<ui::MainWindow>(state, services, instrument);
-        form->load();
+        if (realBoxes)
+            services.boxes = realBoxes;
+        open();
     }
-    ui::MainWindow &f() { return *form; }
     // A measurement sweep on the default slot (10KΩ, 2Vp-p, X5) that reads
     // `ohms` at every point, through the fake data port.
     void completeSweep(double ohms)
@@ -70,7 +56,7 @@ struct Window {
         cal.standardOhm = 10000;
         cal.magnitudeFactor.fill(ohms * 300.0);
         state.calibration.install(cal);
-        f().startButton->click();
+        startButton()->click();
         QByteArray stream("S");
         for (int n = 0; n < 104; ++n)
             stream += QByteArray::fromHex("520001020c45490000000045");
@@ -79,7 +65,6 @@ struct Window {
         for (int i = 0; i < stream.size(); i += 20)
             serial.holder(1)->inject(stream.mid(i, 20));
     }
-    QString status(const char *key) { return f().statusPanels->panelText(QString::fromLatin1(key)); }
 };
 
 // Runs `act` on the modal message box once it is open (polls for a few seconds).
@@ -120,10 +105,10 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, start);
         Window w(discovered);
-        QCOMPARE(w.f().com1Action->isChecked(), com1);
-        QCOMPARE(w.f().com2Action->isChecked(), com2);
+        QCOMPARE(w.com1Action()->isChecked(), com1);
+        QCOMPARE(w.com2Action()->isChecked(), com2);
         QCOMPARE(w.status("status"), status);
-        QCOMPARE(w.f().startButton->isEnabled(), start);
+        QCOMPARE(w.startButton()->isEnabled(), start);
         // The load does not open the data port.
         QVERIFY(w.serial.holder(1) == nullptr && w.serial.holder(2) == nullptr);
     }
@@ -131,13 +116,13 @@ private slots:
     void selectorsAfterLoad()
     {
         Window w;
-        QCOMPARE(w.f().scaleCombo->currentText(), QString("10K"));
-        QCOMPARE(w.f().rangeCombo->currentText(), QStringLiteral("10KΩ"));
-        QCOMPARE(w.f().voltageCombo->currentText(), QString("2Vp-p"));
-        QCOMPARE(w.f().gainCombo->currentText(), QString("X5"));
-        QCOMPARE(w.f().scaleCombo->count(), 16);
-        QCOMPARE(w.f().gainCombo->count(), 2);
-        QCOMPARE(w.f().plotView->ohmsPerDivision(), 10000.0);
+        QCOMPARE(w.scaleCombo()->currentText(), QString("10K"));
+        QCOMPARE(w.rangeCombo()->currentText(), QStringLiteral("10KΩ"));
+        QCOMPARE(w.voltageCombo()->currentText(), QString("2Vp-p"));
+        QCOMPARE(w.gainCombo()->currentText(), QString("X5"));
+        QCOMPARE(w.scaleCombo()->count(), 16);
+        QCOMPARE(w.gainCombo()->count(), 2);
+        QCOMPARE(w.plotView()->ohmsPerDivision(), 10000.0);
         QCOMPARE(w.f().currentRequest().range, engine::Range::R10K);
         QCOMPARE(w.state.calibration.standardResistance(3), 1000000.0);
         QVERIFY(!w.f().sweep().traceComplete());
@@ -185,25 +170,24 @@ private slots:
     void initialControlStates()
     {
         Window w;
-        ui::MainWindow &f = w.f();
-        QVERIFY(!f.cursorSlider->isEnabled());
-        QVERIFY(!f.maxPeakAction->isEnabled());
-        QVERIFY(!f.minPeakAction->isEnabled());
-        QVERIFY(!f.openAction->isEnabled());
-        QVERIFY(!f.cancelButton->isEnabled());
-        QVERIFY(!f.saveImageButton->isEnabled());
-        QVERIFY(f.captureButton->isEnabled() && f.resonanceButton->isEnabled() && f.calibrateButton->isEnabled());
-        QVERIFY(!f.repeatIntervalEdit->isEnabled());
-        QVERIFY(!f.repeatCheck->isChecked());
-        QCOMPARE(f.cursorFrequencyEdit->text(), QString(15, '-'));
-        QCOMPARE(f.cursorReactanceEdit->text(), QString(16, '-'));
-        QVERIFY(f.cursorFrequencyEdit->isReadOnly() && !f.cursorReactanceEdit->isReadOnly());
-        QCOMPARE(f.reactanceCaption->text(), QStringLiteral("容性(pF)"));
-        QCOMPARE(f.startFrequencyLabel->text(), QString("5000Hz"));
-        QCOMPARE(f.endFrequencyLabel->text(), QString("15000Hz"));
-        QCOMPARE(f.calibrateButton->text(), QStringLiteral("开始校准"));
-        QCOMPARE(f.plotView->twipsWidth(), 5100);
-        QCOMPARE(f.plotView->twipsHeight(), 5200);
+        QVERIFY(!w.cursorSlider()->isEnabled());
+        QVERIFY(!w.maxPeakAction()->isEnabled());
+        QVERIFY(!w.minPeakAction()->isEnabled());
+        QVERIFY(!w.openAction()->isEnabled());
+        QVERIFY(!w.cancelButton()->isEnabled());
+        QVERIFY(!w.saveImageButton()->isEnabled());
+        QVERIFY(w.captureButton()->isEnabled() && w.resonanceButton()->isEnabled() && w.calibrateButton()->isEnabled());
+        QVERIFY(!w.repeatIntervalEdit()->isEnabled());
+        QVERIFY(!w.repeatCheck()->isChecked());
+        QCOMPARE(w.cursorFrequencyEdit()->text(), QString(15, '-'));
+        QCOMPARE(w.cursorReactanceEdit()->text(), QString(16, '-'));
+        QVERIFY(w.cursorFrequencyEdit()->isReadOnly() && !w.cursorReactanceEdit()->isReadOnly());
+        QCOMPARE(w.reactanceCaption()->text(), QStringLiteral("容性(pF)"));
+        QCOMPARE(w.startFrequencyLabel()->text(), QString("5000Hz"));
+        QCOMPARE(w.endFrequencyLabel()->text(), QString("15000Hz"));
+        QCOMPARE(w.calibrateButton()->text(), QStringLiteral("开始校准"));
+        QCOMPARE(w.plotView()->twipsWidth(), 5100);
+        QCOMPARE(w.plotView()->twipsHeight(), 5200);
         QCOMPARE(w.status("temperature"), QString());
     }
 
@@ -212,13 +196,13 @@ private slots:
         Window w;
         ui::MainWindow &f = w.f();
         QCOMPARE(f.centralWidget()->size(), QSize(513, 449));
-        QCOMPARE(f.scaleCombo->geometry(), QRect(384, 8, 65, 20));
-        QCOMPARE(f.resonanceButton->geometry(), QRect(416, 408, 85, 33));
-        QCOMPARE(f.cursorSlider->geometry(), QRect(30, 352, 361, 23));
-        QCOMPARE(f.plotView->pos(), QPoint(40, 3));
-        QCOMPARE(f.statusPanels->panel("status")->width(), 267);
-        QCOMPARE(f.statusPanels->panel("temperature")->width(), 173);
-        QCOMPARE(f.statusPanels->panel("time")->width(), 67);
+        QCOMPARE(w.scaleCombo()->geometry(), QRect(384, 8, 65, 20));
+        QCOMPARE(w.resonanceButton()->geometry(), QRect(416, 408, 85, 33));
+        QCOMPARE(w.cursorSlider()->geometry(), QRect(30, 352, 361, 23));
+        QCOMPARE(w.plotView()->pos(), QPoint(40, 3));
+        QCOMPARE(w.statusPanels()->panel("status")->width(), 267);
+        QCOMPARE(w.statusPanels()->panel("temperature")->width(), 173);
+        QCOMPARE(w.statusPanels()->panel("time")->width(), 67);
     }
 
     // Painting one widget repaints the widgets it overlaps (and, under one
@@ -240,13 +224,13 @@ private slots:
                 if (!child || !child->isVisible() || child->isWindow())
                     continue;
                 widgets << child;
-                if (child == f.cursorFrame)
+                if (child == w.cursorFrame())
                     self(child, self);
             }
         };
         collect(client, collect);
         QVERIFY(widgets.size() > 40);
-        const QList<QWidget *> readouts = {f.cursorFrequencyEdit, f.cursorMagnitudeEdit, f.cursorPhaseEdit};
+        const QList<QWidget *> readouts = {w.cursorFrequencyEdit(), w.cursorMagnitudeEdit(), w.cursorPhaseEdit()};
         QStringList overlaps;
         for (int i = 0; i < widgets.size(); ++i) {
             for (int j = i + 1; j < widgets.size(); ++j) {
@@ -258,15 +242,15 @@ private slots:
                 if (!ra.intersects(rb))
                     continue;
                 const auto pair = [a, b](QWidget *x, QWidget *y) { return (a == x && b == y) || (a == y && b == x); };
-                const bool readoutInFrame = (a == f.cursorFrame && readouts.contains(b)) || (b == f.cursorFrame && readouts.contains(a));
+                const bool readoutInFrame = (a == w.cursorFrame() && readouts.contains(b)) || (b == w.cursorFrame() && readouts.contains(a));
                 // The slider's groove reaches into the frame's border (its
                 // pixels depend on its length); the start and end frequency
                 // labels keep room for longer frequencies, centred, beside
                 // boxes that do not change with the cursor.
-                const bool kept = pair(f.cursorSlider, f.cursorFrame)
-                                  || pair(f.startFrequencyLabel, f.repeatIntervalEdit)
-                                  || pair(f.endFrequencyLabel, f.cursorFrame)
-                                  || pair(f.endFrequencyLabel, f.cursorReactanceEdit);
+                const bool kept = pair(w.cursorSlider(), w.cursorFrame())
+                                  || pair(w.startFrequencyLabel(), w.repeatIntervalEdit())
+                                  || pair(w.endFrequencyLabel(), w.cursorFrame())
+                                  || pair(w.endFrequencyLabel(), w.cursorReactanceEdit());
                 // A label whose text itself reaches into its neighbour
                 // (depends on the font) keeps its width.
                 const auto inkReaches = [&](QWidget *x, const QRect &rx, const QRect &ry) {
@@ -287,7 +271,7 @@ private slots:
         for (const QString &o : overlaps)
             qWarning("%s", qPrintable(o));
         QVERIFY2(overlaps.isEmpty(), qPrintable(QStringLiteral("%1 overlaps").arg(overlaps.size())));
-        for (QWidget *box : readouts + QList<QWidget *>{f.cursorReactanceEdit})
+        for (QWidget *box : readouts + QList<QWidget *>{w.cursorReactanceEdit()})
             QTRY_VERIFY(box->testAttribute(Qt::WA_OpaquePaintEvent));  // once painted
     }
 
@@ -303,12 +287,12 @@ private slots:
     void clockTicksEverySecond()
     {
         Window w;
-        QVERIFY(w.f().clockTimer.isActive());
-        QCOMPARE(w.f().clockTimer.interval(), 1000);
+        QVERIFY(w.clockTimer()->isActive());
+        QCOMPARE(w.clockTimer()->interval(), 1000);
         QCOMPARE(w.status("time"), QString());
         w.f().onClockTick();
         QCOMPARE(w.status("time"), QString("14:05:09"));
-        QVERIFY(w.f().clockTimer.isActive());
+        QVERIFY(w.clockTimer()->isActive());
     }
 
     void unloadSavesAndClosesTheOtherWindows()
@@ -320,7 +304,7 @@ private slots:
         w.f().show();
         QSignalSpy unloaded(w.form.get(), &ui::MainWindow::unloaded);
         w.state.preferences.colours.Wave_Color = 0x00FF00;
-        w.f().exitAction->trigger();
+        w.exitAction()->trigger();
         QCOMPARE(unloaded.count(), 1);
         QCOMPARE(w.settings.writtenKeys().size(), 9);
         QCOMPARE(*w.settings.value("网络分析仪", "settings", "Wave_Color"), QString::number(0x00FF00));
@@ -332,17 +316,17 @@ private slots:
     {
         Window w;
         w.f().show();
-        w.f().optionsAction->trigger();
+        w.optionsAction()->trigger();
         QPointer<QWidget> options = w.f().optionsDialog();
         QVERIFY(options);
-        w.f().optionsAction->trigger();  // brought forward, not loaded again
+        w.optionsAction()->trigger();  // brought forward, not loaded again
         QCOMPARE(w.f().optionsDialog(), options.data());
         auto *dialog = qobject_cast<ui::OptionsDialog *>(options.data());
         QVERIFY(dialog);
         QCOMPARE(dialog->portCombo->count(), 2);
-        w.f().coloursAction->trigger();
-        w.f().aboutAction->trigger();
-        w.f().supportAction->trigger();
+        w.coloursAction()->trigger();
+        w.aboutAction()->trigger();
+        w.supportAction()->trigger();
         QPointer<QWidget> colours = w.f().colourDialog();
         QPointer<QWidget> about = w.f().aboutWindow();
         QPointer<QWidget> support = w.f().supportWindow();
@@ -366,10 +350,10 @@ private slots:
     {
         Window w;
         w.f().show();
-        w.f().optionsAction->trigger();
-        w.f().coloursAction->trigger();
-        w.f().aboutAction->trigger();
-        w.f().supportAction->trigger();
+        w.optionsAction()->trigger();
+        w.coloursAction()->trigger();
+        w.aboutAction()->trigger();
+        w.supportAction()->trigger();
         const QList<QPointer<QWidget>> open{w.f().optionsDialog(), w.f().colourDialog(), w.f().aboutWindow(),
                                             w.f().supportWindow()};
         for (const QPointer<QWidget> &win : open)
@@ -385,10 +369,10 @@ private slots:
         control::SweepModel &t = w.form->sweepModel();
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 25000.0);
-        w.f().cursorSlider->setValue(50);  // draws the curves and the cursor
-        const QImage before = w.f().plotView->image();
-        w.f().coloursAction->trigger();
-        const QImage after = w.f().plotView->image();
+        w.cursorSlider()->setValue(50);  // draws the curves and the cursor
+        const QImage before = w.plotView()->image();
+        w.coloursAction()->trigger();
+        const QImage after = w.plotView()->image();
         QVERIFY(before != after);
         // Only the grid and the zero lines are left: no curve colour anywhere.
         const QColor wave = plot::ToQColor(w.state.preferences.colours.Wave_Color);
@@ -402,7 +386,7 @@ private slots:
         Window w;
         w.f().show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        const QImage img = w.f().plotView->image();
+        const QImage img = w.plotView()->image();
         QCOMPARE(img.pixelColor(img.width() / 2 + 3, 1), plot::ToQColor(0xFFFFFF));
     }
 
@@ -419,19 +403,19 @@ private slots:
         t.setMagnitude(102, 9000.0);   // beyond the cursor's reach
         t.setMagnitude(33, 10.0);
         w.f().searchMaxPeak();
-        QCOMPARE(w.f().cursorSlider->value(), 17);
-        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("6700"));
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("5,000.000"));
-        QCOMPARE(w.f().cursorPhaseEdit->text(), QString("-90.000"));
-        QCOMPARE(w.f().reactanceCaption->text(), QStringLiteral("容性(nF)"));
+        QCOMPARE(w.cursorSlider()->value(), 17);
+        QCOMPARE(w.cursorFrequencyEdit()->text(), QString("6700"));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QString("5,000.000"));
+        QCOMPARE(w.cursorPhaseEdit()->text(), QString("-90.000"));
+        QCOMPARE(w.reactanceCaption()->text(), QStringLiteral("容性(nF)"));
         w.f().searchMinPeak();
-        QCOMPARE(w.f().cursorSlider->value(), 33);
-        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("8300"));
+        QCOMPARE(w.cursorSlider()->value(), 33);
+        QCOMPARE(w.cursorFrequencyEdit()->text(), QString("8300"));
         // Editing the step changes the frequency at the next refresh only.
-        w.f().stepEdit->setText("50");
-        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("8300"));
-        w.f().cursorSlider->setValue(34);
-        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("6700"));
+        w.stepEdit()->setText("50");
+        QCOMPARE(w.cursorFrequencyEdit()->text(), QString("8300"));
+        w.cursorSlider()->setValue(34);
+        QCOMPARE(w.cursorFrequencyEdit()->text(), QString("6700"));
     }
 
     // A real drag of the slider's thumb: the readout, the cursor line and
@@ -443,19 +427,19 @@ private slots:
         Window w;
         ui::MainWindow &f = w.f();
         w.completeSweep(20000.0);
-        QVERIFY(f.cursorSlider->isEnabled());
-        f.cursorSlider->setValue(10);
+        QVERIFY(w.cursorSlider()->isEnabled());
+        w.cursorSlider()->setValue(10);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        QCOMPARE(f.cursorFrequencyEdit->text(), QString("6000"));
+        QCOMPARE(w.cursorFrequencyEdit()->text(), QString("6000"));
 
-        QSlider *slider = f.cursorSlider;
+        QSlider *slider = w.cursorSlider();
         const QPoint grip = platform::SliderHandleRect(slider).center();
         QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, grip);
         QVERIFY(slider->isSliderDown());
 
-        const auto cursorAt = [&f](int n) {
-            const QImage img = f.plotView->image();
+        const auto cursorAt = [&w, &f](int n) {
+            const QImage img = w.plotView()->image();
             const qreal r = img.devicePixelRatio();
             return img.pixelColor(int(50 * n / 15 * r), int(100 * r)) == plot::ToQColor(f.state().preferences.colours.Point_Color);
         };
@@ -465,26 +449,26 @@ private slots:
             QVERIFY(slider->sliderPosition() > position);
             position = slider->sliderPosition();
             QCOMPARE(slider->value(), 10);  // no value while dragged
-            QTRY_COMPARE(f.cursorFrequencyEdit->text(), QString::number(5000 + 100 * position));
+            QTRY_COMPARE(w.cursorFrequencyEdit()->text(), QString::number(5000 + 100 * position));
             QVERIFY(cursorAt(position));
             QVERIFY(!cursorAt(10));
         }
 
         // Three steps before the event loop runs: one refresh, at the last.
-        QSignalSpy texts(f.cursorFrequencyEdit, &QLineEdit::textChanged);
+        QSignalSpy texts(w.cursorFrequencyEdit(), &QLineEdit::textChanged);
         for (int dx : {60, 30, 20})
             QTest::mouseMove(slider, grip + QPoint(dx, 0));
         position = slider->sliderPosition();
         QVERIFY(position > 10);
-        QTRY_COMPARE(f.cursorFrequencyEdit->text(), QString::number(5000 + 100 * position));
+        QTRY_COMPARE(w.cursorFrequencyEdit()->text(), QString::number(5000 + 100 * position));
         QCoreApplication::processEvents();
         QCOMPARE(texts.count(), 1);
         QVERIFY(cursorAt(position));
 
         QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, grip + QPoint(20, 0));
         QCOMPARE(slider->value(), position);
-        QCOMPARE(f.cursorFrequencyEdit->text(), QString::number(5000 + 100 * position));
-        QCOMPARE(f.cursorMagnitudeEdit->text(), QString("20,000.000"));
+        QCOMPARE(w.cursorFrequencyEdit()->text(), QString::number(5000 + 100 * position));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QString("20,000.000"));
         QVERIFY(cursorAt(position));
     }
 
@@ -498,15 +482,15 @@ private slots:
         w.completeSweep(20000.0);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        QTRY_VERIFY(static_cast<QWidget *>(f.cursorPhaseEdit)->testAttribute(Qt::WA_OpaquePaintEvent));
+        QTRY_VERIFY(static_cast<QWidget *>(w.cursorPhaseEdit())->testAttribute(Qt::WA_OpaquePaintEvent));
         // Some positions twice: their texts then come from kept pictures.
         for (int n : {3, 4, 50, 99, 3, 100, 0, 50, 57, 4}) {
-            f.cursorSlider->setValue(n);
+            w.cursorSlider()->setValue(n);
             QCoreApplication::processEvents();
         }
-        f.cursorReactanceEdit->setText(QStringLiteral("a text longer than the box has room for"));
+        w.cursorReactanceEdit()->setText(QStringLiteral("a text longer than the box has room for"));
         QCoreApplication::processEvents();
-        f.cursorSlider->setValue(58);
+        w.cursorSlider()->setValue(58);
         QCoreApplication::processEvents();
         const QImage shown = f.screen()->grabWindow(f.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         QImage fresh = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -520,10 +504,9 @@ private slots:
     void complexImpedanceShowsItsWholeText()
     {
         Window w;
-        ui::MainWindow &f = w.f();
         w.completeSweep(20000.0);
-        f.cursorSlider->setValue(40);
-        QLabel *label = f.complexImpedanceLabel;
+        w.cursorSlider()->setValue(40);
+        QLabel *label = w.complexImpedanceLabel();
         QCOMPARE(label->text(), QStringLiteral("20,000.00-0.00jΩ"));
         QCOMPARE(label->width(), 137);
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
@@ -536,14 +519,14 @@ private slots:
         control::SweepModel &t = w.form->sweepModel();
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 20000.0);
-        w.f().scaleCombo->setCurrentIndex(w.f().scaleCombo->findText("100K"));
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString(15, '-'));
+        w.scaleCombo()->setCurrentIndex(w.scaleCombo()->findText("100K"));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QString(15, '-'));
         w.completeSweep(20000.0);
         QVERIFY(w.f().sweep().traceComplete());
-        w.f().cursorMagnitudeEdit->clear();
-        w.f().scaleCombo->setCurrentIndex(w.f().scaleCombo->findText("50K"));
-        QCOMPARE(w.f().plotView->ohmsPerDivision(), 50000.0);
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("20,000.000"));
+        w.cursorMagnitudeEdit()->clear();
+        w.scaleCombo()->setCurrentIndex(w.scaleCombo()->findText("50K"));
+        QCOMPARE(w.plotView()->ohmsPerDivision(), 50000.0);
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QString("20,000.000"));
     }
 
     void snapshotSavesThePlotAsCaptured()
@@ -552,16 +535,16 @@ private slots:
         Window w;
         w.f().show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.f().captureButton->click();
-        QVERIFY(w.f().saveImageButton->isEnabled());
-        const QImage captured = w.f().plotView->image();
+        w.captureButton()->click();
+        QVERIFY(w.saveImageButton()->isEnabled());
+        const QImage captured = w.plotView()->image();
         // A later drawing does not change what is saved.
         w.state.preferences.colours.Back_Color = 0x0000FF;
-        w.f().plotView->DrawGrid();
+        w.plotView()->DrawGrid();
         const QString path = dir.filePath("波形图");
         w.boxes.answerSave({platform::SaveOutcome::Accepted, path, {}});
-        w.f().saveImageButton->click();
-        QVERIFY(!w.f().saveImageButton->isEnabled());
+        w.saveImageButton()->click();
+        QVERIFY(!w.saveImageButton()->isEnabled());
         QVERIFY(w.boxes.messages().isEmpty());
         const auto saves = w.boxes.boxes();
         QCOMPARE(saves.last().filter, QStringLiteral("位图(*.bmp)"));
@@ -577,17 +560,17 @@ private slots:
     void snapshotCancelAndFailure()
     {
         Window w;
-        w.f().captureButton->click();
+        w.captureButton()->click();
         w.boxes.answerSave({platform::SaveOutcome::Cancelled, {}, {}});
-        w.f().saveImageButton->click();
+        w.saveImageButton()->click();
         QVERIFY(w.boxes.messages().isEmpty());
-        QVERIFY(w.f().saveImageButton->isEnabled());
+        QVERIFY(w.saveImageButton()->isEnabled());
         w.boxes.answerSave({platform::SaveOutcome::Accepted, "/nonexistent-folder/x/波形图", {}});
-        w.f().saveImageButton->click();
+        w.saveImageButton()->click();
         QCOMPARE(w.boxes.messageTexts(), QStringList{QStringLiteral("保存文件时发生错误")});
         QCOMPARE(w.boxes.messages().first().box.icon, platform::BoxIcon::Critical);
         QCOMPARE(w.boxes.messages().first().box.title, QStringLiteral("网络分析仪"));
-        QVERIFY(w.f().saveImageButton->isEnabled());
+        QVERIFY(w.saveImageButton()->isEnabled());
     }
 
     // Enter in the main window presses the calibration button; in the real
@@ -623,7 +606,7 @@ private slots:
         const bool wrote = w.serial.log().join('|').contains(QStringLiteral("write 1 AA 55"));
         QCOMPARE(wrote, starts);
         QCOMPARE(w.f().sweep().isRunning(), starts);
-        QCOMPARE(w.f().calibrateButton->text(), starts ? QStringLiteral("正在校准...") : QStringLiteral("开始校准"));
+        QCOMPARE(w.calibrateButton()->text(), starts ? QStringLiteral("正在校准...") : QStringLiteral("开始校准"));
     }
 };
 

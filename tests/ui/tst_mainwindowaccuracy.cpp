@@ -6,6 +6,7 @@
 
 #include "control/instrument.h"
 #include "engine/sweepsession.h"
+#include "support/mainwindowdriver.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
@@ -55,37 +56,14 @@ QByteArray SweepOf(int re, int im)
 
 // The main window after its load steps, with an instrument found on COM1,
 // fake ports, scripted boxes and settings in memory (seeded by `seed`).
-struct Window {
-    ui::ProgramState state;
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    MemorySettingsStore settings;
-    platform::RecordingWindowOrder order;
-    platform::Services services;
-    na::control::Instrument instrument{serial};
-    std::unique_ptr<ui::MainWindow> form;
-
-    explicit Window(const std::function<void(MemorySettingsStore &)> &seed = {})
+struct Window : ui::MainWindowFixture {
+    explicit Window(const std::function<void(MemorySettingsStore &)> &seed = {}) : MainWindowFixture(1, false)
     {
-        instrument.linkState().DiscoveredPort = 1;
-        services.boxes = &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [] { return QTime(14, 5, 9); };
         if (seed)
             seed(settings);
-        form = std::make_unique<ui::MainWindow>(state, services, instrument);
-        form->load();
+        open();
     }
-    ui::MainWindow &f() { return *form; }
     engine::SweepSession &sweep() { return f().sweep(); }
-    platform::FakeSerialControl &dataPort() { return static_cast<platform::FakeSerialControl &>(f().dataPort()); }
-    void stream(const QByteArray &bytes)
-    {
-        for (int i = 0; i < bytes.size(); i += 7)
-            dataPort().inject(bytes.mid(i, 7));
-    }
     // The 10KΩ 2Vp-p X5 slot calibrated so that a raw 500 reads 10 kohm at 0 degrees.
     void calibrateSlot()
     {
@@ -101,13 +79,12 @@ struct Window {
             n += w.size() > 1;
         return n;
     }
-    QString status() { return f().statusPanels->panelText(QStringLiteral("status")); }
     QString row() const
     {
         QString s;
-        for (bool on : {form->startButton->isEnabled(), form->cancelButton->isEnabled(), form->scaleCombo->isEnabled(),
-                        form->cursorSlider->isEnabled(), form->maxPeakAction->isEnabled(), form->com1Action->isEnabled(),
-                        form->calibrateButton->isEnabled(), form->exportAction->isEnabled()})
+        for (bool on : {startButton()->isEnabled(), cancelButton()->isEnabled(), scaleCombo()->isEnabled(),
+                        cursorSlider()->isEnabled(), maxPeakAction()->isEnabled(), com1Action()->isEnabled(),
+                        calibrateButton()->isEnabled(), exportAction()->isEnabled()})
             s += on ? '1' : '0';
         return s;
     }
@@ -144,10 +121,10 @@ private slots:
         Window w;
         QCOMPARE(Texts(w.menu("Settings")),
                  (QStringList{"颜色(&C)...", "串口(&S)", "-", "标准电阻(&R)...", "平均次数(&A)"}));
-        QCOMPARE(Texts(w.f().averagesMenu), (QStringList{"1", "2", "4", "8", "16", "32", "64"}));
-        for (const QAction *a : w.f().averagesActions)
+        QCOMPARE(Texts(w.averagesMenu()), (QStringList{"1", "2", "4", "8", "16", "32", "64"}));
+        for (const QAction *a : w.averagesActions())
             QVERIFY(a->isCheckable());
-        QCOMPARE(Checked(w.f().averagesActions), QStringList{"1"});
+        QCOMPARE(Checked(w.averagesActions()), QStringList{"1"});
         // After the instrument's tools, before the searches on the trace.
         const QStringList tools = Texts(w.menu("Tools"));
         const qsizetype open = tools.indexOf("开路补偿(&O)...");
@@ -155,18 +132,18 @@ private slots:
         QCOMPARE(tools.mid(open - 2, 6),
                  (QStringList{"测试结果(&T)...", "-", "开路补偿(&O)...", "使用开路补偿", "清除开路补偿", "-"}));
         QCOMPARE(tools.at(open + 4), QStringLiteral("搜索幅度最大值(&P)"));
-        QVERIFY(w.f().useCompensationAction->isCheckable());
+        QVERIFY(w.useCompensationAction()->isCheckable());
         // No open yet: nothing to use or clear.
-        QVERIFY(w.f().openCompensationAction->isEnabled());
-        QVERIFY(!w.f().useCompensationAction->isEnabled() && !w.f().useCompensationAction->isChecked());
-        QVERIFY(!w.f().clearCompensationAction->isEnabled());
+        QVERIFY(w.openCompensationAction()->isEnabled());
+        QVERIFY(!w.useCompensationAction()->isEnabled() && !w.useCompensationAction()->isChecked());
+        QVERIFY(!w.clearCompensationAction()->isEnabled());
     }
 
     void averagesAreStoredAtOnce()
     {
         Window w;
-        w.f().averagesActions.at(3)->trigger();  // "8"
-        QCOMPARE(Checked(w.f().averagesActions), QStringList{"8"});
+        w.averagesActions().at(3)->trigger();  // "8"
+        QCOMPARE(Checked(w.averagesActions()), QStringList{"8"});
         QCOMPARE(w.sweep().averages(), 8);
         QCOMPARE(w.settings.value(kApp, "measurement", "Averages"), std::optional<QString>("8"));
         for (const MemorySettingsStore::Entry &e : w.settings.writes())
@@ -186,7 +163,7 @@ private slots:
         QFETCH(int, expected);
         Window w([&](MemorySettingsStore &s) { s.seed(kApp, "measurement", "Averages", stored); });
         QCOMPARE(w.sweep().averages(), expected);
-        QCOMPARE(Checked(w.f().averagesActions), QStringList{QString::number(expected)});
+        QCOMPARE(Checked(w.averagesActions()), QStringList{QString::number(expected)});
     }
 
     // With 4 sweeps, 开始分析 runs them back to back as one measurement:
@@ -199,7 +176,7 @@ private slots:
         w.f().setAverages(4);
         const QString before = w.status();
         QCOMPARE(before, QStringLiteral("设备已连接在COM1口"));
-        w.f().startButton->click();
+        w.startButton()->click();
         QCOMPARE(w.status(), QStringLiteral("平均 1/4"));
         QCOMPARE(w.row(), QString("00000010"));
         w.f().onCancelEnableTick();
@@ -210,14 +187,14 @@ private slots:
             QCOMPARE(w.requests(), k + 1);
             QVERIFY(w.sweep().isRunning());
         }
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString(15, '-'));  // the readout waits for the end
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QString(15, '-'));  // the readout waits for the end
         w.stream(SweepOf(625, 0));
         QCOMPARE(w.requests(), 4);
         QVERIFY(!w.sweep().isRunning());
         QCOMPARE(w.status(), before);
         QCOMPARE(w.row(), QString("10111111"));
         QCOMPARE(w.sweep().lastMeasurement()->averages, 4);
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QStringLiteral("10,250.000"));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("10,250.000"));
         QVERIFY(w.boxes.boxes().isEmpty());
     }
 
@@ -228,13 +205,13 @@ private slots:
         Window w;
         w.calibrateSlot();
         w.f().setAverages(2);
-        w.f().startButton->click();
+        w.startButton()->click();
         const QByteArray saturated = SweepOf([](int n) { return n == 30 ? std::pair{32767, 0} : std::pair{500, 0}; });
         w.stream(saturated);
         w.stream(saturated);
         QCOMPARE(w.status(), QStringLiteral("超出量程，请选择合适的量程"));
         w.f().setAverages(1);
-        w.f().startButton->click();
+        w.startButton()->click();
         w.stream(SweepOf(500, 0));
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
     }
@@ -245,15 +222,15 @@ private slots:
         Window w;
         w.calibrateSlot();
         w.f().setAverages(2);
-        w.f().repeatCheck->click();
-        w.f().startButton->click();
-        QVERIFY(!w.f().repeatTimer.isActive());
+        w.repeatCheck()->click();
+        w.startButton()->click();
+        QVERIFY(!w.repeatTimer()->isActive());
         w.stream(SweepOf(400, 0));
-        QVERIFY(!w.f().repeatTimer.isActive());  // one sweep of two: no repetition yet
+        QVERIFY(!w.repeatTimer()->isActive());  // one sweep of two: no repetition yet
         QVERIFY(w.sweep().isRunning());
         w.stream(SweepOf(400, 0));
         QVERIFY(!w.sweep().isRunning());
-        QVERIFY(w.f().repeatTimer.isActive());
+        QVERIFY(w.repeatTimer()->isActive());
         QCOMPARE(w.requests(), 2);
         w.f().onRepeatTick();
         QCOMPARE(w.status(), QStringLiteral("平均 1/2"));
@@ -265,26 +242,26 @@ private slots:
         Window w;
         w.calibrateSlot();
         w.f().setAverages(8);
-        w.f().startButton->click();
+        w.startButton()->click();
         w.f().onCancelEnableTick();
         w.stream(SweepOf(400, 0));
         w.stream(SweepOf(625, 0));
         const QByteArray third = SweepOf(1000, 0);
         w.stream(third.left(300));
-        w.f().cancelButton->click();
+        w.cancelButton()->click();
         // A measurement of two sweeps: readout, peaks and export as after one.
         QCOMPARE(w.row(), QString("10111111"));
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
         QCOMPARE(w.sweep().lastMeasurement()->averages, 2);
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QStringLiteral("10,250.000"));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("10,250.000"));
         w.stream(third.mid(300));
         QCOMPARE(w.form->sweepModel().magnitude(50), 10250.0);
 
         // Cancelled in its first sweep there is no mean to keep.
-        w.f().startButton->click();
+        w.startButton()->click();
         w.f().onCancelEnableTick();
         w.stream(third.left(300));
-        w.f().cancelButton->click();
+        w.cancelButton()->click();
         QCOMPARE(w.row(), QString("10111110"));  // the peaks as they were, no export
     }
 
@@ -296,7 +273,7 @@ private slots:
         Window w;
         w.calibrateSlot();
         w.boxes.answerMessage(BoxButton::Cancel);
-        w.f().openCompensationAction->trigger();
+        w.openCompensationAction()->trigger();
         QCOMPARE(w.boxes.messages().size(), 1);
         const platform::MessageBox box = w.boxes.messages().at(0).box;
         QCOMPARE(box.title, QStringLiteral("网络分析仪——开路补偿"));
@@ -305,10 +282,10 @@ private slots:
         QCOMPARE(w.requests(), 0);
 
         w.boxes.answerMessage(BoxButton::Ok);
-        w.f().openCompensationAction->trigger();
+        w.openCompensationAction()->trigger();
         QCOMPARE(w.requests(), 1);
         QCOMPARE(w.sweep().kind(), engine::SweepKind::Open);
-        QVERIFY(!w.f().openCompensationAction->isEnabled() && !w.f().standardsAction->isEnabled());
+        QVERIFY(!w.openCompensationAction()->isEnabled() && !w.standardsAction()->isEnabled());
         // The open reads about 100 kohm; points 7 and 8 saturated.
         w.stream(SweepOf([](int n) {
             if (n == 7)
@@ -320,12 +297,12 @@ private slots:
         QCOMPARE(w.status(), QStringLiteral("开路补偿已存储，2 个点超出量程，不作补偿"));
         QCOMPARE(w.row(), QString("10100110"));  // as after a calibration
         QVERIFY(w.state.calibration.hasOpen(1, 0));
-        QVERIFY(w.f().useCompensationAction->isEnabled() && w.f().useCompensationAction->isChecked());
-        QVERIFY(w.f().clearCompensationAction->isEnabled());
+        QVERIFY(w.useCompensationAction()->isEnabled() && w.useCompensationAction()->isChecked());
+        QVERIFY(w.clearCompensationAction()->isEnabled());
 
         // 5 kohm measured against an open of 1999.2-j99960 ohm on a 10 kohm
         // standard: 5007.50-j249.87 ohm, 5013.73 ohm at -2.857 degrees.
-        w.f().startButton->click();
+        w.startButton()->click();
         w.stream(SweepOf(1000, 0));
         QVERIFY(w.sweep().lastMeasurement()->openCompensated);
         QVERIFY2(std::abs(w.form->sweepModel().magnitude(50) - 5013.731754834832) < 1e-6,
@@ -336,20 +313,20 @@ private slots:
         QCOMPARE(w.form->sweepModel().magnitude(8), 5000.0);
         QCOMPARE(w.form->sweepModel().phase(8), 0.0);
 
-        w.f().useCompensationAction->trigger();  // off
-        QVERIFY(!w.f().useCompensationAction->isChecked());
-        w.f().startButton->click();
+        w.useCompensationAction()->trigger();  // off
+        QVERIFY(!w.useCompensationAction()->isChecked());
+        w.startButton()->click();
         w.stream(SweepOf(1000, 0));
         QVERIFY(!w.sweep().lastMeasurement()->openCompensated);
         QCOMPARE(w.form->sweepModel().magnitude(50), 5000.0);
-        w.f().useCompensationAction->trigger();  // on again
+        w.useCompensationAction()->trigger();  // on again
         QVERIFY(w.state.calibration.compensationEnabled());
 
-        w.f().clearCompensationAction->trigger();
+        w.clearCompensationAction()->trigger();
         QVERIFY(!w.state.calibration.hasAnyOpen());
         QCOMPARE(w.status(), QStringLiteral("开路补偿已清除"));
-        QVERIFY(!w.f().useCompensationAction->isEnabled() && !w.f().useCompensationAction->isChecked());
-        QVERIFY(!w.f().clearCompensationAction->isEnabled());
+        QVERIFY(!w.useCompensationAction()->isEnabled() && !w.useCompensationAction()->isChecked());
+        QVERIFY(!w.clearCompensationAction()->isEnabled());
         QVERIFY2(w.boxes.problems().isEmpty(), qPrintable(w.boxes.problems().join('|')));
     }
 
@@ -359,7 +336,7 @@ private slots:
         w.calibrateSlot();
         w.f().setAverages(2);
         w.boxes.answerMessage(BoxButton::Ok);
-        w.f().openCompensationAction->trigger();
+        w.openCompensationAction()->trigger();
         QCOMPARE(w.status(), QStringLiteral("平均 1/2"));
         w.stream(SweepOf(1, -50));
         QCOMPARE(w.status(), QStringLiteral("平均 2/2"));
@@ -371,7 +348,7 @@ private slots:
     void openNeedsACalibratedSlot()
     {
         Window w;
-        w.f().openCompensationAction->trigger();
+        w.openCompensationAction()->trigger();
         QCOMPARE(w.boxes.messageTexts(), QStringList{"该量程还未校准。请先校准，再做开路补偿。"});
         QCOMPARE(w.boxes.messages().at(0).box.title, QStringLiteral("网络分析仪——开路补偿"));
         QCOMPARE(w.requests(), 0);
@@ -392,11 +369,11 @@ private slots:
         open.fill(std::complex<double>(2000, -1e5));
         w.state.calibration.setOpen(1, 0, open);
         emit w.menu("Tools")->aboutToShow();
-        QVERIFY(w.f().clearCompensationAction->isEnabled());
-        (start ? w.f().startFrequencyEdit : w.f().stepEdit)->setText(start ? "6000" : "50");
+        QVERIFY(w.clearCompensationAction()->isEnabled());
+        (start ? w.startFrequencyEdit() : w.stepEdit())->setText(start ? "6000" : "50");
         QVERIFY(!w.state.calibration.hasAnyOpen());
-        QVERIFY(!w.f().clearCompensationAction->isEnabled());
-        QVERIFY(!w.f().useCompensationAction->isEnabled());
+        QVERIFY(!w.clearCompensationAction()->isEnabled());
+        QVERIFY(!w.useCompensationAction()->isEnabled());
     }
 
     // The standards come from the store at load, and the dialog sets the
@@ -420,14 +397,14 @@ private slots:
             dialog->entry(engine::Range::R1K)->setText("1020");
             dialog->okButton()->click();
         });
-        w.f().standardsAction->trigger();
+        w.standardsAction()->trigger();
         QVERIFY(shown);
         QCOMPARE(w.state.calibration.standardResistance(0), 1020.0);
         QCOMPARE(w.settings.value(kApp, "standards", "1K"), std::optional<QString>("1020"));
 
-        w.f().rangeCombo->setCurrentIndex(w.f().rangeCombo->findText(QStringLiteral("1KΩ")));
+        w.rangeCombo()->setCurrentIndex(w.rangeCombo()->findText(QStringLiteral("1KΩ")));
         w.boxes.answerMessage(BoxButton::Ok);
-        w.f().calibrateButton->click();
+        w.calibrateButton()->click();
         QCOMPARE(w.boxes.messages().last().box.text,
                  QStringLiteral("请接上1KΩ标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。"));
         w.stream(SweepOf(500, 0));

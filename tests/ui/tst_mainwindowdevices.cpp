@@ -8,6 +8,7 @@
 #include "engine/sweepsession.h"
 #include "platform/deviceresolver.h"
 #include "platform/portmap.h"
+#include "support/mainwindowdriver.h"
 #include "support/fakedevicecatalogue.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
@@ -45,48 +46,25 @@ const QString kApp = QStringLiteral("网络分析仪");
 // The main window after discovery found the instrument on COM1, over fake
 // ports whose numbers stand for devices as the program's own resolver says:
 // two USB adapters are present, nothing is stored.
-struct Window {
-    ui::ProgramState state;
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    platform::MemorySettingsStore settings;
-    platform::RecordingWindowOrder order;
+struct Window : ui::MainWindowFixture {
     FakeDeviceCatalogue devices{{FakeDeviceCatalogue::adapter("/dev/ttyUSB0", 0x0403, 0x6001, "A1"),
                                  FakeDeviceCatalogue::adapter("/dev/ttyUSB1", 0x1a86, 0x7523, QString())}};
     platform::PortMap ports;
-    na::control::Instrument instrument{serial};
-    std::unique_ptr<ui::MainWindow> form;
 
-    Window()
+    Window() : MainWindowFixture(1, false)
     {
         ports.setResolver(std::make_shared<platform::DeviceResolver>(devices, settings, ui::SettingsApplication()));
         serial.setPortMap(ports);
-        instrument.linkState().DiscoveredPort = 1;
-        platform::Services services;
-        services.boxes = &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
         services.devices = &devices;
-        services.clock = [] { return QTime(14, 5, 9); };
-        form = std::make_unique<ui::MainWindow>(state, services, instrument);
-        form->load();
+        open();
         for (int n = 0; n < engine::kPoints; ++n)
             state.calibration.setMagnitudeFactor(1, 0, n, 500.0 * 10000);
         state.calibration.markDone(1, 0, std::nullopt, QDateTime());
     }
-    ui::MainWindow &f() { return *form; }
-    platform::FakeSerialControl &dataPort() { return static_cast<platform::FakeSerialControl &>(f().dataPort()); }
-    QString status() { return f().statusPanels->panelText(QStringLiteral("status")); }
-    void stream(const QByteArray &bytes)
-    {
-        for (int i = 0; i < bytes.size(); i += 7)
-            dataPort().inject(bytes.mid(i, 7));
-    }
     // A whole sweep on the data port; true when it finished.
     bool sweepOnce()
     {
-        f().startButton->click();
+        startButton()->click();
         if (!f().sweep().isRunning())
             return false;
         stream(SweepStream(engine::kPoints));
@@ -135,25 +113,25 @@ private slots:
         QVERIFY(port);
         const QList<QAction *> items = port->actions();
         QCOMPARE(items.size(), 4);
-        QCOMPARE(items[0], w.f().com1Action);
-        QCOMPARE(items[1], w.f().com2Action);
+        QCOMPARE(items[0], w.com1Action());
+        QCOMPARE(items[1], w.com2Action());
         QVERIFY(items[2]->isSeparator());
-        QCOMPARE(items[3], w.f().selectDeviceAction);
+        QCOMPARE(items[3], w.selectDeviceAction());
         QCOMPARE(items[3]->objectName(), QStringLiteral("Select_Device"));
         QCOMPARE(items[3]->text(), QStringLiteral("选择设备(&D)..."));
         QVERIFY(!items[3]->isCheckable());
         QVERIFY(items[3]->isEnabled());
 
-        w.f().startButton->click();
+        w.startButton()->click();
         QVERIFY(w.f().sweep().isRunning());
-        QVERIFY(!w.f().selectDeviceAction->isEnabled());
+        QVERIFY(!w.selectDeviceAction()->isEnabled());
         w.stream(SweepStream(engine::kPoints));
-        QVERIFY(w.f().selectDeviceAction->isEnabled());
+        QVERIFY(w.selectDeviceAction()->isEnabled());
 
-        w.f().connectionTestAction->trigger();
-        QVERIFY(!w.f().selectDeviceAction->isEnabled());
+        w.connectionTestAction()->trigger();
+        QVERIFY(!w.selectDeviceAction()->isEnabled());
         w.f().instrument().testTimedOut();
-        QVERIFY(w.f().selectDeviceAction->isEnabled());
+        QVERIFY(w.selectDeviceAction()->isEnabled());
     }
 
     // The item opens the dialog over the window; what 确定 stores is the
@@ -190,7 +168,7 @@ private slots:
                 (ok ? d.okButton() : d.cancelButton())->click();
             },
             seen);
-        w.f().selectDeviceAction->trigger();
+        w.selectDeviceAction()->trigger();
         QVERIFY(seen);
         QCOMPARE(parent, &w.f());
         QCOMPARE(w.settings.value(kApp, "devices", "COM1"), ok ? std::optional<QString>("/dev/ttyUSB1") : std::nullopt);
@@ -201,10 +179,10 @@ private slots:
         if (opener == "sweep") {
             QVERIFY(w.sweepOnce());
         } else if (opener == "test") {
-            w.f().connectionTestAction->trigger();
+            w.connectionTestAction()->trigger();
             QCOMPARE(w.f().testPort().commPort(), 1);
         } else {
-            w.f().com1Action->trigger();
+            w.com1Action()->trigger();
         }
         QCOMPARE(w.serial.openedDevices().last(), opened);
         QVERIFY(w.boxes.messages().isEmpty());
@@ -228,7 +206,7 @@ private slots:
         QFETCH(QString, status);
         Window w;
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
-        w.f().startButton->click();
+        w.startButton()->click();
         w.stream(SweepStream(engine::kPoints).left(300));
         QString statusDuringBox;
         w.boxes.answerMessage(BoxButton::Ok, [&](const platform::BoxRecord &) { statusDuringBox = w.status(); });
@@ -236,22 +214,22 @@ private slots:
         QCOMPARE(w.boxes.messageTexts(), QStringList{ui::MainWindow::PortLostText()});
         QCOMPARE(statusDuringBox, QStringLiteral("设备已断开"));
         QCOMPARE(w.status(), QStringLiteral("设备已断开"));
-        QVERIFY(w.f().startButton->isEnabled());
+        QVERIFY(w.startButton()->isEnabled());
 
         if (next == "sweep") {
             QVERIFY(w.sweepOnce());
         } else if (next == "missing") {
             w.serial.setPortExists(1, false);
-            w.f().startButton->click();
+            w.startButton()->click();
             QCOMPARE(w.boxes.messages().size(), 2);
         } else if (next == "cancel") {
-            w.f().startButton->click();
+            w.startButton()->click();
             w.stream(SweepStream(engine::kPoints).left(300));
             w.f().CancelSweep();
         } else {
             if (next == "test")
                 w.serial.answer(1, "T", "A");
-            w.f().connectionTestAction->trigger();
+            w.connectionTestAction()->trigger();
             if (next == "test")
                 QTRY_COMPARE(w.boxes.messages().size(), 2);
             else
@@ -305,7 +283,7 @@ private slots:
             why.replace(QStringLiteral("GROUP"), denied->group());
         }
         why.replace(QStringLiteral("PID"), QString::number(holder.processId()));
-        w.f().startButton->click();
+        w.startButton()->click();
         denied.reset();
         if (!lockFile.isEmpty())
             QFile::remove(lockFile);
@@ -316,7 +294,7 @@ private slots:
         QCOMPARE(w.boxes.messageTexts(), QStringList{text});
         QCOMPARE(w.boxes.messages().first().box.title, QStringLiteral("串口错误"));
         QCOMPARE(w.f().sweep().openErrorNumber(), error);
-        QVERIFY(w.f().startButton->isEnabled());
+        QVERIFY(w.startButton()->isEnabled());
     }
 };
 

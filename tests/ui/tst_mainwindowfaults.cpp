@@ -6,6 +6,7 @@
 #include "control/instrument.h"
 #include "engine/sweepsession.h"
 #include "engine/sweepwatchdog.h"
+#include "support/mainwindowdriver.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
@@ -35,34 +36,7 @@ QByteArray Sweep(int re, int im, int odd = -1, int oddRe = 0, int oddIm = 0)
     return SweepStream([=](int n) { return n == odd ? RawPoint{oddRe, oddIm} : RawPoint{re, im}; });
 }
 
-struct Window {
-    ui::ProgramState state;
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    platform::MemorySettingsStore settings;
-    platform::RecordingWindowOrder order;
-    na::control::Instrument instrument{serial};
-    std::unique_ptr<ui::MainWindow> form;
-
-    Window()
-    {
-        instrument.linkState().DiscoveredPort = 1;
-        platform::Services services;
-        services.boxes = &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [] { return QTime(14, 5, 9); };
-        form = std::make_unique<ui::MainWindow>(state, services, instrument);
-        form->load();
-    }
-    ui::MainWindow &f() { return *form; }
-    platform::FakeSerialControl &dataPort() { return static_cast<platform::FakeSerialControl &>(f().dataPort()); }
-    void stream(const QByteArray &bytes)
-    {
-        for (int i = 0; i < bytes.size(); i += 7)
-            dataPort().inject(bytes.mid(i, 7));
-    }
+struct Window : ui::MainWindowFixture {
     // The 10KΩ slot at 2Vp-p X5, calibrated so that a raw 500 reads 10 kΩ.
     void calibrateSlot()
     {
@@ -72,11 +46,11 @@ struct Window {
     }
     void measure(const QByteArray &sweep)
     {
-        f().startButton->click();
+        startButton()->click();
         stream(sweep);
         QVERIFY(f().sweep().traceComplete());
     }
-    QString status() { return f().statusPanels->panelText(QStringLiteral("status")); }
+    QString status() { return statusPanels()->panelText(QStringLiteral("status")); }
 };
 
 const QString kConnected = QStringLiteral("设备已连接在COM1口");
@@ -113,9 +87,9 @@ private slots:
         QCOMPARE(w.status(), kConnected);
         w.measure(sweep);
         QCOMPARE(w.status(), out ? QStringLiteral("超出量程，请选择合适的量程") : kConnected);
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), magnitude);
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), magnitude);
         QVERIFY(w.boxes.boxes().isEmpty());
-        QVERIFY(w.f().startButton->isEnabled());
+        QVERIFY(w.startButton()->isEnabled());
         // A sweep that reads gives the panel back.
         w.measure(Sweep(300, -400));
         QCOMPARE(w.status(), kConnected);
@@ -140,13 +114,13 @@ private slots:
         QFETCH(bool, doubtful);
         Window w;
         w.boxes.answerMessage(BoxButton::Ok);
-        w.f().calibrateButton->click();
+        w.calibrateButton()->click();
         w.stream(sweep);
         QVERIFY(w.f().sweep().traceComplete());
         QVERIFY(w.state.calibration.isCalibrated(1, 0));
         QCOMPARE(w.status(), doubtful ? QStringLiteral("校准结果可疑，请检查标准电阻") : kConnected);
         QCOMPARE(w.boxes.boxes().size(), 1);  // the prompt only
-        QCOMPARE(w.f().calibrateButton->text(), QStringLiteral("开始校准"));
+        QCOMPARE(w.calibrateButton()->text(), QStringLiteral("开始校准"));
         // A measurement that reads well after it gives the panel back.
         w.calibrateSlot();
         w.measure(Sweep(300, -400));
@@ -169,23 +143,23 @@ private slots:
         QFETCH(bool, running);
         Window w;
         w.calibrateSlot();
-        w.f().repeatCheck->click();
+        w.repeatCheck()->click();
         w.f().onRepeatTick();
         const QByteArray sweep = Sweep(300, -400);
         w.stream(running ? sweep.left(300) : sweep);
         QCOMPARE(w.f().sweep().isRunning(), running);
-        QVERIFY(w.f().repeatTimer.isActive() != running);
+        QVERIFY(w.repeatTimer()->isActive() != running);
         const qsizetype before = w.dataPort().log().size();
         if (how == 0)
             w.f().close();
         else
-            w.f().exitAction->trigger();
+            w.exitAction()->trigger();
         QStringList expected = running ? QStringList{"write 1 43"} : QStringList();
         expected << "close 1";
         QCOMPARE(w.dataPort().log().mid(before), expected);
         QVERIFY(!w.f().dataPort().isOpen());
-        QVERIFY(!w.f().repeatTimer.isActive());
-        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(!w.repeatTimer()->isActive());
+        QVERIFY(!w.cancelEnableTimer()->isActive());
         QVERIFY(w.boxes.boxes().isEmpty());
     }
 
@@ -203,10 +177,10 @@ private slots:
         QFETCH(bool, calibrating);
         Window w;
         w.calibrateSlot();
-        w.f().repeatCheck->click();
+        w.repeatCheck()->click();
         if (calibrating) {
             w.boxes.answerMessage(BoxButton::Ok);
-            w.f().calibrateButton->click();
+            w.calibrateButton()->click();
         } else {
             w.f().onRepeatTick();
         }
@@ -228,11 +202,11 @@ private slots:
         QCOMPARE(box.box.buttons, platform::BoxButtons::Ok);
         QCOMPARE(w.dataPort().writes().last(), QByteArray("C"));
         QVERIFY(!w.f().sweep().isRunning());
-        QVERIFY(w.f().startButton->isEnabled() && !w.f().cancelButton->isEnabled());
-        QVERIFY(w.f().scaleCombo->isEnabled() && w.f().calibrateButton->isEnabled());
-        QCOMPARE(w.f().calibrateButton->text(), QStringLiteral("开始校准"));
-        QVERIFY(!w.f().repeatTimer.isActive());
-        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(w.startButton()->isEnabled() && !w.cancelButton()->isEnabled());
+        QVERIFY(w.scaleCombo()->isEnabled() && w.calibrateButton()->isEnabled());
+        QCOMPARE(w.calibrateButton()->text(), QStringLiteral("开始校准"));
+        QVERIFY(!w.repeatTimer()->isActive());
+        QVERIFY(!w.cancelEnableTimer()->isActive());
         QCOMPARE(w.f().sweep().pointsReceived(), received);
 
         // The rest of the sweep arrives after all: not decoded, no box.
@@ -254,10 +228,10 @@ private slots:
     {
         Window w;
         w.calibrateSlot();
-        w.f().startFrequencyEdit->setText(QStringLiteral("100"));
-        w.f().stepEdit->setText(QStringLiteral("1"));
-        w.f().cyclesEdit->setText(QStringLiteral("255"));
-        w.f().startButton->click();
+        w.startFrequencyEdit()->setText(QStringLiteral("100"));
+        w.stepEdit()->setText(QStringLiteral("1"));
+        w.cyclesEdit()->setText(QStringLiteral("255"));
+        w.startButton()->click();
         QVERIFY(w.f().watchdog().isArmed());
         QCOMPARE(w.f().watchdog().timer().interval(), 20560);
     }

@@ -6,6 +6,7 @@
 #include "control/instrument.h"
 #include "control/calibrationstore.h"
 #include "engine/sweepsession.h"
+#include "support/mainwindowdriver.h"
 #include "support/filesizelimit.h"
 #include "engine/version.h"
 #include "formats/calibrationfile.h"
@@ -56,38 +57,28 @@ const QString kApp = QStringLiteral("网络分析仪");
 // One run of the program: the window on a fake data port whose far end is
 // the simulated instrument, so calibration and measurement take the real
 // decoding path. The settings store is in memory, or the real one.
-struct Program {
-    ui::ProgramState state;
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    platform::MemorySettingsStore memory;
+struct Program : ui::MainWindowFixture {
     std::unique_ptr<platform::QSettingsStore> real;
-    platform::RecordingWindowOrder order;
-    platform::Services services;
-    sim::Instrument instrument;
+    sim::Instrument simulated;
     double clockMs = 0;
-    na::control::Instrument link{serial};
-    std::unique_ptr<ui::MainWindow> form;
 
     QByteArray pending;  // sent by the instrument, not yet on the port
     bool autoDeliver = true;
 
-    explicit Program(bool realStore = false, bool deliverAtOnce = true) : autoDeliver(deliverAtOnce)
+    explicit Program(bool realStore = false, bool deliverAtOnce = true)
+        : MainWindowFixture(1, false), autoDeliver(deliverAtOnce)
     {
-        link.linkState().DiscoveredPort = 1;
-        memory.seed(kApp, "settings", "Always_Top", "False");
-        if (realStore)
+        settings.seed(kApp, "settings", "Always_Top", "False");
+        if (realStore) {
             real = std::make_unique<platform::QSettingsStore>();
-        services.boxes = &boxes;
-        services.settings = realStore ? static_cast<platform::SettingsStore *>(real.get()) : &memory;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [] { return QTime(9, 0, 0); };
+            services.settings = real.get();
+        }
+        now = QTime(9, 0, 0);
         serial.setResponder(1, [this](const QByteArray &written) {
-            instrument.feed(reinterpret_cast<const std::uint8_t *>(written.constData()), std::size_t(written.size()),
-                            clockMs);
+            simulated.feed(reinterpret_cast<const std::uint8_t *>(written.constData()), std::size_t(written.size()),
+                           clockMs);
             clockMs += 1e7;
-            for (const sim::Emission &e : instrument.take(clockMs)) {
+            for (const sim::Emission &e : simulated.take(clockMs)) {
                 if (e.hasByte())
                     pending.append(char(e.byte));
             }
@@ -95,10 +86,8 @@ struct Program {
                 QTimer::singleShot(0, [this] { deliver(); });
             return QByteArray();
         });
-        form = std::make_unique<ui::MainWindow>(state, services, link);
-        form->load();
+        open();
     }
-    ui::MainWindow &f() { return *form; }
 
     // The instrument's bytes reach the port as a real line brings them: in
     // blocks of the receive threshold, each taken before the next arrives.
@@ -113,32 +102,32 @@ struct Program {
         }
         return blocks;
     }
-    void connectLoad(const QString &text) { instrument.setLoad(*sim::LoadModel::parse(text)); }
+    void connectLoad(const QString &text) { simulated.setLoad(*sim::LoadModel::parse(text)); }
     bool waitIdle() { return QTest::qWaitFor([this] { return !f().sweep().isRunning(); }, 10000); }
     // Calibrates the selected slot on the 10 kΩ standard.
     bool calibrate()
     {
         connectLoad("10k");
         boxes.answerMessage(BoxButton::Ok);
-        f().calibrateButton->click();
+        calibrateButton()->click();
         const bool ok = waitIdle() && f().sweep().phase() == engine::SweepPhase::Finished;
         return ok;
     }
     bool measure(const QString &load)
     {
         connectLoad(load);
-        f().startButton->click();
+        startButton()->click();
         return waitIdle() && f().sweep().phase() == engine::SweepPhase::Finished
                && f().sweep().kind() == engine::SweepKind::Measurement;
     }
     // The four readouts at a slider position.
     QStringList readouts(int n)
     {
-        f().cursorSlider->setValue(n);
-        return {f().cursorFrequencyEdit->text(), f().cursorMagnitudeEdit->text(), f().cursorPhaseEdit->text(),
-                f().cursorReactanceEdit->text()};
+        cursorSlider()->setValue(n);
+        return {cursorFrequencyEdit()->text(), cursorMagnitudeEdit()->text(), cursorPhaseEdit()->text(),
+                cursorReactanceEdit()->text()};
     }
-    QString status() { return f().statusPanels->panelText(QStringLiteral("status")); }
+    QString status() { return statusPanels()->panelText(QStringLiteral("status")); }
     bool isCalibrated(engine::Range range) { return state.calibration.isCalibrated({range, engine::Voltage::V2, engine::Gain::X5}); }
 };
 
@@ -207,11 +196,11 @@ private slots:
             QTemporaryDir used;
             gone = used.path();
         }
-        p.memory.seed(kApp, "export", "Folder", gone);
-        p.f().exportAction->trigger();
+        p.settings.seed(kApp, "export", "Folder", gone);
+        p.exportAction()->trigger();
         QCOMPARE(p.boxes.boxes().last().fileName, QDir(documents()).filePath("测量数据"));
         QVERIFY(QDir(documents()).removeRecursively());
-        p.f().exportAction->trigger();
+        p.exportAction()->trigger();
         QCOMPARE(p.boxes.boxes().last().fileName, QDir::home().filePath("测量数据"));
         QVERIFY(QDir().mkpath(documents()));
         QCOMPARE(p.boxes.boxes().size(), 3);  // the calibration question and the two dialogs
@@ -224,13 +213,13 @@ private slots:
         QVERIFY(file);
         QCOMPARE(menuTexts(file), (QStringList{"打开(&O)", "导出数据(&E)...", "保存校准(&S)...", "载入校准(&L)...",
                                                "记住校准(&R)", "打开配置(&P)...", "保存配置(&V)...", "-", "退出(&X)"}));
-        QVERIFY(p.f().rememberCalibrationAction->isCheckable());
-        QVERIFY(!p.f().rememberCalibrationAction->isChecked());
-        QVERIFY(!p.f().exportAction->isEnabled());
-        QVERIFY(!p.f().saveCalibrationAction->isEnabled());
-        QVERIFY(p.f().loadCalibrationAction->isEnabled());
+        QVERIFY(p.rememberCalibrationAction()->isCheckable());
+        QVERIFY(!p.rememberCalibrationAction()->isChecked());
+        QVERIFY(!p.exportAction()->isEnabled());
+        QVERIFY(!p.saveCalibrationAction()->isEnabled());
+        QVERIFY(p.loadCalibrationAction()->isEnabled());
         // Nothing of the files is written at load, and none of it in [settings].
-        QVERIFY(p.memory.writes().isEmpty());
+        QVERIFY(p.settings.writes().isEmpty());
     }
 
     // The items through calibration, measurement and cancel, looked at while
@@ -242,14 +231,14 @@ private slots:
         // Which of export, save and load are enabled: "110" for export and save.
         auto items = [&] {
             QString out;
-            for (QAction *a : {f.exportAction, f.saveCalibrationAction, f.loadCalibrationAction})
+            for (QAction *a : {p.exportAction(), p.saveCalibrationAction(), p.loadCalibrationAction()})
                 out += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
             return out;
         };
         QCOMPARE(items(), QStringLiteral("001"));
         p.connectLoad("10k");
         p.boxes.answerMessage(BoxButton::Ok);
-        f.calibrateButton->click();
+        p.calibrateButton()->click();
         QVERIFY(f.sweep().isRunning());
         QCOMPARE(items(), QStringLiteral("000"));  // calibrating
         QVERIFY(p.deliver() > 50);
@@ -257,22 +246,22 @@ private slots:
         QCOMPARE(items(), QStringLiteral("011"));  // after the calibration
 
         p.connectLoad("4.7k");
-        f.startButton->click();
+        p.startButton()->click();
         QCOMPARE(items(), QStringLiteral("000"));  // first measurement
         p.deliver();
         QVERIFY(p.waitIdle());
         QCOMPARE(items(), QStringLiteral("111"));  // after the measurement
 
-        f.startButton->click();
+        p.startButton()->click();
         QCOMPARE(items(), QStringLiteral("000"));  // second measurement
         f.onCancelEnableTick();
         QCOMPARE(items(), QStringLiteral("000"));  // the cancel button open
-        f.cancelButton->click();
+        p.cancelButton()->click();
         QCOMPARE(f.sweep().phase(), engine::SweepPhase::Cancelled);
         QCOMPARE(items(), QStringLiteral("011"));  // after a cancel
 
         // A new start frequency clears the calibration: nothing to save.
-        f.startFrequencyEdit->setText("6000");
+        p.startFrequencyEdit()->setText("6000");
         QCOMPARE(items(), QStringLiteral("001"));  // after the start frequency changed
         QVERIFY(p.boxes.problems().isEmpty());
     }
@@ -301,10 +290,10 @@ private slots:
         Program p;
         QVERIFY(p.calibrate());
         QVERIFY(p.measure("R=4.7k||C=2.2n"));
-        QVERIFY(p.f().exportAction->isEnabled());
+        QVERIFY(p.exportAction()->isEnabled());
         p.boxes.clear();
         p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::FileActions::ExportFilters()[filter]});
-        p.f().exportAction->trigger();
+        p.exportAction()->trigger();
         QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
         const BoxRecord dialog = p.boxes.boxes().last();
         QCOMPARE(dialog.kind, BoxRecord::Kind::SaveFile);
@@ -330,10 +319,10 @@ private slots:
             QCOMPARE(root.value("range").toString(), QStringLiteral("10KΩ"));
         }
         // The next export starts in the folder of this one.
-        QCOMPARE(*p.memory.value(kApp, "export", "Folder"), QDir(dir.path()).absolutePath());
-        p.f().exportAction->trigger();
+        QCOMPARE(*p.settings.value(kApp, "export", "Folder"), QDir(dir.path()).absolutePath());
+        p.exportAction()->trigger();
         QCOMPARE(p.boxes.boxes().last().fileName, QDir(dir.path()).filePath("测量数据"));
-        QVERIFY(!p.memory.value(kApp, "settings", "Folder"));
+        QVERIFY(!p.settings.value(kApp, "settings", "Folder"));
     }
 
     // The exported CSV read back holds what the readouts show at the slider
@@ -345,7 +334,7 @@ private slots:
         QVERIFY(p.calibrate());
         QVERIFY(p.measure("R=4.7k||C=2.2n"));
         p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath("测量数据")});
-        p.f().exportAction->trigger();
+        p.exportAction()->trigger();
         const QList<QByteArray> lines = readAll(dir.filePath("测量数据.csv")).split('\n');
         QCOMPARE(lines.size(), 1 + 104 + 1);  // header, points, the final line end
         QCOMPARE(lines[0], QByteArray("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm"));
@@ -385,7 +374,7 @@ private slots:
         QVERIFY(p.measure("4.7k"));
         p.boxes.clear();
         p.boxes.answerSave({SaveOutcome::Cancelled, {}});
-        p.f().exportAction->trigger();
+        p.exportAction()->trigger();
         QVERIFY(p.boxes.messages().isEmpty());
         QVERIFY(QDir(dir.path()).isEmpty());
 
@@ -393,15 +382,15 @@ private slots:
         QVERIFY(writeBytes(dir.filePath("plain"), "x"));
         const QString path = dir.filePath("plain/测量数据.csv");
         p.boxes.answerSave({SaveOutcome::Accepted, path});
-        p.f().exportAction->trigger();
+        p.exportAction()->trigger();
         QCOMPARE(p.boxes.messages().size(), 1);
         const BoxRecord box = p.boxes.messages().first();
         QVERIFY2(box.box.text.startsWith(QStringLiteral("无法写入文件“%1”：").arg(path)), qPrintable(box.box.text));
         QVERIFY(box.box.text.size() > QStringLiteral("无法写入文件“%1”：").arg(path).size());  // the reason
         QCOMPARE(box.box.icon, platform::BoxIcon::Critical);
         QCOMPARE(box.box.title, QStringLiteral("网络分析仪"));
-        QVERIFY(!p.memory.value(kApp, "export", "Folder"));
-        QVERIFY(p.f().exportAction->isEnabled());
+        QVERIFY(!p.settings.value(kApp, "export", "Folder"));
+        QVERIFY(p.exportAction()->isEnabled());
     }
 
     // A write that fails half way (a full disk) leaves the earlier file as
@@ -430,38 +419,38 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(p.form.get()));
         QVERIFY(p.calibrate());
         QVERIFY(p.measure("4.7k"));
-        p.f().captureButton->click();
-        QVERIFY(!p.f().capturedImage.isNull());
+        p.captureButton()->click();
+        QVERIFY(!p.f().capturedImage().isNull());
         p.boxes.clear();
         {
             platform::FileSizeLimit full(room);
             QVERIFY(full.active());
             p.boxes.answerSave({SaveOutcome::Accepted, path, {}, writer == "export" ? "JSON 文件 (*.json)" : QString()});
             if (writer == "bitmap")
-                p.f().saveImageButton->click();
+                p.saveImageButton()->click();
             else if (writer == "export")
-                p.f().exportAction->trigger();
+                p.exportAction()->trigger();
             else if (writer == "setup")
-                p.f().saveSetupAction->trigger();
+                p.saveSetupAction()->trigger();
             else
-                p.f().saveCalibrationAction->trigger();
+                p.saveCalibrationAction()->trigger();
         }
         QCOMPARE(p.boxes.messages().size(), 1);
         QVERIFY2(p.boxes.messages().first().box.text.startsWith(box), qPrintable(p.boxes.messages().first().box.text));
         QCOMPARE(readAll(path), earlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
         if (writer == "bitmap")
-            QVERIFY(p.f().saveImageButton->isEnabled());
+            QVERIFY(p.saveImageButton()->isEnabled());
         // With room again the same write goes through.
         p.boxes.answerSave({SaveOutcome::Accepted, path, {}, writer == "export" ? "JSON 文件 (*.json)" : QString()});
         if (writer == "bitmap")
-            p.f().saveImageButton->click();
+            p.saveImageButton()->click();
         else if (writer == "export")
-            p.f().exportAction->trigger();
+            p.exportAction()->trigger();
         else if (writer == "setup")
-            p.f().saveSetupAction->trigger();
+            p.saveSetupAction()->trigger();
         else
-            p.f().saveCalibrationAction->trigger();
+            p.saveCalibrationAction()->trigger();
         QCOMPARE(p.boxes.messages().size(), 1);
         QVERIFY(readAll(path).size() > room);
     }
@@ -485,11 +474,11 @@ private slots:
         Program p;
         p.f().show();
         QVERIFY(QTest::qWaitForWindowExposed(p.form.get()));
-        p.f().captureButton->click();
-        QVERIFY(!p.f().capturedImage.isNull());
-        const QImage captured = p.f().capturedImage;
+        p.captureButton()->click();
+        QVERIFY(!p.f().capturedImage().isNull());
+        const QImage captured = p.f().capturedImage();
         p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, filter});
-        p.f().saveImageButton->click();
+        p.saveImageButton()->click();
         QVERIFY(p.boxes.messages().isEmpty());
         QCOMPARE(p.boxes.boxes().last().file.filters, (QStringList{"位图(*.bmp)", "PNG 图像(*.png)"}));
         QVERIFY(!p.boxes.boxes().last().file.confirmOverwrite && !p.boxes.boxes().last().file.addExtension);
@@ -497,7 +486,7 @@ private slots:
         QVERIFY(readAll(dir.filePath(typed)).startsWith(magic));
         const QImage saved(dir.filePath(typed));
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), captured.convertToFormat(QImage::Format_RGB32));
-        QVERIFY(!p.f().saveImageButton->isEnabled());
+        QVERIFY(!p.saveImageButton()->isEnabled());
     }
 
     // Calibrate, measure, save the calibration; a new program loads it and
@@ -512,9 +501,9 @@ private slots:
             QVERIFY(first.measure("R=4.7k||C=2.2n"));
             for (int n : {0, 33, 100})
                 before += first.readouts(n);
-            QVERIFY(first.f().saveCalibrationAction->isEnabled());
+            QVERIFY(first.saveCalibrationAction()->isEnabled());
             first.boxes.answerSave({SaveOutcome::Accepted, dir.filePath("校准")});
-            first.f().saveCalibrationAction->trigger();
+            first.saveCalibrationAction()->trigger();
             const BoxRecord dialog = first.boxes.boxes().last();
             QCOMPARE(dialog.fileName, QDir(documents()).filePath("校准.json"));
             QCOMPARE(dialog.file.filters, QStringList{"校准文件 (*.json)"});
@@ -533,12 +522,12 @@ private slots:
         Program second;
         QVERIFY(!second.isCalibrated(engine::Range::R10K));
         second.boxes.answerOpen({SaveOutcome::Accepted, path});
-        second.f().loadCalibrationAction->trigger();
+        second.loadCalibrationAction()->trigger();
         QCOMPARE(second.boxes.boxes().last().kind, BoxRecord::Kind::OpenFile);
         QCOMPARE(second.boxes.boxes().last().fileName, documents());
         QCOMPARE(second.status(), QStringLiteral("已载入 1 组校准"));
         QVERIFY(second.isCalibrated(engine::Range::R10K));
-        QVERIFY(second.f().saveCalibrationAction->isEnabled());
+        QVERIFY(second.saveCalibrationAction()->isEnabled());
         QVERIFY(second.measure("R=4.7k||C=2.2n"));
         QVERIFY2(second.boxes.messages().isEmpty(), qPrintable(second.boxes.messageTexts().join('|')));
         QStringList after;
@@ -578,23 +567,23 @@ private slots:
         const QString path = dir.filePath("other.json");
         QVERIFY(writeBytes(path, calibrationFileFor(fileStart, fileStep)));
         Program p;
-        p.f().stepEdit->setText(stepBefore);
-        p.f().startFrequencyEdit->setText(startBefore);
-        QCOMPARE(p.f().startFrequencyEdit->text(), startBefore);
+        p.stepEdit()->setText(stepBefore);
+        p.startFrequencyEdit()->setText(startBefore);
+        QCOMPARE(p.startFrequencyEdit()->text(), startBefore);
         QVERIFY(p.calibrate());  // 10KΩ
-        p.f().rangeCombo->setCurrentIndex(p.f().rangeCombo->findText(QStringLiteral("1KΩ")));
-        p.instrument.setRange(0);
+        p.rangeCombo()->setCurrentIndex(p.rangeCombo()->findText(QStringLiteral("1KΩ")));
+        p.simulated.setRange(0);
         QVERIFY(p.calibrate());  // 1KΩ, which the file does not hold
         QVERIFY(p.isCalibrated(engine::Range::R1K));
         p.boxes.clear();
 
         p.boxes.answerOpen({SaveOutcome::Accepted, path});
-        p.f().loadCalibrationAction->trigger();
+        p.loadCalibrationAction()->trigger();
         QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
-        QCOMPARE(p.f().startFrequencyEdit->text(), QString::number(fileStart, 'f', 0));
-        QCOMPARE(p.f().stepEdit->text(), QLocale::c().toString(fileStep));
-        QCOMPARE(p.f().startFrequencyLabel->text(), startLabel);
-        QCOMPARE(p.f().endFrequencyLabel->text(), endLabel);
+        QCOMPARE(p.startFrequencyEdit()->text(), QString::number(fileStart, 'f', 0));
+        QCOMPARE(p.stepEdit()->text(), QLocale::c().toString(fileStep));
+        QCOMPARE(p.startFrequencyLabel()->text(), startLabel);
+        QCOMPARE(p.endFrequencyLabel()->text(), endLabel);
         QVERIFY(p.isCalibrated(engine::Range::R10K));
         QVERIFY(!p.isCalibrated(engine::Range::R1K));  // cleared by the new geometry
         QCOMPARE(p.state.calibration.magnitudeFactor(1, engine::DriveCode(engine::Voltage::V2, engine::Gain::X5), 7), 3e7);
@@ -650,15 +639,15 @@ private slots:
         const QString status = p.status();
         p.boxes.clear();
         p.boxes.answerOpen({SaveOutcome::Accepted, path});
-        p.f().loadCalibrationAction->trigger();
+        p.loadCalibrationAction()->trigger();
         QCOMPARE(p.boxes.messages().size(), 1);
         const BoxRecord box = p.boxes.messages().first();
         QVERIFY2(box.box.text.contains(path), qPrintable(box.box.text));
         QVERIFY2(box.box.text.contains(says), qPrintable(box.box.text));
         QCOMPARE(box.box.icon, platform::BoxIcon::Critical);
-        QCOMPARE(p.f().startFrequencyEdit->text(), QStringLiteral("5000"));
-        QCOMPARE(p.f().stepEdit->text(), QStringLiteral("100"));
-        QCOMPARE(p.f().startFrequencyLabel->text(), QStringLiteral("5000Hz"));
+        QCOMPARE(p.startFrequencyEdit()->text(), QStringLiteral("5000"));
+        QCOMPARE(p.stepEdit()->text(), QStringLiteral("100"));
+        QCOMPARE(p.startFrequencyLabel()->text(), QStringLiteral("5000Hz"));
         const std::vector<engine::SlotCalibration> after = p.state.calibration.calibratedSlots();
         QCOMPARE(after.size(), before.size());
         QVERIFY(after[0].magnitudeFactor == before[0].magnitudeFactor);
@@ -677,17 +666,17 @@ private slots:
         QStringList before;
         {
             Program first(true);
-            QVERIFY(!first.f().rememberCalibrationAction->isChecked());
-            first.f().rememberCalibrationAction->trigger();
-            QVERIFY(first.f().rememberCalibrationAction->isChecked());
+            QVERIFY(!first.rememberCalibrationAction()->isChecked());
+            first.rememberCalibrationAction()->trigger();
+            QVERIFY(first.rememberCalibrationAction()->isChecked());
             QCOMPARE(platform::QSettingsStore().getSetting(kApp, "calibration", "Remember", "?"), QStringLiteral("True"));
-            first.f().stepEdit->setText("50");
+            first.stepEdit()->setText("50");
             QVERIFY(first.calibrate());
             QVERIFY(first.measure("R=4.7k||C=2.2n"));
             for (int n : {0, 60})
                 before += first.readouts(n);
             QVERIFY(!QFile::exists(remembered));
-            first.f().exitAction->trigger();
+            first.exitAction()->trigger();
             QVERIFY(first.boxes.messages().size() == 1);  // the standard resistor question
         }
         QVERIFY(QFile::exists(remembered));
@@ -704,10 +693,10 @@ private slots:
             Program second(true);
             // Loaded by load(), before any show.
             QVERIFY(!second.f().isVisible());
-            QVERIFY(second.f().rememberCalibrationAction->isChecked());
+            QVERIFY(second.rememberCalibrationAction()->isChecked());
             QVERIFY(second.isCalibrated(engine::Range::R10K));
-            QCOMPARE(second.f().stepEdit->text(), QStringLiteral("50"));
-            QCOMPARE(second.f().endFrequencyLabel->text(), QStringLiteral(" 10000Hz"));
+            QCOMPARE(second.stepEdit()->text(), QStringLiteral("50"));
+            QCOMPARE(second.endFrequencyLabel()->text(), QStringLiteral(" 10000Hz"));
             QVERIFY(second.boxes.boxes().isEmpty());
             QVERIFY(second.measure("R=4.7k||C=2.2n"));
             QVERIFY(second.boxes.messages().isEmpty());
@@ -716,13 +705,13 @@ private slots:
                 after += second.readouts(n);
             QCOMPARE(after, before);
             // Turned off, the next start loads nothing though the file stays.
-            second.f().rememberCalibrationAction->trigger();
-            second.f().exitAction->trigger();
+            second.rememberCalibrationAction()->trigger();
+            second.exitAction()->trigger();
         }
         Program third(true);
-        QVERIFY(!third.f().rememberCalibrationAction->isChecked());
+        QVERIFY(!third.rememberCalibrationAction()->isChecked());
         QVERIFY(!third.isCalibrated(engine::Range::R10K));
-        QCOMPARE(third.f().stepEdit->text(), QStringLiteral("100"));
+        QCOMPARE(third.stepEdit()->text(), QStringLiteral("100"));
     }
 
     // A remembered file that is damaged: the window still loads, with a box
@@ -737,7 +726,7 @@ private slots:
         QCOMPARE(p.boxes.messages().size(), 1);
         QVERIFY(p.boxes.messages().first().box.text.contains(remembered));
         QVERIFY(!p.isCalibrated(engine::Range::R10K));
-        QVERIFY(p.f().rememberCalibrationAction->isChecked());
+        QVERIFY(p.rememberCalibrationAction()->isChecked());
         platform::QSettingsStore().saveSetting(kApp, "calibration", "Remember", "False");
         QFile::remove(remembered);
     }

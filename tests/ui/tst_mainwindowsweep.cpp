@@ -2,6 +2,7 @@
 
 #include "control/instrument.h"
 #include "engine/sweepsession.h"
+#include "support/mainwindowdriver.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
@@ -31,38 +32,10 @@ namespace {
 
 // The main window after its load, with an instrument found on COM1 or
 // COM2, fake ports, scripted boxes and settings in memory.
-struct Window {
-    ui::ProgramState state;
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    platform::MemorySettingsStore settings;
-    platform::RecordingWindowOrder order;
-    platform::Services services;
-    na::control::Instrument instrument{serial};
-    std::unique_ptr<ui::MainWindow> form;
-
-    explicit Window(int discovered = 1)
-    {
-        instrument.linkState().DiscoveredPort = std::uint8_t(discovered);
-        services.boxes = &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [] { return QTime(14, 5, 9); };
-        form = std::make_unique<ui::MainWindow>(state, services, instrument);
-        form->load();
-    }
-    ui::MainWindow &f() { return *form; }
+struct Window : ui::MainWindowFixture {
+    explicit Window(int discovered = 1) : MainWindowFixture(discovered) {}
     engine::SweepSession &sweep() { return f().sweep(); }
-    platform::FakeSerialControl &dataPort() { return static_cast<platform::FakeSerialControl &>(f().dataPort()); }
 
-    // The wire delivers a sweep slowly: a few bytes at a time, never more
-    // than the 512-byte receive buffer holds.
-    void stream(const QByteArray &bytes)
-    {
-        for (int i = 0; i < bytes.size(); i += 7)
-            dataPort().inject(bytes.mid(i, 7));
-    }
     // Slot (range, drive) calibrated so that a raw 500 reads `ohms`.
     void calibrateSlot(int range = 1, int drive = 0, double ohms = 10000)
     {
@@ -76,9 +49,9 @@ struct Window {
     QString row() const
     {
         QString s;
-        for (bool on : {form->startButton->isEnabled(), form->cancelButton->isEnabled(), form->scaleCombo->isEnabled(),
-                        form->cursorSlider->isEnabled(), form->maxPeakAction->isEnabled(), form->com1Action->isEnabled(),
-                        form->calibrateButton->isEnabled()})
+        for (bool on : {startButton()->isEnabled(), cancelButton()->isEnabled(), scaleCombo()->isEnabled(),
+                        cursorSlider()->isEnabled(), maxPeakAction()->isEnabled(), com1Action()->isEnabled(),
+                        calibrateButton()->isEnabled()})
             s += on ? '1' : '0';
         return s;
     }
@@ -86,18 +59,17 @@ struct Window {
     // searches, the port items and the connection test.
     bool groupsAgree() const
     {
-        const ui::MainWindow &w = *form;
-        const bool selectors = w.scaleCombo->isEnabled();
-        const bool ports = w.com1Action->isEnabled();
-        return w.rangeCombo->isEnabled() == selectors && w.voltageCombo->isEnabled() == selectors
-               && w.gainCombo->isEnabled() == selectors && w.com2Action->isEnabled() == ports
-               && w.connectionTestAction->isEnabled() == ports
-               && w.minPeakAction->isEnabled() == w.maxPeakAction->isEnabled();
+        const bool selectors = scaleCombo()->isEnabled();
+        const bool ports = com1Action()->isEnabled();
+        return rangeCombo()->isEnabled() == selectors && voltageCombo()->isEnabled() == selectors
+               && gainCombo()->isEnabled() == selectors && com2Action()->isEnabled() == ports
+               && connectionTestAction()->isEnabled() == ports
+               && minPeakAction()->isEnabled() == maxPeakAction()->isEnabled();
     }
     // Pixels of the |Z| curve's colour on the plot.
     int curvePixels()
     {
-        const QImage img = f().plotView->image();
+        const QImage img = plotView()->image();
         const QColor wave = plot::ToQColor(state.preferences.colours.Wave_Color);
         int count = 0;
         for (int y = 0; y < img.height(); ++y)
@@ -110,9 +82,9 @@ struct Window {
     {
         for (int n = 0; n < engine::kPoints; ++n)
             form->sweepModel().setMagnitude(n, 20000.0);
-        f().cursorSlider->setValue(50);
+        cursorSlider()->setValue(50);
     }
-    QString temperaturePanel() { return f().statusPanels->panelText(QStringLiteral("temperature")); }
+    QString temperaturePanel() { return statusPanels()->panelText(QStringLiteral("temperature")); }
 };
 
 QList<int> Stored(const QSignalSpy &spy)
@@ -151,42 +123,42 @@ private slots:
         QVERIFY(w.curvePixels() > 0);
         QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
 
-        w.f().startButton->click();
+        w.startButton()->click();
         QVERIFY(w.boxes.boxes().isEmpty());
         QCOMPARE(w.row(), QString("0000001"));  // requested
         QVERIFY(w.groupsAgree());
-        QVERIFY(!w.f().gainCombo->isEnabled() && !w.f().connectionTestAction->isEnabled());
-        QVERIFY(w.f().cancelEnableTimer.isActive());
-        QCOMPARE(w.f().cancelEnableTimer.interval(), 1000);
-        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.gainCombo()->isEnabled() && !w.connectionTestAction()->isEnabled());
+        QVERIFY(w.cancelEnableTimer()->isActive());
+        QCOMPARE(w.cancelEnableTimer()->interval(), 1000);
+        QVERIFY(!w.repeatTimer()->isActive());
         QCOMPARE(w.curvePixels(), 0);  // the plot starts afresh from its grid
         QVERIFY(!w.sweep().traceComplete());
         QVERIFY(w.sweep().isRunning());
 
         w.f().onCancelEnableTick();  // a second later
         QCOMPARE(w.row(), QString("0100001"));  // cancel enabled
-        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(!w.cancelEnableTimer()->isActive());
 
         // The plot draws each point as it is stored.
         const QByteArray sweep = SweepStream();
         w.stream(sweep.left(200));
         QVERIFY(points.count() > 3);
         QVERIFY(w.curvePixels() > 0);
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("20,000.000"));  // the readout waits for the end
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QString("20,000.000"));  // the readout waits for the end
 
         w.stream(sweep.mid(200));
         QVERIFY2(w.boxes.boxes().isEmpty(), qPrintable(w.boxes.messageTexts().join('|')));
         QCOMPARE(w.row(), QString("1011111"));  // after a measurement
         QVERIFY(w.groupsAgree());
-        QVERIFY(w.f().minPeakAction->isEnabled());
+        QVERIFY(w.minPeakAction()->isEnabled());
         QVERIFY(w.sweep().traceComplete());
         QCOMPARE(Stored(points), Indices(0, 103));
         // The cursor readout follows the sweep: point 50 at 10000 Hz.
-        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString("10000"));
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("10,000.000"));
+        QCOMPARE(w.cursorFrequencyEdit()->text(), QString("10000"));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QString("10,000.000"));
         QCOMPARE(w.temperaturePanel(), QStringLiteral("芯片温度: 25.00℃"));
-        QVERIFY(!w.f().repeatTimer.isActive());
-        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(!w.repeatTimer()->isActive());
+        QVERIFY(!w.cancelEnableTimer()->isActive());
         QVERIFY(!w.sweep().isRunning());
     }
 
@@ -213,10 +185,10 @@ private slots:
     void entriesAndSelectorsReachTheRequest()
     {
         Window w;
-        w.select(w.f().voltageCombo, "1Vp-p");
-        w.f().gainCombo->setEditText("X1");
-        w.f().cyclesEdit->setText("2.5");  // halves to even: 2
-        QCOMPARE(w.f().cyclesEdit->text(), QString("2"));
+        w.select(w.voltageCombo(), "1Vp-p");
+        w.gainCombo()->setEditText("X1");
+        w.cyclesEdit()->setText("2.5");  // halves to even: 2
+        QCOMPARE(w.cyclesEdit()->text(), QString("2"));
         w.calibrateSlot(1, 7);
         w.f().StartSweep();
         QVERIFY(w.boxes.boxes().isEmpty());
@@ -229,17 +201,17 @@ private slots:
         QCOMPARE(r.range, engine::Range::R10K);
         QCOMPARE(r.voltage, engine::Voltage::V1);
         QCOMPARE(r.gain, engine::Gain::X1);
-        QCOMPARE(w.f().plotView->ohmsPerDivision(), 10000.0);
+        QCOMPARE(w.plotView()->ohmsPerDivision(), 10000.0);
     }
 
     void unknownGainTextKeepsTheLastGain()
     {
         Window w;
-        w.f().gainCombo->setEditText("X1");
+        w.gainCombo()->setEditText("X1");
         w.calibrateSlot(1, 1);
         w.f().StartSweep();
         w.f().CancelSweep();
-        w.f().gainCombo->setEditText("x5 typed");
+        w.gainCombo()->setEditText("x5 typed");
         w.f().StartSweep();
         QCOMPARE(w.sweep().request().gain, engine::Gain::X1);
         QCOMPARE(w.dataPort().writes().last().toHex(' ').toUpper(),
@@ -287,36 +259,36 @@ private slots:
         QCOMPARE(w.sweep().isRunning(), requestSent);
         if (requestSent)
             QCOMPARE(w.sweep().kind(), calibrating ? engine::SweepKind::Calibration : engine::SweepKind::Measurement);
-        QCOMPARE(w.f().calibrateButton->text(), calibrating ? kCalibratingCaption : kIdleCaption);
-        QCOMPARE(w.f().calibrateButton->isEnabled(), !calibrating);
+        QCOMPARE(w.calibrateButton()->text(), calibrating ? kCalibratingCaption : kIdleCaption);
+        QCOMPARE(w.calibrateButton()->isEnabled(), !calibrating);
     }
 
     void calibrationSweepMarksTheSlotAndLeavesTheSliderAlone()
     {
         Window w;
-        w.select(w.f().rangeCombo, QStringLiteral("1MΩ"));
+        w.select(w.rangeCombo(), QStringLiteral("1MΩ"));
         QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
         w.boxes.answerMessage(BoxButton::Ok);
-        w.f().calibrateButton->click();
+        w.calibrateButton()->click();
         QCOMPARE(w.boxes.messages().size(), 1);  // no uncalibrated question while calibrating
         QCOMPARE(w.boxes.messages()[0].box.text,
                  QStringLiteral("请接上1MΩ标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。"));
-        QVERIFY(!w.f().calibrateButton->isEnabled());
-        QCOMPARE(w.f().calibrateButton->text(), kCalibratingCaption);
+        QVERIFY(!w.calibrateButton()->isEnabled());
+        QCOMPARE(w.calibrateButton()->text(), kCalibratingCaption);
         QCOMPARE(w.row(), QString("0000000"));
 
         w.stream(SweepStream());
         QCOMPARE(w.row(), QString("1010011"));  // after a calibration
         QVERIFY(w.groupsAgree());
-        QCOMPARE(w.f().calibrateButton->text(), kIdleCaption);
+        QCOMPARE(w.calibrateButton()->text(), kIdleCaption);
         QVERIFY(w.state.calibration.isCalibrated(3, 0));
         QVERIFY(!w.state.calibration.isCalibrated(3, 6));
         // Nothing drawn, no readout.
         QCOMPARE(points.count(), 0);
         QCOMPARE(w.curvePixels(), 0);
-        QCOMPARE(w.f().cursorFrequencyEdit->text(), QString(15, '-'));
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString(15, '-'));
-        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QCOMPARE(w.cursorFrequencyEdit()->text(), QString(15, '-'));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QString(15, '-'));
+        QVERIFY(!w.cancelEnableTimer()->isActive());
 
         // Measuring on the slot now needs no question ...
         w.f().StartSweep();
@@ -324,7 +296,7 @@ private slots:
         QCOMPARE(w.sweep().kind(), engine::SweepKind::Measurement);
         w.f().CancelSweep();
         // ... and the calibration is over: another slot asks again.
-        w.select(w.f().voltageCombo, "1Vp-p");
+        w.select(w.voltageCombo(), "1Vp-p");
         w.boxes.answerMessage(BoxButton::Cancel);
         w.f().StartSweep();
         QCOMPARE(w.boxes.messages().size(), 2);
@@ -341,16 +313,16 @@ private slots:
         const QByteArray sweep = SweepStream();
         w.stream(sweep.left(200));
         // Automatic analysis ticked while the sweep runs: the cancel disarms it.
-        w.f().repeatCheck->click();
-        QVERIFY(w.f().repeatTimer.isActive());
-        w.f().cancelButton->click();
+        w.repeatCheck()->click();
+        QVERIFY(w.repeatTimer()->isActive());
+        w.cancelButton()->click();
         QCOMPARE(w.dataPort().writes().last(), QByteArray("C"));
         QCOMPARE(w.row(), QString("1011011"));  // after a cancel
         QVERIFY(w.groupsAgree());
-        QCOMPARE(w.f().calibrateButton->text(), kIdleCaption);
+        QCOMPARE(w.calibrateButton()->text(), kIdleCaption);
         QCOMPARE(w.sweep().kind(), engine::SweepKind::Measurement);
-        QVERIFY(!w.f().repeatTimer.isActive());
-        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QVERIFY(!w.repeatTimer()->isActive());
+        QVERIFY(!w.cancelEnableTimer()->isActive());
         QVERIFY(w.dataPort().isOpen());
         QVERIFY(!w.sweep().isRunning());
         // Bytes still arriving are decoded, and a sweep that reaches its end
@@ -362,8 +334,8 @@ private slots:
         QCOMPARE(w.row(), QString("1011111"));
         QCOMPARE(w.boxes.messages().size(), 1);
         // The calibration is over: a slot not calibrated asks again.
-        w.f().repeatCheck->click();
-        w.select(w.f().voltageCombo, "1Vp-p");
+        w.repeatCheck()->click();
+        w.select(w.voltageCombo(), "1Vp-p");
         w.boxes.answerMessage(BoxButton::Cancel);
         w.f().StartSweep();
         QCOMPARE(w.boxes.messages().size(), 2);
@@ -377,52 +349,52 @@ private slots:
         w.calibrateSlot();
         w.f().StartSweep();
         w.stream(SweepStream());
-        QVERIFY(!w.f().cancelEnableTimer.isActive());
-        QVERIFY(!w.f().cancelButton->isEnabled());
+        QVERIFY(!w.cancelEnableTimer()->isActive());
+        QVERIFY(!w.cancelButton()->isEnabled());
     }
 
     void automaticAnalysisRepeats()
     {
         Window w;
         w.calibrateSlot();
-        w.f().repeatIntervalEdit->setText("0100");
-        w.f().repeatCheck->click();
-        QCOMPARE(w.f().repeatIntervalEdit->text(), QString("100"));
-        QVERIFY(w.f().repeatIntervalEdit->isEnabled());
-        QVERIFY(w.f().repeatTimer.isActive());
-        QCOMPARE(w.f().repeatTimer.interval(), 200);
+        w.repeatIntervalEdit()->setText("0100");
+        w.repeatCheck()->click();
+        QCOMPARE(w.repeatIntervalEdit()->text(), QString("100"));
+        QVERIFY(w.repeatIntervalEdit()->isEnabled());
+        QVERIFY(w.repeatTimer()->isActive());
+        QCOMPARE(w.repeatTimer()->interval(), 200);
 
         w.f().onRepeatTick();  // first automatic sweep
-        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.repeatTimer()->isActive());
         QVERIFY(w.sweep().isRunning());
         w.stream(SweepStream());
-        QVERIFY(w.f().repeatTimer.isActive());
-        QCOMPARE(w.f().repeatTimer.interval(), 102);
+        QVERIFY(w.repeatTimer()->isActive());
+        QCOMPARE(w.repeatTimer()->interval(), 102);
 
         // A cancel stops the repetition until a sweep started by hand ends.
         w.f().onRepeatTick();
         w.f().CancelSweep();
-        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.repeatTimer()->isActive());
         w.f().StartSweep();
-        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.repeatTimer()->isActive());
         w.stream(SweepStream());
-        QVERIFY(w.f().repeatTimer.isActive());
+        QVERIFY(w.repeatTimer()->isActive());
 
         // A calibration sweep does not re-arm it.
         w.boxes.answerMessage(BoxButton::Ok);
         w.f().StartCalibration();
-        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.repeatTimer()->isActive());
         w.stream(SweepStream());
-        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.repeatTimer()->isActive());
 
         // Unticked, a sweep by hand does not re-arm it either.
-        w.f().repeatCheck->click();
-        QVERIFY(!w.f().repeatCheck->isChecked());
-        QVERIFY(!w.f().repeatIntervalEdit->isEnabled());
+        w.repeatCheck()->click();
+        QVERIFY(!w.repeatCheck()->isChecked());
+        QVERIFY(!w.repeatIntervalEdit()->isEnabled());
         w.f().StartSweep();
         w.stream(SweepStream());
         QVERIFY(w.sweep().traceComplete());
-        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.repeatTimer()->isActive());
         QVERIFY(w.boxes.problems().isEmpty());
     }
 
@@ -441,11 +413,11 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, interval);
         Window w;
-        w.f().repeatIntervalEdit->setText(entry);
-        w.f().repeatCheck->click();
-        QCOMPARE(w.f().repeatIntervalEdit->text(), shown);
-        QVERIFY(w.f().repeatTimer.isActive());
-        QCOMPARE(w.f().repeatTimer.interval(), interval);
+        w.repeatIntervalEdit()->setText(entry);
+        w.repeatCheck()->click();
+        QCOMPARE(w.repeatIntervalEdit()->text(), shown);
+        QVERIFY(w.repeatTimer()->isActive());
+        QCOMPARE(w.repeatTimer()->interval(), interval);
         QVERIFY(w.boxes.boxes().isEmpty());
     }
 
@@ -454,21 +426,21 @@ private slots:
         Window w;
         w.calibrateSlot();
         // When ticked.
-        w.f().repeatIntervalEdit->setText("3000000000");
-        w.f().repeatCheck->click();
-        QVERIFY(!w.f().repeatTimer.isActive());
+        w.repeatIntervalEdit()->setText("3000000000");
+        w.repeatCheck()->click();
+        QVERIFY(!w.repeatTimer()->isActive());
         QCOMPARE(w.boxes.messageTexts(), QStringList{QStringLiteral("数值太大。")});
         QCOMPARE(w.boxes.messages()[0].box.title, QStringLiteral("网络分析仪"));
         QCOMPARE(w.boxes.messages()[0].box.buttons, BoxButtons::Ok);
         // Typed after the box was ticked: the sweep ends, without a repeat.
-        w.f().repeatCheck->click();
-        w.f().repeatIntervalEdit->setText("100");
-        w.f().repeatCheck->click();
+        w.repeatCheck()->click();
+        w.repeatIntervalEdit()->setText("100");
+        w.repeatCheck()->click();
         w.f().onRepeatTick();
-        w.f().repeatIntervalEdit->setText("3000000000");
+        w.repeatIntervalEdit()->setText("3000000000");
         w.stream(SweepStream());
         QVERIFY(w.sweep().traceComplete());
-        QVERIFY(!w.f().repeatTimer.isActive());
+        QVERIFY(!w.repeatTimer()->isActive());
         QCOMPARE(w.boxes.messageTexts(), (QStringList{QStringLiteral("数值太大。"), QStringLiteral("串口通信错误   ")}));
         QCOMPARE(w.boxes.messages()[1].box.icon, BoxIcon::Exclamation);
         QCOMPARE(w.row(), QString("1011111"));
@@ -513,12 +485,12 @@ private slots:
         QFETCH(QStringList, written);
         Window w;
         if (how == 0)
-            w.f().stepEdit->setText("-1e300");
+            w.stepEdit()->setText("-1e300");
         if (how == 1 || how == 2)
             w.serial.setOpenError(1, platform::kErrPortInUse);
         w.calibrateSlot();
         // Automatic analysis runs, so a repeat that was left armed would show.
-        w.f().repeatCheck->click();
+        w.repeatCheck()->click();
         if (how == 2 || how == 6) {
             w.boxes.answerMessage(BoxButton::Ok);
             w.f().StartCalibration();
@@ -528,12 +500,12 @@ private slots:
         if (how >= 3) {
             if (how != 4)
                 w.f().onCancelEnableTick();
-            QCOMPARE(w.f().cancelEnableTimer.isActive(), how == 4);
+            QCOMPARE(w.cancelEnableTimer()->isActive(), how == 4);
             w.stream(SweepStream().left(400));
             // Ticked again while the sweep runs, the repeat is armed at once.
-            w.f().repeatCheck->click();
-            w.f().repeatCheck->click();
-            QVERIFY(w.f().repeatTimer.isActive());
+            w.repeatCheck()->click();
+            w.repeatCheck()->click();
+            QVERIFY(w.repeatTimer()->isActive());
             if (how >= 5)
                 w.stream(Padded("R 00 01 02 03 04 05 06 07 08 09 0A 0B E") + SweepStream().mid(400));
             else
@@ -552,9 +524,9 @@ private slots:
         QCOMPARE(writes, written);
         QCOMPARE(w.row(), QString("1011011"));
         QVERIFY(w.groupsAgree());
-        QCOMPARE(w.f().calibrateButton->text(), kIdleCaption);
-        QVERIFY(!w.f().repeatTimer.isActive());
-        QVERIFY(!w.f().cancelEnableTimer.isActive());
+        QCOMPARE(w.calibrateButton()->text(), kIdleCaption);
+        QVERIFY(!w.repeatTimer()->isActive());
+        QVERIFY(!w.cancelEnableTimer()->isActive());
         QVERIFY(!w.sweep().isRunning());
         // The cancel button's handler after it shows nothing more.
         w.f().CancelSweep();
@@ -562,7 +534,7 @@ private slots:
         QCOMPARE(w.row(), QString("1011011"));
         // No calibration is left pending: a slot not calibrated asks first.
         w.serial.setOpenError(1, 0);
-        w.select(w.f().voltageCombo, "1Vp-p");
+        w.select(w.voltageCombo(), "1Vp-p");
         w.boxes.answerMessage(BoxButton::Cancel);
         w.f().StartSweep();
         QCOMPARE(w.boxes.messages().at(before + 1).box.title, QStringLiteral("网络分析仪——量程未校准"));
@@ -601,7 +573,7 @@ private slots:
             w.stream(bytes);
             QCOMPARE(w.boxes.messages().size(), boxes * sweep);
             QVERIFY(!w.sweep().isRunning());
-            QVERIFY(w.f().startButton->isEnabled());
+            QVERIFY(w.startButton()->isEnabled());
         }
         for (const BoxRecord &b : w.boxes.messages()) {
             QCOMPARE(b.box.text, QStringLiteral("串口通信错误   "));
@@ -666,16 +638,16 @@ private slots:
         Window w;
         {
             // Start from a scale no range selects and no range chosen.
-            const QSignalBlocker b1(w.f().scaleCombo);
-            const QSignalBlocker b2(w.f().rangeCombo);
-            w.select(w.f().scaleCombo, "500");
-            w.f().rangeCombo->setCurrentIndex(-1);
+            const QSignalBlocker b1(w.scaleCombo());
+            const QSignalBlocker b2(w.rangeCombo());
+            w.select(w.scaleCombo(), "500");
+            w.rangeCombo()->setCurrentIndex(-1);
         }
-        QSignalSpy scaleChanges(w.f().scaleCombo, &QComboBox::currentIndexChanged);
-        w.select(w.f().rangeCombo, range);
+        QSignalSpy scaleChanges(w.scaleCombo(), &QComboBox::currentIndexChanged);
+        w.select(w.rangeCombo(), range);
         QCOMPARE(scaleChanges.count(), 1);
-        QCOMPARE(w.f().scaleCombo->currentText(), scale);
-        QCOMPARE(w.f().plotView->ohmsPerDivision(), ohms);
+        QCOMPARE(w.scaleCombo()->currentText(), scale);
+        QCOMPARE(w.plotView()->ohmsPerDivision(), ohms);
         const engine::SweepRequest r = w.f().currentRequest();
         QCOMPARE(int(r.range), index);
     }
@@ -684,24 +656,24 @@ private slots:
     {
         Window w;
         w.drawHandTrace();
-        QImage before = w.f().plotView->image();
-        w.f().cursorMagnitudeEdit->setText("x");  // marks a readout that was not refreshed
-        w.select(w.f().scaleCombo, "500");
-        QCOMPARE(w.f().plotView->ohmsPerDivision(), 500.0);
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("x"));
-        QCOMPARE(w.f().plotView->image(), before);
+        QImage before = w.plotView()->image();
+        w.cursorMagnitudeEdit()->setText("x");  // marks a readout that was not refreshed
+        w.select(w.scaleCombo(), "500");
+        QCOMPARE(w.plotView()->ohmsPerDivision(), 500.0);
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QString("x"));
+        QCOMPARE(w.plotView()->image(), before);
 
         w.calibrateSlot(1, 0, 20000);
         w.f().StartSweep();
         w.stream(SweepStream());
         QVERIFY(w.sweep().traceComplete());
-        QCOMPARE(w.f().plotView->ohmsPerDivision(), 500.0);
-        before = w.f().plotView->image();
-        w.f().cursorMagnitudeEdit->setText("x");
-        w.select(w.f().scaleCombo, "2M");
-        QCOMPARE(w.f().plotView->ohmsPerDivision(), 2000000.0);
-        QCOMPARE(w.f().cursorMagnitudeEdit->text(), QString("20,000.000"));
-        QVERIFY(w.f().plotView->image() != before);
+        QCOMPARE(w.plotView()->ohmsPerDivision(), 500.0);
+        before = w.plotView()->image();
+        w.cursorMagnitudeEdit()->setText("x");
+        w.select(w.scaleCombo(), "2M");
+        QCOMPARE(w.plotView()->ohmsPerDivision(), 2000000.0);
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QString("20,000.000"));
+        QVERIFY(w.plotView()->image() != before);
     }
 
     void temperatureFollowsTheLocale()

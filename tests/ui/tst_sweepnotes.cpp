@@ -64,13 +64,13 @@ private slots:
         QCOMPARE(w.status(), kWarmer8);
         QVERIFY(w.boxes.boxes().size() == 1);  // the calibration's question only: a note, not a box
 
-        w.now = w.now.addSecs(60);
+        w.sweepEnd = w.sweepEnd.addSecs(60);
         w.measure(sweepC);
         QVERIFY(w.idle());
         QCOMPARE(w.status(), status);
         const auto last = w.f().sweepNotes().lastSweep(kSlot);
         QVERIFY(last);
-        QCOMPARE(last->time, w.now);
+        QCOMPARE(last->time, w.sweepEnd);
         QCOMPARE(last->driftC, driftC);
         // A later sweep back within 5 degrees always finds the text that was
         // there before the first note.
@@ -113,7 +113,7 @@ private slots:
         w.calibrate(25.0);
         w.measure(33.0);
         QCOMPARE(w.status(), kWarmer8);
-        w.f().setStatusText(QStringLiteral("status"), QStringLiteral("设备已连接在COM2口"));
+        w.f().status().show(ui::StatusBarPresenter::Note::Port, QStringLiteral("设备已连接在COM2口"));
         w.measure(25.0);
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM2口"));
         // The next note replaces that text, and gives it back.
@@ -121,6 +121,21 @@ private slots:
         QCOMPARE(w.status(), kWarmer8);
         w.measure(25.0);
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM2口"));
+    }
+
+    // Whose note the panel shows is the presenter's record, not its text:
+    // another writer that happens to write the note's own words has taken
+    // the panel all the same, and keeps it when the drift goes away.
+    void anotherWriterOfTheSameTextKeepsThePanel()
+    {
+        DriftWindow w;
+        w.calibrate(25.0);
+        w.measure(33.0);
+        QCOMPARE(w.f().status().note(), ui::StatusBarPresenter::Note::SweepNote);
+        w.f().status().show(ui::StatusBarPresenter::Note::Port, kWarmer8);
+        w.measure(25.0);
+        QCOMPARE(w.status(), kWarmer8);
+        QCOMPARE(w.f().status().note(), ui::StatusBarPresenter::Note::Port);
     }
 
     // Calibrating the slot again follows the advice: the note goes, and the
@@ -148,7 +163,7 @@ private slots:
         DriftWindow w;
         w.calibrate(25.0);
         w.measure(33.0);
-        w.f().voltageCombo->setCurrentIndex(w.f().voltageCombo->findText(QStringLiteral("1Vp-p")));
+        w.voltageCombo()->setCurrentIndex(w.voltageCombo()->findText(QStringLiteral("1Vp-p")));
         w.calibrate(33.0);
         QVERIFY(w.idle());
         QVERIFY(w.state.calibration.isCalibrated({engine::Range::R10K, engine::Voltage::V1, engine::Gain::X5}));
@@ -199,7 +214,7 @@ private slots:
         w.calibrate(25.0);
         w.measure(33.0);
         QCOMPARE(w.status(), kWarmer8);
-        w.f().startButton->click();
+        w.startButton()->click();
         w.stream(TemperatureSweep(33.0, 0, 0));  // nothing connected: no signal
         QVERIFY(w.idle());
         QCOMPARE(w.status(), QStringLiteral("超出量程，请选择合适的量程"));
@@ -219,9 +234,9 @@ private slots:
         w.calibrate(25.0);
         w.measure(33.0);
         QCOMPARE(w.status(), kWarmer8);
-        w.f().voltageCombo->setCurrentIndex(w.f().voltageCombo->findText(QStringLiteral("1Vp-p")));
+        w.voltageCombo()->setCurrentIndex(w.voltageCombo()->findText(QStringLiteral("1Vp-p")));
         w.boxes.answerMessage(platform::BoxButton::Ok);
-        w.f().calibrateButton->click();
+        w.calibrateButton()->click();
         w.stream(TemperatureSweep(33.0, 100, -3000));  // a capacitor instead of the standard
         QVERIFY(w.idle());
         QCOMPARE(w.status(), QStringLiteral("校准结果可疑，请检查标准电阻"));
@@ -239,7 +254,7 @@ private slots:
         DriftWindow w;
         w.calibrate(25.0);
         w.measure(33.0);
-        w.f().startButton->click();
+        w.startButton()->click();
         w.stream(TemperatureSweep(25.0).left(200));
         w.f().CancelSweep();
         QCOMPARE(w.status(), kWarmer8);

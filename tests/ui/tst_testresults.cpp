@@ -2,6 +2,7 @@
 #include "engine/sweepsession.h"
 #include "formats/calibrationfile.h"
 #include "formats/setupfile.h"
+#include "support/mainwindowdriver.h"
 #include "support/fakeserialcontrol.h"
 #include "support/fakeserialfactory.h"
 #include "support/memorysettingsstore.h"
@@ -42,32 +43,11 @@ const QByteArray kMagnitudeSetup = R"({ "format": "network-analyser-setup", "ver
 
 // The main window after its load steps on COM1, with fake ports, scripted
 // boxes, settings in memory and a folder for the files of a test.
-struct Bench {
-    ui::ProgramState state;
-    platform::FakeSerialFactory serial;
-    platform::ScriptedBoxService boxes;
-    platform::MemorySettingsStore settings;
-    platform::RecordingWindowOrder order;
-    platform::Services services;
+struct Bench : ui::MainWindowFixture {
     QTemporaryDir dir;
-    na::control::Instrument instrument{serial};
-    std::unique_ptr<ui::MainWindow> form;
 
-    Bench()
-    {
-        instrument.linkState().DiscoveredPort = 1;
-        services.boxes = &boxes;
-        services.settings = &settings;
-        services.windowOrder = &order;
-        services.serial = &serial;
-        services.clock = [] { return QTime(14, 5, 9); };
-        form = std::make_unique<ui::MainWindow>(state, services, instrument);
-        form->load();
-    }
-    ui::MainWindow &f() { return *form; }
     control::ProductionTest &test() { return f().productionTest(); }
     ui::TestResultsWindow *results() { return qobject_cast<ui::TestResultsWindow *>(f().testResultsWindow()); }
-    QString status() { return f().statusPanels->panelText(QStringLiteral("status")); }
 
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -89,7 +69,7 @@ struct Bench {
         cal.magnitudeFactor.fill(ohms * 300.0);
         cal.phaseOffset.fill(-phaseDeg);
         state.calibration.install(cal);
-        f().startButton->click();
+        startButton()->click();
         QByteArray stream("S");
         for (int n = 0; n < 104; ++n)
             stream += QByteArray::fromHex("520001020c45490000000045");
@@ -144,20 +124,20 @@ private slots:
             "sweep": { "start_hz": 6000, "step_hz": 50, "cycles": 20, "range": "1KΩ", "voltage": "1Vp-p", "gain": "X1" },
             "limits": [ { "quantity": "magnitude_ohm", "at_hz": 8000, "min": 900, "max": 1100 } ] })");
         b.boxes.answerOpen({SaveOutcome::Accepted, path, {}});
-        b.f().openSetupAction->trigger();
+        b.openSetupAction()->trigger();
 
         QCOMPARE(b.boxes.boxes().size(), 1);
         QCOMPARE(b.boxes.boxes().first().kind, BoxRecord::Kind::OpenFile);
         QCOMPARE(b.boxes.boxes().first().filter, QStringLiteral("配置文件 (*.json)"));
-        QCOMPARE(b.f().startFrequencyEdit->text(), QStringLiteral("6000"));
-        QCOMPARE(b.f().stepEdit->text(), QStringLiteral("50"));
-        QCOMPARE(b.f().cyclesEdit->text(), QStringLiteral("20"));
-        QCOMPARE(b.f().startFrequencyLabel->text(), QStringLiteral("6000Hz"));
-        QCOMPARE(b.f().endFrequencyLabel->text(), QStringLiteral(" 11000Hz"));  // as the entries write it
-        QCOMPARE(b.f().rangeCombo->currentText(), QStringLiteral("1KΩ"));
-        QCOMPARE(b.f().scaleCombo->currentText(), QStringLiteral("1K"));  // follows the range as a user's choice
-        QCOMPARE(b.f().voltageCombo->currentText(), QStringLiteral("1Vp-p"));
-        QCOMPARE(b.f().gainCombo->currentText(), QStringLiteral("X1"));
+        QCOMPARE(b.startFrequencyEdit()->text(), QStringLiteral("6000"));
+        QCOMPARE(b.stepEdit()->text(), QStringLiteral("50"));
+        QCOMPARE(b.cyclesEdit()->text(), QStringLiteral("20"));
+        QCOMPARE(b.startFrequencyLabel()->text(), QStringLiteral("6000Hz"));
+        QCOMPARE(b.endFrequencyLabel()->text(), QStringLiteral(" 11000Hz"));  // as the entries write it
+        QCOMPARE(b.rangeCombo()->currentText(), QStringLiteral("1KΩ"));
+        QCOMPARE(b.scaleCombo()->currentText(), QStringLiteral("1K"));  // follows the range as a user's choice
+        QCOMPARE(b.voltageCombo()->currentText(), QStringLiteral("1Vp-p"));
+        QCOMPARE(b.gainCombo()->currentText(), QStringLiteral("X1"));
         const engine::SweepRequest request = b.f().currentRequest();
         QCOMPARE(request.range, engine::Range::R1K);
         QCOMPARE(request.voltage, engine::Voltage::V1);
@@ -175,7 +155,7 @@ private slots:
 
         // 测试结果 is one window: the menu raises the same one.
         QWidget *first = b.results();
-        b.f().testResultsAction->trigger();
+        b.testResultsAction()->trigger();
         QCOMPARE(b.f().testResultsWindow(), first);
     }
 
@@ -185,8 +165,8 @@ private slots:
         const QString path =
             b.write("sweep.json", R"({ "format": "network-analyser-setup", "version": 1, "sweep": { "step_hz": 200 } })");
         QVERIFY(b.f().fileActions().openSetupFile(path));
-        QCOMPARE(b.f().stepEdit->text(), QStringLiteral("200"));
-        QCOMPARE(b.f().startFrequencyEdit->text(), QStringLiteral("5000"));
+        QCOMPARE(b.stepEdit()->text(), QStringLiteral("200"));
+        QCOMPARE(b.startFrequencyEdit()->text(), QStringLiteral("5000"));
         QVERIFY(!b.f().testResultsWindow());
         QVERIFY(!b.test().isActive());
         QVERIFY(b.boxes.boxes().isEmpty());
@@ -230,7 +210,7 @@ private slots:
         const QString text = b.boxes.messages().first().box.text;
         QVERIFY2(text.contains(message) && text.contains(QStringLiteral("bad.json")), qPrintable(text));
         QCOMPARE(b.boxes.messages().first().box.icon, platform::BoxIcon::Critical);
-        QCOMPARE(b.f().stepEdit->text(), QStringLiteral("100"));
+        QCOMPARE(b.stepEdit()->text(), QStringLiteral("100"));
         QVERIFY(!b.test().isActive());
         QVERIFY(!b.f().testResultsWindow());
     }
@@ -328,7 +308,7 @@ private slots:
         b.measure(1030);
         w->close();
         QTRY_VERIFY(!b.f().testResultsWindow());
-        b.f().testResultsAction->trigger();
+        b.testResultsAction()->trigger();
         QCOMPARE(b.results()->testedLabel->text(), QStringLiteral("已测 1"));
         QCOMPARE(b.results()->binCountsLabel->text(), QStringLiteral("第 1 档 0　第 2 档 1　档外 0"));
     }
@@ -343,7 +323,7 @@ private slots:
 
         // Cancelled halfway: no verdict, nothing counted, even when the tail
         // of the stream completes the sweep afterwards.
-        b.f().startButton->click();
+        b.startButton()->click();
         QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::MeasuringText());
         QByteArray stream("S");
         for (int n = 0; n < 104; ++n)
@@ -361,10 +341,10 @@ private slots:
 
         // A calibration sweep judges no part either.
         b.boxes.answerMessage(platform::BoxButton::Ok);
-        b.f().calibrateButton->click();
+        b.calibrateButton()->click();
         for (int i = 0; i < stream.size(); i += 20)
             b.serial.holder(1)->inject(stream.mid(i, 20));
-        QCOMPARE(b.f().calibrateButton->text(), QStringLiteral("开始校准"));
+        QCOMPARE(b.calibrateButton()->text(), QStringLiteral("开始校准"));
         QCOMPARE(w->testedLabel->text(), QStringLiteral("已测 1"));
         QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::NoVerdictText());
 
@@ -372,7 +352,7 @@ private slots:
         b.measure(1005);
         QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::PassText());
         b.serial.setOpenError(1, platform::kErrPortInUse);
-        b.f().startButton->click();
+        b.startButton()->click();
         QCOMPARE(b.f().sweep().phase(), engine::SweepPhase::Failed);
         QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::NoVerdictText());
         QCOMPARE(w->testedLabel->text(), QStringLiteral("已测 2"));
@@ -392,13 +372,13 @@ private slots:
             "limits": [ { "quantity": "capacitance_f", "at_hz": 10000, "nominal": 2.2e-8, "tolerance_percent": 5 } ],
             "bins": { "quantity": "capacitance_f", "at_hz": 10000, "nominal": 2.2e-8, "tolerances_percent": [1, 2] } })")));
         // Changes made by hand after the setup was opened are saved too.
-        b.f().voltageCombo->setCurrentIndex(b.f().voltageCombo->findText(QStringLiteral("0.4Vp-p")));
-        b.f().cyclesEdit->setText(QStringLiteral("40"));
+        b.voltageCombo()->setCurrentIndex(b.voltageCombo()->findText(QStringLiteral("0.4Vp-p")));
+        b.cyclesEdit()->setText(QStringLiteral("40"));
 
         QDir(b.dir.path()).mkdir(QStringLiteral("saved"));
         const QString target = QDir(b.dir.path()).filePath(QStringLiteral("saved/tray"));
         b.boxes.answerSave({SaveOutcome::Accepted, target, {}});
-        b.f().saveSetupAction->trigger();
+        b.saveSetupAction()->trigger();
         QCOMPARE(b.boxes.messages().size(), 0);
         QCOMPARE(b.boxes.boxes().last().filter, QStringLiteral("配置文件 (*.json)"));
         // The dialog starts on the setup last opened.
@@ -434,12 +414,12 @@ private slots:
         QCOMPARE(savedCalibration("none.json"), QString());  // none loaded or saved yet
 
         b.boxes.answerOpen({SaveOutcome::Accepted, loaded, {}});
-        b.f().loadCalibrationAction->trigger();
+        b.loadCalibrationAction()->trigger();
         QVERIFY(b.state.calibration.isCalibrated(1, 0));
         QCOMPARE(savedCalibration("after-load.json"), QStringLiteral("loaded.json"));
 
         b.boxes.answerSave({SaveOutcome::Accepted, QDir(b.dir.path()).filePath(QStringLiteral("saved.json")), {}});
-        b.f().saveCalibrationAction->trigger();
+        b.saveCalibrationAction()->trigger();
         QVERIFY(QFile::exists(QDir(b.dir.path()).filePath(QStringLiteral("saved.json"))));
         QCOMPARE(savedCalibration("after-save.json"), QStringLiteral("saved.json"));
         QVERIFY(b.boxes.messages().isEmpty());
@@ -450,7 +430,7 @@ private slots:
         Bench b;
         QVERIFY(b.f().fileActions().openSetupFile(b.write("part.json", kMagnitudeSetup)));
         // The band of the second limit reaches 15300 Hz; the sweep now ends at 10000 Hz.
-        b.f().stepEdit->setText(QStringLiteral("50"));
+        b.stepEdit()->setText(QStringLiteral("50"));
         const QString target = QDir(b.dir.path()).filePath(QStringLiteral("narrow.json"));
         QVERIFY(!b.f().fileActions().saveSetupFile(target));
         QCOMPARE(b.boxes.messages().size(), 1);
