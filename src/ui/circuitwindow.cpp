@@ -3,7 +3,7 @@
 #include "analysis/derivedquantities.h"
 #include "analysis/impedance.h"
 #include "numeric/numtext.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 #include "ui/appicon.h"
 
 #include <QCheckBox>
@@ -283,7 +283,7 @@ void CircuitWindow::setReference(const std::optional<engine::MeasuredSweep> &ref
 
 QPoint CircuitWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available)
 {
-    QPoint topLeft = mainFrame.topRight() + QPoint(platform::Twips(120), 0);
+    QPoint topLeft = mainFrame.topRight() + QPoint(plot::Twips(120), 0);
     topLeft.setX(std::clamp(topLeft.x(), available.left(),
                             std::max(available.left(), available.right() - size.width())));
     topLeft.setY(std::clamp(topLeft.y(), available.top(),

@@ -6,7 +6,7 @@
 #include "platform/boxes.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -19,7 +19,7 @@ using platform::BoxButton;
 using platform::BoxButtons;
 using platform::BoxIcon;
 using platform::MessageBox;
-using platform::Twips;
+using plot::Twips;
 
 QString DiscoveryWindow::invalidPortText()
 {

@@ -9,7 +9,7 @@
 #include "ui/mainwindowform.h"
 #include "ui/programstate.h"
 #include "ui/statusbarpresenter.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -38,8 +38,8 @@ class PlotView;
 
 namespace na::ui {
 
-using platform::Twips;
-using platform::TwipsRect;
+using plot::Twips;
+using plot::TwipsRect;
 
 class AutoAnalysis;
 class CircuitWindow;
