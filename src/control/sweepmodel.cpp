@@ -4,10 +4,7 @@
 
 namespace na::control {
 
-SweepModel::SweepModel(QObject *parent) : QObject(parent)
-{
-    m_validity.fill(engine::PointValidity::Missing);
-}
+SweepModel::SweepModel(QObject *parent) : QObject(parent) {}
 
 engine::SweepPoint SweepModel::point(int n) const
 {
@@ -19,7 +16,7 @@ engine::SweepPoint SweepModel::point(int n) const
     p.z = m_z[i];
     p.magnitudeOhm = m_magnitude[i];
     p.phaseDeg = m_phase[i];
-    p.validity = m_validity[i];
+    p.quality = m_quality[i];
     return p;
 }
 
@@ -36,7 +33,7 @@ void SweepModel::updatePoints(std::span<const engine::SweepPoint> points, engine
         m_phase[i] = p.phaseDeg;
         if (update != engine::PointUpdate::Mean) {
             m_raw[i] = p.raw;
-            m_validity[i] = p.validity;
+            m_quality[i] = p.quality;
             m_frequency[i] = p.frequencyHz;
         }
         if (update != engine::PointUpdate::Recorded) {

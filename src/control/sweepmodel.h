@@ -31,7 +31,8 @@ public:
     double phase(int n) const { return m_phase[engine::CheckedPoint(n)]; }
     std::complex<double> impedance(int n) const { return m_z[engine::CheckedPoint(n)]; }
     const engine::RawParts &rawParts(int n) const { return m_raw[engine::CheckedPoint(n)]; }
-    engine::PointValidity validity(int n) const { return m_validity[engine::CheckedPoint(n)]; }
+    const engine::PointQuality &quality(int n) const { return m_quality[engine::CheckedPoint(n)]; }
+    engine::PointValidity validity(int n) const { return quality(n).validity; }
     // |Z| of points 0..110.
     std::span<const double, engine::kPoints> magnitudes() const { return m_magnitude; }
 
@@ -64,7 +65,7 @@ private:
     std::array<std::complex<double>, engine::kPoints> m_z{};
     std::array<engine::RawParts, engine::kPoints> m_raw{};
     std::array<double, engine::kPoints> m_frequency{};
-    std::array<engine::PointValidity, engine::kPoints> m_validity{};
+    std::array<engine::PointQuality, engine::kPoints> m_quality{};
     std::optional<engine::MeasuredSweep> m_lastComplete;
     std::optional<engine::MeasuredSweep> m_reference;
 };

@@ -103,8 +103,31 @@ struct SweepRequest {
 
     SlotKey slot() const { return {range, voltage, gain}; }
     double frequencyHz(int n) const { return startHz + n * stepHz; }
+    // The frequency the instrument synthesises for point n: (start word +
+    // n × step word) × 11059200 / 2^29 Hz, the words as the request carries them.
+    double synthesisedHz(int n) const;
     double endHz() const { return EndHz(startHz, stepHz); }
     bool operator==(const SweepRequest &) const = default;
+};
+
+// What can be said of a measured point.
+enum class PointValidity {
+    Missing,    // not received (yet)
+    Valid,
+    Saturated,  // a raw part at 32767 or at -32768 and below, in the measurement or in the
+                // calibration it was divided by
+    NoSignal,   // both raw parts 0
+    Weak,       // an estimated uncertainty above kWeakUncertaintyPercent
+};
+inline constexpr double kWeakUncertaintyPercent = 5.0;
+
+struct PointQuality {
+    PointValidity validity = PointValidity::Missing;
+    // Estimated uncertainty of |Z| in percent, from the quantisation of the point's raw parts
+    // and of its calibration's raw parts (one count in each part).
+    double uncertaintyPercent = 0;
+    bool valid() const { return validity == PointValidity::Valid; }
+    bool operator==(const PointQuality &) const = default;
 };
 
 // One measured point: |Z| in ohms and phase in degrees at a frequency.
@@ -124,6 +147,7 @@ struct MeasuredSweep {
     bool openCompensated = false;        // corrected with its slot's open
     std::array<double, kSweepPointCount> magnitudeOhm{};
     std::array<double, kSweepPointCount> phaseDeg{};
+    std::array<PointQuality, kSweepPointCount> quality{};
 
     ImpedancePoint point(int n) const
     {

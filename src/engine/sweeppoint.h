@@ -62,12 +62,6 @@ inline std::complex<double> ImpedanceOf(double magnitudeOhm, double phaseDeg)
 // The phase in degrees of an impedance, with the instrument's pi.
 inline double PhaseDegOf(std::complex<double> z) { return std::arg(z) * 180.0 / numeric::kInstrumentPi; }
 
-enum class PointValidity {
-    Missing,    // not received (yet)
-    Valid,
-    Saturated,  // a raw part at the 16-bit limits
-};
-
 // One point as the session hands it on. |Z| and phase are the digits the
 // pipeline computed them with (the readout and the plot take them as they
 // are); z is the same point as R + jX.
@@ -78,7 +72,7 @@ struct SweepPoint {
     std::complex<double> z;
     double magnitudeOhm = 0;
     double phaseDeg = 0;
-    PointValidity validity = PointValidity::Missing;
+    PointQuality quality;
 };
 
 // How the points handed to a sink replace the ones it holds.

@@ -312,7 +312,7 @@ void SweepSession::onRawPoint(int n, RawParts raw)
     point.index = n;
     point.frequencyHz = m_request.frequencyHz(n);
     point.raw = raw;
-    point.validity = saturated ? PointValidity::Saturated : PointValidity::Valid;
+    point.quality.validity = saturated ? PointValidity::Saturated : PointValidity::Valid;
     if (m_calibrating) {
         // The slot records the point; only the phase it recorded is shown.
         m_cal.record(m_range, m_drive, n, polar.magnitude, polar.phaseDeg);
@@ -422,6 +422,9 @@ MeasuredSweep SweepSession::shownAsSweep(int averages, const QDateTime &time) co
     for (int n = 0; n < kSweepPointCount; ++n) {
         sweep.magnitudeOhm[std::size_t(n)] = m_shown[std::size_t(n)].magnitude;
         sweep.phaseDeg[std::size_t(n)] = m_shown[std::size_t(n)].phase;
+        const RunPoint &p = m_run[std::size_t(n)];
+        if (p.count > 0 || p.have)
+            sweep.quality[std::size_t(n)].validity = p.saturated ? PointValidity::Saturated : PointValidity::Valid;
     }
     return sweep;
 }
@@ -480,8 +483,8 @@ void SweepSession::finishRun(std::optional<double> temperature, const QDateTime 
                 point.index = n;
                 point.frequencyHz = m_request.frequencyHz(n);
                 point.raw = {p.value.real(), p.value.imag()};
-                point.validity = AtLimit(point.raw.re) || AtLimit(point.raw.im) ? PointValidity::Saturated
-                                                                                 : PointValidity::Valid;
+                point.quality.validity = AtLimit(point.raw.re) || AtLimit(point.raw.im) ? PointValidity::Saturated
+                                                                                         : PointValidity::Valid;
                 point.phaseDeg = polar.phaseDeg;
                 m_shown[std::size_t(n)].phase = polar.phaseDeg;
                 recorded.push_back(point);

@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(p.raw.re, double(re));
         QCOMPARE(p.raw.im, double(im));
         QCOMPARE(p.frequencyHz, 5000.0);
-        QCOMPARE(p.validity, PointValidity::Valid);
+        QCOMPARE(p.quality.validity, PointValidity::Valid);
         QCOMPARE(r.pointIndex(), 1);
     }
 
