@@ -172,13 +172,19 @@ private slots:
 
         QString header;
         const QList<QStringList> rows = csvRows(readAll(csv), &header);
-        QCOMPARE(header, QStringLiteral("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm"));
+        QCOMPARE(header, QStringLiteral("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm,valid,"
+                                        "uncertainty_percent,synthesised_hz"));
         QCOMPARE(rows.size(), 104);
         for (int n = 0; n < 104; ++n) {
             const QStringList &f = rows[n];
-            QCOMPARE(f.size(), 5);
+            QCOMPARE(f.size(), 8);
             const QString at = QStringLiteral("point %1: %2").arg(n).arg(f.join(','));
             QCOMPARE(f[0], QString::number(5000 + 100 * n));
+            QVERIFY2(f[5] == "1" || f[5] == "0", qPrintable(at));
+            bool ok = false;
+            QVERIFY2(f[6].toDouble(&ok) >= 0 && ok, qPrintable(at));
+            // The words of 5000 Hz and 100 Hz, 242726 and 4855, in units of 11059200 / 2^29 Hz.
+            QCOMPARE(f[7].toDouble(), (242726.0 + 4855.0 * n) * 11059200.0 / 536870912.0);
             const double magnitude = f[1].toDouble();
             const double phase = f[2].toDouble();
             // The load itself: |Z| within 1 %, phase within half a degree.
@@ -223,6 +229,10 @@ private slots:
         QCOMPARE(points.size(), 104);
         const QJsonObject last = points.at(103).toObject();
         QCOMPARE(last.value("frequency_hz").toDouble(), 15300.0);
+        QCOMPARE(last.value("synthesised_hz").toDouble(), (242726.0 + 4855.0 * 103) * 11059200.0 / 536870912.0);
+        QVERIFY(last.value("valid").isBool());
+        QVERIFY(last.value("uncertainty_percent").toDouble() >= 0);
+        QCOMPARE(o.value("invalid_points").type(), QJsonValue::Double);
         QVERIFY(std::abs(last.value("magnitude_ohm").toDouble() / std::abs(seriesRlc(15300)) - 1) < 0.01);
 
         // Touchstone by name.
@@ -253,13 +263,19 @@ private slots:
             QCOMPARE(o.value("sweep").toInt(), k + 1);
             QCOMPARE(o.value("points").toArray().size(), 104);
             QVERIFY(o.value("time").toString().endsWith('Z'));
+            // Each line carries the points' quality, as a whole file does.
+            QCOMPARE(o.value("invalid_points").type(), QJsonValue::Double);
+            QVERIFY(o.value("points").toArray().at(0).toObject().contains("synthesised_hz"));
+            QVERIFY(o.value("points").toArray().at(0).toObject().contains("problem"));
         }
 
         r = run(common + QStringList{"--repeat", "2", "--output", path("log.csv")});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
         QString header;
         const QList<QStringList> rows = csvRows(readAll(path("log.csv")), &header);
-        QCOMPARE(header, QStringLiteral("sweep,time,frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm"));
+        QCOMPARE(header, QStringLiteral("sweep,time,frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm,"
+                                        "valid,uncertainty_percent,synthesised_hz"));
+        QCOMPARE(rows[104].size(), 10);
         QCOMPARE(rows.size(), 208);
         QCOMPARE(rows[0][0], QStringLiteral("1"));
         QCOMPARE(rows[103][0], QStringLiteral("1"));
@@ -570,7 +586,7 @@ private slots:
         QVERIFY(rows.size() >= 104);
         QCOMPARE(rows.size() % 104, 0);  // whole sweeps only
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            QCOMPARE(rows[i].size(), 7);
+            QCOMPARE(rows[i].size(), 10);
             QCOMPARE(rows[i][0].toInt(), int(i / 104) + 1);
             QCOMPARE(rows[i][2].toInt(), 5000 + 100 * int(i % 104));
         }
