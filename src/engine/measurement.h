@@ -130,9 +130,12 @@ struct PointQuality {
     bool operator==(const PointQuality &) const = default;
 };
 
-// One measured point: |Z| in ohms and phase in degrees at a frequency.
+// One measured point: |Z| in ohms and phase in degrees at the frequency the
+// instrument synthesised for it, the one L, C, Q, D, the equivalent circuits
+// and the fit compute with. The nominal frequency the entries and the files'
+// frequency_hz name is SweepRequest::frequencyHz.
 struct ImpedancePoint {
-    double frequencyHz = 0;
+    double frequencyHz = 0;  // SweepRequest::synthesisedHz
     double magnitudeOhm = 0;
     double phaseDeg = 0;
 };
@@ -151,7 +154,7 @@ struct MeasuredSweep {
 
     ImpedancePoint point(int n) const
     {
-        return {request.frequencyHz(n), magnitudeOhm.at(std::size_t(n)), phaseDeg.at(std::size_t(n))};
+        return {request.synthesisedHz(n), magnitudeOhm.at(std::size_t(n)), phaseDeg.at(std::size_t(n))};
     }
 };
 

@@ -323,6 +323,27 @@ private slots:
         QCOMPARE(fit.keys(), (QStringList{"c_f", "converged", "f0_hz", "l_h", "model", "q", "r_ohm", "residual_percent"}));
     }
 
+    // At 10 Hz in steps of 1 Hz the instrument sweeps 9.99 to 113.96 Hz where
+    // the entries say 10 to 113 Hz: a capacitor fitted at the nominal
+    // frequencies came out 0.7 % high, at the synthesised ones it is exact.
+    void fitAtTheSynthesisedFrequencies()
+    {
+        const QStringList sweep{"--range", "1K", "--start", "10", "--step", "1", "--simulate-pace", "0",
+                                "--calibration", path("low.json")};
+        Result r = run(QStringList{"calibrate", "--simulate", "1k"} + sweep);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        r = run(QStringList{"measure", "--simulate", "R=100,C=10u", "--fit", "series-rc", "--format", "json"} + sweep);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        const QJsonObject last = o.value("points").toArray().at(103).toObject();
+        QCOMPARE(last.value("frequency_hz").toInteger(), 113);
+        QCOMPARE(last.value("synthesised_hz").toDouble(), (485.0 + 49.0 * 103) * 11059200.0 / 536870912.0);
+        const QJsonObject fit = o.value("fit").toObject();
+        const double c = fit.value("c_f").toDouble();
+        QVERIFY2(std::abs(c / 10e-6 - 1) < 0.0005, qPrintable(QString::number(c)));
+        QVERIFY2(std::abs(fit.value("r_ohm").toDouble() / 100 - 1) < 0.0005, qPrintable(r.out.right(300)));
+    }
+
     void fitInEachOutput()
     {
         const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",

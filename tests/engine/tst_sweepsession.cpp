@@ -124,8 +124,9 @@ private slots:
             QCOMPARE(m->magnitudeOhm[std::size_t(n)], 10000.0);
             QCOMPARE(m->phaseDeg[std::size_t(n)], -53.13011340756221);
         }
-        QCOMPARE(m->point(0).frequencyHz, 5000.0);
-        QCOMPARE(m->point(103).frequencyHz, 15300.0);
+        // At the frequencies the synthesiser makes for 5000 Hz + n × 100 Hz.
+        QCOMPARE(m->point(0).frequencyHz, 242726 * 11059200.0 / 536870912.0);
+        QCOMPARE(m->point(103).frequencyHz, (242726 + 103 * 4855) * 11059200.0 / 536870912.0);
         QCOMPARE(r.model.magnitude(103), 10000.0);
         // The model holds the same measurement, as one value.
         QVERIFY(r.model.lastComplete());
