@@ -58,7 +58,8 @@ constexpr OptionEntry kOptions[] = {
     {"calibration", u"文件", u"校准文件（必须给出，或由 --setup 给出）", kEvery},
     {"setup", u"文件", u"配置文件：扫描、校准文件、限值和分档；命令行的选项优先", kEvery},
     {"output", u"文件", u"写入该文件（默认标准输出）", kMeasure},
-    {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）", kMeasure},
+    {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）；每个点另写是否可信、"
+                        u"|Z| 的估计误差和仪器实际合成的频率", kMeasure},
     {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", kMeasure},
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", kMeasure},
     {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", kMeasure},
