@@ -109,8 +109,11 @@ int InvalidPointCount(const MeasuredSweep &sweep)
 double LargestSynthesisOffsetHz(const engine::SweepRequest &request)
 {
     double largest = 0;
-    for (int n = 0; n < kSweepPointCount; ++n)
-        largest = std::max(largest, std::fabs(request.synthesisedHz(n) - request.frequencyHz(n)));
+    for (int n = 0; n < kSweepPointCount; ++n) {
+        const double offset = std::fabs(request.synthesisedHz(n) - request.frequencyHz(n));
+        if (!(offset <= largest))  // a NaN stays
+            largest = offset;
+    }
     return largest;
 }
 
@@ -281,9 +284,11 @@ QByteArray TouchstoneDocument(const MeasuredSweep &sweep, const TouchstoneHeader
     for (const QString &comment : header.comments)
         AppendComment(out, comment);
     // What the data lines below cannot say themselves.
-    AppendComment(out, QStringLiteral("synthesised frequencies within ")
-                           + QString::fromLatin1(DataNumberText(LargestSynthesisOffsetHz(r)))
-                           + QStringLiteral(" Hz of the listed ones"));
+    const double offsetHz = LargestSynthesisOffsetHz(r);
+    AppendComment(out, std::isfinite(offsetHz) ? QStringLiteral("synthesised frequencies within ")
+                                                     + QString::fromLatin1(DataNumberText(offsetHz))
+                                                     + QStringLiteral(" Hz of the listed ones")
+                                               : QStringLiteral("synthesised frequencies unknown"));
     for (int n = 0; n < kSweepPointCount; ++n) {
         const engine::PointValidity validity = sweep.quality.at(std::size_t(n)).validity;
         if (validity != engine::PointValidity::Valid)

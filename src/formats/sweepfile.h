@@ -57,7 +57,8 @@ QString PointProblemName(engine::PointValidity validity);
 // The points of the sweep that are not valid.
 int InvalidPointCount(const engine::MeasuredSweep &sweep);
 // The farthest any of the 104 synthesised frequencies lies from its nominal
-// one, in Hz.
+// one, in Hz; NaN when a frequency has no word (a start or step beyond
+// what the request can carry).
 double LargestSynthesisOffsetHz(const engine::SweepRequest &request);
 // A frequency as the files write it: the nearest integer, an exact half to the
 // even neighbour ("5000", "5002" for 5001.5); a value too large for an exact
@@ -95,7 +96,8 @@ struct TouchstoneHeader {
 // range, voltage, gain, cycles, chip temperature or "unknown", the header's
 // comments, then how far the synthesised frequencies lie from the listed
 // nominal ones at most ("synthesised frequencies within 1.023101807 Hz of the
-// listed ones") and one line per point that is not valid ("point 44
+// listed ones", or "synthesised frequencies unknown" when a frequency has no
+// word) and one line per point that is not valid ("point 44
 // saturated", counted from 1 as the data lines are; the problem as
 // PointProblemName)), the option line "# Hz S RI R 50", and one line per point:
 // nominal frequency, Re and Im of S11 = (Z - 50)/(Z + 50) with Z = R + jX.

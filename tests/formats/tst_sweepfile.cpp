@@ -343,6 +343,8 @@ private slots:
             << 10.0 << 1.0 << QByteArray("! synthesised frequencies within 0.9556884766 Hz of the listed ones");
         QTest::newRow("exact words: no offset")
             << 0.0 << 675.0 << QByteArray("! synthesised frequencies within 0 Hz of the listed ones");
+        QTest::newRow("a start no word holds: unknown, not 0")
+            << 1e9 << 100.0 << QByteArray("! synthesised frequencies unknown");
     }
     void touchstoneSynthesisOffset()
     {
