@@ -44,7 +44,9 @@ inline bool AtLimit(double part) { return part <= -32768.0 || part >= 32767.0; }
 // A raw point as magnitude and phase, the way calibration takes it.
 struct RawPolar {
     double magnitude = 0;  // |R + jI|, 0.1 for a point of 0
-    double phaseDeg = 0;   // arctan(I/R) in degrees, moved into the quadrant of R < 0
+    double phaseDeg = 0;   // arctan(I/R) in degrees, moved into the quadrant of R < 0;
+                           // on an axis the exact quadrant (180 for R < 0 and I = 0,
+                           // ±90 for R = 0, 0 for no signal)
 };
 
 // The magnitude and phase of raw parts R and I, with the instrument's pi.

@@ -145,12 +145,12 @@ private slots:
         QTest::addColumn<double>("phase");
         QTest::newRow("zero point: m 0.1, phase 0") << 0 << 0 << 500.0 << 0.0 << 5000.0 << 0.0;
         // Phases in degrees with the instrument's pi, 3.141592 (the true pi
-        // would differ in the fifth decimal): atan(5 / 0.1), atan(4 / 3) - 180
-        // and atan(-4 / 3) + 180.
-        QTest::newRow("R zero uses 0.1") << 0 << 5 << 5.0 << 0.0 << 1.0 << 88.8542556474279;
+        // would differ in the fifth decimal): a quarter turn, atan(4 / 3) - 180
+        // and atan(-4 / 3) + 180, and a half turn on the negative real axis.
+        QTest::newRow("R zero is a quarter turn") << 0 << 5 << 5.0 << 0.0 << 1.0 << 90.00001872397223;
         QTest::newRow("third quadrant") << -3 << -4 << 5.0 << 0.0 << 1.0 << -126.869886592438;
         QTest::newRow("second quadrant") << -3 << 4 << 5.0 << 0.0 << 1.0 << 126.869886592438;
-        QTest::newRow("negative real axis stays 0") << -3 << 0 << 3.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("negative real axis is a half turn") << -3 << 0 << 3.0 << 0.0 << 1.0 << 180.0;
         QTest::newRow("example 20000 ohm") << 250 << 0 << 5000000.0 << 0.0 << 20000.0 << 0.0;
         QTest::newRow("offset subtracted") << 100 << 0 << 100.0 << 30.0 << 1.0 << -30.0;
         QTest::newRow("below -180 wraps") << 100 << 0 << 100.0 << 190.0 << 1.0 << 170.0;
