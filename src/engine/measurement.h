@@ -151,11 +151,11 @@ struct MeasuredSweep {
     SweepRequest request;
     std::optional<double> temperatureC;  // mean of the sweep's temperature fields
     QDateTime time;                      // when the sweep completed (UTC)
-    int averages = 1;                    // sweeps whose complex mean it holds
+    int averages = 1;                    // sweeps whose complex raw mean it was made from
     bool openCompensated = false;        // corrected with its slot's open
     std::array<double, kSweepPointCount> magnitudeOhm{};
     std::array<double, kSweepPointCount> phaseDeg{};
-    std::array<PointQuality, kSweepPointCount> quality{};
+    std::array<PointQuality, kSweepPointCount> quality{};  // Missing for a point not received
 
     ImpedancePoint point(int n) const
     {

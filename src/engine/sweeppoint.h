@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -81,7 +82,7 @@ struct SweepPoint {
 enum class PointUpdate {
     Live,      // a point as it arrives, shown at once
     Mean,      // the run's mean so far in place of what is shown: z, |Z| and
-               // phase change, the raw parts and the validity stay
+               // phase change, the raw parts and the quality stay
     Recorded,  // a calibration sweep's point, recorded into its slot and not
                // shown: its raw parts and the phase it recorded change, its
                // |Z| stays as it was
@@ -95,6 +96,11 @@ public:
     // A measurement completed (one sweep, the mean of several, or the mean
     // kept by a cancel).
     virtual void sweepCompleted(const MeasuredSweep &sweep) = 0;
+    // What can be said of a point with these raw parts, divided by a
+    // calibration point with those (nullopt: an uncalibrated slot). The
+    // session knows the raw parts, the rules are the analysis layer's
+    // (analysis::AssessPoint), above the engine: the sink answers with them.
+    virtual PointQuality assess(const RawParts &measured, const std::optional<RawParts> &calibration) const = 0;
 };
 
 }  // namespace na::engine
