@@ -1,6 +1,7 @@
 #include "cli/commandoptions.h"
 
 #include "engine/accuracysettings.h"
+#include "engine/messages.h"
 #include "engine/sweepsession.h"
 #include "numeric/numtext.h"
 #include "numeric/textcolumns.h"
@@ -397,6 +398,8 @@ QString SweepProblem(const engine::SweepRequest &r)
     if (!engine::SweepSession::Fits(r))
         return QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
             .arg(numeric::PlainNumberText(r.stepHz));
+    if (const std::optional<int> n = r.firstPointBeyondInstrument())
+        return engine::FrequencyBeyondInstrumentText(*n + 1, r.frequencyHz(*n));
     return QString();
 }
 

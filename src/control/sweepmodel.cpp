@@ -1,5 +1,7 @@
 #include "sweepmodel.h"
 
+#include "analysis/pointquality.h"
+
 #include <algorithm>
 
 namespace na::control {
@@ -49,6 +51,16 @@ void SweepModel::sweepCompleted(const engine::MeasuredSweep &sweep)
 {
     m_lastComplete = sweep;
     emit completed(sweep);
+}
+
+}  // namespace na::control
+
+namespace na::control {
+
+engine::PointQuality SweepModel::assess(const engine::RawParts &measured,
+                                        const std::optional<engine::RawParts> &calibration) const
+{
+    return analysis::AssessPoint(measured, calibration);
 }
 
 }  // namespace na::control

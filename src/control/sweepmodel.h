@@ -53,6 +53,9 @@ public:
     // it (the plot does not follow a calibration sweep).
     void updatePoints(std::span<const engine::SweepPoint> points, engine::PointUpdate update) override;
     void sweepCompleted(const engine::MeasuredSweep &sweep) override;
+    // analysis::AssessPoint.
+    engine::PointQuality assess(const engine::RawParts &measured,
+                                const std::optional<engine::RawParts> &calibration) const override;
 
 signals:
     // Points first..last (first <= last) took new values.

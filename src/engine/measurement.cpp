@@ -16,6 +16,16 @@ bool SweepRequest::CyclesWithinBound(double cycles)
     return cycles >= kFewestCycles && cycles <= kMostCycles && cycles == std::floor(cycles);
 }
 
+std::optional<int> SweepRequest::firstPointBeyondInstrument() const
+{
+    for (int n = 0; n < kSweepPointCount; ++n) {
+        const double hertz = frequencyHz(n);
+        if (!(hertz >= 0 && hertz <= kHighestSynthesisableHz))
+            return n;
+    }
+    return std::nullopt;
+}
+
 double SweepRequest::synthesisedHz(int n) const
 {
     // A frequency whose word would not fit the request has no synthesised one.

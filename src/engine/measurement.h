@@ -93,6 +93,9 @@ struct SweepRequest {
     static bool StartWithinBound(double startHz);
     // A whole number of kFewestCycles..kMostCycles.
     static bool CyclesWithinBound(double cycles);
+    // The highest frequency whose word fits the request's 24 bits: a point
+    // above it (or below 0 Hz) would be synthesised at another frequency.
+    static constexpr double kHighestSynthesisableHz = 345599;
 
     double startHz = 5000;
     double stepHz = 100;
@@ -107,6 +110,11 @@ struct SweepRequest {
     // n × step word) × 11059200 / 2^29 Hz, the words as the request carries them.
     double synthesisedHz(int n) const;
     double endHz() const { return EndHz(startHz, stepHz); }
+    // The first of the kSweepPointCount points (its index from 0) whose
+    // frequency lies below 0 Hz or above kHighestSynthesisableHz; nullopt
+    // when the instrument can make every one of them. Checked when a sweep
+    // or a calibration is about to be requested, beside the bounds above.
+    std::optional<int> firstPointBeyondInstrument() const;
     bool operator==(const SweepRequest &) const = default;
 };
 
@@ -146,11 +154,11 @@ struct MeasuredSweep {
     SweepRequest request;
     std::optional<double> temperatureC;  // mean of the sweep's temperature fields
     QDateTime time;                      // when the sweep completed (UTC)
-    int averages = 1;                    // sweeps whose complex mean it holds
+    int averages = 1;                    // sweeps whose complex raw mean it was made from
     bool openCompensated = false;        // corrected with its slot's open
     std::array<double, kSweepPointCount> magnitudeOhm{};
     std::array<double, kSweepPointCount> phaseDeg{};
-    std::array<PointQuality, kSweepPointCount> quality{};
+    std::array<PointQuality, kSweepPointCount> quality{};  // Missing for a point not received
 
     ImpedancePoint point(int n) const
     {
