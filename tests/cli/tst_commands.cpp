@@ -182,7 +182,7 @@ private slots:
             QCOMPARE(f[0], QString::number(5000 + 100 * n));
             QVERIFY2(f[5] == "1" || f[5] == "0", qPrintable(at));
             bool ok = false;
-            QVERIFY2(f[6].toDouble(&ok) >= 0 && ok, qPrintable(at));
+            QVERIFY2(f[6].toDouble(&ok) > 0 && ok, qPrintable(at));
             // The words of 5000 Hz and 100 Hz, 242726 and 4855, in units of 11059200 / 2^29 Hz.
             QCOMPARE(f[7].toDouble(), (242726.0 + 4855.0 * n) * 11059200.0 / 536870912.0);
             const double magnitude = f[1].toDouble();
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(last.value("frequency_hz").toDouble(), 15300.0);
         QCOMPARE(last.value("synthesised_hz").toDouble(), (242726.0 + 4855.0 * 103) * 11059200.0 / 536870912.0);
         QVERIFY(last.value("valid").isBool());
-        QVERIFY(last.value("uncertainty_percent").toDouble() >= 0);
+        QVERIFY(last.value("uncertainty_percent").toDouble() > 0);
         QCOMPARE(o.value("invalid_points").type(), QJsonValue::Double);
         QVERIFY(std::abs(last.value("magnitude_ohm").toDouble() / std::abs(seriesRlc(15300)) - 1) < 0.01);
 
