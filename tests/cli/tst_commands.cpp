@@ -250,6 +250,70 @@ private slots:
         QVERIFY2(std::abs(at10700.at(1).toDouble() - 1.0 / 3) < 0.02, lines.at(option + 58).constData());
     }
 
+    // The points the session judged untrustworthy are the same in all three
+    // formats: CSV's valid 0, JSON's problem, Touchstone's comment lines
+    // (counted from 1).
+    void invalidPointsInEveryFormat_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("everyPoint");
+        QTest::newRow("10 ohm series RLC: saturated near its resonance only")
+            << "R=10,L=10m,C=22n" << "saturated" << false;
+        QTest::newRow("an open: no signal") << "open" << "no_signal" << true;
+        QTest::newRow("1 Mohm on the 1K range: weak") << "1M" << "weak" << true;
+    }
+    void invalidPointsInEveryFormat()
+    {
+        QFETCH(QString, load);
+        QFETCH(QString, problem);
+        QFETCH(bool, everyPoint);
+        const QStringList common{"measure", "--range", "1K", "--simulate", load, "--simulate-pace", "0",
+                                 "--calibration", m_calibration};
+        Result r = run(common + QStringList{"--format", "json"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QList<int> invalid;
+        const QJsonArray points = o.value("points").toArray();
+        for (int n = 0; n < points.size(); ++n) {
+            const QJsonObject p = points.at(n).toObject();
+            if (!p.value("valid").toBool()) {
+                invalid << n;
+                QCOMPARE(p.value("problem").toString(), problem);
+            } else {
+                QVERIFY(p.value("problem").isNull());
+            }
+        }
+        QCOMPARE(o.value("invalid_points").toInt(), invalid.size());
+        if (everyPoint) {
+            QCOMPARE(invalid.size(), 104);
+        } else {
+            QVERIFY2(invalid.contains(57), "10700 Hz, the resonance");
+            QVERIFY(!invalid.contains(0) && !invalid.contains(103));
+        }
+
+        r = run(common);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QString header;
+        QList<int> csvInvalid;
+        const QList<QStringList> rows = csvRows(r.out.toUtf8(), &header);
+        for (int n = 0; n < rows.size(); ++n)
+            if (rows[n][5] == "0")
+                csvInvalid << n;
+        QCOMPARE(csvInvalid, invalid);
+
+        r = run(common + QStringList{"--format", "s1p"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QStringList comments;
+        for (const QString &line : r.out.split('\n'))
+            if (line.startsWith("! point "))
+                comments << line;
+        QStringList expected;
+        for (int n : invalid)
+            expected << QStringLiteral("! point %1 %2").arg(n + 1).arg(problem);
+        QCOMPARE(comments, expected);
+    }
+
     void repeatedSweepsGrowTheOutputSweepBySweep()
     {
         const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
