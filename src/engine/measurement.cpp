@@ -16,6 +16,27 @@ bool SweepRequest::CyclesWithinBound(double cycles)
     return cycles >= kFewestCycles && cycles <= kMostCycles && cycles == std::floor(cycles);
 }
 
+std::optional<int> SweepRequest::firstPointBeyondInstrument() const
+{
+    for (int n = 0; n < kSweepPointCount; ++n) {
+        const double hertz = frequencyHz(n);
+        if (!(hertz >= 0 && hertz <= kHighestSynthesisableHz))
+            return n;
+    }
+    return std::nullopt;
+}
+
+double SweepRequest::synthesisedHz(int n) const
+{
+    // A frequency whose word would not fit the request has no synthesised one.
+    constexpr double kLargestHz = 2147483647.0 / protocol::kWordUnitsPerHz;
+    if (!(std::abs(startHz) <= kLargestHz) || !(std::abs(stepHz) <= kLargestHz))
+        return std::nan("");
+    const double startWord = protocol::FrequencyWord(startHz);
+    const double stepWord = protocol::FrequencyWord(stepHz);
+    return (startWord + n * stepWord) / protocol::kWordUnitsPerHz;
+}
+
 QString RangeName(Range range)
 {
     switch (range) {

@@ -159,9 +159,13 @@ std::optional<plot::PlotCurve> FittedCurve(const analysis::FitResult &fit, const
     constexpr int kSamplesPerPoint = 4;
     plot::PlotCurve curve;
     curve.reserve((engine::kSweepPointCount - 1) * kSamplesPerPoint + 1);
+    // The frequencies the points were measured at, linear in the position as
+    // the synthesiser's words are.
+    const double firstHz = request.synthesisedHz(0);
+    const double stepHz = request.synthesisedHz(1) - firstHz;
     for (int i = 0; i <= (engine::kSweepPointCount - 1) * kSamplesPerPoint; ++i) {
         const double position = double(i) / kSamplesPerPoint;
-        const double f = request.startHz + position * request.stepHz;
+        const double f = firstHz + position * stepHz;
         if (!(f > 0))
             continue;
         const std::optional<std::complex<double>> z = analysis::FittedImpedance(fit, f);
@@ -351,7 +355,7 @@ void CircuitWindow::showCursorValues()
     const engine::ImpedancePoint point = m_sweep->point(n);
     const std::complex<double> z = analysis::ImpedanceOf(point.magnitudeOhm, point.phaseDeg);
     const analysis::DerivedQuantities q = analysis::DeriveQuantities(z, point.frequencyHz);
-    frequencyValue->setText(PointFrequencyText(point.frequencyHz));
+    frequencyValue->setText(PointFrequencyText(m_sweep->request.frequencyHz(n)));
     magnitudeValue->setText(analysis::ResistanceText(point.magnitudeOhm));
     phaseValue->setText(DegreesText(point.phaseDeg));
     resistanceValue->setText(analysis::ResistanceText(q.rOhm));

@@ -367,6 +367,13 @@ void MainWindow::StartSweep()
     m_autoAnalysis->stop();
     const engine::SweepRequest request = currentRequest();
     m_controls->applyScale();
+    if (const std::optional<int> n = request.firstPointBeyondInstrument(); n && engine::SweepSession::Fits(request)) {
+        platform::ShowMessage(*m_services.boxes, engine::FrequencyBeyondInstrumentText(*n + 1, request.frequencyHz(*n)),
+                              platform::ApplicationTitle(), platform::BoxIcon::Exclamation);
+        if (std::exchange(m_calibrating, false))
+            applyControlState(ControlState::AfterCancel);
+        return;
+    }
     if (!m_calibrating && !m_state.calibration.isCalibrated(request.slot())) {
         if (platform::ShowMessage(*m_services.boxes, UncalibratedText(), UncalibratedTitle(),
                                   platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)

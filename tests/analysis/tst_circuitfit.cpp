@@ -381,17 +381,18 @@ private slots:
         QVERIFY(!fit.rOhm && !fit.lH && !fit.cF);
     }
 
-    // The sweep's |Z| and phase in degrees, at the sweep's own frequencies.
+    // The sweep's |Z| and phase in degrees, at the frequencies the instrument
+    // synthesised for its points.
     void fitsAMeasuredSweep()
     {
         const Circuit k{CircuitModel::SeriesRlc, 100, 10e-3, 22e-9};
         engine::MeasuredSweep sweep;
         sweep.request.startHz = 6000;
         sweep.request.stepHz = 80;
-        const Curve curve = MakeCurve(k, 0, 7, 6000, 80);
         for (std::size_t n = 0; n < 104; ++n) {
-            sweep.magnitudeOhm[n] = std::abs(curve.z[n]);
-            sweep.phaseDeg[n] = std::arg(curve.z[n]) * 180 / std::numbers::pi;
+            const Complex z = PartImpedance(k, sweep.request.synthesisedHz(int(n)));
+            sweep.magnitudeOhm[n] = std::abs(z);
+            sweep.phaseDeg[n] = std::arg(z) * 180 / std::numbers::pi;
         }
         const FitResult fit = analysis::FitCircuit(k.model, sweep);
         QVERIFY2(fit.converged, qPrintable(Describe(fit)));

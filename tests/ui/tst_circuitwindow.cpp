@@ -41,14 +41,15 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// A sweep of 104 points of the impedance z(f), from `start` in steps of `step`.
+// A sweep of 104 points of the impedance z(f), from `start` in steps of `step`,
+// each measured at the frequency the synthesiser makes for it.
 engine::MeasuredSweep SweepOf(const std::function<Complex(double)> &z, double start = 5000, double step = 100)
 {
     engine::MeasuredSweep s;
     s.request.startHz = start;
     s.request.stepHz = step;
     for (int n = 0; n < engine::kSweepPointCount; ++n) {
-        const Complex v = z(start + n * step);
+        const Complex v = z(s.request.synthesisedHz(n));
         s.magnitudeOhm[std::size_t(n)] = std::abs(v);
         s.phaseDeg[std::size_t(n)] = std::arg(v) * 180 / kPi;
     }
@@ -70,11 +71,11 @@ Complex Resistor(double) { return 100.0; }
 constexpr double kFactor = 500.0 * 6000;
 
 // The stream of a part of impedance z(f) on the slot calibrated below, over
-// the entries' 5000 Hz + 100 Hz n.
+// the entries' 5000 Hz + 100 Hz n as the synthesiser makes them.
 QByteArray StreamOf(const std::function<Complex(double)> &z)
 {
     return SweepStream([&](int n) {
-        const Complex v = z(5000.0 + 100.0 * n);
+        const Complex v = z(engine::SweepRequest{}.synthesisedHz(n));
         const Complex raw = std::polar(kFactor / std::abs(v), std::arg(v));
         return RawPoint{int(std::lround(raw.real())), int(std::lround(raw.imag()))};
     });
@@ -178,12 +179,12 @@ private slots:
                            "串联 Cs", "28.10 nF", "12.93 kΩ", "并联 Cp", "27.88 nF"};
         QTest::newRow("near the resonance: a small Q, C of microfarads")
             << 57
-            << QStringList{"10,700 Hz", "100.1 Ω", "-2.18°", "100.0 Ω", "-3.803 Ω", "0.03803", "26.29", "100.0 Ω",
-                           "串联 Cs", "3.911 µF", "100.1 Ω", "并联 Cp", "5.649 nF"};
+            << QStringList{"10,700 Hz", "100.1 Ω", "-2.14°", "100.0 Ω", "-3.732 Ω", "0.03732", "26.80", "100.0 Ω",
+                           "串联 Cs", "3.985 µF", "100.1 Ω", "并联 Cp", "5.543 nF"};
         QTest::newRow("inductive side: Ls and Lp; the last point of the sweep")
             << 103
-            << QStringList{"15,300 Hz", "498.6 Ω", "78.43°", "100.0 Ω", "488.5 Ω", "4.885", "0.2047", "100.0 Ω",
-                           "串联 Ls", "5.081 mH", "2.486 kΩ", "并联 Lp", "5.294 mH"};
+            << QStringList{"15,300 Hz", "498.7 Ω", "78.43°", "100.0 Ω", "488.6 Ω", "4.886", "0.2047", "100.0 Ω",
+                           "串联 Ls", "5.082 mH", "2.487 kΩ", "并联 Lp", "5.295 mH"};
     }
     void valuesAtTheCursor()
     {
@@ -199,6 +200,30 @@ private slots:
                                  w.parallelReactiveCaption->text(), w.parallelReactiveValue->text()};
         QCOMPARE(actual, values);
         QVERIFY(w.sweepNote->isHidden());
+    }
+
+    // A 10 µF capacitor swept from 10 Hz in steps of 1 Hz: the instrument
+    // makes 113.96 Hz for the 113 Hz of point 103, and Cs and Cp come from the
+    // frequency it made (at the nominal one they read 10.08 µF). The
+    // frequency shown stays the entries' one.
+    void reactiveValuesAtTheSynthesisedFrequency()
+    {
+        engine::MeasuredSweep s;
+        s.request.startHz = 10;
+        s.request.stepHz = 1;
+        for (int n = 0; n < engine::kSweepPointCount; ++n) {
+            // The words of 10 Hz and 1 Hz, 485 and 49, in units of 11059200 / 2^29 Hz.
+            const double made = (485.0 + 49.0 * n) * 11059200.0 / 536870912.0;
+            const Complex z = 1.0 / Complex(0, 2 * kPi * made * 10e-6);
+            s.magnitudeOhm[std::size_t(n)] = std::abs(z);
+            s.phaseDeg[std::size_t(n)] = std::arg(z) * 180 / kPi;
+        }
+        ui::CircuitWindow w;
+        w.setSweep(s);
+        w.setCursor(103);
+        QCOMPARE(w.frequencyValue->text(), QStringLiteral("113 Hz"));
+        QCOMPARE(w.seriesReactiveValue->text(), QStringLiteral("10.00 µF"));
+        QCOMPARE(w.parallelReactiveValue->text(), QStringLiteral("10.00 µF"));
     }
 
     void noValuesWithoutASweepOrOutsideIt()
@@ -321,10 +346,13 @@ private slots:
         QVERIFY(w.overlayCurve());
         const plot::PlotCurve &c = *w.overlayCurve();
         QCOMPARE(int(c.size()), 413);  // four samples a point, 0 .. 103
-        QCOMPARE(c[228].point, 57.0);  // 10700 Hz
-        QVERIFY(std::abs(c[228].magnitudeOhm - 100.0723) < 1e-3);
-        QVERIFY(std::abs(c[228].phaseDeg - -2.17816) < 1e-4);
-        QVERIFY(std::abs(c[1].phaseDeg - std::arg(SeriesRlc(5025)) * 180 / kPi) < 1e-4);
+        // At the synthesiser's frequencies, whose words for 5000 Hz and 100 Hz
+        // are 242726 and 4855 units of 11059200 / 2^29 Hz: point 57 at 10700.57 Hz.
+        const auto synthesised = [](double position) { return (242726 + position * 4855) * 11059200.0 / 536870912.0; };
+        QCOMPARE(c[228].point, 57.0);
+        QVERIFY(std::abs(c[228].magnitudeOhm - 100.0696) < 1e-3);
+        QVERIFY(std::abs(c[228].phaseDeg - -2.13729) < 1e-4);
+        QVERIFY(std::abs(c[1].phaseDeg - std::arg(SeriesRlc(synthesised(0.25))) * 180 / kPi) < 1e-4);
 
         // A model that does not fit takes the curve off; one that does puts it back.
         w.modelCombo->setCurrentIndex(w.modelCombo->findData(int(CircuitModel::ParallelRc)));

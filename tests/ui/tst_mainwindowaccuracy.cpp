@@ -168,7 +168,8 @@ private slots:
 
     // With 4 sweeps, 开始分析 runs them back to back as one measurement:
     // the controls stay as during one sweep, the status panel counts, and
-    // the result is the mean (12.5 and 8 kohm alternately: 10.25 kohm).
+    // the result is made from the mean of the raw values (raw 400 and 625
+    // alternately, 12.5 and 8 kohm: raw 512.5, 9.756 kohm).
     void averagingRunsTheSweepsAsOneMeasurement()
     {
         Window w;
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(w.status(), before);
         QCOMPARE(w.row(), QString("10111111"));
         QCOMPARE(w.sweep().lastMeasurement()->averages, 4);
-        QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("10,250.000"));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("9,756.098"));
         QVERIFY(w.boxes.boxes().isEmpty());
     }
 
@@ -253,9 +254,9 @@ private slots:
         QCOMPARE(w.row(), QString("10111111"));
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
         QCOMPARE(w.sweep().lastMeasurement()->averages, 2);
-        QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("10,250.000"));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("9,756.098"));
         w.stream(third.mid(300));
-        QCOMPARE(w.form->sweepModel().magnitude(50), 10250.0);
+        QVERIFY(std::abs(w.form->sweepModel().magnitude(50) - 500.0 * 10000 / 512.5) < 1e-9);
 
         // Cancelled in its first sweep there is no mean to keep.
         w.startButton()->click();

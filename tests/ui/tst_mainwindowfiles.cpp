@@ -317,6 +317,12 @@ private slots:
             QCOMPARE(root.value("averages").toInt(), 1);
             QVERIFY(root.value("compensation").isNull());
             QCOMPARE(root.value("range").toString(), QStringLiteral("10KΩ"));
+            // The measurement's own judgement of its points reaches the file.
+            int invalid = 0;
+            for (const QJsonValue &point : root.value("points").toArray())
+                invalid += point.toObject().value("valid").toBool() ? 0 : 1;
+            QCOMPARE(root.value("invalid_points").toInt(), invalid);
+            QVERIFY2(invalid < 104, "no point judged: every one still missing");
         }
         // The next export starts in the folder of this one.
         QCOMPARE(*p.settings.value(kApp, "export", "Folder"), QDir(dir.path()).absolutePath());
@@ -337,12 +343,13 @@ private slots:
         p.exportAction()->trigger();
         const QList<QByteArray> lines = readAll(dir.filePath("测量数据.csv")).split('\n');
         QCOMPARE(lines.size(), 1 + 104 + 1);  // header, points, the final line end
-        QCOMPARE(lines[0], QByteArray("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm"));
+        QCOMPARE(lines[0], QByteArray("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm,valid,"
+                                      "uncertainty_percent,synthesised_hz"));
         QVERIFY(lines[105].isEmpty());
         const QLocale chinese(QLocale::Chinese, QLocale::China);
         for (int n : {0, 17, 50, 100}) {
             const QList<QByteArray> fields = lines[1 + n].split(',');
-            QCOMPARE(fields.size(), 5);
+            QCOMPARE(fields.size(), 8);
             const QStringList shown = p.readouts(n);
             QCOMPARE(QString::fromLatin1(fields[0]), shown[0]);
             bool ok = false;
