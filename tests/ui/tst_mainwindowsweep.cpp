@@ -299,8 +299,10 @@ private slots:
         if (how == "calibrate") {
             w.boxes.answerMessage(BoxButton::Ok);
             w.calibrateButton()->click();
+        } else if (how == "repeat") {
+            w.f().onRepeatTick();
         } else {
-            w.f().StartSweep();
+            w.startButton()->click();
         }
         const auto boxes = w.boxes.messages();
         if (refusal.isEmpty()) {
