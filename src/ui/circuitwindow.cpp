@@ -144,11 +144,14 @@ QString FitFailureText(const analysis::FitResult &fit)
 {
     if (fit.converged)
         return {};
+    if (fit.tooFewPoints)
+        return QStringLiteral("有效的点只有 %1 个，此模型至少需要 %2 个，不作拟合")
+            .arg(fit.pointsUsed)
+            .arg(analysis::FitPointsNeeded(fit.model));
     if (!fit.residualPercent)
         return QStringLiteral("无法拟合这条曲线");
-    if (*fit.residualPercent > analysis::kFitResidualLimitPercent)
-        return QStringLiteral("残差 %1 %，超过 20 %：此模型不符合这条曲线")
-            .arg(numeric::FixedText(*fit.residualPercent, 1));
+    if (fit.quality == analysis::FitQuality::Poor)
+        return QStringLiteral("残差远超各点的测量误差且有规律：此模型不符合这条曲线");
     return QStringLiteral("拟合未收敛：曲线不能确定此模型的全部元件");
 }
 

@@ -26,8 +26,9 @@ namespace na::ui {
 QString CircuitModelText(analysis::CircuitModel model);
 
 // What the fit section says instead of values: empty for a converged fit;
-// the residual when it is above 20 %; otherwise that the fit did not converge
-// (or could not be made at all).
+// that too few points are valid to fit the model; that the model does not
+// fit the curve (quality poor); otherwise that the fit did not converge (or
+// could not be made at all).
 QString FitFailureText(const analysis::FitResult &fit);
 
 // The fitted circuit's |Z| and phase at four samples a point over the points

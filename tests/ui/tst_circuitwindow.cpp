@@ -40,7 +40,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// A sweep of 104 points of the impedance z(f), from `start` in steps of `step`.
+// A sweep of 104 valid points of the impedance z(f), from `start` in steps
+// of `step`, each as uncertain as one count in 3000 makes it.
 engine::MeasuredSweep SweepOf(const std::function<Complex(double)> &z, double start = 5000, double step = 100)
 {
     engine::MeasuredSweep s;
@@ -50,6 +51,7 @@ engine::MeasuredSweep SweepOf(const std::function<Complex(double)> &z, double st
         const Complex v = z(start + n * step);
         s.magnitudeOhm[std::size_t(n)] = std::abs(v);
         s.phaseDeg[std::size_t(n)] = std::arg(v) * 180 / kPi;
+        s.quality[std::size_t(n)] = {engine::PointValidity::Valid, 0.05};
     }
     return s;
 }
@@ -293,15 +295,17 @@ private slots:
 
     void failedFitSaysSoInsteadOfValues_data()
     {
-        QTest::addColumn<int>("curve");  // 0 parallel RC, 1 resistor, 2 no usable point
+        QTest::addColumn<int>("curve");  // 0 parallel RC, 1 resistor, 2 no usable point, 3 five valid points
         QTest::addColumn<int>("model");
         QTest::addColumn<QString>("note");
-        QTest::newRow("another model's curve: the residual above 20 % is named")
-            << 0 << int(CircuitModel::SeriesRl) << "残差 %1 %，超过 20 %：此模型不符合这条曲线";
+        QTest::newRow("another model's curve: the model does not fit")
+            << 0 << int(CircuitModel::SeriesRl) << "残差远超各点的测量误差且有规律：此模型不符合这条曲线";
         QTest::newRow("a resistor fitted with L and C: the curve does not determine them")
             << 1 << int(CircuitModel::SeriesRlc) << "拟合未收敛：曲线不能确定此模型的全部元件";
-        QTest::newRow("no point with a value: no fit at all")
-            << 2 << int(CircuitModel::SeriesRc) << "无法拟合这条曲线";
+        QTest::newRow("no point with a value: too few to fit")
+            << 2 << int(CircuitModel::SeriesRc) << "有效的点只有 0 个，此模型至少需要 4 个，不作拟合";
+        QTest::newRow("five valid points for R+L+C: no fit, and why")
+            << 3 << int(CircuitModel::SeriesRlc) << "有效的点只有 5 个，此模型至少需要 6 个，不作拟合";
     }
     void failedFitSaysSoInsteadOfValues()
     {
@@ -312,14 +316,15 @@ private slots:
         w.overlayCheck->setChecked(true);
         QSignalSpy overlay(&w, &ui::CircuitWindow::overlayChanged);
         w.modelCombo->setCurrentIndex(w.modelCombo->findData(model));
-        const std::function<Complex(double)> curves[] = {ParallelRc, Resistor, [](double) { return Complex(0); }};
-        w.setSweep(SweepOf(curves[curve]));
+        const std::function<Complex(double)> curves[] = {ParallelRc, Resistor, [](double) { return Complex(0); },
+                                                         SeriesRlc};
+        engine::MeasuredSweep sweep = SweepOf(curves[curve]);
+        if (curve == 3)
+            for (std::size_t n = 5; n < sweep.quality.size(); ++n)
+                sweep.quality[n].validity = engine::PointValidity::Saturated;
+        w.setSweep(sweep);
         QVERIFY(w.fit());
         QVERIFY(!w.fit()->converged);
-        if (note.contains("%1")) {
-            QVERIFY(*w.fit()->residualPercent > 20);
-            note = note.arg(QLocale().toString(*w.fit()->residualPercent, 'f', 1));
-        }
         QCOMPARE(w.fitNote->text(), note);
         QCOMPARE(ui::FitFailureText(*w.fit()), note);
         QVERIFY(!w.fitNote->isHidden());
