@@ -31,6 +31,9 @@ QString CircuitModelText(analysis::CircuitModel model);
 // could not be made at all).
 QString FitFailureText(const analysis::FitResult &fit);
 
+// The quality in words: "拟合良好", "拟合可疑", "模型不符".
+QString FitQualityText(analysis::FitQuality quality);
+
 // The fitted circuit's |Z| and phase at four samples a point over the points
 // 0..103 of a sweep made with `request`; nullopt unless the fit converged.
 std::optional<plot::PlotCurve> FittedCurve(const analysis::FitResult &fit, const engine::SweepRequest &request);
@@ -89,6 +92,9 @@ public:
     QLabel *fitResonanceValue = nullptr;
     QLabel *fitQValue = nullptr;
     QLabel *fitResidualValue = nullptr;
+    QLabel *fitQualityValue = nullptr;
+    QLabel *fitPointsUsedValue = nullptr;
+    QLabel *fitPointsLeftOutValue = nullptr;
     QCheckBox *overlayCheck = nullptr;
 
 signals:
