@@ -50,7 +50,7 @@ constexpr OptionEntry kOptions[] = {
     {"voltage", u"电压", u"输出电压 2、1、0.4 或 0.2 Vp-p（默认 2）", kEvery},
     {"gain", u"增益", u"输入增益 1 或 5（默认 5）", kEvery},
     {"start", u"赫兹", u"起始频率，只用数字（默认 5000）", kEvery},
-    {"step", u"赫兹", u"步进频率（默认 100）；起始频率 + 100 × 步进 ≤ 400000", kEvery},
+    {"step", u"赫兹", u"步进频率（默认 100）；起始频率 + 100 × 步进 ≤ 400000，104 个点都在 0 至 345599 Hz 之内", kEvery},
     {"cycles", u"周期数", u"建立周期，1 到 255（默认 30）", kEvery},
     {"average", u"次数", u"每个结果平均的扫描次数，1 到 64（默认 1）", kEvery},
     {"standard", u"欧姆", u"标准电阻的实际值（默认为窗口中设定的值，否则为标称值）", kCalibrate},

@@ -3,6 +3,7 @@
 #include "protocol/wire.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace na::engine {
 
@@ -32,9 +33,13 @@ double SweepRequest::synthesisedHz(int n) const
     constexpr double kLargestHz = 2147483647.0 / protocol::kWordUnitsPerHz;
     if (!(std::abs(startHz) <= kLargestHz) || !(std::abs(stepHz) <= kLargestHz))
         return std::nan("");
-    const double startWord = protocol::FrequencyWord(startHz);
-    const double stepWord = protocol::FrequencyWord(stepHz);
-    return (startWord + n * stepWord) / protocol::kWordUnitsPerHz;
+    // The instrument adds the 24-bit words in a 24-bit register: a falling
+    // sweep's step word (its two's complement) takes its steps down, and a
+    // point beyond the word wraps round to where the instrument makes it.
+    const std::int64_t startWord = protocol::FrequencyWord(startHz);
+    const std::int64_t stepWord = protocol::FrequencyWord(stepHz);
+    const std::int64_t word = (startWord + std::int64_t(n) * stepWord) & 0xFFFFFF;
+    return double(word) / protocol::kWordUnitsPerHz;
 }
 
 QString RangeName(Range range)

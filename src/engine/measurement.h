@@ -107,7 +107,9 @@ struct SweepRequest {
     SlotKey slot() const { return {range, voltage, gain}; }
     double frequencyHz(int n) const { return startHz + n * stepHz; }
     // The frequency the instrument synthesises for point n: (start word +
-    // n × step word) × 11059200 / 2^29 Hz, the words as the request carries them.
+    // n × step word) × 11059200 / 2^29 Hz, the words as the request carries
+    // them and their sum in 24 bits as the instrument adds them (so a falling
+    // sweep falls). NaN for a frequency whose word does not fit 32 bits.
     double synthesisedHz(int n) const;
     double endHz() const { return EndHz(startHz, stepHz); }
     // The first of the kSweepPointCount points (its index from 0) whose

@@ -404,6 +404,26 @@ private slots:
                                                        .arg(100 * readingsRms)));
     }
 
+    // An averaged measurement judges each point by its raw mean, and a
+    // point that saturated in any one sweep stays saturated although the
+    // mean lies inside the limits.
+    void averagedPointQuality()
+    {
+        Rig r;
+        QVERIFY(r.run(OnRange(2), SweepKind::Calibration, {SweepOf(Raw{3000, 0})}));
+        r.session.setAverages(2);
+        QVERIFY(r.run(OnRange(2), SweepKind::Measurement,
+                      {SweepOf([](int n) { return n == 3 ? Raw{32767, 0} : n == 4 ? Raw{30, 0} : Raw{400, 300}; }),
+                       SweepOf([](int n) { return n == 4 ? Raw{10, 0} : Raw{400, 300}; })}));
+        const MeasuredSweep &m = *r.session.lastMeasurement();
+        QCOMPARE(m.quality[3].validity, PointValidity::Saturated);
+        // Raw 30 and 10: the mean 20 (5 % and the calibration's 0.03 %) is weak.
+        QCOMPARE(m.quality[4].validity, PointValidity::Weak);
+        QVERIFY(std::abs(m.quality[4].uncertaintyPercent - 100 * (1.0 / 20 + 1.0 / 3000)) < 1e-9);
+        QCOMPARE(m.quality[5].validity, PointValidity::Valid);
+        QVERIFY(std::abs(m.quality[5].uncertaintyPercent - 100 * (700.0 / 250000 + 1.0 / 3000)) < 1e-9);
+    }
+
     // A calibration of N sweeps records the mean of the raw values: the
     // standard's reading without the noise.
     void calibrationOfAlternatingSweeps()

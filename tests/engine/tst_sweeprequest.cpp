@@ -97,6 +97,8 @@ private slots:
     }
 
     // The frequency the words make, not start + n × step.
+    void synthesisedFrequencyOfAnOverflow() { QVERIFY(std::isnan(SweepRequest{5000, -1e12}.synthesisedHz(1))); }
+
     void synthesisedFrequency_data()
     {
         QTest::addColumn<double>("start");
@@ -108,6 +110,11 @@ private slots:
         QTest::newRow("default last point") << 5000.0 << 100.0 << 103 << (242726 + 103 * 4855) * 675.0 / 32768;
         QTest::newRow("10 Hz in steps of 1 Hz") << 10.0 << 1.0 << 100 << (485 + 100 * 49) * 675.0 / 32768;
         QTest::newRow("0 Hz is exact") << 0.0 << 0.0 << 50 << 0.0;
+        QTest::newRow("a falling sweep falls: 20000 Hz in steps of -100 Hz")
+            << 20000.0 << -100.0 << 100 << (970904 - 100 * 4855) * 675.0 / 32768;
+        // 390000 Hz is word 18932622, beyond 24 bits: the instrument makes 44.4 kHz.
+        QTest::newRow("beyond the word it wraps round") << 390000.0 << 100.0 << 0
+                                                        << (18932622 - 16777216) * 675.0 / 32768;
     }
     void synthesisedFrequency()
     {
@@ -119,7 +126,8 @@ private slots:
         request.startHz = start;
         request.stepHz = step;
         QCOMPARE(request.synthesisedHz(point), hertz);
-        QVERIFY(std::abs(request.synthesisedHz(point) - request.frequencyHz(point)) < 1.1);
+        if (!request.firstPointBeyondInstrument())
+            QVERIFY(std::abs(request.synthesisedHz(point) - request.frequencyHz(point)) < 1.1);
     }
 
     void cyclesBound_data()

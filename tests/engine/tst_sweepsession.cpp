@@ -207,6 +207,47 @@ private slots:
         QVERIFY(!r.session.lastMeasurement());
     }
 
+    // The calibration keeps its sweep's raw parts in its factor and offset:
+    // they come back within a few hundredths of a count in every quadrant
+    // (the offset's half turn is 180 of the instrument's degrees), so a
+    // point divided by a saturated calibration point is saturated too.
+    void calibrationGivesBackItsRawParts_data()
+    {
+        QTest::addColumn<int>("re");
+        QTest::addColumn<int>("im");
+        QTest::addColumn<bool>("saturated");
+        QTest::newRow("first quadrant") << 300 << 400 << false;
+        QTest::newRow("second quadrant") << -300 << 400 << false;
+        QTest::newRow("third quadrant") << -3000 << -4000 << false;
+        QTest::newRow("negative real axis") << -500 << 0 << false;
+        QTest::newRow("R clipped at 32767") << 32767 << -100 << true;
+        QTest::newRow("R clipped at -32768") << -32768 << 5 << true;
+        QTest::newRow("I clipped at -32768 beside a negative R") << -20000 << -32768 << true;
+        QTest::newRow("just inside the limits") << -32767 << 32766 << false;
+    }
+    void calibrationGivesBackItsRawParts()
+    {
+        QFETCH(int, re);
+        QFETCH(int, im);
+        QFETCH(bool, saturated);
+        Rig r;
+        QVERIFY(!r.cal.recordedRaw(1, 0, 7));  // not calibrated yet
+        r.session.start(SweepRequest{}, SweepKind::Calibration, 1);
+        r.stream(SweepStream([=](int n) { return n == 7 ? RawPoint{re, im} : RawPoint{3000, -400}; }));
+        QVERIFY(r.cal.isCalibrated(1, 0));
+        const std::optional<RawParts> back = r.cal.recordedRaw(1, 0, 7);
+        QVERIFY(back);
+        QVERIFY2(std::abs(back->re - re) < 0.05 && std::abs(back->im - im) < 0.05,
+                 qPrintable(QStringLiteral("%1 %2").arg(back->re, 0, 'g', 17).arg(back->im, 0, 'g', 17)));
+
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.stream(SweepStream(104, 300, -400));
+        const MeasuredSweep &m = *r.session.lastMeasurement();
+        QCOMPARE(m.quality[7].validity, saturated ? PointValidity::Saturated : PointValidity::Valid);
+        QCOMPARE(r.model.quality(7).validity, m.quality[7].validity);
+        QCOMPARE(m.quality[8].validity, PointValidity::Valid);
+    }
+
     // A raw part at the 16-bit limits marks its point saturated, whichever
     // place the point takes in the port's blocks (the block path's fast
     // fields included); the others stay valid.

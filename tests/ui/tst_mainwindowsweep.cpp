@@ -327,8 +327,10 @@ private slots:
         if (how == "calibrate") {
             w.boxes.answerMessage(BoxButton::Ok);
             w.f().calibrateButton->click();
+        } else if (how == "repeat") {
+            w.f().onRepeatTick();
         } else {
-            w.f().StartSweep();
+            w.f().startButton->click();
         }
         const auto boxes = w.boxes.messages();
         if (refusal.isEmpty()) {
