@@ -384,7 +384,12 @@ private slots:
         near("f0_hz", 1 / (2 * M_PI * std::sqrt(10e-3 * 22e-9)));  // 10730 Hz
         near("q", std::sqrt(10e-3 / 22e-9) / 100);                // 6.742
         QVERIFY(fit.value("residual_percent").toDouble() < 2);
-        QCOMPARE(fit.keys(), (QStringList{"c_f", "converged", "f0_hz", "l_h", "model", "q", "r_ohm", "residual_percent"}));
+        QCOMPARE(fit.value("quality").toString(), QStringLiteral("good"));
+        QCOMPARE(fit.value("points_used").toInt(), 104);
+        QCOMPARE(fit.value("points_left_out").toInt(), 0);
+        QVERIFY(fit.value("not_fitted").isNull());
+        QCOMPARE(fit.keys(), (QStringList{"c_f", "converged", "f0_hz", "l_h", "model", "not_fitted", "points_left_out",
+                                          "points_used", "q", "quality", "r_ohm", "residual_percent"}));
     }
 
     // At 10 Hz in steps of 1 Hz the instrument sweeps 9.99 to 113.96 Hz where
@@ -457,16 +462,19 @@ private slots:
     {
         QTest::addColumn<QString>("load");
         QTest::addColumn<QString>("model");
-        QTest::addColumn<bool>("residualAboveLimit");
-        QTest::newRow("a series resonance fitted as R||C: the residual says why")
-            << kSeriesRlc << "parallel-rc" << true;
-        QTest::newRow("a resistor fitted as R+L+C: L and C not determined") << "1k" << "series-rlc" << false;
+        QTest::addColumn<QString>("quality");
+        QTest::newRow("a series resonance fitted as R||C: the model does not fit")
+            << kSeriesRlc << "parallel-rc" << "poor";
+        QTest::newRow("(50 ohm + 10 mH) || 5 nF fitted as R+L+C: the model does not fit")
+            << "R=50,L=10m||C=5n" << "series-rlc" << "poor";
+        QTest::newRow("a resistor fitted as R+L+C: explained, but L and C not determined")
+            << "1k" << "series-rlc" << "good";
     }
     void failedFitStillExitsZero()
     {
         QFETCH(QString, load);
         QFETCH(QString, model);
-        QFETCH(bool, residualAboveLimit);
+        QFETCH(QString, quality);
         const Result r = run({"measure", "--range", "1K", "--simulate", load, "--simulate-pace", "0", "--calibration",
                               m_calibration, "--output", path("failed.csv"), "--fit", model});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
@@ -477,7 +485,26 @@ private slots:
         QCOMPARE(fit.value("converged").toBool(), false);
         QVERIFY(!fit.contains("r_ohm") && !fit.contains("c_f"));
         QVERIFY(fit.value("residual_percent").isDouble());
-        QCOMPARE(fit.value("residual_percent").toDouble() > 20, residualAboveLimit);
+        QCOMPARE(fit.value("quality").toString(), quality);
+        QCOMPARE(fit.value("points_used").toInt(), 104);
+        QVERIFY(fit.value("not_fitted").isNull());
+    }
+
+    // An open on the 1KΩ range has no point with a signal: no fit, and the
+    // line says why.
+    void fitWithoutValidPointsSaysWhy()
+    {
+        const Result r = run({"measure", "--range", "1K", "--simulate", "open", "--simulate-pace", "0",
+                              "--calibration", m_calibration, "--output", path("open.csv"), "--fit", "series-rlc"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QJsonObject fit = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(fit.value("not_fitted").toString(), QStringLiteral("too_few_valid_points"));
+        QCOMPARE(fit.value("points_used").toInt(), 0);
+        QCOMPARE(fit.value("points_left_out").toInt(), 104);
+        QVERIFY(fit.value("quality").isNull());
+        QVERIFY(fit.value("residual_percent").isNull());
+        QCOMPARE(fit.value("converged").toBool(), false);
+        QVERIFY(!fit.contains("r_ohm"));
     }
 
     void calibrationFileTakesSlotsForItsOwnSweepOnly()
