@@ -95,6 +95,34 @@ private slots:
         QCOMPARE(w.status(), kConnected);
     }
 
+    // An uncalibrated slot's |Z| means nothing: whatever it reads, the panel
+    // keeps its text; a point saturated or without signal still says the
+    // range cannot read the load.
+    void uncalibratedSweepOutOfRangeOnlyWhenItsPointsAre_data()
+    {
+        QTest::addColumn<QByteArray>("sweep");
+        QTest::addColumn<bool>("out");
+        QTest::newRow("raw 500, a plausible load") << Sweep(300, -400) << false;
+        QTest::newRow("raw 50: |Z| above ten times, were it calibrated") << Sweep(30, -40) << false;
+        QTest::newRow("raw 2: |Z| far above") << Sweep(1, -2) << false;
+        QTest::newRow("open circuit: no signal") << Sweep(0, 0) << true;
+        QTest::newRow("one point saturated") << Sweep(300, -400, 70, 32767, 10) << true;
+    }
+    void uncalibratedSweepOutOfRangeOnlyWhenItsPointsAre()
+    {
+        QFETCH(QByteArray, sweep);
+        QFETCH(bool, out);
+        Window w;
+        QVERIFY(!w.state.calibration.isCalibrated(1, 0));
+        w.boxes.answerMessage(BoxButton::Cancel);  // "该量程还未校准": measure all the same
+        w.measure(sweep);
+        QCOMPARE(w.boxes.boxes().size(), 1);
+        if (out)  // the note, and perhaps the setting that would read the load
+            QVERIFY2(w.status().startsWith(QStringLiteral("超出量程，请选择合适的量程")), qPrintable(w.status()));
+        else
+            QCOMPARE(w.status(), kConnected);
+    }
+
     // The calibration is kept as it was measured; the panel warns.
     void doubtfulCalibrationIsNamedInTheStatusPanel_data()
     {
