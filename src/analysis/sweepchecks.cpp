@@ -67,7 +67,7 @@ std::optional<SettingSuggestion> SuggestSetting(const engine::SweepRequest &requ
         if (std::isnan(m))
             return std::nullopt;
         // A point without signal has a |Z| all the same (its raw taken as
-        // 0.1), below the load's: it bounds the span from below.
+        // 0.1): a floor of the load's, which the span must reach.
         highest = std::max(highest, m);
         if (validity == PointValidity::NoSignal) {
             tooHigh = true;
@@ -116,8 +116,14 @@ std::optional<SettingSuggestion> SuggestSetting(const engine::SweepRequest &requ
 QString SuggestionText(const SettingSuggestion &suggestion)
 {
     struct Text {
-        QString operator()(engine::Range r) const { return QStringLiteral("（建议使用 %1 量程）").arg(engine::RangeText(r)); }
-        QString operator()(engine::Gain g) const { return QStringLiteral("（建议把输入增益改为 %1）").arg(engine::GainText(g)); }
+        QString operator()(engine::Range r) const
+        {
+            return QStringLiteral("（建议使用 %1 量程）").arg(engine::RangeText(r));
+        }
+        QString operator()(engine::Gain g) const
+        {
+            return QStringLiteral("（建议把输入增益改为 %1）").arg(engine::GainText(g));
+        }
         QString operator()(engine::Voltage v) const
         {
             return QStringLiteral("（建议把输出电压改为 %1）").arg(engine::VoltageText(v));

@@ -165,7 +165,8 @@ private slots:
         QTest::newRow("the calibrated standard, not the nominal, decides out of range")
             << SuggestionSweep(Range::R1K, 10500.0) << Standard(1100.0) << none;
         // A clipped point's |Z| comes out too high: 100 Ω on 10K reads about 650 Ω.
-        QTest::newRow("saturated on 10K: 1KΩ") << SuggestionSweep(Range::R10K, 2000.0).mark(40, 60, PointValidity::Saturated, 650.0)
+        QTest::newRow("saturated on 10K: 1KΩ")
+            << SuggestionSweep(Range::R10K, 2000.0).mark(40, 60, PointValidity::Saturated, 650.0)
                                                 << Standard(10000.0) << Suggestion(Range::R1K);
         QTest::newRow("saturated on 10K, uncalibrated: 1KΩ all the same")
             << SuggestionSweep(Range::R10K, 2000.0).mark(40, 60, PointValidity::Saturated, 650.0) << Standard()
@@ -209,10 +210,13 @@ private slots:
                    .mark(100, 103, PointValidity::NoSignal, 5.0e6)
             << Standard(10000.0) << none;
         QTest::newRow("too high and too low by |Z|: no one range")
-            << SuggestionSweep(Range::R10K, 5000.0).mark(0, 3, PointValidity::Valid, 50.0).mark(100, 103, PointValidity::Valid, 5.0e6)
+            << SuggestionSweep(Range::R10K, 5000.0)
+                   .mark(0, 3, PointValidity::Valid, 50.0)
+                   .mark(100, 103, PointValidity::Valid, 5.0e6)
             << Standard(10000.0) << none;
         QTest::newRow("a |Z| that is no number: nothing")
-            << SuggestionSweep(Range::R1K, 20000.0).mark(7, 7, PointValidity::Valid, std::numeric_limits<double>::quiet_NaN())
+            << SuggestionSweep(Range::R1K, 20000.0)
+                   .mark(7, 7, PointValidity::Valid, std::numeric_limits<double>::quiet_NaN())
             << Standard(1000.0) << none;
         QTest::newRow("points not received do not count: 10KΩ")
             << SuggestionSweep(Range::R1K, 20000.0).mark(60, 103, PointValidity::Missing, 0.0) << Standard(1000.0)
