@@ -132,7 +132,14 @@ QAction *MainWindowDriver::clearReferenceAction() const { return menuItem(f(), "
 QAction *MainWindowDriver::aboutAction() const { return menuItem(f(), "About"); }
 QAction *MainWindowDriver::supportAction() const { return menuItem(f(), "Technology_Support"); }
 
-QTimer *MainWindowDriver::repeatTimer() const { return windowTimer(f(), "Timer1"); }
+const QTimer *MainWindowDriver::repeatTimer() const { return &f().controller().repeatTimer(); }
+void MainWindowDriver::fireRepeatTimer() const
+{
+    // The timer's own signal, so the controller's tick runs as the timer would run it.
+    auto *timer = const_cast<QTimer *>(repeatTimer());
+    if (!QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection))
+        qFatal("MainWindowDriver: the repetition's timer did not fire");
+}
 QTimer *MainWindowDriver::cancelEnableTimer() const { return windowTimer(f(), "Timer4"); }
 QTimer *MainWindowDriver::clockTimer() const { return windowTimer(f(), "Timer5"); }
 
