@@ -12,7 +12,6 @@
 #include "plot/plotview.h"
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
-#include "ui/calibrationinfowindow.h"
 #include "ui/controlstates.h"
 #include "ui/cursorpanel.h"
 #include "ui/devicedialog.h"
@@ -23,7 +22,6 @@
 #include "ui/keyedstatusbar.h"
 #include "ui/settings.h"
 #include "ui/sweepnoteview.h"
-#include "ui/placebeside.h"
 #include "ui/plotsnapshot.h"
 #include "ui/statusbarpresenter.h"
 #include "ui/sweepcontrols.h"
@@ -49,7 +47,8 @@ namespace na::ui {
 MainWindow::MainWindow(ProgramState &state, const platform::Services &services, control::Instrument &instrument,
                        QWidget *parent)
     : QMainWindow(parent), m_state(state), m_services(services), m_instrument(instrument),
-      m_controller(new control::MeasurementController(instrument, state.calibration, this))
+      m_controller(new control::MeasurementController(instrument, state.calibration, this)),
+      m_windows(*this, state.preferences, m_services)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("网络分析仪 —— 阻抗分析与谐振测量"));
@@ -136,9 +135,7 @@ MainWindow::~MainWindow()
     // The windows opened from this one hold references to its parts and to
     // the state: destroyed without a close (which closes them), it takes them
     // along instead of leaving them open on what is gone.
-    for (QPointer<QWidget> *w : {&m_optionsDialog, &m_colourDialog, &m_aboutWindow, &m_supportWindow,
-                               &m_calibrationInfoWindow, &m_testResultsWindow, &m_circuitWindow})
-        delete w->data();
+    m_windows.deleteOpen();
 }
 
 void MainWindow::connectMenus()
@@ -201,11 +198,7 @@ void MainWindow::unload()
         std::fprintf(stderr, "%s\n",
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
     m_fileActions->rememberCalibrationAtExit();
-    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
-                               &m_testResultsWindow, &m_circuitWindow, &m_calibrationInfoWindow}) {
-        if (*w)
-            (*w)->close();
-    }
+    m_windows.closeAll();
     m_clockTimer->stop();
     emit unloaded();
 }
@@ -287,45 +280,16 @@ void MainWindow::selectDevice()
         DeviceDialog::choose(this, *m_services.devices, *m_services.settings);
 }
 
-void MainWindow::showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make)
-{
-    if (!slot) {
-        slot = make();
-        slot->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
-}
-
-void MainWindow::showOptions()
-{
-    showSecondary(m_optionsDialog, [this] { return MakeOptionsDialog(*this, m_state.preferences, m_services); });
-}
+void MainWindow::showOptions() { m_windows.showOptions(); }
+void MainWindow::showAbout() { m_windows.showAbout(); }
+void MainWindow::showSupport() { m_windows.showSupport(); }
+void MainWindow::showTestResults() { m_windows.showTestResults(productionTest()); }
+void MainWindow::showCalibrationInfo() { m_windows.showCalibrationInfo(m_state.calibration, m_controller->notes()); }
 
 void MainWindow::showColours()
 {
-    showSecondary(m_colourDialog, [this] { return MakeColourDialog(*this, m_state.preferences, m_services); });
+    m_windows.showColours();
     m_form.plotView->DrawGrid();
-}
-
-void MainWindow::showAbout()
-{
-    showSecondary(m_aboutWindow, [this] { return MakeAboutWindow(m_services); });
-}
-
-void MainWindow::showSupport()
-{
-    showSecondary(m_supportWindow, [this] { return MakeSupportWindow(m_services); });
-}
-
-void MainWindow::showCalibrationInfo()
-{
-    showSecondary(m_calibrationInfoWindow, [this] {
-        auto *info = new CalibrationInfoWindow(m_state.calibration, m_controller->notes());
-        PlaceBeside(*info, this, CalibrationInfoWindow::Placement);
-        return info;
-    });
 }
 
 void MainWindow::exitProgram()

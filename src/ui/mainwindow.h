@@ -9,6 +9,7 @@
 #include "ui/controlstates.h"
 #include "ui/mainwindowform.h"
 #include "ui/programstate.h"
+#include "ui/secondarywindows.h"
 #include "ui/statusbarpresenter.h"
 #include "platform/twips.h"
 
@@ -67,7 +68,7 @@ public:
     // Windows that the unload closes, in this order: about, support,
     // colours, discovery, options, test results, circuit analysis, calibration
     // information. Each may be null.
-    void setStartupWindow(QWidget *form3) { m_discoveryWindow = form3; }
+    void setStartupWindow(QWidget *form3) { m_windows.setDiscoveryWindow(form3); }
 
     // Handlers.
     void onClockTick();
@@ -132,7 +133,7 @@ public:
     static QString OpenStoredText(int leftOut);
     static QString OpenClearedText();
 
-    // Production testing (mainwindowsetup.cpp).
+    // Production testing.
     // 工具 → 测试结果: the one TestResultsWindow.
     void showTestResults();
     // The part test in force: its limits, last verdict and counters.
@@ -206,12 +207,12 @@ public:
     ProgramState &state() { return m_state; }
 
     // The secondary windows, while loaded.
-    QWidget *optionsDialog() const { return m_optionsDialog; }
-    QWidget *colourDialog() const { return m_colourDialog; }
-    QWidget *aboutWindow() const { return m_aboutWindow; }
-    QWidget *supportWindow() const { return m_supportWindow; }
-    QWidget *calibrationInfoWindow() const { return m_calibrationInfoWindow; }
-    QWidget *testResultsWindow() const { return m_testResultsWindow; }
+    QWidget *optionsDialog() const { return m_windows.window(SecondaryWindows::Window::Options); }
+    QWidget *colourDialog() const { return m_windows.window(SecondaryWindows::Window::Colours); }
+    QWidget *aboutWindow() const { return m_windows.window(SecondaryWindows::Window::About); }
+    QWidget *supportWindow() const { return m_windows.window(SecondaryWindows::Window::Support); }
+    QWidget *calibrationInfoWindow() const { return m_windows.window(SecondaryWindows::Window::CalibrationInfo); }
+    QWidget *testResultsWindow() const { return m_windows.window(SecondaryWindows::Window::TestResults); }
     CircuitWindow *circuitWindow() const;
 
     // The folder the save dialog starts in (the program's folder, or the
@@ -261,7 +262,6 @@ private:
     void onAveragingSweep(int sweep, int total);
     // The status panel as it was before the first "平均 k/N".
     std::optional<StatusBarPresenter::Line> m_statusBeforeAveraging;
-    void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
 
     ProgramState &m_state;
     platform::Services m_services;
@@ -290,15 +290,8 @@ private:
     bool m_calibrating = false;
     ParameterEntry *m_entry = nullptr;
     PortMenu *m_portMenu = nullptr;
-    QPointer<QWidget> m_discoveryWindow;
-    QPointer<QWidget> m_optionsDialog;
-    QPointer<QWidget> m_colourDialog;
-    QPointer<QWidget> m_aboutWindow;
-    QPointer<QWidget> m_supportWindow;
-    QPointer<QWidget> m_calibrationInfoWindow;
-    QPointer<QWidget> m_testResultsWindow;
+    SecondaryWindows m_windows;
     FileActions *m_fileActions = nullptr;
-    QPointer<QWidget> m_circuitWindow;
     bool m_unloaded = false;
     bool m_screenWatch = false;
 };

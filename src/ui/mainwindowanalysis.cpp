@@ -21,7 +21,10 @@ void MainWindow::connectAnalysisItems()
     connect(m_form.clearReferenceAction, &QAction::triggered, this, &MainWindow::clearReferenceCurve);
 }
 
-CircuitWindow *MainWindow::circuitWindow() const { return qobject_cast<CircuitWindow *>(m_circuitWindow.data()); }
+CircuitWindow *MainWindow::circuitWindow() const
+{
+    return qobject_cast<CircuitWindow *>(m_windows.window(SecondaryWindows::Window::Circuit));
+}
 
 void MainWindow::redrawPlot()
 {
@@ -36,8 +39,7 @@ void MainWindow::redrawPlot()
 
 void MainWindow::showCircuitAnalysis()
 {
-    const bool opened = m_circuitWindow;
-    showSecondary(m_circuitWindow, [this] {
+    const bool made = m_windows.show(SecondaryWindows::Window::Circuit, [this] {
         auto *w = new CircuitWindow;
         w->setSweep(sweepModel().lastComplete());
         w->setReference(sweepModel().reference());
@@ -53,10 +55,9 @@ void MainWindow::showCircuitAnalysis()
         });
         return w;
     });
-    if (opened)
-        return;
     // Beside the main window, wholly on its screen.
-    PlaceBeside(*m_circuitWindow, this, CircuitWindow::Placement);
+    if (made)
+        PlaceBeside(*circuitWindow(), this, CircuitWindow::Placement);
 }
 
 void MainWindow::setReferenceCurve()

@@ -23,6 +23,8 @@ QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); 
 
 QString MainWindow::OutOfRangeText() { return control::MeasurementController::OutOfRangeText(); }
 QString MainWindow::DoubtfulCalibrationText() { return control::MeasurementController::DoubtfulCalibrationText(); }
+QString MainWindow::PassNoteText() { return control::MeasurementController::PassNoteText(); }
+QString MainWindow::FailNoteText() { return control::MeasurementController::FailNoteText(); }
 
 QString MainWindow::NoResponseText() { return engine::NoResponseText(); }
 
