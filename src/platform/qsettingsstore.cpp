@@ -448,8 +448,10 @@ bool QSettingsStore::keepOriginal(Opened &opened, const QByteArray &original)
             continue;
         }
         QFile copy(name);
-        // NewOnly: a copy made meanwhile by someone else is not overwritten either.
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // NewOnly: a copy made meanwhile by someone else is not overwritten
+        // either. The copy is made with the store's own permissions (0600 as
+        // QSettings makes it), as readable as the store and no more.
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::permissions(file)))
             break;
         const bool written = copy.write(original) == original.size() && copy.flush();
         copy.close();

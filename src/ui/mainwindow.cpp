@@ -652,8 +652,9 @@ void MainWindow::saveImage()
         QBuffer buffer(&bytes);
         encoded = buffer.open(QIODevice::WriteOnly) && capturedImage.save(&buffer, r.filter == png ? "PNG" : "BMP");
     }
-    if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, nullptr)) {
-        platform::ShowMessage(*m_services.boxes, QStringLiteral("保存文件时发生错误"),
+    QString reason;
+    if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, &reason)) {
+        platform::ShowMessage(*m_services.boxes, SaveImageFailedText(r.fileName, reason),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
     }
@@ -744,6 +745,13 @@ QString MainWindow::CalibrationText(const QString &range)
 }
 QString MainWindow::CommErrorText() { return engine::CommErrorText(); }
 QString MainWindow::OpenErrorText() { return engine::OpenErrorText(); }
+
+QString MainWindow::SaveImageFailedText(const QString &path, const QString &reason)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    return reason.isEmpty() ? QStringLiteral("保存文件时发生错误：“%1”").arg(file)
+                            : QStringLiteral("保存文件时发生错误：“%1”（%2）").arg(file, reason);
+}
 QString MainWindow::PortLostText() { return engine::PortLostText(); }
 QString MainWindow::DisconnectedText() { return QStringLiteral("设备已断开"); }
 QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); }

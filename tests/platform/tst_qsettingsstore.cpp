@@ -347,6 +347,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         StoreFolder dir;
         dir.write(bytes);
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QVERIFY(QFile::setPermissions(dir.file, ownerOnly));  // as QSettings makes the store
         QSettingsStore store(dir.folder);
         QCOMPARE(store.getSetting(kApp, kSection, "Grid_Color", "none"), QStringLiteral("255"));
         QCOMPARE(store.getSetting(kApp, kSection, "Phase_Color", "none"), QStringLiteral("65280"));
@@ -356,6 +358,7 @@ private slots:
         QVERIFY(s.writable);
         QCOMPARE(s.backup, dir.file + QStringLiteral(".bak"));
         QCOMPARE(readFile(s.backup), bytes);
+        QCOMPARE(QFile::permissions(s.backup), ownerOnly);  // no more readable than the store
         QCOMPARE(startupNote(s), QStringLiteral("设置文件已损坏，原文件已备份为 ") + s.backup);
 
         // The save rewrites the file even with our values unchanged; the next

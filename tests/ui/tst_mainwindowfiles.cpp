@@ -38,6 +38,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -447,7 +450,11 @@ private slots:
                 p.f().saveCalibrationAction->trigger();
         }
         QCOMPARE(p.boxes.messages().size(), 1);
-        QVERIFY2(p.boxes.messages().first().box.text.startsWith(box), qPrintable(p.boxes.messages().first().box.text));
+        const QString text = p.boxes.messages().first().box.text;
+        QVERIFY2(text.startsWith(box), qPrintable(text));
+        // The file and the cause in the system's words (no "Unknown error").
+        QVERIFY2(text.contains(path), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(text));
         QCOMPARE(readAll(path), earlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
         if (writer == "bitmap")
