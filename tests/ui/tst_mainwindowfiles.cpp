@@ -630,6 +630,11 @@ private slots:
         slotArray.replace(0, slot);
         root.insert("slots", slotArray);
         const QByteArray wrongCount = QJsonDocument(root).toJson();
+        slot = slotArray.at(0).toObject();
+        slot.insert("standard_ohm", 1e308);
+        slotArray.replace(0, slot);
+        root.insert("slots", slotArray);
+        const QByteArray absurdStandard = QJsonDocument(root).toJson();
         QByteArray otherFormat = good;
         otherFormat.replace("network-analyser-calibration", "network-analyser-setup");
         QByteArray nullFactor = good;
@@ -640,6 +645,7 @@ private slots:
         QTest::newRow("wrong format name") << otherFormat << "不是校准文件";
         QTest::newRow("wrong number of points") << wrongCount << "应有 104 个值，却有 103 个";
         QTest::newRow("NaN factor") << nanFactor << "NaN 不是有限的数";
+        QTest::newRow("standard outside its range's span") << absurdStandard << "standard_ohm 应在 8000 到 12000 Ω 之间";
         QTest::newRow("null factor") << nullFactor << "为 null，不是数";
         QTest::newRow("start the entries cannot hold") << calibrationFileFor(8000.5, 50) << "无法用于扫描";
         QTest::newRow("end above the entries' limit") << calibrationFileFor(8000, 4000) << "无法用于扫描";
