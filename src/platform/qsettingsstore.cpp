@@ -100,6 +100,20 @@ int quotesIn(QByteArrayView line)
 
 enum class LineKind { Blank, Section, Key, Faulty };
 
+// Whether the line has an '=' that ends a key. In a key a backslash takes
+// the byte after it as it is, so "a\=1" and "\=" hold none and QSettings
+// drops them.
+bool hasKeyEnd(QByteArrayView line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\')
+            ++i;
+        else if (line[i] == '=')
+            return true;
+    }
+    return false;
+}
+
 // A line as QSettings's INI reader takes it. Faulty: a line it drops or lets
 // swallow the lines after it (control bytes, text that is not UTF-8, a
 // section left open, no '=', a stray quote, a backslash that joins the next
@@ -118,7 +132,7 @@ LineKind classify(QByteArrayView line)
         return LineKind::Blank;
     if (text.startsWith('['))
         return text.endsWith(']') ? LineKind::Section : LineKind::Faulty;
-    if (!text.contains('=') || quotesIn(text) % 2 != 0)
+    if (!hasKeyEnd(text) || quotesIn(text) % 2 != 0)
         return LineKind::Faulty;
     qsizetype backslashes = 0;
     while (backslashes < line.size() && line[line.size() - 1 - backslashes] == '\\')
@@ -139,20 +153,22 @@ void forEachLine(const QByteArray &bytes, Visit visit)
     }
 }
 
+bool hasFaultyLine(const QByteArray &bytes)
+{
+    bool faulty = false;
+    forEachLine(bytes, [&](QByteArrayView line) { faulty = faulty || classify(line) == LineKind::Faulty; });
+    return faulty;
+}
+
 // Whether QSettings read every line of `bytes`: none is faulty, and the keys
 // it holds are as many as the key lines (a key given twice keeps one value).
 bool readsCleanly(const QByteArray &bytes, const QSettings &settings)
 {
-    if (settings.status() != QSettings::NoError)
+    if (settings.status() != QSettings::NoError || hasFaultyLine(bytes))
         return false;
-    bool faulty = false;
     qsizetype keyLines = 0;
-    forEachLine(bytes, [&](QByteArrayView line) {
-        const LineKind kind = classify(line);
-        faulty = faulty || kind == LineKind::Faulty;
-        keyLines += kind == LineKind::Key ? 1 : 0;
-    });
-    return !faulty && keyLines == settings.allKeys().size();
+    forEachLine(bytes, [&](QByteArrayView line) { keyLines += classify(line) == LineKind::Key ? 1 : 0; });
+    return keyLines == settings.allKeys().size();
 }
 
 // `bytes` without its faulty lines: what a line-by-line reader keeps, so a
@@ -239,7 +255,14 @@ std::optional<QByteArray> mergedStore(const QString &path, const QString &sectio
     }
     bool ok = false;
     QByteArray bytes = readAll(copy, &ok);
-    return ok ? std::optional<QByteArray>(std::move(bytes)) : std::nullopt;
+    if (!ok)
+        return std::nullopt;
+    // QSettings writes a key of slashes alone ("//" read from "//=") as
+    // "\=", which it drops when it reads the file again: such a line goes
+    // now, so that the next start finds the file clean.
+    if (hasFaultyLine(bytes))
+        bytes = salvage(bytes);
+    return bytes;
 }
 
 // The key lines QSettings writes for `values` under `section`, by key (its

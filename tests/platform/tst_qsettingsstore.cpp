@@ -327,6 +327,22 @@ private slots:
         QVERIFY(dir.backups().isEmpty());
     }
 
+    // A key QSettings reads but writes as a line it cannot read back (a key
+    // of slashes alone comes out as "\="): the save leaves that line out, so
+    // the next start finds the store clean and keeps no copy.
+    void keyQSettingsCannotWriteBackIsLeftOut()
+    {
+        StoreFolder dir;
+        dir.write("//=\n[settings]\nBack_Color=1\n");
+        QVERIFY(QSettingsStore(dir.folder).saveSettings(kApp, kSection, {{"Grid_Color", "255"}}));
+        QVERIFY2(!readFile(dir.file).contains("\\="), readFile(dir.file).constData());
+        QSettingsStore next(dir.folder);
+        QVERIFY(!next.state(kApp).damaged);
+        QCOMPARE(next.getSetting(kApp, kSection, "Grid_Color", "none"), QStringLiteral("255"));
+        QCOMPARE(next.getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("1"));
+        QVERIFY(dir.backups().isEmpty());
+    }
+
     // Bytes QSettings would drop or let swallow the lines after them: the
     // original is copied beside the file before anything is written, and
     // every line that can be read still loads.
