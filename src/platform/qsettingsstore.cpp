@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -64,6 +65,24 @@ FileStamp fileStamp(const QString &path)
     const QFileInfo info(path);
     return {info.exists() ? 0 : -1, info.size(), info.lastModified().toMSecsSinceEpoch(), 0};
 #endif
+}
+
+// QSettings keeps what it read of a file for the whole process and reads the
+// file again only when its size or its modification time, to the
+// millisecond, changed. A file the store writes of the size of the one read,
+// within the same millisecond (the clock of some file systems, tmpfs among
+// them, moves in steps of several milliseconds), would be taken for that one
+// and its old values read back: its time is moved on past the one read.
+void setApart(const QString &path, const FileStamp &read)
+{
+    const auto ms = [](const FileStamp &stamp) { return std::get<2>(stamp) * 1000 + std::get<3>(stamp) / 1000000; };
+    const FileStamp written = fileStamp(path);
+    if (std::get<1>(written) != std::get<1>(read) || ms(written) > ms(read))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime::fromMSecsSinceEpoch(ms(read) + 1, QTimeZone::utc()),
+                         QFileDevice::FileModificationTime);
 }
 
 // QSettings replaces the file through a new file in its folder (and makes a
@@ -400,8 +419,10 @@ QSettingsStore::Opened &QSettingsStore::open(const QString &app)
         // Once the original is safe, the file keeps every line that can be
         // read and QSettings reads it again.
         const QByteArray kept = salvage(original);
-        if (keepOriginal(*opened, original) && kept != original && WriteFileAtomically(path, kept, nullptr))
+        if (keepOriginal(*opened, original) && kept != original && WriteFileAtomically(path, kept, nullptr)) {
+            setApart(path, opened->read);
             opened->stale = true;
+        }
     }
     if (opened->state.writable)
         opened->state.writable = canWrite(path);
@@ -445,6 +466,7 @@ std::optional<bool> QSettingsStore::saveInPlace(Opened &opened, const QString &s
         opened.state.writable = false;
         return false;
     }
+    setApart(path, opened.read);
     opened.stale = true;
     return true;
 }
@@ -565,6 +587,7 @@ bool QSettingsStore::saveSettings(const QString &app, const QString &section, co
         opened.state.writable = false;
         return false;
     }
+    setApart(path, opened.read);
     opened.stale = true;
     return true;
 }

@@ -327,6 +327,33 @@ private slots:
         QVERIFY(dir.backups().isEmpty());
     }
 
+    // QSettings reads a file again only when its size or its time changed,
+    // and the clock of tmpfs moves in steps of milliseconds: quick saves of
+    // values of one length must still each read back (without the store's
+    // care most of them read the value before).
+    void quickSavesOfOneLengthReadBack()
+    {
+        if (!QDir(QStringLiteral("/dev/shm")).exists())
+            QSKIP("no tmpfs at /dev/shm");
+        // The store and its working copies on tmpfs: saves come quickly.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", "/dev/shm");
+        const auto restore = qScopeGuard([&] { tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp); });
+        QTemporaryDir top;
+        QVERIFY(top.isValid());
+        QSettingsStore store(top.path());
+        QStringList wrong;
+        for (int value = 1000000; value < 1000200; ++value) {
+            const QString text = QString::number(value);
+            QVERIFY(store.saveSettings(kApp, kSection, {{"Grid_Color", text}}));
+            const QString read = store.getSetting(kApp, kSection, "Grid_Color", "none");
+            if (read != text)
+                wrong << text + " read as " + read;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(", ")));
+        QCOMPARE(QSettingsStore(top.path()).getSetting(kApp, kSection, "Grid_Color", "none"), QStringLiteral("1000199"));
+    }
+
     // A key QSettings reads but writes as a line it cannot read back (a key
     // of slashes alone comes out as "\="): the save leaves that line out, so
     // the next start finds the store clean and keeps no copy.
