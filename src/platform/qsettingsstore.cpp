@@ -119,15 +119,18 @@ int quotesIn(QByteArrayView line)
 
 enum class LineKind { Blank, Section, Key, Faulty };
 
-// Whether the line has an '=' that ends a key. In a key a backslash takes
-// the byte after it as it is, so "a\=1" and "\=" hold none and QSettings
-// drops them.
+// Whether the line has an '=' that ends a key. A backslash takes the byte
+// after it as it is and an '=' between quotes is text, so "a\=1", "\=" and
+// "\="=x"" hold none and QSettings drops them.
 bool hasKeyEnd(QByteArrayView line)
 {
+    bool quoted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (line[i] == '\\')
             ++i;
-        else if (line[i] == '=')
+        else if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == '=' && !quoted)
             return true;
     }
     return false;

@@ -355,12 +355,20 @@ private slots:
     }
 
     // A key QSettings reads but writes as a line it cannot read back (a key
-    // of slashes alone comes out as "\="): the save leaves that line out, so
-    // the next start finds the store clean and keeps no copy.
+    // of slashes alone comes out as "\=", its "=" then escaped): the save
+    // leaves that line out, so the next start finds the store clean and
+    // keeps no copy.
+    void keyQSettingsCannotWriteBackIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("empty value: written as \\=") << QByteArray("//=");
+        QTest::newRow("value with '=': written as \\=\"=x\"") << QByteArray("//==x");
+    }
     void keyQSettingsCannotWriteBackIsLeftOut()
     {
+        QFETCH(QByteArray, line);
         StoreFolder dir;
-        dir.write("//=\n[settings]\nBack_Color=1\n");
+        dir.write(line + "\n[settings]\nBack_Color=1\n");
         QVERIFY(QSettingsStore(dir.folder).saveSettings(kApp, kSection, {{"Grid_Color", "255"}}));
         QVERIFY2(!readFile(dir.file).contains("\\="), readFile(dir.file).constData());
         QSettingsStore next(dir.folder);
