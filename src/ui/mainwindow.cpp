@@ -357,6 +357,10 @@ QString MainWindow::CalibrationText(const QString &range)
     return QStringLiteral("请接上") + range
            + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
 }
+QString MainWindow::SaveImageFailedText(const QString &path, const QString &reason)
+{
+    return PlotSnapshot::SaveFailedText(path, reason);
+}
 QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
 QString MainWindow::TemperatureText(double celsius) { return engine::TemperatureText(celsius); }
 

@@ -132,6 +132,9 @@ public:
     static QString OpenUncalibratedText();
     // The status panel while N sweeps run: "平均 k/N".
     static QString AveragingText(int sweep, int total);
+    // The box when the new 平均次数 could not be stored (it holds for this
+    // run only), naming the store's file.
+    static QString AveragesNotSavedText(const QString &storeFile);
     // The status panel after an open: "开路补偿已存储", with how many points
     // were left out when any were.
     static QString OpenStoredText(int leftOut);
@@ -169,6 +172,8 @@ public:
     static QString CalibrationText(const QString &range);
     static QString CommErrorText();        // "串口通信错误   "
     static QString OpenErrorText();        // "打开串口遇到一个错误。"
+    // The box of a failed 保存图片: "保存文件时发生错误", the file and the cause.
+    static QString SaveImageFailedText(const QString &path, const QString &reason);
     static QString PortLostText();
     // The box (titled "串口错误") when the instrument stops sending mid-sweep:
     // "仪器没有响应，本次分析已停止。请检查设备连接。"
