@@ -150,6 +150,9 @@ public:
     // The raw value of a point measured at a frequency with a drive code,
     // without noise.
     RawPoint rawPoint(double hertz, int driveCode) const;
+    // The raw value a sweep sends for that point: with the noise (setNoise),
+    // which draws from the noise's random sequence.
+    RawPoint measuredPoint(double hertz, int driveCode);
     // K: |raw| times |Z| for a drive code on the current range.
     double scale(int driveCode) const;
     // The temperature as the T field carries it, in 1/128 °C.
@@ -165,7 +168,6 @@ private:
     int pointsToSend() const;
     bool hasSweepOutput() const;
     std::complex<double> idealRaw(double hertz, int driveCode, bool *huge) const;
-    RawPoint measuredPoint(double hertz, int driveCode);
     void appendByte(Emission::Kind kind, std::uint8_t b);
     void appendMark(Emission::Kind kind);
     void appendField(std::uint8_t marker, std::int16_t value, int extraNibbles = 0);

@@ -22,10 +22,12 @@ using Complex = std::complex<double>;
 namespace {
 
 // 100 ohm + 10 mH + 22 nF (or the parallel form with 10 kohm) over
-// 5000..15300 Hz with 0.5 % noise, as a measured part would give.
+// 5000..15300 Hz with 0.5 % noise, as a measured part would give, each
+// point's uncertainty the noise's.
 struct Curve {
     std::vector<double> f;
     std::vector<Complex> z;
+    std::vector<double> uncertaintyPercent;
 };
 
 Curve MakeCurve(CircuitModel model)
@@ -59,6 +61,7 @@ Curve MakeCurve(CircuitModel model)
         const double b = noise(engine);
         c.f.push_back(f);
         c.z.push_back(z * (1.0 + Complex(a, b)));
+        c.uncertaintyPercent.push_back(0.5);
     }
     return c;
 }
@@ -69,7 +72,7 @@ void BM_FitCircuit(benchmark::State &state)
     const Curve curve = MakeCurve(model);
     state.SetLabel(analysis::CircuitModelName(model).toStdString());
     for (auto _ : state) {
-        const analysis::FitResult fit = analysis::FitCircuit(model, curve.f, curve.z);
+        const analysis::FitResult fit = analysis::FitCircuit(model, curve.f, curve.z, curve.uncertaintyPercent);
         if (!fit.converged)
             state.SkipWithError("fit did not converge");
         benchmark::DoNotOptimize(fit);

@@ -6,7 +6,9 @@
 #include <Eigen/Cholesky>
 #include <unsupported/Eigen/NonLinearOptimization>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -92,12 +94,6 @@ Complex ModelImpedance(CircuitModel model, const Values &v, double omega, Comple
     return z;
 }
 
-int ParameterCount(CircuitModel model)
-{
-    const Elements e = ElementsOf(model);
-    return int(e.r) + int(e.l) + int(e.c);
-}
-
 // Parameters are the logarithms of the values, which keeps every value
 // positive and gives the solver steps of the same size for ohms and farads.
 Values ValuesOf(CircuitModel model, const Eigen::VectorXd &p)
@@ -116,7 +112,7 @@ Values ValuesOf(CircuitModel model, const Eigen::VectorXd &p)
 Eigen::VectorXd ParametersOf(CircuitModel model, const Values &v)
 {
     const Elements e = ElementsOf(model);
-    Eigen::VectorXd p(ParameterCount(model));
+    Eigen::VectorXd p(FitParameterCount(model));
     int k = 0;
     p[k++] = std::log(v.r);
     if (e.l)
@@ -130,6 +126,7 @@ struct Point {
     double omega;
     Complex z;
     double weight;  // 1/|Z|
+    double sigma;   // the uncertainty of each part of Z/|Z|, as a fraction
 };
 
 // Residuals (Zfit - Z)/|Z|, real and imaginary part of each point.
@@ -138,7 +135,7 @@ struct FitFunctor {
     CircuitModel model;
     const std::vector<Point> *points;
 
-    int inputs() const { return ParameterCount(model); }
+    int inputs() const { return FitParameterCount(model); }
     int values() const { return 2 * int(points->size()); }
 
     int operator()(const Eigen::VectorXd &p, Eigen::VectorXd &f) const
@@ -279,12 +276,97 @@ Values Start(CircuitModel model, const std::vector<Point> &points)
     return {resistive, ofOmega, 1 / ofInverse};
 }
 
-double ResidualPercent(CircuitModel model, const Values &v, const std::vector<Point> &points)
+// (Zfit - Z)/|Z| at each point.
+std::vector<Complex> Residuals(CircuitModel model, const Values &v, const std::vector<Point> &points)
+{
+    std::vector<Complex> out;
+    out.reserve(points.size());
+    for (const Point &pt : points)
+        out.push_back((ModelImpedance(model, v, pt.omega, nullptr) - pt.z) * pt.weight);
+    return out;
+}
+
+double ResidualPercent(const std::vector<Complex> &residuals)
 {
     double sum = 0;
-    for (const Point &pt : points)
-        sum += std::norm((ModelImpedance(model, v, pt.omega, nullptr) - pt.z) * pt.weight);
-    return 100 * std::sqrt(sum / double(points.size()));
+    for (const Complex &r : residuals)
+        sum += std::norm(r);
+    return 100 * std::sqrt(sum / double(residuals.size()));
+}
+
+// Sum of the squared residual parts over their variance, per degree of
+// freedom (two parts a point, less the parameters).
+double ReducedChiSquare(const std::vector<Complex> &residuals, const std::vector<Point> &points,
+                        int parameters)
+{
+    double sum = 0;
+    for (std::size_t n = 0; n < residuals.size(); ++n)
+        if (const double square = std::norm(residuals[n]); square > 0)
+            sum += square / (points[n].sigma * points[n].sigma);
+    return sum / double(2 * int(residuals.size()) - parameters);
+}
+
+// The runs test over the signs of one part of the residuals, added into
+// the observed runs, their expected number and its variance. A residual
+// of exactly 0 has no sign and is passed over.
+struct Runs {
+    double observed = 0;
+    double expected = 0;
+    double variance = 0;
+    int oneSigned = 0;  // the points of a part whose residuals all have one sign
+};
+
+void CountRuns(const std::vector<Complex> &residuals, double (*part)(const Complex &), Runs &runs)
+{
+    double positive = 0, negative = 0, observed = 0;
+    int last = 0;
+    for (const Complex &r : residuals) {
+        const double value = part(r);
+        const int sign = value > 0 ? 1 : value < 0 ? -1 : 0;
+        if (sign == 0)
+            continue;
+        (sign > 0 ? positive : negative) += 1;
+        if (sign != last)
+            observed += 1;
+        last = sign;
+    }
+    const double count = positive + negative;
+    if (count < 2)
+        return;
+    if (positive == 0 || negative == 0) {
+        runs.oneSigned = std::max(runs.oneSigned, int(count));
+        return;
+    }
+    const double product = 2 * positive * negative;
+    runs.observed += observed;
+    runs.expected += 1 + product / count;
+    runs.variance += product * (product - count) / (count * count * (count - 1));
+}
+
+// (runs - expected) / standard deviation; minus infinity when the residuals
+// of a whole part have one sign over more than twice as many points as the
+// model has parameters (a single run: the strongest pattern there is).
+double RunsScore(const std::vector<Complex> &residuals, int parameters)
+{
+    Runs runs;
+    CountRuns(residuals, [](const Complex &r) { return r.real(); }, runs);
+    CountRuns(residuals, [](const Complex &r) { return r.imag(); }, runs);
+    if (runs.oneSigned > 2 * parameters)
+        return -std::numeric_limits<double>::infinity();
+    if (!(runs.variance > 0))
+        return 0;
+    return (runs.observed - runs.expected) / std::sqrt(runs.variance);
+}
+
+FitQuality QualityOf(double chiSquare, double runsScore, double residualPercent)
+{
+    if (chiSquare <= kFitChiSquareLimit)
+        return FitQuality::Good;
+    if (runsScore <= kFitPoorRunsScore)
+        return FitQuality::Poor;
+    if (runsScore <= kFitDoubtfulRunsScore || residualPercent > kFitNoiseLimitPercent)
+        return FitQuality::Doubtful;
+    return FitQuality::Good;
 }
 
 // True when the curve determines every element of the fit: each changes the
@@ -343,6 +425,30 @@ bool SolverConverged(int status)
 
 }  // namespace
 
+int FitParameterCount(CircuitModel model)
+{
+    const Elements e = ElementsOf(model);
+    return int(e.r) + int(e.l) + int(e.c);
+}
+
+int FitPointsNeeded(CircuitModel model)
+{
+    return 2 * FitParameterCount(model);
+}
+
+QString FitQualityName(FitQuality quality)
+{
+    switch (quality) {
+    case FitQuality::Good:
+        return QStringLiteral("good");
+    case FitQuality::Doubtful:
+        return QStringLiteral("doubtful");
+    case FitQuality::Poor:
+        return QStringLiteral("poor");
+    }
+    return {};
+}
+
 QString CircuitModelName(CircuitModel model)
 {
     switch (model) {
@@ -369,11 +475,12 @@ std::optional<CircuitModel> CircuitModelFromName(const QString &name)
 }
 
 FitResult FitCircuit(CircuitModel model, std::span<const double> frequenciesHz,
-                     std::span<const std::complex<double>> impedances)
+                     std::span<const std::complex<double>> impedances,
+                     std::span<const double> uncertaintiesPercent)
 {
     FitResult result;
     result.model = model;
-    if (frequenciesHz.size() != impedances.size())
+    if (frequenciesHz.size() != impedances.size() || frequenciesHz.size() != uncertaintiesPercent.size())
         return result;
 
     std::vector<Point> points;
@@ -382,11 +489,16 @@ FitResult FitCircuit(CircuitModel model, std::span<const double> frequenciesHz,
         const double f = frequenciesHz[n];
         const Complex z = impedances[n];
         const double size = std::abs(z);
-        if (std::isfinite(f) && f > 0 && std::isfinite(size) && size > 0)
-            points.push_back({2 * std::numbers::pi * f, z, 1 / size});
+        const double sigma = uncertaintiesPercent[n] / 100;
+        if (std::isfinite(f) && f > 0 && std::isfinite(size) && size > 0 && std::isfinite(sigma) && sigma >= 0)
+            points.push_back({2 * std::numbers::pi * f, z, 1 / size, sigma});
     }
-    if (points.size() < 3)
+    result.pointsUsed = int(points.size());
+    result.pointsLeftOut = int(impedances.size() - points.size());
+    if (result.pointsUsed < FitPointsNeeded(model)) {
+        result.tooFewPoints = true;
         return result;
+    }
 
     FitFunctor functor{model, &points};
     Eigen::VectorXd p = ParametersOf(model, Start(model, points));
@@ -396,7 +508,8 @@ FitResult FitCircuit(CircuitModel model, std::span<const double> frequenciesHz,
     const Elements e = ElementsOf(model);
     if (!Usable(best.r) || (e.l && !Usable(best.l)) || (e.c && !Usable(best.c)))
         return result;
-    const double residual = ResidualPercent(model, best, points);
+    const std::vector<Complex> residuals = Residuals(model, best, points);
+    const double residual = ResidualPercent(residuals);
     if (!std::isfinite(residual))
         return result;
 
@@ -411,7 +524,11 @@ FitResult FitCircuit(CircuitModel model, std::span<const double> frequenciesHz,
                                      : std::sqrt(best.l / best.c) / best.r;
     }
     result.residualPercent = residual;
-    result.converged = SolverConverged(status) && residual <= kFitResidualLimitPercent
+    const int parameters = FitParameterCount(model);
+    result.chiSquare = ReducedChiSquare(residuals, points, parameters);
+    result.runsScore = RunsScore(residuals, parameters);
+    result.quality = QualityOf(*result.chiSquare, *result.runsScore, residual);
+    result.converged = SolverConverged(status) && *result.quality != FitQuality::Poor
                        && ElementsDetermined(functor, best);
     return result;
 }
@@ -420,12 +537,16 @@ FitResult FitCircuit(CircuitModel model, const engine::MeasuredSweep &sweep)
 {
     std::array<double, engine::kSweepPointCount> frequencies{};
     std::array<Complex, engine::kSweepPointCount> impedances{};
+    std::array<double, engine::kSweepPointCount> uncertainties{};
     for (int n = 0; n < engine::kSweepPointCount; ++n) {
         const engine::ImpedancePoint p = sweep.point(n);
+        const engine::PointQuality &quality = sweep.quality[std::size_t(n)];
         frequencies[std::size_t(n)] = p.frequencyHz;
         impedances[std::size_t(n)] = ImpedanceOf(p.magnitudeOhm, p.phaseDeg);
+        uncertainties[std::size_t(n)] =
+            quality.valid() ? quality.uncertaintyPercent : std::numeric_limits<double>::quiet_NaN();
     }
-    return FitCircuit(model, frequencies, impedances);
+    return FitCircuit(model, frequencies, impedances, uncertainties);
 }
 
 std::optional<std::complex<double>> FittedImpedance(const FitResult &fit, double frequencyHz)

@@ -211,22 +211,55 @@ int BandPointCount(const engine::SweepRequest &request, double fromHz, double to
     return count;
 }
 
-std::optional<std::complex<double>> ImpedanceAt(const engine::MeasuredSweep &sweep, double frequencyHz)
+namespace {
+
+// Where a nominal frequency lies in the sweep: t of the way from point n to
+// point n + 1 (t = 0 on a point).
+struct SweepPosition {
+    int n = 0;
+    double t = 0;
+};
+
+std::optional<SweepPosition> positionOf(const engine::SweepRequest &request, double frequencyHz)
 {
-    const engine::SweepRequest &request = sweep.request;
     if (!SweepCovers(request, frequencyHz))
         return std::nullopt;
     if (const int n = pointAt(request, frequencyHz); n >= 0)
-        return impedanceOfPoint(sweep, n);
+        return SweepPosition{n, 0};
     if (request.stepHz == 0)
         return std::nullopt;
     const int n = std::clamp(int(std::floor((frequencyHz - request.startHz) / request.stepHz)), 0,
                              kSweepPointCount - 2);
     const double f0 = request.frequencyHz(n);
-    const double t = (frequencyHz - f0) / (request.frequencyHz(n + 1) - f0);
-    const std::complex<double> z0 = impedanceOfPoint(sweep, n);
-    const std::complex<double> z1 = impedanceOfPoint(sweep, n + 1);
-    return z0 + t * (z1 - z0);
+    return SweepPosition{n, (frequencyHz - f0) / (request.frequencyHz(n + 1) - f0)};
+}
+
+template <typename Value, typename Of>
+Value interpolated(const SweepPosition &at, Of valueOf)
+{
+    const Value v0 = valueOf(at.n);
+    if (at.t == 0)
+        return v0;
+    return v0 + at.t * (valueOf(at.n + 1) - v0);
+}
+
+// The quantity at a place of the sweep, from its impedance there and the
+// frequency the instrument made there: L and C take the real frequency.
+double quantityAt(Quantity quantity, const engine::MeasuredSweep &sweep, const SweepPosition &at)
+{
+    const auto z = interpolated<std::complex<double>>(at, [&](int n) { return impedanceOfPoint(sweep, n); });
+    const auto hz = interpolated<double>(at, [&](int n) { return sweep.request.synthesisedHz(n); });
+    return QuantityValue(quantity, z, hz);
+}
+
+}  // namespace
+
+std::optional<std::complex<double>> ImpedanceAt(const engine::MeasuredSweep &sweep, double frequencyHz)
+{
+    const std::optional<SweepPosition> at = positionOf(sweep.request, frequencyHz);
+    if (!at)
+        return std::nullopt;
+    return interpolated<std::complex<double>>(*at, [&](int n) { return impedanceOfPoint(sweep, n); });
 }
 
 bool LimitHolds(const Limit &limit, double value)
@@ -261,8 +294,8 @@ LimitOutcome EvaluateLimit(const engine::MeasuredSweep &sweep, const Limit &limi
     outcome.limitIndex = limitIndex;
     outcome.value = kNaN;
     if (!limit.isBand()) {
-        if (const auto z = ImpedanceAt(sweep, *limit.atHz))
-            outcome.value = QuantityValue(limit.quantity, *z, *limit.atHz);
+        if (const std::optional<SweepPosition> at = positionOf(sweep.request, *limit.atHz))
+            outcome.value = quantityAt(limit.quantity, sweep, *at);
         else
             outcome.outsideSweep = true;
         outcome.pass = LimitHolds(limit, outcome.value);
@@ -274,7 +307,7 @@ LimitOutcome EvaluateLimit(const engine::MeasuredSweep &sweep, const Limit &limi
         const double f = sweep.request.frequencyHz(n);
         if (f < limit.fromHz - kSameHz || f > limit.toHz + kSameHz)
             continue;
-        const double value = QuantityValue(limit.quantity, impedanceOfPoint(sweep, n), f);
+        const double value = quantityAt(limit.quantity, sweep, SweepPosition{n, 0});
         const double margin = marginOf(limit, value);
         if (!any || margin < worstMargin) {
             worstMargin = margin;
@@ -299,8 +332,8 @@ Verdict Evaluate(const engine::MeasuredSweep &sweep, const std::vector<Limit> &l
     }
     if (verdict.pass && bins) {
         double value = kNaN;
-        if (const auto z = ImpedanceAt(sweep, bins->atHz))
-            value = QuantityValue(bins->quantity, *z, bins->atHz);
+        if (const std::optional<SweepPosition> at = positionOf(sweep.request, bins->atHz))
+            value = quantityAt(bins->quantity, sweep, *at);
         verdict.bin = BinOf(*bins, value);
     }
     return verdict;

@@ -50,6 +50,9 @@ int BandPointCount(const engine::SweepRequest &request, double fromHz, double to
 
 // R + jX of the sweep at frequencyHz: a point's own value on a point, linear in
 // frequency between the two neighbouring points; nullopt outside the sweep.
+// Limits and bins name the nominal frequencies (start + n × step); the L and
+// C they judge take the frequency the instrument synthesised there, found
+// between two points the same way.
 std::optional<std::complex<double>> ImpedanceAt(const engine::MeasuredSweep &sweep, double frequencyHz);
 
 // One pass/fail rule: a quantity at one frequency (atHz) or at every point of

@@ -1,6 +1,7 @@
 #include "cli/commandoptions.h"
 
 #include "engine/accuracysettings.h"
+#include "engine/messages.h"
 #include "engine/sweepsession.h"
 #include "numeric/numtext.h"
 #include "numeric/textcolumns.h"
@@ -49,7 +50,7 @@ constexpr OptionEntry kOptions[] = {
     {"voltage", u"电压", u"输出电压 2、1、0.4 或 0.2 Vp-p（默认 2）", kEvery},
     {"gain", u"增益", u"输入增益 1 或 5（默认 5）", kEvery},
     {"start", u"赫兹", u"起始频率，只用数字（默认 5000）", kEvery},
-    {"step", u"赫兹", u"步进频率（默认 100）；起始频率 + 100 × 步进 ≤ 400000", kEvery},
+    {"step", u"赫兹", u"步进频率（默认 100）；起始频率 + 100 × 步进 ≤ 400000，104 个点都在 0 至 345599 Hz 之内", kEvery},
     {"cycles", u"周期数", u"建立周期，1 到 255（默认 30）", kEvery},
     {"average", u"次数", u"每个结果平均的扫描次数，1 到 64（默认 1）", kEvery},
     {"standard", u"欧姆", u"标准电阻的实际值（默认为窗口中设定的值，否则为标称值）", kCalibrate},
@@ -58,7 +59,8 @@ constexpr OptionEntry kOptions[] = {
     {"calibration", u"文件", u"校准文件（必须给出，或由 --setup 给出）", kEvery},
     {"setup", u"文件", u"配置文件：扫描、校准文件、限值和分档；命令行的选项优先", kEvery},
     {"output", u"文件", u"写入该文件（默认标准输出）", kMeasure},
-    {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）", kMeasure},
+    {"format", u"格式", u"csv、s1p 或 json（默认按扩展名，标准输出为 csv）；每个点另写是否可信、"
+                        u"|Z| 的估计误差和仪器实际合成的频率", kMeasure},
     {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", kMeasure},
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", kMeasure},
     {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", kMeasure},
@@ -396,6 +398,8 @@ QString SweepProblem(const engine::SweepRequest &r)
     if (!engine::SweepSession::Fits(r))
         return QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
             .arg(numeric::PlainNumberText(r.stepHz));
+    if (const std::optional<int> n = r.firstPointBeyondInstrument())
+        return engine::FrequencyBeyondInstrumentText(*n + 1, r.frequencyHz(*n));
     return QString();
 }
 

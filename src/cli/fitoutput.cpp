@@ -34,6 +34,16 @@ QJsonObject FitJsonObject(const analysis::FitResult &fit)
     }
     o.insert(QStringLiteral("residual_percent"),
              fit.residualPercent ? Number(*fit.residualPercent) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("quality"),
+             fit.quality ? analysis::FitQualityName(*fit.quality) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("points_used"), fit.pointsUsed);
+    o.insert(QStringLiteral("points_left_out"), fit.pointsLeftOut);
+    QJsonValue reason(QJsonValue::Null);
+    if (fit.tooFewPoints)
+        reason = QStringLiteral("too_few_valid_points");
+    else if (!fit.residualPercent)
+        reason = QStringLiteral("no_solution");
+    o.insert(QStringLiteral("not_fitted"), reason);
     o.insert(QStringLiteral("converged"), fit.converged);
     return o;
 }

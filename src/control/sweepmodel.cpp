@@ -1,13 +1,12 @@
 #include "sweepmodel.h"
 
+#include "analysis/pointquality.h"
+
 #include <algorithm>
 
 namespace na::control {
 
-SweepModel::SweepModel(QObject *parent) : QObject(parent)
-{
-    m_validity.fill(engine::PointValidity::Missing);
-}
+SweepModel::SweepModel(QObject *parent) : QObject(parent) {}
 
 engine::SweepPoint SweepModel::point(int n) const
 {
@@ -19,7 +18,7 @@ engine::SweepPoint SweepModel::point(int n) const
     p.z = m_z[i];
     p.magnitudeOhm = m_magnitude[i];
     p.phaseDeg = m_phase[i];
-    p.validity = m_validity[i];
+    p.quality = m_quality[i];
     return p;
 }
 
@@ -36,7 +35,7 @@ void SweepModel::updatePoints(std::span<const engine::SweepPoint> points, engine
         m_phase[i] = p.phaseDeg;
         if (update != engine::PointUpdate::Mean) {
             m_raw[i] = p.raw;
-            m_validity[i] = p.validity;
+            m_quality[i] = p.quality;
             m_frequency[i] = p.frequencyHz;
         }
         if (update != engine::PointUpdate::Recorded) {
@@ -52,6 +51,16 @@ void SweepModel::sweepCompleted(const engine::MeasuredSweep &sweep)
 {
     m_lastComplete = sweep;
     emit completed(sweep);
+}
+
+}  // namespace na::control
+
+namespace na::control {
+
+engine::PointQuality SweepModel::assess(const engine::RawParts &measured,
+                                        const std::optional<engine::RawParts> &calibration) const
+{
+    return analysis::AssessPoint(measured, calibration);
 }
 
 }  // namespace na::control

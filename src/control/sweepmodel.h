@@ -31,7 +31,8 @@ public:
     double phase(int n) const { return m_phase[engine::CheckedPoint(n)]; }
     std::complex<double> impedance(int n) const { return m_z[engine::CheckedPoint(n)]; }
     const engine::RawParts &rawParts(int n) const { return m_raw[engine::CheckedPoint(n)]; }
-    engine::PointValidity validity(int n) const { return m_validity[engine::CheckedPoint(n)]; }
+    const engine::PointQuality &quality(int n) const { return m_quality[engine::CheckedPoint(n)]; }
+    engine::PointValidity validity(int n) const { return quality(n).validity; }
     // |Z| of points 0..110.
     std::span<const double, engine::kPoints> magnitudes() const { return m_magnitude; }
 
@@ -52,6 +53,9 @@ public:
     // it (the plot does not follow a calibration sweep).
     void updatePoints(std::span<const engine::SweepPoint> points, engine::PointUpdate update) override;
     void sweepCompleted(const engine::MeasuredSweep &sweep) override;
+    // analysis::AssessPoint.
+    engine::PointQuality assess(const engine::RawParts &measured,
+                                const std::optional<engine::RawParts> &calibration) const override;
 
 signals:
     // Points first..last (first <= last) took new values.
@@ -64,7 +68,7 @@ private:
     std::array<std::complex<double>, engine::kPoints> m_z{};
     std::array<engine::RawParts, engine::kPoints> m_raw{};
     std::array<double, engine::kPoints> m_frequency{};
-    std::array<engine::PointValidity, engine::kPoints> m_validity{};
+    std::array<engine::PointQuality, engine::kPoints> m_quality{};
     std::optional<engine::MeasuredSweep> m_lastComplete;
     std::optional<engine::MeasuredSweep> m_reference;
 };

@@ -90,6 +90,16 @@ void Calibration::setPhaseOffset(int range, int drive, int n, double v)
     slot(range, drive).offset[CheckedPoint(n)] = v;
 }
 
+std::optional<RawParts> Calibration::recordedRaw(int range, int drive, int n) const
+{
+    const Slot &s = slot(range, drive);
+    const std::size_t i = CheckedPoint(n);
+    if (!s.calibrated || !(s.standard > 0))
+        return std::nullopt;
+    const std::complex<double> raw = ImpedanceOf(s.factor[i] / s.standard, s.offset[i]);
+    return RawParts{raw.real(), raw.imag()};
+}
+
 double Calibration::slotStandard(int range, int drive) const { return slot(range, drive).standard; }
 std::optional<double> Calibration::slotTemperature(int range, int drive) const { return slot(range, drive).temperature; }
 QDateTime Calibration::slotTime(int range, int drive) const { return slot(range, drive).time; }

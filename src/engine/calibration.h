@@ -76,6 +76,12 @@ public:
     void setMagnitudeFactor(int range, int drive, int n, double v);
     void setPhaseOffset(int range, int drive, int n, double v);
 
+    // The raw parts point n of the slot's calibration sweep had (the mean
+    // of its sweeps for an averaged one), as its factor and offset keep
+    // them: factor / standard is their magnitude, the offset their phase.
+    // nullopt for a slot that is not calibrated.
+    std::optional<RawParts> recordedRaw(int range, int drive, int n) const;
+
     // What a calibrated slot was made with.
     double slotStandard(int range, int drive) const;
     std::optional<double> slotTemperature(int range, int drive) const;

@@ -3,6 +3,7 @@
 #include "protocol/wire.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace na::engine {
 
@@ -14,6 +15,31 @@ bool SweepRequest::StartWithinBound(double startHz)
 bool SweepRequest::CyclesWithinBound(double cycles)
 {
     return cycles >= kFewestCycles && cycles <= kMostCycles && cycles == std::floor(cycles);
+}
+
+std::optional<int> SweepRequest::firstPointBeyondInstrument() const
+{
+    for (int n = 0; n < kSweepPointCount; ++n) {
+        const double hertz = frequencyHz(n);
+        if (!(hertz >= 0 && hertz <= kHighestSynthesisableHz))
+            return n;
+    }
+    return std::nullopt;
+}
+
+double SweepRequest::synthesisedHz(int n) const
+{
+    // A frequency whose word would not fit the request has no synthesised one.
+    constexpr double kLargestHz = 2147483647.0 / protocol::kWordUnitsPerHz;
+    if (!(std::abs(startHz) <= kLargestHz) || !(std::abs(stepHz) <= kLargestHz))
+        return std::nan("");
+    // The instrument adds the 24-bit words in a 24-bit register: a falling
+    // sweep's step word (its two's complement) takes its steps down, and a
+    // point beyond the word wraps round to where the instrument makes it.
+    const std::int64_t startWord = protocol::FrequencyWord(startHz);
+    const std::int64_t stepWord = protocol::FrequencyWord(stepHz);
+    const std::int64_t word = (startWord + std::int64_t(n) * stepWord) & 0xFFFFFF;
+    return double(word) / protocol::kWordUnitsPerHz;
 }
 
 QString RangeName(Range range)

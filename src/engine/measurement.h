@@ -93,6 +93,9 @@ struct SweepRequest {
     static bool StartWithinBound(double startHz);
     // A whole number of kFewestCycles..kMostCycles.
     static bool CyclesWithinBound(double cycles);
+    // The highest frequency whose word fits the request's 24 bits: a point
+    // above it (or below 0 Hz) would be synthesised at another frequency.
+    static constexpr double kHighestSynthesisableHz = 345599;
 
     double startHz = 5000;
     double stepHz = 100;
@@ -103,13 +106,46 @@ struct SweepRequest {
 
     SlotKey slot() const { return {range, voltage, gain}; }
     double frequencyHz(int n) const { return startHz + n * stepHz; }
+    // The frequency the instrument synthesises for point n: (start word +
+    // n × step word) × 11059200 / 2^29 Hz, the words as the request carries
+    // them and their sum in 24 bits as the instrument adds them (so a falling
+    // sweep falls). NaN for a frequency whose word does not fit 32 bits.
+    double synthesisedHz(int n) const;
     double endHz() const { return EndHz(startHz, stepHz); }
+    // The first of the kSweepPointCount points (its index from 0) whose
+    // frequency lies below 0 Hz or above kHighestSynthesisableHz; nullopt
+    // when the instrument can make every one of them. Checked when a sweep
+    // or a calibration is about to be requested, beside the bounds above.
+    std::optional<int> firstPointBeyondInstrument() const;
     bool operator==(const SweepRequest &) const = default;
 };
 
-// One measured point: |Z| in ohms and phase in degrees at a frequency.
+// What can be said of a measured point.
+enum class PointValidity {
+    Missing,    // not received (yet)
+    Valid,
+    Saturated,  // a raw part at 32767 or at -32768 and below, in the measurement or in the
+                // calibration it was divided by
+    NoSignal,   // both raw parts 0
+    Weak,       // an estimated uncertainty above kWeakUncertaintyPercent
+};
+inline constexpr double kWeakUncertaintyPercent = 5.0;
+
+struct PointQuality {
+    PointValidity validity = PointValidity::Missing;
+    // Estimated uncertainty of |Z| in percent, from the quantisation of the point's raw parts
+    // and of its calibration's raw parts (one count in each part).
+    double uncertaintyPercent = 0;
+    bool valid() const { return validity == PointValidity::Valid; }
+    bool operator==(const PointQuality &) const = default;
+};
+
+// One measured point: |Z| in ohms and phase in degrees at the frequency the
+// instrument synthesised for it, the one L, C, Q, D, the equivalent circuits
+// and the fit compute with. The nominal frequency the entries and the files'
+// frequency_hz name is SweepRequest::frequencyHz.
 struct ImpedancePoint {
-    double frequencyHz = 0;
+    double frequencyHz = 0;  // SweepRequest::synthesisedHz
     double magnitudeOhm = 0;
     double phaseDeg = 0;
 };
@@ -120,14 +156,15 @@ struct MeasuredSweep {
     SweepRequest request;
     std::optional<double> temperatureC;  // mean of the sweep's temperature fields
     QDateTime time;                      // when the sweep completed (UTC)
-    int averages = 1;                    // sweeps whose complex mean it holds
+    int averages = 1;                    // sweeps whose complex raw mean it was made from
     bool openCompensated = false;        // corrected with its slot's open
     std::array<double, kSweepPointCount> magnitudeOhm{};
     std::array<double, kSweepPointCount> phaseDeg{};
+    std::array<PointQuality, kSweepPointCount> quality{};  // Missing for a point not received
 
     ImpedancePoint point(int n) const
     {
-        return {request.frequencyHz(n), magnitudeOhm.at(std::size_t(n)), phaseDeg.at(std::size_t(n))};
+        return {request.synthesisedHz(n), magnitudeOhm.at(std::size_t(n)), phaseDeg.at(std::size_t(n))};
     }
 };
 

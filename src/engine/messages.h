@@ -19,6 +19,15 @@ inline QString OpenErrorText() { return QStringLiteral("打开串口遇到一个
 inline QString PortLostText() { return QStringLiteral("串口连接已断开，本次分析已停止。请检查设备连接。"); }
 // The request's words do not fit the wire.
 inline QString ParameterErrorText() { return QStringLiteral("扫描参数超出范围，无法发送给设备。"); }
+// A point of the sweep lies where the instrument cannot synthesise it
+// (SweepRequest::firstPointBeyondInstrument): "频率超出仪器范围：第 N 点为 F Hz，
+// 仪器可用 0 至 345599 Hz。", N counted from 1, F the point's nominal frequency.
+inline QString FrequencyBeyondInstrumentText(int pointNumber, double hertz)
+{
+    return QStringLiteral("频率超出仪器范围：第 %1 点为 %2 Hz，仪器可用 0 至 345599 Hz。")
+        .arg(pointNumber)
+        .arg(numeric::PlainNumberText(hertz));
+}
 // The instrument sent nothing for longer than a point can take (SweepWatchdog).
 inline QString NoResponseText() { return QStringLiteral("仪器没有响应，本次分析已停止。请检查设备连接。"); }
 // What went wrong, in the words of the four texts above: the window's box

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -44,7 +45,9 @@ inline bool AtLimit(double part) { return part <= -32768.0 || part >= 32767.0; }
 // A raw point as magnitude and phase, the way calibration takes it.
 struct RawPolar {
     double magnitude = 0;  // |R + jI|, 0.1 for a point of 0
-    double phaseDeg = 0;   // arctan(I/R) in degrees, moved into the quadrant of R < 0
+    double phaseDeg = 0;   // arctan(I/R) in degrees, moved into the quadrant of R < 0;
+                           // on an axis the exact quadrant (180 for R < 0 and I = 0,
+                           // ±90 for R = 0, 0 for no signal)
 };
 
 // The magnitude and phase of raw parts R and I, with the instrument's pi.
@@ -62,12 +65,6 @@ inline std::complex<double> ImpedanceOf(double magnitudeOhm, double phaseDeg)
 // The phase in degrees of an impedance, with the instrument's pi.
 inline double PhaseDegOf(std::complex<double> z) { return std::arg(z) * 180.0 / numeric::kInstrumentPi; }
 
-enum class PointValidity {
-    Missing,    // not received (yet)
-    Valid,
-    Saturated,  // a raw part at the 16-bit limits
-};
-
 // One point as the session hands it on. |Z| and phase are the digits the
 // pipeline computed them with (the readout and the plot take them as they
 // are); z is the same point as R + jX.
@@ -78,14 +75,14 @@ struct SweepPoint {
     std::complex<double> z;
     double magnitudeOhm = 0;
     double phaseDeg = 0;
-    PointValidity validity = PointValidity::Missing;
+    PointQuality quality;
 };
 
 // How the points handed to a sink replace the ones it holds.
 enum class PointUpdate {
     Live,      // a point as it arrives, shown at once
     Mean,      // the run's mean so far in place of what is shown: z, |Z| and
-               // phase change, the raw parts and the validity stay
+               // phase change, the raw parts and the quality stay
     Recorded,  // a calibration sweep's point, recorded into its slot and not
                // shown: its raw parts and the phase it recorded change, its
                // |Z| stays as it was
@@ -99,6 +96,11 @@ public:
     // A measurement completed (one sweep, the mean of several, or the mean
     // kept by a cancel).
     virtual void sweepCompleted(const MeasuredSweep &sweep) = 0;
+    // What can be said of a point with these raw parts, divided by a
+    // calibration point with those (nullopt: an uncalibrated slot). The
+    // session knows the raw parts, the rules are the analysis layer's
+    // (analysis::AssessPoint), above the engine: the sink answers with them.
+    virtual PointQuality assess(const RawParts &measured, const std::optional<RawParts> &calibration) const = 0;
 };
 
 }  // namespace na::engine

@@ -104,6 +104,11 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
         m_factors = nullptr;
         m_offsets = nullptr;
     }
+    m_calibrationRaw.fill(std::nullopt);
+    if (m_factors && kind != SweepKind::Calibration) {
+        for (int n = 0; n < kSweepPointCount; ++n)
+            m_calibrationRaw[std::size_t(n)] = m_cal.recordedRaw(range, drive, n);
+    }
     m_decoder.reset();
     m_temperatureSum = 0;
     m_temperatureCount = 0;
@@ -308,8 +313,7 @@ void SweepSession::onRawPoint(int n, RawParts raw)
     const bool saturated = AtLimit(raw.re) || AtLimit(raw.im);
     RunPoint *p = n < kSweepPointCount ? &m_run[std::size_t(n)] : nullptr;
     if (p) {
-        if (m_kind != SweepKind::Measurement)
-            p->value = {raw.re, raw.im};
+        p->value = {raw.re, raw.im};
         p->have = true;
         if (saturated)
             p->saturated = true;
@@ -319,7 +323,7 @@ void SweepSession::onRawPoint(int n, RawParts raw)
     point.index = n;
     point.frequencyHz = m_request.frequencyHz(n);
     point.raw = raw;
-    point.validity = saturated ? PointValidity::Saturated : PointValidity::Valid;
+    point.quality = qualityOf(n, raw);
     if (m_calibrating) {
         // The slot records the point; only the phase it recorded is shown.
         m_cal.record(m_range, m_drive, n, polar.magnitude, polar.phaseDeg);
@@ -339,9 +343,9 @@ void SweepSession::onRawPoint(int n, RawParts raw)
     if (m_meanKept)
         return;
     if (m_kind == SweepKind::Measurement) {
-        p->value = m_compensating ? m_cal.compensated(m_range, m_drive, n, point.z) : point.z;
         if (m_runAverages > 1 || m_compensating) {
-            const SweepPoint shown = shownAs(n, m_runAverages > 1 ? *runningValue(n) : p->value);
+            const SweepPoint shown = shownAs(
+                n, m_runAverages > 1 ? *runningValue(n) : m_cal.compensated(m_range, m_drive, n, point.z));
             point.z = shown.z;
             point.magnitudeOhm = shown.magnitudeOhm;
             point.phaseDeg = shown.phaseDeg;
@@ -367,8 +371,7 @@ std::optional<std::complex<double>> SweepSession::runningValue(int n) const
     }
     if (count == 0)
         return std::nullopt;
-    const std::complex<double> mean = sum / double(count);
-    return m_kind == SweepKind::Measurement ? mean : calibratedFromRaw(n, mean);
+    return resultOfRaw(n, sum / double(count));
 }
 
 std::complex<double> SweepSession::calibratedFromRaw(int n, std::complex<double> raw) const
@@ -376,6 +379,19 @@ std::complex<double> SweepSession::calibratedFromRaw(int n, std::complex<double>
     const RawPolar polar = PolarOfRaw(raw.real(), raw.imag());
     return ImpedanceOf(m_cal.magnitude(m_range, m_drive, n, polar.magnitude),
                        m_cal.phase(m_range, m_drive, n, polar.phaseDeg));
+}
+
+std::complex<double> SweepSession::resultOfRaw(int n, std::complex<double> raw) const
+{
+    const std::complex<double> z = calibratedFromRaw(n, raw);
+    return m_kind == SweepKind::Measurement && m_compensating ? m_cal.compensated(m_range, m_drive, n, z) : z;
+}
+
+PointQuality SweepSession::qualityOf(int n, const RawParts &raw) const
+{
+    const std::optional<RawParts> calibration =
+        n >= 0 && n < kSweepPointCount ? m_calibrationRaw[std::size_t(n)] : std::nullopt;
+    return m_sink.assess(raw, calibration);
 }
 
 SweepPoint SweepSession::shownAs(int n, std::complex<double> z) const
@@ -397,8 +413,7 @@ void SweepSession::writeMean()
         const RunPoint &p = m_run[std::size_t(n)];
         if (p.count == 0)
             continue;
-        const std::complex<double> value = p.sum / double(p.count);
-        mean.push_back(shownAs(n, m_kind == SweepKind::Measurement ? value : calibratedFromRaw(n, value)));
+        mean.push_back(shownAs(n, resultOfRaw(n, p.sum / double(p.count))));
         m_shown[std::size_t(n)] = {mean.back().magnitudeOhm, mean.back().phaseDeg};
     }
     if (!mean.empty())
@@ -429,6 +444,16 @@ MeasuredSweep SweepSession::shownAsSweep(int averages, const QDateTime &time) co
     for (int n = 0; n < kSweepPointCount; ++n) {
         sweep.magnitudeOhm[std::size_t(n)] = m_shown[std::size_t(n)].magnitude;
         sweep.phaseDeg[std::size_t(n)] = m_shown[std::size_t(n)].phase;
+        // The quality of the raw mean the point's result was made from; a
+        // point that saturated in any of the sweeps stays saturated.
+        const RunPoint &p = m_run[std::size_t(n)];
+        if (p.count > 0) {
+            const std::complex<double> mean = p.sum / double(p.count);
+            PointQuality &q = sweep.quality[std::size_t(n)];
+            q = qualityOf(n, {mean.real(), mean.imag()});
+            if (p.saturated)
+                q.validity = PointValidity::Saturated;
+        }
     }
     return sweep;
 }
@@ -487,8 +512,7 @@ void SweepSession::finishRun(std::optional<double> temperature, const QDateTime 
                 point.index = n;
                 point.frequencyHz = m_request.frequencyHz(n);
                 point.raw = {p.value.real(), p.value.imag()};
-                point.validity = AtLimit(point.raw.re) || AtLimit(point.raw.im) ? PointValidity::Saturated
-                                                                                 : PointValidity::Valid;
+                point.quality = qualityOf(n, point.raw);
                 point.phaseDeg = polar.phaseDeg;
                 m_shown[std::size_t(n)].phase = polar.phaseDeg;
                 recorded.push_back(point);

@@ -11,9 +11,10 @@
 // Each measured point is corrected with its slot's open when the
 // calibration compensates the slot. With more than one sweep per run
 // (setAverages) the request goes out again after each sweep until N sweeps
-// are done, and each point's result is the complex mean of its N values: of
-// the corrected impedances for a measurement, of the raw values for a
-// calibration or an open. The sink shows the running mean throughout. An
+// are done, and each point's result comes from the complex mean of its N raw
+// values, calibrated (and for a measurement corrected with the open) once:
+// averaging before the division keeps a weak point's noise from biasing
+// |Z|. The sink shows the running mean throughout. An
 // averaged calibration or open that does not complete leaves its slot as
 // it was.
 
@@ -187,6 +188,12 @@ private:
     std::optional<std::complex<double>> runningValue(int n) const;
     // The calibrated impedance of a raw value of point n on the run's slot.
     std::complex<double> calibratedFromRaw(int n, std::complex<double> raw) const;
+    // What the run makes of a mean raw value of point n: calibrated, and for
+    // a measurement corrected with the slot's open.
+    std::complex<double> resultOfRaw(int n, std::complex<double> raw) const;
+    // Point n's quality with raw parts `raw` (the sink's assessment, with the
+    // slot's calibration point).
+    PointQuality qualityOf(int n, const RawParts &raw) const;
     // Point n shown as impedance z (|Z| and phase taken from it).
     SweepPoint shownAs(int n, std::complex<double> z) const;
     void show(const SweepPoint &point, PointUpdate update);
@@ -216,6 +223,10 @@ private:
     bool m_calibrating = false;
     const double *m_factors = nullptr;
     const double *m_offsets = nullptr;
+    // The raw parts of the slot's calibration sweep (Calibration::recordedRaw)
+    // the run's points are divided by; nullopt for a calibration sweep and an
+    // uncalibrated slot.
+    std::array<std::optional<RawParts>, kSweepPointCount> m_calibrationRaw{};
     // |Z| and phase of each point of the sweep as last handed to the sink
     // (of this run, or of an earlier one for a point it has not reached):
     // what the last measurement holds.
@@ -237,9 +248,8 @@ private:
     qint64 m_discarded = 0;
     std::function<QDateTime()> m_clock;
 
-    // The run: its sweeps, and per point the current sweep's value and the
-    // sums of the completed sweeps. Values are the corrected impedance for
-    // a measurement and the raw value for a calibration or an open.
+    // The run: its sweeps, and per point the current sweep's raw value and
+    // the sums of the completed sweeps.
     QByteArray m_requestBytes;
     int m_averages = 1;
     int m_runAverages = 1;

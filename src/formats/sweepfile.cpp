@@ -46,7 +46,11 @@ QString DataFormatExtension(DataFormat format)
     return {};
 }
 
-QByteArray DataNumberText(double value)
+namespace {
+
+// A value with `significantDigits`, or with the fewest digits that read back
+// as the same double when nullopt; "nan", "inf", "-inf", and "0" for -0.
+QByteArray NumberText(double value, std::optional<int> significantDigits)
 {
     if (std::isnan(value))
         return QByteArrayLiteral("nan");  // also a NaN with its sign bit set
@@ -54,10 +58,62 @@ QByteArray DataNumberText(double value)
         return value > 0 ? QByteArrayLiteral("inf") : QByteArrayLiteral("-inf");
     if (value == 0)
         return QByteArrayLiteral("0");
-    // to_chars with a precision is printf's %g without printf's locale.
+    // to_chars with a precision is printf's %g without printf's locale;
+    // without one it is the shortest text that reads back exactly.
     char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 10);
+    const auto result = significantDigits
+                            ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general,
+                                            *significantDigits)
+                            : std::to_chars(buf, buf + sizeof buf, value);
     return QByteArray(buf, int(result.ptr - buf));
+}
+
+}  // namespace
+
+QByteArray DataNumberText(double value)
+{
+    return NumberText(value, kDataSignificantDigits);
+}
+
+QByteArray ReflectionNumberText(double value)
+{
+    return NumberText(value, kReflectionSignificantDigits);
+}
+
+QByteArray ExactNumberText(double value)
+{
+    return NumberText(value, std::nullopt);
+}
+
+QString PointProblemName(engine::PointValidity validity)
+{
+    switch (validity) {
+    case engine::PointValidity::Valid: return {};
+    case engine::PointValidity::Missing: return QStringLiteral("missing");
+    case engine::PointValidity::Saturated: return QStringLiteral("saturated");
+    case engine::PointValidity::NoSignal: return QStringLiteral("no_signal");
+    case engine::PointValidity::Weak: return QStringLiteral("weak");
+    }
+    return {};
+}
+
+int InvalidPointCount(const MeasuredSweep &sweep)
+{
+    int count = 0;
+    for (const engine::PointQuality &q : sweep.quality)
+        count += q.valid() ? 0 : 1;
+    return count;
+}
+
+double LargestSynthesisOffsetHz(const engine::SweepRequest &request)
+{
+    double largest = 0;
+    for (int n = 0; n < kSweepPointCount; ++n) {
+        const double offset = std::fabs(request.synthesisedHz(n) - request.frequencyHz(n));
+        if (!(offset <= largest))  // a NaN stays
+            largest = offset;
+    }
+    return largest;
 }
 
 namespace {
@@ -117,8 +173,9 @@ QJsonValue JsonFrequency(double hz)
 void AppendPointFields(QByteArray &line, const MeasuredSweep &sweep, int n)
 {
     const engine::ImpedancePoint p = sweep.point(n);
+    const engine::PointQuality &quality = sweep.quality.at(std::size_t(n));
     const std::complex<double> z = analysis::ImpedanceOf(p.magnitudeOhm, p.phaseDeg);
-    line += FrequencyText(p.frequencyHz);
+    line += FrequencyText(sweep.request.frequencyHz(n));
     line += ',';
     line += DataNumberText(p.magnitudeOhm);
     line += ',';
@@ -127,6 +184,10 @@ void AppendPointFields(QByteArray &line, const MeasuredSweep &sweep, int n)
     line += DataNumberText(z.real());
     line += ',';
     line += DataNumberText(z.imag());
+    line += quality.valid() ? ",1," : ",0,";
+    line += DataNumberText(quality.uncertaintyPercent);
+    line += ',';
+    line += ExactNumberText(sweep.request.synthesisedHz(n));
 }
 
 // A comment text as printable ASCII, for RF tools that read only ASCII.
@@ -175,7 +236,8 @@ QByteArray CsvHeader(bool withSweepNumber)
     QByteArray header;
     if (withSweepNumber)
         header += "sweep,time,";
-    header += "frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm\n";
+    header += "frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm,valid,uncertainty_percent,"
+              "synthesised_hz\n";
     return header;
 }
 
@@ -189,7 +251,7 @@ QByteArray CsvRows(const MeasuredSweep &sweep, std::optional<int> sweepNumber)
         prefix += ',';
     }
     QByteArray rows;
-    rows.reserve(kSweepPointCount * (prefix.size() + 64));
+    rows.reserve(kSweepPointCount * (prefix.size() + 96));
     for (int n = 0; n < kSweepPointCount; ++n) {
         rows += prefix;
         AppendPointFields(rows, sweep, n);
@@ -220,6 +282,17 @@ QByteArray TouchstoneDocument(const MeasuredSweep &sweep, const TouchstoneHeader
                                   : QStringLiteral("unknown")));
     for (const QString &comment : header.comments)
         AppendComment(out, comment);
+    // What the data lines below cannot say themselves.
+    const double offsetHz = LargestSynthesisOffsetHz(r);
+    AppendComment(out, std::isfinite(offsetHz) ? QStringLiteral("synthesised frequencies within ")
+                                                     + QString::fromLatin1(DataNumberText(offsetHz))
+                                                     + QStringLiteral(" Hz of the listed ones")
+                                               : QStringLiteral("synthesised frequencies unknown"));
+    for (int n = 0; n < kSweepPointCount; ++n) {
+        const engine::PointValidity validity = sweep.quality.at(std::size_t(n)).validity;
+        if (validity != engine::PointValidity::Valid)
+            AppendComment(out, QStringLiteral("point %1 %2").arg(n + 1).arg(PointProblemName(validity)));
+    }
     out += "# Hz S RI R 50\n";
 
     constexpr double kReferenceOhm = 50;
@@ -227,11 +300,11 @@ QByteArray TouchstoneDocument(const MeasuredSweep &sweep, const TouchstoneHeader
         const engine::ImpedancePoint p = sweep.point(n);
         const std::complex<double> z = analysis::ImpedanceOf(p.magnitudeOhm, p.phaseDeg);
         const std::complex<double> s11 = (z - kReferenceOhm) / (z + kReferenceOhm);
-        out += FrequencyText(p.frequencyHz);
+        out += FrequencyText(r.frequencyHz(n));
         out += ' ';
-        out += DataNumberText(s11.real());
+        out += ReflectionNumberText(s11.real());
         out += ' ';
-        out += DataNumberText(s11.imag());
+        out += ReflectionNumberText(s11.imag());
         out += '\n';
     }
     return out;
@@ -243,13 +316,22 @@ QJsonObject SweepJsonObject(const MeasuredSweep &sweep, const QJsonObject &extra
     QJsonArray points;
     for (int n = 0; n < kSweepPointCount; ++n) {
         const engine::ImpedancePoint p = sweep.point(n);
+        const engine::PointQuality &quality = sweep.quality.at(std::size_t(n));
         const std::complex<double> z = analysis::ImpedanceOf(p.magnitudeOhm, p.phaseDeg);
+        const QString problem = PointProblemName(quality.validity);
+        const double synthesisedHz = r.synthesisedHz(n);
         points.append(QJsonObject{
-            {QStringLiteral("frequency_hz"), JsonFrequency(p.frequencyHz)},
+            {QStringLiteral("frequency_hz"), JsonFrequency(r.frequencyHz(n))},
             {QStringLiteral("magnitude_ohm"), JsonNumber(p.magnitudeOhm)},
             {QStringLiteral("phase_deg"), JsonNumber(p.phaseDeg)},
             {QStringLiteral("resistance_ohm"), JsonNumber(z.real())},
             {QStringLiteral("reactance_ohm"), JsonNumber(z.imag())},
+            {QStringLiteral("valid"), quality.valid()},
+            {QStringLiteral("problem"), problem.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(problem)},
+            {QStringLiteral("uncertainty_percent"), JsonNumber(quality.uncertaintyPercent)},
+            // Qt writes a double with the fewest digits that read back exactly.
+            {QStringLiteral("synthesised_hz"),
+             std::isfinite(synthesisedHz) ? QJsonValue(synthesisedHz) : QJsonValue(QJsonValue::Null)},
         });
     }
     const QString time = UtcTimeText(sweep.time);
@@ -263,6 +345,7 @@ QJsonObject SweepJsonObject(const MeasuredSweep &sweep, const QJsonObject &extra
         {QStringLiteral("temperature_c"),
          sweep.temperatureC ? JsonNumber(*sweep.temperatureC) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("time"), time.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(time)},
+        {QStringLiteral("invalid_points"), InvalidPointCount(sweep)},
         {QStringLiteral("points"), points},
     };
     for (auto it = extra.begin(); it != extra.end(); ++it)

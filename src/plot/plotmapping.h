@@ -4,7 +4,7 @@
 // the layout can be checked without painting.
 
 #include "engine/measurement.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 
 #include <QVector>
 
@@ -12,7 +12,7 @@ namespace na::plot {
 
 inline constexpr int kDefaultTwipsWidth = 5100;
 inline constexpr int kDefaultTwipsHeight = 5200;
-using platform::kTwipsPerPixel;
+using plot::kTwipsPerPixel;
 using engine::kLastDrawnPoint;  // the redraw and the cursor stop here
 
 // x of frequency point n: 50 twips a point.

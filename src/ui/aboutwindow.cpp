@@ -4,15 +4,15 @@
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/contact.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 
 #include <QGroupBox>
 #include <QLabel>
 
 namespace na::ui {
 
-using platform::Twips;
-using platform::TwipsRect;
+using plot::Twips;
+using plot::TwipsRect;
 
 namespace {
 

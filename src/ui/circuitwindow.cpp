@@ -3,7 +3,7 @@
 #include "analysis/derivedquantities.h"
 #include "analysis/impedance.h"
 #include "numeric/numtext.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 #include "ui/appicon.h"
 
 #include <QCheckBox>
@@ -144,12 +144,28 @@ QString FitFailureText(const analysis::FitResult &fit)
 {
     if (fit.converged)
         return {};
+    if (fit.tooFewPoints)
+        return QStringLiteral("有效的点只有 %1 个，此模型至少需要 %2 个，不作拟合")
+            .arg(fit.pointsUsed)
+            .arg(analysis::FitPointsNeeded(fit.model));
     if (!fit.residualPercent)
         return QStringLiteral("无法拟合这条曲线");
-    if (*fit.residualPercent > analysis::kFitResidualLimitPercent)
-        return QStringLiteral("残差 %1 %，超过 20 %：此模型不符合这条曲线")
-            .arg(numeric::FixedText(*fit.residualPercent, 1));
+    if (fit.quality == analysis::FitQuality::Poor)
+        return QStringLiteral("残差远超各点的测量误差且有规律：此模型不符合这条曲线");
     return QStringLiteral("拟合未收敛：曲线不能确定此模型的全部元件");
+}
+
+QString FitQualityText(analysis::FitQuality quality)
+{
+    switch (quality) {
+    case analysis::FitQuality::Good:
+        return QStringLiteral("拟合良好");
+    case analysis::FitQuality::Doubtful:
+        return QStringLiteral("拟合可疑");
+    case analysis::FitQuality::Poor:
+        return QStringLiteral("模型不符");
+    }
+    return {};
 }
 
 std::optional<plot::PlotCurve> FittedCurve(const analysis::FitResult &fit, const engine::SweepRequest &request)
@@ -159,9 +175,13 @@ std::optional<plot::PlotCurve> FittedCurve(const analysis::FitResult &fit, const
     constexpr int kSamplesPerPoint = 4;
     plot::PlotCurve curve;
     curve.reserve((engine::kSweepPointCount - 1) * kSamplesPerPoint + 1);
+    // The frequencies the points were measured at, linear in the position as
+    // the synthesiser's words are.
+    const double firstHz = request.synthesisedHz(0);
+    const double stepHz = request.synthesisedHz(1) - firstHz;
     for (int i = 0; i <= (engine::kSweepPointCount - 1) * kSamplesPerPoint; ++i) {
         const double position = double(i) / kSamplesPerPoint;
-        const double f = request.startHz + position * request.stepHz;
+        const double f = firstHz + position * stepHz;
         if (!(f > 0))
             continue;
         const std::optional<std::complex<double>> z = analysis::FittedImpedance(fit, f);
@@ -232,6 +252,12 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     fitResonanceValue = row(m_fitForm, QStringLiteral("谐振频率 f0"), valueLabel("fitResonanceValue", fitFrame));
     fitQValue = row(m_fitForm, QStringLiteral("品质因数 Q"), valueLabel("fitQValue", fitFrame));
     fitResidualValue = row(m_fitForm, QStringLiteral("残差"), valueLabel("fitResidualValue", fitFrame));
+    fitQualityValue = row(m_fitForm, QStringLiteral("拟合质量"), valueLabel("fitQualityValue", fitFrame));
+    fitQualityValue->setToolTip(QStringLiteral("与各点自身的测量误差相比，残差是否在误差之内、是否有规律。"));
+    fitPointsUsedValue = row(m_fitForm, QStringLiteral("所用点数"), valueLabel("fitPointsUsedValue", fitFrame));
+    fitPointsLeftOutValue =
+        row(m_fitForm, QStringLiteral("略去点数"), valueLabel("fitPointsLeftOutValue", fitFrame));
+    fitPointsLeftOutValue->setToolTip(QStringLiteral("饱和、无信号或信号太弱的点不参加拟合。"));
     overlayCheck = new QCheckBox(QStringLiteral("在图上显示拟合曲线"), fitFrame);
     overlayCheck->setObjectName(QStringLiteral("overlayCheck"));
     overlayCheck->setToolTip(QStringLiteral("把拟合出的阻抗模值和相位以虚线画在波形显示区上。"));
@@ -283,7 +309,7 @@ void CircuitWindow::setReference(const std::optional<engine::MeasuredSweep> &ref
 
 QPoint CircuitWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available)
 {
-    QPoint topLeft = mainFrame.topRight() + QPoint(platform::Twips(120), 0);
+    QPoint topLeft = mainFrame.topRight() + QPoint(plot::Twips(120), 0);
     topLeft.setX(std::clamp(topLeft.x(), available.left(),
                             std::max(available.left(), available.right() - size.width())));
     topLeft.setY(std::clamp(topLeft.y(), available.top(),
@@ -332,6 +358,10 @@ void CircuitWindow::showFit()
     fitResidualValue->setText(show && m_fit->residualPercent
                                   ? numeric::FixedText(*m_fit->residualPercent, 2) + QStringLiteral(" %")
                                   : kNoValue);
+    // Shown whenever a fit was tried: they say why one failed as well.
+    fitQualityValue->setText(m_fit && m_fit->quality ? FitQualityText(*m_fit->quality) : kNoValue);
+    fitPointsUsedValue->setText(m_fit ? QString::number(m_fit->pointsUsed) : kNoValue);
+    fitPointsLeftOutValue->setText(m_fit ? QString::number(m_fit->pointsLeftOut) : kNoValue);
 }
 
 void CircuitWindow::showCursorValues()
@@ -351,7 +381,7 @@ void CircuitWindow::showCursorValues()
     const engine::ImpedancePoint point = m_sweep->point(n);
     const std::complex<double> z = analysis::ImpedanceOf(point.magnitudeOhm, point.phaseDeg);
     const analysis::DerivedQuantities q = analysis::DeriveQuantities(z, point.frequencyHz);
-    frequencyValue->setText(PointFrequencyText(point.frequencyHz));
+    frequencyValue->setText(PointFrequencyText(m_sweep->request.frequencyHz(n)));
     magnitudeValue->setText(analysis::ResistanceText(point.magnitudeOhm));
     phaseValue->setText(DegreesText(point.phaseDeg));
     resistanceValue->setText(analysis::ResistanceText(q.rOhm));

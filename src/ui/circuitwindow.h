@@ -26,9 +26,13 @@ namespace na::ui {
 QString CircuitModelText(analysis::CircuitModel model);
 
 // What the fit section says instead of values: empty for a converged fit;
-// the residual when it is above 20 %; otherwise that the fit did not converge
-// (or could not be made at all).
+// that too few points are valid to fit the model; that the model does not
+// fit the curve (quality poor); otherwise that the fit did not converge (or
+// could not be made at all).
 QString FitFailureText(const analysis::FitResult &fit);
+
+// The quality in words: "拟合良好", "拟合可疑", "模型不符".
+QString FitQualityText(analysis::FitQuality quality);
 
 // The fitted circuit's |Z| and phase at four samples a point over the points
 // 0..103 of a sweep made with `request`; nullopt unless the fit converged.
@@ -88,6 +92,9 @@ public:
     QLabel *fitResonanceValue = nullptr;
     QLabel *fitQValue = nullptr;
     QLabel *fitResidualValue = nullptr;
+    QLabel *fitQualityValue = nullptr;
+    QLabel *fitPointsUsedValue = nullptr;
+    QLabel *fitPointsLeftOutValue = nullptr;
     QCheckBox *overlayCheck = nullptr;
 
 signals:

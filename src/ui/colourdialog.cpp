@@ -3,15 +3,15 @@
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/colourswatch.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace na::ui {
 
-using platform::Twips;
-using platform::TwipsRect;
+using plot::Twips;
+using plot::TwipsRect;
 
 ColourDialog::ColourDialog(plot::ColourScheme &scheme, std::function<void()> drawGrid, platform::WindowOrder &order,
                          platform::BoxService &boxes, QWidget *parent)

@@ -312,6 +312,10 @@ QString MainWindow::CalibrationText(const QString &range)
     return QStringLiteral("请接上") + range
            + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
 }
+QString MainWindow::SaveImageFailedText(const QString &path, const QString &reason)
+{
+    return PlotSnapshot::SaveFailedText(path, reason);
+}
 QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
 QString MainWindow::TemperatureText(double celsius) { return engine::TemperatureText(celsius); }
 
@@ -333,6 +337,13 @@ std::optional<engine::SweepRequest> MainWindow::requestToSweep()
 {
     const engine::SweepRequest request = currentRequest();
     m_controls->applyScale();
+    if (const std::optional<int> n = request.firstPointBeyondInstrument(); n && engine::SweepSession::Fits(request)) {
+        platform::ShowMessage(*m_services.boxes, engine::FrequencyBeyondInstrumentText(*n + 1, request.frequencyHz(*n)),
+                              platform::ApplicationTitle(), platform::BoxIcon::Exclamation);
+        if (std::exchange(m_calibrating, false))
+            applyControlState(ControlState::AfterCancel);
+        return std::nullopt;
+    }
     if (!m_calibrating && !m_state.calibration.isCalibrated(request.slot())) {
         if (platform::ShowMessage(*m_services.boxes, UncalibratedText(), UncalibratedTitle(),
                                   platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)

@@ -11,7 +11,7 @@
 #include "ui/programstate.h"
 #include "ui/secondarywindows.h"
 #include "ui/statusbarpresenter.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -35,8 +35,8 @@ class PlotView;
 
 namespace na::ui {
 
-using platform::Twips;
-using platform::TwipsRect;
+using plot::Twips;
+using plot::TwipsRect;
 
 class CircuitWindow;
 class CursorPanel;
@@ -128,6 +128,9 @@ public:
     static QString OpenUncalibratedText();
     // The status panel while N sweeps run: "平均 k/N".
     static QString AveragingText(int sweep, int total);
+    // The box when the new 平均次数 could not be stored (it holds for this
+    // run only), naming the store's file.
+    static QString AveragesNotSavedText(const QString &storeFile);
     // The status panel after an open: "开路补偿已存储", with how many points
     // were left out when any were.
     static QString OpenStoredText(int leftOut);
@@ -167,6 +170,8 @@ public:
     static QString CalibrationText(const QString &range);
     static QString CommErrorText();        // "串口通信错误   "
     static QString OpenErrorText();        // "打开串口遇到一个错误。"
+    // The box of a failed 保存图片: "保存文件时发生错误", the file and the cause.
+    static QString SaveImageFailedText(const QString &path, const QString &reason);
     static QString PortLostText();
     // The box (titled "串口错误") when the instrument stops sending mid-sweep:
     // "仪器没有响应，本次分析已停止。请检查设备连接。"

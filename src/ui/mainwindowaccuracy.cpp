@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -33,6 +34,11 @@ QString MainWindow::OpenUncalibratedText()
     return QStringLiteral("该量程还未校准。请先校准，再做开路补偿。");
 }
 QString MainWindow::AveragingText(int sweep, int total) { return QStringLiteral("平均 %1/%2").arg(sweep).arg(total); }
+
+QString MainWindow::AveragesNotSavedText(const QString &storeFile)
+{
+    return QStringLiteral("平均次数未能保存，本次运行有效：%1 不可写。").arg(QDir::toNativeSeparators(storeFile));
+}
 QString MainWindow::OpenStoredText(int leftOut)
 {
     if (leftOut == 0)
@@ -115,7 +121,10 @@ void MainWindow::setAverages(int sweeps)
     m_controller->setAverages(sweeps);
     for (QAction *a : std::as_const(m_form.averagesActions))
         a->setChecked(a->text().toInt() == m_controller->averages());
-    engine::SaveAverages(*m_services.settings, SettingsApplication(), m_controller->averages());
+    if (!engine::SaveAverages(*m_services.settings, SettingsApplication(), m_controller->averages()))
+        platform::ShowMessage(*m_services.boxes,
+                              AveragesNotSavedText(m_services.settings->state(SettingsApplication()).location),
+                              platform::ApplicationTitle(), platform::BoxIcon::Exclamation);
 }
 
 int MainWindow::averages() const { return m_controller->averages(); }

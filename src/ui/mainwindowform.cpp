@@ -2,7 +2,7 @@
 
 #include "engine/accuracysettings.h"
 #include "engine/measurement.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 #include "plot/plotview.h"
 #include "ui/readoutbox.h"
 
@@ -24,8 +24,8 @@
 
 namespace na::ui {
 
-using platform::Twips;
-using platform::TwipsRect;
+using plot::Twips;
+using plot::TwipsRect;
 
 namespace {
 

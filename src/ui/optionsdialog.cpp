@@ -3,7 +3,7 @@
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/colourswatch.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +18,8 @@
 
 namespace na::ui {
 
-using platform::Twips;
-using platform::TwipsRect;
+using plot::Twips;
+using plot::TwipsRect;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "statusbarpresenter.h"
 
 #include "engine/messages.h"
-#include "platform/twips.h"
+#include "plot/twips.h"
 #include "ui/keyedstatusbar.h"
 
 #include <QTime>
@@ -41,10 +41,10 @@ StatusBarPresenter::StatusBarPresenter(QWidget *window, QObject *parent) : QObje
     m_line.text = QStringLiteral("连接状态");
     m_bar = new KeyedStatusBar(window);
     m_bar->setObjectName(QStringLiteral("StatusBar1"));
-    m_bar->setFixedHeight(platform::Twips(375));
-    m_bar->addPanel(keyOf(Panel::Status), platform::Twips(4000), m_line.text, QStringLiteral("设备连接状态"));
-    m_bar->addPanel(keyOf(Panel::Temperature), platform::Twips(2600), QString(), QStringLiteral("系统温度"));
-    m_bar->addPanel(keyOf(Panel::Time), platform::Twips(1000), QString(), QStringLiteral("系统时间"));
+    m_bar->setFixedHeight(plot::Twips(375));
+    m_bar->addPanel(keyOf(Panel::Status), plot::Twips(4000), m_line.text, QStringLiteral("设备连接状态"));
+    m_bar->addPanel(keyOf(Panel::Temperature), plot::Twips(2600), QString(), QStringLiteral("系统温度"));
+    m_bar->addPanel(keyOf(Panel::Time), plot::Twips(1000), QString(), QStringLiteral("系统时间"));
 }
 
 void StatusBarPresenter::show(Note note, const QString &text)

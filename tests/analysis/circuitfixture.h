@@ -20,7 +20,8 @@ inline na::engine::MeasuredSweep SweepOf(const Circuit &circuit, double startHz 
     sweep.request.startHz = startHz;
     sweep.request.stepHz = stepHz;
     for (int n = 0; n < na::engine::kSweepPointCount; ++n) {
-        const std::complex<double> z = circuit(sweep.request.frequencyHz(n));
+        // Measured at the frequency the synthesiser makes for the point.
+        const std::complex<double> z = circuit(sweep.request.synthesisedHz(n));
         sweep.magnitudeOhm[std::size_t(n)] = std::abs(z);
         // The phase the instrument path reports, with the pi it converts with.
         sweep.phaseDeg[std::size_t(n)] = std::atan2(z.imag(), z.real()) * 180 / na::numeric::kInstrumentPi;

@@ -15,6 +15,7 @@ using analysis::FitResult;
 using Complex = std::complex<double>;
 
 Q_DECLARE_METATYPE(CircuitModel)
+Q_DECLARE_METATYPE(analysis::FitQuality)
 
 namespace {
 
@@ -52,14 +53,18 @@ Complex PartImpedance(const Circuit &k, double f)
 // A sweep of 104 points from 5000 Hz in 100 Hz steps (or as given), each
 // point times (1 + e) with e complex Gaussian noise of the given RMS size.
 // Box-Muller over mt19937, whose output the standard fixes, so every
-// platform sees the same curve.
+// platform sees the same curve. Each point claims the uncertainty given,
+// by default about what one count in 3000 gives.
 struct Curve {
     std::vector<double> f;
     std::vector<Complex> z;
+    std::vector<double> uncertaintyPercent;
 };
 
+constexpr double kQuantisationPercent = 0.05;
+
 Curve MakeCurve(const Circuit &k, double noise, unsigned seed = 7, double startHz = 5000,
-                double stepHz = 100)
+                double stepHz = 100, double uncertaintyPercent = kQuantisationPercent)
 {
     std::mt19937 engine(seed);
     const auto uniform = [&engine] { return (double(engine()) + 0.5) / 4294967296.0; };
@@ -73,23 +78,27 @@ Curve MakeCurve(const Circuit &k, double noise, unsigned seed = 7, double startH
         const double b = gaussian();
         curve.f.push_back(f);
         curve.z.push_back(PartImpedance(k, f) * (1.0 + noise / std::sqrt(2.0) * Complex(a, b)));
+        curve.uncertaintyPercent.push_back(uncertaintyPercent);
     }
     return curve;
 }
 
 FitResult Fit(CircuitModel model, const Curve &curve)
 {
-    return analysis::FitCircuit(model, curve.f, curve.z);
+    return analysis::FitCircuit(model, curve.f, curve.z, curve.uncertaintyPercent);
 }
 
 QString Describe(const FitResult &r)
 {
-    return QStringLiteral("converged %1, R %2, L %3, C %4, residual %5 %")
+    return QStringLiteral("converged %1, quality %6, chi-square %7, runs score %8, R %2, L %3, C %4, residual %5 %")
         .arg(r.converged)
         .arg(r.rOhm.value_or(kNone), 0, 'g', 8)
         .arg(r.lH.value_or(kNone), 0, 'g', 8)
         .arg(r.cF.value_or(kNone), 0, 'g', 8)
-        .arg(r.residualPercent.value_or(kNone), 0, 'g', 4);
+        .arg(r.residualPercent.value_or(kNone), 0, 'g', 4)
+        .arg(r.quality ? analysis::FitQualityName(*r.quality) : QStringLiteral("none"))
+        .arg(r.chiSquare.value_or(kNone), 0, 'g', 4)
+        .arg(r.runsScore.value_or(kNone), 0, 'g', 4);
 }
 
 // Within a relative tolerance; an absent value where none is expected.
@@ -157,6 +166,8 @@ private slots:
                 << k.model << k.r << k.l << k.c << 0.0 << 1e-4 << row.f0 << row.q;
             QTest::addRow("%s, 0.5 %% noise", row.name)
                 << k.model << k.r << k.l << k.c << 0.005 << 1e-2 << row.f0 << row.q;
+            QTest::addRow("%s, 2 %% noise", row.name)
+                << k.model << k.r << k.l << k.c << 0.02 << 4e-2 << row.f0 << row.q;
         }
     }
     void recoversValues()
@@ -174,6 +185,10 @@ private slots:
         const QString got = Describe(fit);
         QCOMPARE(fit.model, model);
         QVERIFY2(fit.converged, qPrintable(got));
+        // Noise far beyond the points' uncertainty, but without a pattern.
+        QCOMPARE(fit.quality, analysis::FitQuality::Good);
+        QCOMPARE(fit.pointsUsed, 104);
+        QCOMPARE(fit.pointsLeftOut, 0);
         QVERIFY2(Matches(fit.rOhm, r, tolerance), qPrintable(got));
         QVERIFY2(Matches(fit.lH, l > 0 ? l : kNone, tolerance), qPrintable(got));
         QVERIFY2(Matches(fit.cF, c > 0 ? c : kNone, tolerance), qPrintable(got));
@@ -181,7 +196,7 @@ private slots:
         QVERIFY2(Matches(fit.q, q, tolerance), qPrintable(got));
         // The residual is the noise the curve carries, no more.
         QVERIFY(fit.residualPercent.has_value());
-        QVERIFY2(*fit.residualPercent < (noise > 0 ? 0.7 : 1e-6), qPrintable(got));
+        QVERIFY2(*fit.residualPercent < (noise > 0 ? 1.4 * noise * 100 : 1e-6), qPrintable(got));
     }
 
     // A curve the model cannot produce is reported as such, never as values.
@@ -219,8 +234,97 @@ private slots:
 
         const FitResult fit = Fit(fitted, MakeCurve({model, r, l, c}, 0.005));
         QVERIFY2(!fit.converged, qPrintable(Describe(fit)));
-        QVERIFY2(fit.residualPercent && *fit.residualPercent > analysis::kFitResidualLimitPercent,
-                 qPrintable(Describe(fit)));
+        QVERIFY2(fit.residualPercent.has_value(), qPrintable(Describe(fit)));
+        QCOMPARE(fit.quality, analysis::FitQuality::Poor);
+    }
+
+    // The same residuals are good or poor by what the points claim: a
+    // pattern within their uncertainty is no evidence against the model, a
+    // pattern beyond it is; noise beyond it without a pattern is good up to
+    // a size at which a wrong model could hide in it.
+    void qualityJudgedAgainstTheUncertainty_data()
+    {
+        AddCircuitColumns();
+        QTest::addColumn<CircuitModel>("fitted");
+        QTest::addColumn<double>("noise");
+        QTest::addColumn<double>("uncertaintyPercent");
+        QTest::addColumn<analysis::FitQuality>("quality");
+
+        // Series RLC plus 1 nF across it: R+L+C misses it by about 0.3 % in a pattern.
+        const Circuit seriesRlc{CircuitModel::SeriesRlc, 100, 10e-3, 22e-9};
+        QTest::newRow("a small pattern within a wide uncertainty: good")
+            << seriesRlc.model << seriesRlc.r << seriesRlc.l << seriesRlc.c << CircuitModel::SeriesRlc
+            << -1.0 << 2.0 << analysis::FitQuality::Good;
+        QTest::newRow("the same pattern beyond a narrow uncertainty: poor")
+            << seriesRlc.model << seriesRlc.r << seriesRlc.l << seriesRlc.c << CircuitModel::SeriesRlc
+            << -1.0 << kQuantisationPercent << analysis::FitQuality::Poor;
+        QTest::newRow("2 % noise claiming 0.05 %: good")
+            << seriesRlc.model << seriesRlc.r << seriesRlc.l << seriesRlc.c << CircuitModel::SeriesRlc
+            << 0.02 << kQuantisationPercent << analysis::FitQuality::Good;
+        QTest::newRow("8 % noise claiming 0.05 %: doubtful")
+            << seriesRlc.model << seriesRlc.r << seriesRlc.l << seriesRlc.c << CircuitModel::SeriesRlc
+            << 0.08 << kQuantisationPercent << analysis::FitQuality::Doubtful;
+        QTest::newRow("8 % noise claiming 8 %: good")
+            << seriesRlc.model << seriesRlc.r << seriesRlc.l << seriesRlc.c << CircuitModel::SeriesRlc
+            << 0.08 << 8.0 << analysis::FitQuality::Good;
+        QTest::newRow("a coil fitted as a capacitor, claiming 30 %: still poor")
+            << CircuitModel::SeriesRl << 100.0 << 10e-3 << 0.0 << CircuitModel::SeriesRc << 0.0 << 30.0
+            << analysis::FitQuality::Poor;
+    }
+    void qualityJudgedAgainstTheUncertainty()
+    {
+        QFETCH(CircuitModel, model);
+        QFETCH(double, r);
+        QFETCH(double, l);
+        QFETCH(double, c);
+        QFETCH(CircuitModel, fitted);
+        QFETCH(double, noise);
+        QFETCH(double, uncertaintyPercent);
+        QFETCH(analysis::FitQuality, quality);
+
+        Curve curve = MakeCurve({model, r, l, c}, std::max(noise, 0.0), 11, 5000, 100, uncertaintyPercent);
+        if (noise < 0)  // the fixed pattern: 1 nF across the part
+            for (std::size_t n = 0; n < curve.z.size(); ++n)
+                curve.z[n] = 1.0 / (1.0 / curve.z[n] + Complex(0, 2 * std::numbers::pi * curve.f[n] * 1e-9));
+        const FitResult fit = Fit(fitted, curve);
+        QVERIFY2(fit.quality == quality, qPrintable(Describe(fit)));
+        QCOMPARE(fit.converged && quality == analysis::FitQuality::Poor, false);
+    }
+
+    // Twice as many points as the model has elements, or no fit: each point
+    // short of that is a fault that names no circuit at all.
+    void tooFewPointsGiveNoFit_data()
+    {
+        QTest::addColumn<CircuitModel>("model");
+        QTest::addColumn<int>("usable");
+        QTest::addColumn<bool>("fitted");
+
+        QTest::newRow("R+L+C on 5 points") << CircuitModel::SeriesRlc << 5 << false;
+        QTest::newRow("R+L+C on 6 points") << CircuitModel::SeriesRlc << 6 << true;
+        QTest::newRow("R+L on 3 points") << CircuitModel::SeriesRl << 3 << false;
+        QTest::newRow("R+L on 4 points") << CircuitModel::SeriesRl << 4 << true;
+    }
+    void tooFewPointsGiveNoFit()
+    {
+        QFETCH(CircuitModel, model);
+        QFETCH(int, usable);
+        QFETCH(bool, fitted);
+
+        const Circuit k{model, 100, 10e-3, model == CircuitModel::SeriesRl ? 0 : 22e-9};
+        Curve curve = MakeCurve(k, 0);
+        // Points 0, 20, 40, ... are usable; the others are not valid.
+        for (std::size_t n = 0; n < curve.z.size(); ++n)
+            if (n % 20 != 0 || int(n / 20) >= usable)
+                curve.uncertaintyPercent[n] = kNone;
+        const FitResult fit = Fit(model, curve);
+        QCOMPARE(fit.pointsUsed, usable);
+        QCOMPARE(fit.pointsLeftOut, 104 - usable);
+        QCOMPARE(fit.tooFewPoints, !fitted);
+        QCOMPARE(fit.residualPercent.has_value(), fitted);
+        QCOMPARE(fit.quality.has_value(), fitted);
+        QCOMPARE(fit.converged, fitted);
+        if (!fitted)
+            QVERIFY(!fit.rOhm && !fit.lH && !fit.cF);
     }
 
     // A model with an element the curve does not show fits the curve, but
@@ -351,8 +455,12 @@ private slots:
         curve.z[57] = Complex(std::numeric_limits<double>::infinity(), 1);
         curve.f[90] = 0;
         curve.z[90] = 1e9;  // would spoil the fit if it were used
+        curve.uncertaintyPercent[91] = -1;
+        curve.z[91] = 1e9;
         const FitResult fit = Fit(k.model, curve);
         QVERIFY2(fit.converged, qPrintable(Describe(fit)));
+        QCOMPARE(fit.pointsUsed, 99);
+        QCOMPARE(fit.pointsLeftOut, 5);
         QVERIFY2(Matches(fit.rOhm, 100, 1e-4) && Matches(fit.lH, 10e-3, 1e-4)
                      && Matches(fit.cF, 22e-9, 1e-4),
                  qPrintable(Describe(fit)));
@@ -364,6 +472,7 @@ private slots:
         QTest::addColumn<int>("impedances");
 
         QTest::newRow("spans of different sizes") << 104 << 103;
+        QTest::newRow("uncertainties of another size") << 104 << -1;
         QTest::newRow("two points") << 2 << 2;
         QTest::newRow("no points") << 0 << 0;
     }
@@ -373,28 +482,44 @@ private slots:
         QFETCH(int, impedances);
 
         const Curve curve = MakeCurve({CircuitModel::SeriesRl, 100, 10e-3, 0}, 0);
+        const std::size_t points = std::size_t(impedances < 0 ? frequencies : impedances);
+        const std::size_t uncertainties = impedances < 0 ? points - 1 : points;
         const FitResult fit = analysis::FitCircuit(
             CircuitModel::SeriesRl, std::span(curve.f).first(std::size_t(frequencies)),
-            std::span(curve.z).first(std::size_t(impedances)));
+            std::span(curve.z).first(points), std::span(curve.uncertaintyPercent).first(uncertainties));
         QVERIFY(!fit.converged);
         QVERIFY(!fit.residualPercent);
         QVERIFY(!fit.rOhm && !fit.lH && !fit.cF);
     }
 
-    // The sweep's |Z| and phase in degrees, at the sweep's own frequencies.
+    // The sweep's |Z| and phase in degrees, at the frequencies the instrument
+    // synthesised for its points, of its valid points only: a point in any
+    // other state would spoil it.
     void fitsAMeasuredSweep()
     {
         const Circuit k{CircuitModel::SeriesRlc, 100, 10e-3, 22e-9};
         engine::MeasuredSweep sweep;
         sweep.request.startHz = 6000;
         sweep.request.stepHz = 80;
-        const Curve curve = MakeCurve(k, 0, 7, 6000, 80);
         for (std::size_t n = 0; n < 104; ++n) {
-            sweep.magnitudeOhm[n] = std::abs(curve.z[n]);
-            sweep.phaseDeg[n] = std::arg(curve.z[n]) * 180 / std::numbers::pi;
+            const Complex z = PartImpedance(k, sweep.request.synthesisedHz(int(n)));
+            sweep.magnitudeOhm[n] = std::abs(z);
+            sweep.phaseDeg[n] = std::arg(z) * 180 / std::numbers::pi;
+            sweep.quality[n] = {engine::PointValidity::Valid, kQuantisationPercent};
+        }
+        using engine::PointValidity;
+        const std::pair<std::size_t, PointValidity> spoilt[] = {
+            {50, PointValidity::Saturated}, {51, PointValidity::Saturated}, {52, PointValidity::NoSignal},
+            {80, PointValidity::Weak}, {103, PointValidity::Missing}};
+        for (const auto &[n, validity] : spoilt) {
+            sweep.magnitudeOhm[n] = 1e6;
+            sweep.quality[n] = {validity, kQuantisationPercent};
         }
         const FitResult fit = analysis::FitCircuit(k.model, sweep);
         QVERIFY2(fit.converged, qPrintable(Describe(fit)));
+        QCOMPARE(fit.quality, analysis::FitQuality::Good);
+        QCOMPARE(fit.pointsUsed, 99);
+        QCOMPARE(fit.pointsLeftOut, 5);
         QVERIFY2(Matches(fit.rOhm, 100, 1e-4) && Matches(fit.lH, 10e-3, 1e-4)
                      && Matches(fit.cF, 22e-9, 1e-4),
                  qPrintable(Describe(fit)));

@@ -89,6 +89,9 @@ private slots:
     }
 
     // Every quantity of two known circuits, on a point and between two points.
+    // The sweeps are measured at the synthesiser's frequencies (10000.51 Hz for
+    // the point of 10 kHz): C and L computed at the nominal ones would miss
+    // 22 nF by 5e-5.
     void quantities_data()
     {
         QTest::addColumn<fixture::Circuit>("circuit");
@@ -98,29 +101,30 @@ private slots:
         const fixture::Circuit rc = fixture::SeriesRc;
         const fixture::Circuit rlc = fixture::SeriesRlc;
 
-        QTest::newRow("RC |Z| at 10 kHz") << rc << 10000.0 << Quantity::MagnitudeOhm << 723.4322507;
-        QTest::newRow("RC phase at 10 kHz") << rc << 10000.0 << Quantity::PhaseDeg << -89.92081876;
+        QTest::newRow("RC |Z| at 10 kHz") << rc << 10000.0 << Quantity::MagnitudeOhm << 723.3962664;
+        QTest::newRow("RC phase at 10 kHz") << rc << 10000.0 << Quantity::PhaseDeg << -89.92081482;
         QTest::newRow("RC R at 10 kHz") << rc << 10000.0 << Quantity::ResistanceOhm << 1.0;
-        QTest::newRow("RC X at 10 kHz") << rc << 10000.0 << Quantity::ReactanceOhm << -723.4315595;
-        QTest::newRow("RC L at 10 kHz is negative") << rc << 10000.0 << Quantity::InductanceH << -0.01151377087;
+        QTest::newRow("RC X at 10 kHz") << rc << 10000.0 << Quantity::ReactanceOhm << -723.3955752;
+        QTest::newRow("RC L at 10 kHz is negative") << rc << 10000.0 << Quantity::InductanceH << -0.01151262548;
         QTest::newRow("RC C at 10 kHz is 22 nF") << rc << 10000.0 << Quantity::CapacitanceF << 2.2e-8;
         QTest::newRow("RC C at the first point") << rc << 5000.0 << Quantity::CapacitanceF << 2.2e-8;
         QTest::newRow("RC C at the last point") << rc << 15300.0 << Quantity::CapacitanceF << 2.2e-8;
-        QTest::newRow("RC Q is |X|/R") << rc << 10000.0 << Quantity::Q << 723.4315595;
-        QTest::newRow("RC D is R/|X|") << rc << 10000.0 << Quantity::D << 0.001382300768;
-        QTest::newRow("RLC |Z| at resonance") << rlc << 10700.0 << Quantity::MagnitudeOhm << 10.69888337;
-        QTest::newRow("RLC phase above resonance") << rlc << 15000.0 << Quantity::PhaseDeg << 88.75516846;
-        QTest::newRow("RLC L above resonance") << rlc << 15000.0 << Quantity::InductanceH << 0.004882768503;
+        QTest::newRow("RC Q is |X|/R") << rc << 10000.0 << Quantity::Q << 723.3955752;
+        QTest::newRow("RC D is R/|X|") << rc << 10000.0 << Quantity::D << 0.001382369528;
+        QTest::newRow("RLC |Z| at resonance") << rlc << 10700.0 << Quantity::MagnitudeOhm << 10.6736976;
+        QTest::newRow("RLC phase above resonance") << rlc << 15000.0 << Quantity::PhaseDeg << 88.75542355;
+        QTest::newRow("RLC L above resonance") << rlc << 15000.0 << Quantity::InductanceH << 0.004883446194;
         QTest::newRow("RLC C above resonance is negative")
-            << rlc << 15000.0 << Quantity::CapacitanceF << -2.305640599e-08;
-        QTest::newRow("RLC Q below 1 at resonance") << rlc << 10700.0 << Quantity::Q << 0.3803433355;
-        QTest::newRow("RLC D at resonance") << rlc << 10700.0 << Quantity::D << 2.629203424;
-        // X interpolated 30 % of the way from 10000 to 10100 Hz: C reads a little
-        // below 22 nF (interpolating C itself would read exactly 22 nF).
+            << rlc << 15000.0 << Quantity::CapacitanceF << -2.305015337e-08;
+        QTest::newRow("RLC Q below 1 at resonance") << rlc << 10700.0 << Quantity::Q << 0.3731999521;
+        QTest::newRow("RLC D at resonance") << rlc << 10700.0 << Quantity::D << 2.679528747;
+        // X and the synthesised frequency interpolated 30 % of the way from
+        // 10000 to 10100 Hz: C reads a little below 22 nF (interpolating C
+        // itself would read exactly 22 nF).
         QTest::newRow("RC C between points comes from the interpolated X")
-            << rc << 10030.0 << Quantity::CapacitanceF << 2.199954258e-08;
-        QTest::newRow("RC X between points") << rc << 10030.0 << Quantity::ReactanceOhm << -721.2827529;
-        QTest::newRow("RC |Z| between points") << rc << 10030.0 << Quantity::MagnitudeOhm << 721.2834461;
+            << rc << 10030.0 << Quantity::CapacitanceF << 2.199954254e-08;
+        QTest::newRow("RC X between points") << rc << 10030.0 << Quantity::ReactanceOhm << -721.2467703;
+        QTest::newRow("RC |Z| between points") << rc << 10030.0 << Quantity::MagnitudeOhm << 721.2474635;
     }
     void quantities()
     {
@@ -255,23 +259,23 @@ private slots:
         const Limit whole = band(Quantity::MagnitudeOhm, 5000, 15300);
 
         QTest::newRow("max over the sweep: the highest |Z| is the worst")
-            << rc << withMax(whole, 1000) << false << 1446.863465 << 5000.0;
+            << rc << withMax(whole, 1000) << false << 1446.863023 << 5000.0;
         QTest::newRow("min over the sweep: the lowest |Z| is the worst")
-            << rc << withMin(whole, 500) << false << 472.8321421 << 15300.0;
+            << rc << withMin(whole, 500) << false << 472.8005264 << 15300.0;
         QTest::newRow("a passing band reports the point nearest a bound")
-            << rc << within(band(Quantity::MagnitudeOhm, 10000, 12000), 500, 800) << true << 723.4322507
+            << rc << within(band(Quantity::MagnitudeOhm, 10000, 12000), 500, 800) << true << 723.3962664
             << 10000.0;
         QTest::newRow("the worst point inside the band: resonance")
-            << rlc << withMin(band(Quantity::MagnitudeOhm, 10000, 11500), 12) << false << 10.69888337 << 10700.0;
+            << rlc << withMin(band(Quantity::MagnitudeOhm, 10000, 11500), 12) << false << 10.6736976 << 10700.0;
         QTest::newRow("band ends between points take only the points inside")
-            << rc << withMax(band(Quantity::MagnitudeOhm, 10050, 10250), 700) << false << 716.2695689 << 10100.0;
+            << rc << withMax(band(Quantity::MagnitudeOhm, 10050, 10250), 700) << false << 716.2335903 << 10100.0;
         QTest::newRow("one point beyond the max fails the band")
-            << rc << withMax(band(Quantity::PhaseDeg, 5000, 15300), -89.879) << false << -89.87884288 << 15300.0;
+            << rc << withMax(band(Quantity::PhaseDeg, 5000, 15300), -89.879) << false << -89.87883478 << 15300.0;
         QTest::newRow("the same band holds a max just above the worst point")
-            << rc << withMax(band(Quantity::PhaseDeg, 5000, 15300), -89.878) << true << -89.87884288 << 15300.0;
+            << rc << withMax(band(Quantity::PhaseDeg, 5000, 15300), -89.878) << true << -89.87883478 << 15300.0;
         // 960 ± 528 ohm: 5000 Hz lies 41.1 ohm inside, 15300 Hz only 40.8.
         QTest::newRow("nominal over a band: the end nearest a bound, below the nominal")
-            << rc << around(whole, 960, 55) << true << 472.8321421 << 15300.0;
+            << rc << around(whole, 960, 55) << true << 472.8005264 << 15300.0;
     }
     void bandWorstPoint()
     {
@@ -351,10 +355,10 @@ private slots:
             << Limits{} << bins(2.24e-8) << true << std::optional<int>(2) << QList<int>{} << "合格，第 2 档";
         QTest::newRow("failing part gets no bin even on the nominal")
             << Limits{good, tooLow} << bins(2.2e-8) << false << std::optional<int>{} << QList<int>{1}
-            << "不合格：10000 Hz 处 |Z| = 723.432 Ω，超出 900 … 1100 Ω";
+            << "不合格：10000 Hz 处 |Z| = 723.396 Ω，超出 900 … 1100 Ω";
         QTest::newRow("the first failure is named, every failure listed")
             << Limits{qTooLow, good, tooLow} << bins(2.2e-8) << false << std::optional<int>{}
-            << QList<int>{0, 2} << "不合格：10000 Hz 处 Q = 723.432，低于下限 1000";
+            << QList<int>{0, 2} << "不合格：10000 Hz 处 Q = 723.396，低于下限 1000";
         // C between points reads 0.0021 % below 22 nF: the bin of the
         // interpolated value, not of the nearest point's exact 22 nF.
         QTest::newRow("bin between points from the interpolated value")
@@ -396,7 +400,7 @@ private slots:
         QTest::newRow("nominal with tolerance, SI prefix")
             << rc << around(at(Quantity::CapacitanceF, 10000), 2.4e-8, 5) << "10000 Hz 处 C = 22 nF，超出 24 nF ± 5%";
         QTest::newRow("inductance in mH")
-            << rlc << withMin(at(Quantity::InductanceH, 15000), 5e-3) << "15000 Hz 处 L = 4.88277 mH，低于下限 5 mH";
+            << rlc << withMin(at(Quantity::InductanceH, 15000), 5e-3) << "15000 Hz 处 L = 4.88345 mH，低于下限 5 mH";
         QTest::newRow("bounds of different prefixes keep their units")
             << rc << within(at(Quantity::CapacitanceF, 10000), 900e-12, 1.2e-9)
             << "10000 Hz 处 C = 22 nF，超出 900 pF … 1.2 nF";
@@ -405,7 +409,7 @@ private slots:
         QTest::newRow("resistance between points")
             << rc << withMin(at(Quantity::ResistanceOhm, 10050), 2) << "10050 Hz 处 R = 1 Ω，低于下限 2 Ω";
         QTest::newRow("D, no unit") << rc << withMax(at(Quantity::D, 5000), 1e-4)
-                                    << "5000 Hz 处 D = 0.00069115，高于上限 0.0001";
+                                    << "5000 Hz 处 D = 0.000691151，高于上限 0.0001";
         QTest::newRow("a frequency outside the sweep")
             << rc << withMin(at(Quantity::MagnitudeOhm, 500000), 1) << "500000 Hz 不在扫频范围内";
         QTest::newRow("a band without a point")

@@ -64,8 +64,9 @@ private slots:
                                       << 6000.0 << 50.5 << 200.0;
         QTest::newRow("half cycles to even, down") << "--cycles 30.5" << 1 << 0 << 1 << 5000.0 << 100.0 << 30.0;
         QTest::newRow("half cycles to even, up") << "--cycles 31.5" << 1 << 0 << 1 << 5000.0 << 100.0 << 32.0;
-        QTest::newRow("the highest end, 400000 Hz exactly")
-            << "--start 390000 --step 100" << 1 << 0 << 1 << 390000.0 << 100.0 << 30.0;
+        QTest::newRow("the last point at the word's highest, 345599 Hz")
+            << "--start 345496 --step 1" << 1 << 0 << 1 << 345496.0 << 1.0 << 30.0;
+        QTest::newRow("a falling sweep down to 0 Hz") << "--start 103 --step -1" << 1 << 0 << 1 << 103.0 << -1.0 << 30.0;
         QTest::newRow("a falling sweep") << "--start 20000 --step -100" << 1 << 0 << 1 << 20000.0 << -100.0 << 30.0;
         QTest::newRow("step in exponent form") << "--step 1e2" << 1 << 0 << 1 << 5000.0 << 100.0 << 30.0;
     }
@@ -114,6 +115,19 @@ private slots:
                                                           << QStringList{"--step", "400000", "400100"};
         QTest::newRow("step whose word overflows") << "measure --calibration c --step -50000000"
                                                    << QStringList{"--step", "-44236800"};
+        QTest::newRow("first point above the word's 345599 Hz")
+            << "measure --calibration c --start 390000 --step 100"
+            << QStringList{"频率超出仪器范围：第 1 点为 390000 Hz，仪器可用 0 至 345599 Hz。"};
+        QTest::newRow("points past the end above the word")
+            << "measure --calibration c --start 20000 --step 3800"
+            << QStringList{"频率超出仪器范围：第 87 点为 346800 Hz，仪器可用 0 至 345599 Hz。"};
+        QTest::newRow("a negative step goes below 0 Hz")
+            << "measure --calibration c --start 0 --step -1"
+            << QStringList{"频率超出仪器范围：第 2 点为 -1 Hz，仪器可用 0 至 345599 Hz。"};
+        QTest::newRow("a calibration above the word") << "calibrate --calibration c --start 345600 --step 0"
+                                                      << QStringList{"第 1 点为 345600 Hz"};
+        QTest::newRow("an open above the word") << "compensate open --calibration c --start 345497 --step 1"
+                                                << QStringList{"第 104 点为 345600 Hz"};
         QTest::newRow("step not a number") << "measure --calibration c --step 1k"
                                            << QStringList{"--step", "“1k”"};
         QTest::newRow("unknown range") << "measure --calibration c --range 2K"

@@ -172,13 +172,19 @@ private slots:
 
         QString header;
         const QList<QStringList> rows = csvRows(readAll(csv), &header);
-        QCOMPARE(header, QStringLiteral("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm"));
+        QCOMPARE(header, QStringLiteral("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm,valid,"
+                                        "uncertainty_percent,synthesised_hz"));
         QCOMPARE(rows.size(), 104);
         for (int n = 0; n < 104; ++n) {
             const QStringList &f = rows[n];
-            QCOMPARE(f.size(), 5);
+            QCOMPARE(f.size(), 8);
             const QString at = QStringLiteral("point %1: %2").arg(n).arg(f.join(','));
             QCOMPARE(f[0], QString::number(5000 + 100 * n));
+            QVERIFY2(f[5] == "1" || f[5] == "0", qPrintable(at));
+            bool ok = false;
+            QVERIFY2(f[6].toDouble(&ok) > 0 && ok, qPrintable(at));
+            // The words of 5000 Hz and 100 Hz, 242726 and 4855, in units of 11059200 / 2^29 Hz.
+            QCOMPARE(f[7].toDouble(), (242726.0 + 4855.0 * n) * 11059200.0 / 536870912.0);
             const double magnitude = f[1].toDouble();
             const double phase = f[2].toDouble();
             // The load itself: |Z| within 1 %, phase within half a degree.
@@ -223,6 +229,10 @@ private slots:
         QCOMPARE(points.size(), 104);
         const QJsonObject last = points.at(103).toObject();
         QCOMPARE(last.value("frequency_hz").toDouble(), 15300.0);
+        QCOMPARE(last.value("synthesised_hz").toDouble(), (242726.0 + 4855.0 * 103) * 11059200.0 / 536870912.0);
+        QVERIFY(last.value("valid").isBool());
+        QVERIFY(last.value("uncertainty_percent").toDouble() > 0);
+        QCOMPARE(o.value("invalid_points").type(), QJsonValue::Double);
         QVERIFY(std::abs(last.value("magnitude_ohm").toDouble() / std::abs(seriesRlc(15300)) - 1) < 0.01);
 
         // Touchstone by name.
@@ -240,6 +250,70 @@ private slots:
         QVERIFY2(std::abs(at10700.at(1).toDouble() - 1.0 / 3) < 0.02, lines.at(option + 58).constData());
     }
 
+    // The points the session judged untrustworthy are the same in all three
+    // formats: CSV's valid 0, JSON's problem, Touchstone's comment lines
+    // (counted from 1).
+    void invalidPointsInEveryFormat_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("everyPoint");
+        QTest::newRow("10 ohm series RLC: saturated near its resonance only")
+            << "R=10,L=10m,C=22n" << "saturated" << false;
+        QTest::newRow("an open: no signal") << "open" << "no_signal" << true;
+        QTest::newRow("1 Mohm on the 1K range: weak") << "1M" << "weak" << true;
+    }
+    void invalidPointsInEveryFormat()
+    {
+        QFETCH(QString, load);
+        QFETCH(QString, problem);
+        QFETCH(bool, everyPoint);
+        const QStringList common{"measure", "--range", "1K", "--simulate", load, "--simulate-pace", "0",
+                                 "--calibration", m_calibration};
+        Result r = run(common + QStringList{"--format", "json"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QList<int> invalid;
+        const QJsonArray points = o.value("points").toArray();
+        for (int n = 0; n < points.size(); ++n) {
+            const QJsonObject p = points.at(n).toObject();
+            if (!p.value("valid").toBool()) {
+                invalid << n;
+                QCOMPARE(p.value("problem").toString(), problem);
+            } else {
+                QVERIFY(p.value("problem").isNull());
+            }
+        }
+        QCOMPARE(o.value("invalid_points").toInt(), invalid.size());
+        if (everyPoint) {
+            QCOMPARE(invalid.size(), 104);
+        } else {
+            QVERIFY2(invalid.contains(57), "10700 Hz, the resonance");
+            QVERIFY(!invalid.contains(0) && !invalid.contains(103));
+        }
+
+        r = run(common);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QString header;
+        QList<int> csvInvalid;
+        const QList<QStringList> rows = csvRows(r.out.toUtf8(), &header);
+        for (int n = 0; n < rows.size(); ++n)
+            if (rows[n][5] == "0")
+                csvInvalid << n;
+        QCOMPARE(csvInvalid, invalid);
+
+        r = run(common + QStringList{"--format", "s1p"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QStringList comments;
+        for (const QString &line : r.out.split('\n'))
+            if (line.startsWith("! point "))
+                comments << line;
+        QStringList expected;
+        for (int n : invalid)
+            expected << QStringLiteral("! point %1 %2").arg(n + 1).arg(problem);
+        QCOMPARE(comments, expected);
+    }
+
     void repeatedSweepsGrowTheOutputSweepBySweep()
     {
         const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
@@ -253,13 +327,19 @@ private slots:
             QCOMPARE(o.value("sweep").toInt(), k + 1);
             QCOMPARE(o.value("points").toArray().size(), 104);
             QVERIFY(o.value("time").toString().endsWith('Z'));
+            // Each line carries the points' quality, as a whole file does.
+            QCOMPARE(o.value("invalid_points").type(), QJsonValue::Double);
+            QVERIFY(o.value("points").toArray().at(0).toObject().contains("synthesised_hz"));
+            QVERIFY(o.value("points").toArray().at(0).toObject().contains("problem"));
         }
 
         r = run(common + QStringList{"--repeat", "2", "--output", path("log.csv")});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
         QString header;
         const QList<QStringList> rows = csvRows(readAll(path("log.csv")), &header);
-        QCOMPARE(header, QStringLiteral("sweep,time,frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm"));
+        QCOMPARE(header, QStringLiteral("sweep,time,frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm,"
+                                        "valid,uncertainty_percent,synthesised_hz"));
+        QCOMPARE(rows[104].size(), 10);
         QCOMPARE(rows.size(), 208);
         QCOMPARE(rows[0][0], QStringLiteral("1"));
         QCOMPARE(rows[103][0], QStringLiteral("1"));
@@ -304,7 +384,33 @@ private slots:
         near("f0_hz", 1 / (2 * M_PI * std::sqrt(10e-3 * 22e-9)));  // 10730 Hz
         near("q", std::sqrt(10e-3 / 22e-9) / 100);                // 6.742
         QVERIFY(fit.value("residual_percent").toDouble() < 2);
-        QCOMPARE(fit.keys(), (QStringList{"c_f", "converged", "f0_hz", "l_h", "model", "q", "r_ohm", "residual_percent"}));
+        QCOMPARE(fit.value("quality").toString(), QStringLiteral("good"));
+        QCOMPARE(fit.value("points_used").toInt(), 104);
+        QCOMPARE(fit.value("points_left_out").toInt(), 0);
+        QVERIFY(fit.value("not_fitted").isNull());
+        QCOMPARE(fit.keys(), (QStringList{"c_f", "converged", "f0_hz", "l_h", "model", "not_fitted", "points_left_out",
+                                          "points_used", "q", "quality", "r_ohm", "residual_percent"}));
+    }
+
+    // At 10 Hz in steps of 1 Hz the instrument sweeps 9.99 to 113.96 Hz where
+    // the entries say 10 to 113 Hz: a capacitor fitted at the nominal
+    // frequencies came out 0.7 % high, at the synthesised ones it is exact.
+    void fitAtTheSynthesisedFrequencies()
+    {
+        const QStringList sweep{"--range", "1K", "--start", "10", "--step", "1", "--simulate-pace", "0",
+                                "--calibration", path("low.json")};
+        Result r = run(QStringList{"calibrate", "--simulate", "1k"} + sweep);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        r = run(QStringList{"measure", "--simulate", "R=100,C=10u", "--fit", "series-rc", "--format", "json"} + sweep);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        const QJsonObject last = o.value("points").toArray().at(103).toObject();
+        QCOMPARE(last.value("frequency_hz").toInteger(), 113);
+        QCOMPARE(last.value("synthesised_hz").toDouble(), (485.0 + 49.0 * 103) * 11059200.0 / 536870912.0);
+        const QJsonObject fit = o.value("fit").toObject();
+        const double c = fit.value("c_f").toDouble();
+        QVERIFY2(std::abs(c / 10e-6 - 1) < 0.0005, qPrintable(QString::number(c)));
+        QVERIFY2(std::abs(fit.value("r_ohm").toDouble() / 100 - 1) < 0.0005, qPrintable(r.out.right(300)));
     }
 
     void fitInEachOutput()
@@ -356,16 +462,19 @@ private slots:
     {
         QTest::addColumn<QString>("load");
         QTest::addColumn<QString>("model");
-        QTest::addColumn<bool>("residualAboveLimit");
-        QTest::newRow("a series resonance fitted as R||C: the residual says why")
-            << kSeriesRlc << "parallel-rc" << true;
-        QTest::newRow("a resistor fitted as R+L+C: L and C not determined") << "1k" << "series-rlc" << false;
+        QTest::addColumn<QString>("quality");
+        QTest::newRow("a series resonance fitted as R||C: the model does not fit")
+            << kSeriesRlc << "parallel-rc" << "poor";
+        QTest::newRow("(50 ohm + 10 mH) || 5 nF fitted as R+L+C: the model does not fit")
+            << "R=50,L=10m||C=5n" << "series-rlc" << "poor";
+        QTest::newRow("a resistor fitted as R+L+C: explained, but L and C not determined")
+            << "1k" << "series-rlc" << "good";
     }
     void failedFitStillExitsZero()
     {
         QFETCH(QString, load);
         QFETCH(QString, model);
-        QFETCH(bool, residualAboveLimit);
+        QFETCH(QString, quality);
         const Result r = run({"measure", "--range", "1K", "--simulate", load, "--simulate-pace", "0", "--calibration",
                               m_calibration, "--output", path("failed.csv"), "--fit", model});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
@@ -376,7 +485,26 @@ private slots:
         QCOMPARE(fit.value("converged").toBool(), false);
         QVERIFY(!fit.contains("r_ohm") && !fit.contains("c_f"));
         QVERIFY(fit.value("residual_percent").isDouble());
-        QCOMPARE(fit.value("residual_percent").toDouble() > 20, residualAboveLimit);
+        QCOMPARE(fit.value("quality").toString(), quality);
+        QCOMPARE(fit.value("points_used").toInt(), 104);
+        QVERIFY(fit.value("not_fitted").isNull());
+    }
+
+    // An open on the 1KΩ range has no point with a signal: no fit, and the
+    // line says why.
+    void fitWithoutValidPointsSaysWhy()
+    {
+        const Result r = run({"measure", "--range", "1K", "--simulate", "open", "--simulate-pace", "0",
+                              "--calibration", m_calibration, "--output", path("open.csv"), "--fit", "series-rlc"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QJsonObject fit = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(fit.value("not_fitted").toString(), QStringLiteral("too_few_valid_points"));
+        QCOMPARE(fit.value("points_used").toInt(), 0);
+        QCOMPARE(fit.value("points_left_out").toInt(), 104);
+        QVERIFY(fit.value("quality").isNull());
+        QVERIFY(fit.value("residual_percent").isNull());
+        QCOMPARE(fit.value("converged").toBool(), false);
+        QVERIFY(!fit.contains("r_ohm"));
     }
 
     void calibrationFileTakesSlotsForItsOwnSweepOnly()
@@ -455,6 +583,9 @@ private slots:
         QTest::newRow("corrupt calibration file, calibrate")
             << (QStringList{"calibrate", "--calibration", "@corrupt.json"} + sim) << 2
             << QStringList{"无法读取校准文件", "corrupt.json", "文件没有改动"};
+        QTest::newRow("calibration file with a phase offset of 1000 degrees")
+            << (QStringList{"measure", "--calibration", "@absurd.json"} + sim) << 2
+            << QStringList{"无法读取校准文件", "absurd.json", "slots[0].phase_offset_deg[0] 应在 -180 到 180 之间"};
         QTest::newRow("foreign file as calibration")
             << (QStringList{"measure", "--calibration", "@foreign.json"} + sim) << 2
             << QStringList{"不是校准文件"};
@@ -482,6 +613,19 @@ private slots:
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.write("{\"points\": []}\n");
         foreign.close();
+        {
+            QJsonObject root = QJsonDocument::fromJson(readAll(m_calibration)).object();
+            QJsonArray slotArray = root.value("slots").toArray();
+            QJsonObject first = slotArray.at(0).toObject();
+            QJsonArray offsets = first.value("phase_offset_deg").toArray();
+            offsets.replace(0, 1000);
+            first.insert("phase_offset_deg", offsets);
+            slotArray.replace(0, first);
+            root.insert("slots", slotArray);
+            QFile absurd(path("absurd.json"));
+            QVERIFY(absurd.open(QIODevice::WriteOnly));
+            absurd.write(QJsonDocument(root).toJson());
+        }
         if (!QFileInfo::exists(path("zero.json")))
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path("zero.json")));
         if (!QFileInfo::exists(path("fifo.json")))
@@ -570,7 +714,7 @@ private slots:
         QVERIFY(rows.size() >= 104);
         QCOMPARE(rows.size() % 104, 0);  // whole sweeps only
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            QCOMPARE(rows[i].size(), 7);
+            QCOMPARE(rows[i].size(), 10);
             QCOMPARE(rows[i][0].toInt(), int(i / 104) + 1);
             QCOMPARE(rows[i][2].toInt(), 5000 + 100 * int(i % 104));
         }

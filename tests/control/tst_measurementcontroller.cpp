@@ -473,8 +473,10 @@ private slots:
     }
 
     // Averaging: the run's sweeps in the progress, one end, and the model
-    // holding the complex mean. Raw parts 1, 2 and 3 times the default read
-    // 1, 1/2 and 1/3 of kPartOhm at one phase: their mean is 11/18 of it.
+    // holding the mean. Raw parts 1, 2 and 3 times the default read 1, 1/2
+    // and 1/3 of kPartOhm at one phase; the raw parts are averaged before
+    // they are calibrated, so the mean reads 1/2 of it (not the 11/18 that
+    // averaging the three impedances would give).
     void averaging()
     {
         Rig r;
@@ -491,7 +493,7 @@ private slots:
         QVERIFY(sweep);
         QCOMPARE(sweep->averages, 3);
         for (int n : {0, engine::kSweepPointCount - 1})
-            QVERIFY(std::abs(sweep->magnitudeOhm.at(std::size_t(n)) - kPartOhm * 11 / 18) < 1e-6);
+            QVERIFY(std::abs(sweep->magnitudeOhm.at(std::size_t(n)) - kPartOhm / 2) < 1e-6);
         // A cancel after a complete sweep keeps the mean of those completed.
         r.events.clear();
         r.controller.measure(Request());

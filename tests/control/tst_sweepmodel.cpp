@@ -25,7 +25,7 @@ SweepPoint Point(int n, double ohms, double degrees, engine::RawParts raw,
     p.magnitudeOhm = ohms;
     p.phaseDeg = degrees;
     p.z = engine::ImpedanceOf(ohms, degrees);
-    p.validity = validity;
+    p.quality.validity = validity;
     return p;
 }
 

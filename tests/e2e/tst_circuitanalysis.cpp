@@ -31,6 +31,18 @@ int CountColour(const QImage &img, QRgb colour)
     return count;
 }
 
+// The 1KΩ range chosen and calibrated on 1 kohm, as the user does it.
+bool CalibrateThe1kRange(ProgramRig &rig)
+{
+    rig.ui().rangeCombo()->setCurrentIndex(rig.ui().rangeCombo()->findText(QStringLiteral("1KΩ")));
+    rig.com1.setRange(0);
+    if (!rig.com1.setLoad("1k"))
+        return false;
+    rig.boxes.answerMessage(BoxButton::Ok);
+    rig.ui().calibrateButton()->click();
+    return rig.waitSweepEnd() && rig.state().calibration.isCalibrated(0, 0);
+}
+
 }  // namespace
 
 class TestCircuitAnalysis : public QObject {
@@ -43,13 +55,7 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.ui().rangeCombo()->setCurrentIndex(rig.ui().rangeCombo()->findText(QStringLiteral("1KΩ")));
-        rig.com1.setRange(0);
-        QVERIFY(rig.com1.setLoad("1k"));
-        rig.boxes.answerMessage(BoxButton::Ok);
-        rig.ui().calibrateButton()->click();
-        QVERIFY(rig.waitSweepEnd());
-        QVERIFY(rig.state().calibration.isCalibrated(0, 0));
+        QVERIFY(CalibrateThe1kRange(rig));
 
         // The window opened before the measurement takes it when it ends.
         rig.ui().circuitAnalysisAction()->trigger();
@@ -70,6 +76,9 @@ private slots:
         QVERIFY2(std::abs(*fit.cF / 22e-9 - 1) < 0.02, qPrintable(QString::number(*fit.cF)));
         QVERIFY2(std::abs(*fit.f0Hz / 10730.2 - 1) < 0.02, qPrintable(QString::number(*fit.f0Hz)));
         // What the window shows of it.
+        QCOMPARE(w->fitQualityValue->text(), QStringLiteral("拟合良好"));
+        QCOMPARE(w->fitPointsUsedValue->text(), QStringLiteral("104"));
+        QCOMPARE(w->fitPointsLeftOutValue->text(), QStringLiteral("0"));
         QCOMPARE(w->fitResonanceValue->text().right(4), QStringLiteral(" kHz"));
         QVERIFY(w->fitNote->isHidden());
         QVERIFY2(w->fitInductanceValue->text().startsWith(QStringLiteral("10.0")) ||
@@ -100,6 +109,55 @@ private slots:
             w->overlayCheck->setChecked(true);
             f.grab().save(qEnvironmentVariable("NA_SAVE_PLOT") + QStringLiteral("/fitted.png"));
             w->grab().save(qEnvironmentVariable("NA_SAVE_PLOT") + QStringLiteral("/circuit-window.png"));
+        }
+    }
+
+    // 50 ohm + 10 mH + 22 nF on the 1KΩ range clips near its resonance: the
+    // window fits the points left, says how many it left out, and the
+    // values are the part's.
+    void saturatedPointsAreLeftOutOfTheFit()
+    {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        ui::MainWindow &f = rig.f();
+        QVERIFY(CalibrateThe1kRange(rig));
+        rig.ui().circuitAnalysisAction()->trigger();
+        ui::CircuitWindow *w = f.circuitWindow();
+        QVERIFY(w);
+        QVERIFY(rig.com1.setLoad("R=50,L=10m,C=22n"));
+        rig.ui().startButton()->click();
+        QVERIFY(rig.waitSweepEnd());
+        QTRY_VERIFY(w->fit());
+
+        const std::optional<engine::MeasuredSweep> &sweep = f.sweepModel().lastComplete();
+        QVERIFY(sweep);
+        int saturated = 0;
+        for (const engine::PointQuality &q : sweep->quality)
+            saturated += q.validity == engine::PointValidity::Saturated;
+        QVERIFY2(saturated > 5, qPrintable(QString::number(saturated)));
+        const analysis::FitResult &fit = *w->fit();
+        QVERIFY(fit.converged);
+        QCOMPARE(fit.pointsLeftOut, saturated);
+        QVERIFY2(std::abs(*fit.rOhm / 50 - 1) < 0.01, qPrintable(QString::number(*fit.rOhm)));
+        QVERIFY2(std::abs(*fit.lH / 10e-3 - 1) < 0.01, qPrintable(QString::number(*fit.lH)));
+        QVERIFY2(std::abs(*fit.cF / 22e-9 - 1) < 0.01, qPrintable(QString::number(*fit.cF)));
+        QCOMPARE(w->fitQualityValue->text(), QStringLiteral("拟合良好"));
+        QCOMPARE(w->fitPointsUsedValue->text(), QString::number(104 - saturated));
+        QCOMPARE(w->fitPointsLeftOutValue->text(), QString::number(saturated));
+        QVERIFY(w->fitNote->isHidden());
+
+        // A model that does not fit the points: said in words, no values.
+        w->modelCombo->setCurrentIndex(w->modelCombo->findData(int(analysis::CircuitModel::ParallelRc)));
+        QVERIFY(!w->fit()->converged);
+        QCOMPARE(w->fitQualityValue->text(), QStringLiteral("模型不符"));
+        QCOMPARE(w->fitResistanceValue->text(), QStringLiteral("—"));
+        QVERIFY(!w->fitNote->isHidden());
+
+        if (qEnvironmentVariableIsSet("NA_SAVE_PLOT")) {
+            w->grab().save(qEnvironmentVariable("NA_SAVE_PLOT") + QStringLiteral("/circuit-window-poor.png"));
+            w->modelCombo->setCurrentIndex(0);
+            QCoreApplication::processEvents();  // the layout gives up the note's row
+            w->grab().save(qEnvironmentVariable("NA_SAVE_PLOT") + QStringLiteral("/circuit-window-left-out.png"));
         }
     }
 };

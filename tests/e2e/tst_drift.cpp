@@ -171,7 +171,8 @@ void TestDrift::commandLineWarnsAndStampsItsOutput()
     QVERIFY2(r.exitCode == 0, qPrintable(CommandLineRig::describe(r)));
     QCOMPARE(r.err, QString());
     QVERIFY2(r.out.contains("! chip temperature: 33 C\n! calibration chip temperature: 25 C\n! calibration time: "
-                            + calibrationTime.toLatin1() + "\n# Hz S RI R 50\n"),
+                            + calibrationTime.toLatin1()
+                            + "\n! synthesised frequencies within 1.023101807 Hz of the listed ones\n"),
              r.out.left(400).constData());
 
     // A calibration from a file without temperature or time: null, and no warning.

@@ -6,6 +6,8 @@
 
 #include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
+#include "sim/instrument.h"
+#include "sim/loadmodel.h"
 #include "support/fakeserialcontrol.h"
 
 #include <QSignalSpy>
@@ -281,10 +283,11 @@ private slots:
         QTest::addColumn<double>("expectedX");
 
         // The slot reads a raw 500 at 0 degrees as 100 kohm.
-        QTest::newRow("measurement: 125 and 80 kohm alternately are 102.5 kohm, not the raw mean's 97.6")
-            << int(SweepKind::Measurement) << 4 << 400 << 0 << 625 << 0 << 102500.0 << 0.0;
-        QTest::newRow("measurement: +-53 degrees are their complex mean, not 100 kohm at 0")
-            << int(SweepKind::Measurement) << 8 << 300 << 400 << 300 << -400 << 60000.0 << 0.0;
+        // A measurement averages the raw values and calibrates their mean.
+        QTest::newRow("measurement: raw 400 and 625 are raw 512.5's 97.6 kohm, not the readings' mean 102.5")
+            << int(SweepKind::Measurement) << 4 << 400 << 0 << 625 << 0 << 500.0 * 100000 / 512.5 << 0.0;
+        QTest::newRow("measurement: raw 300+-400j are raw 300's 166.7 kohm at 0, not the readings' 60 kohm")
+            << int(SweepKind::Measurement) << 8 << 300 << 400 << 300 << -400 << 500.0 * 100000 / 300 << 0.0;
         QTest::newRow("measurement of one sweep is that sweep")
             << int(SweepKind::Measurement) << 1 << 400 << 300 << 0 << 0 << 80000.0 << 60000.0;
         // Raw 540+30j and 460-30j average to 500: 100 kohm exactly.
@@ -328,6 +331,99 @@ private slots:
             QCOMPARE(r.session.lastMeasurement()->averages, averages);
     }
 
+    // At low signal the order matters: 4.7 Mohm on the 1MΩ range at
+    // 0.2 Vp-p X1 (a few counts of raw value, noise of half of it in each
+    // part), 16 sweeps per measurement. The mean of the raw values,
+    // calibrated once, reads the part within 2 % on average and within 25 %
+    // rms; the mean of the 16 readings of the same sweeps would scatter
+    // several times as far (a reading divides by a raw value that noise
+    // brings near 0).
+    void averagingAtLowSignalReadsThePart()
+    {
+        constexpr double kPartOhm = 4.7e6;
+        constexpr int kSweeps = 16;
+        constexpr int kRuns = 8;
+        SweepRequest request = OnRange(3);
+        request.voltage = Voltage::V0_2;
+        request.gain = Gain::X1;
+        const int drive = DriveCode(request.voltage, request.gain);
+        na::sim::Instrument instrument;
+        instrument.setRange(3);
+        instrument.setNoiseSeed(26);
+        using Sweep = std::array<Raw, kSweepPointCount>;
+        const auto measure = [&](const na::sim::LoadModel &load) {
+            instrument.setLoad(load);
+            Sweep sweep;
+            for (int n = 0; n < kSweepPointCount; ++n) {
+                const na::sim::RawPoint p = instrument.measuredPoint(request.synthesisedHz(n), drive);
+                sweep[std::size_t(n)] = Raw{p.re, p.im};
+            }
+            return sweep;
+        };
+        const auto streamOf = [](const Sweep &sweep) { return SweepOf([&](int n) { return sweep[std::size_t(n)]; }); };
+        Rig r;
+        QVERIFY(r.run(request, SweepKind::Calibration, {streamOf(measure(na::sim::LoadModel::resistor(1e6)))}));
+        instrument.setNoise(0.5);
+        r.session.setAverages(kSweeps);
+        double sum = 0;
+        double squares = 0;
+        double readingSquares = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            QList<Sweep> sweeps;
+            QList<QByteArray> streams;
+            for (int s = 0; s < kSweeps; ++s) {
+                sweeps << measure(na::sim::LoadModel::resistor(kPartOhm));
+                streams << streamOf(sweeps.last());
+            }
+            QVERIFY(r.run(request, SweepKind::Measurement, streams));
+            const MeasuredSweep &m = *r.session.lastMeasurement();
+            QCOMPARE(m.averages, kSweeps);
+            for (int n = 0; n < kSweepPointCount; ++n) {
+                const double error = m.magnitudeOhm[std::size_t(n)] / kPartOhm - 1;
+                sum += error;
+                squares += error * error;
+                // What the mean of the 16 readings would make of the same sweeps.
+                Complex readings;
+                for (const Sweep &sweep : sweeps) {
+                    const Raw raw = sweep[std::size_t(n)];
+                    const RawPolar polar = PolarOfRaw(raw.re, raw.im);
+                    readings += ImpedanceOf(r.cal.magnitude(3, drive, n, polar.magnitude),
+                                            r.cal.phase(3, drive, n, polar.phaseDeg));
+                }
+                const double readingError = std::abs(readings) / kSweeps / kPartOhm - 1;
+                readingSquares += readingError * readingError;
+            }
+        }
+        constexpr int kReadings = kRuns * kSweepPointCount;
+        const double bias = sum / kReadings;
+        const double rms = std::sqrt(squares / kReadings);
+        const double readingsRms = std::sqrt(readingSquares / kReadings);
+        QVERIFY2(std::abs(bias) < 0.02, qPrintable(QString::number(100 * bias) + " %"));
+        QVERIFY2(rms < 0.25 && readingsRms > 3 * rms, qPrintable(QStringLiteral("rms %1 %, of the readings %2 %")
+                                                       .arg(100 * rms)
+                                                       .arg(100 * readingsRms)));
+    }
+
+    // An averaged measurement judges each point by its raw mean, and a
+    // point that saturated in any one sweep stays saturated although the
+    // mean lies inside the limits.
+    void averagedPointQuality()
+    {
+        Rig r;
+        QVERIFY(r.run(OnRange(2), SweepKind::Calibration, {SweepOf(Raw{3000, 0})}));
+        r.session.setAverages(2);
+        QVERIFY(r.run(OnRange(2), SweepKind::Measurement,
+                      {SweepOf([](int n) { return n == 3 ? Raw{32767, 0} : n == 4 ? Raw{30, 0} : Raw{400, 300}; }),
+                       SweepOf([](int n) { return n == 4 ? Raw{10, 0} : Raw{400, 300}; })}));
+        const MeasuredSweep &m = *r.session.lastMeasurement();
+        QCOMPARE(m.quality[3].validity, PointValidity::Saturated);
+        // Raw 30 and 10: the mean 20 (5 % and the calibration's 0.03 %) is weak.
+        QCOMPARE(m.quality[4].validity, PointValidity::Weak);
+        QVERIFY(std::abs(m.quality[4].uncertaintyPercent - 100 * (1.0 / 20 + 1.0 / 3000)) < 1e-9);
+        QCOMPARE(m.quality[5].validity, PointValidity::Valid);
+        QVERIFY(std::abs(m.quality[5].uncertaintyPercent - 100 * (700.0 / 250000 + 1.0 / 3000)) < 1e-9);
+    }
+
     // A calibration of N sweeps records the mean of the raw values: the
     // standard's reading without the noise.
     void calibrationOfAlternatingSweeps()
@@ -363,7 +459,9 @@ private slots:
         QCOMPARE(r.model.magnitude(50), 125000.0);
         r.stream(SweepOf(Raw{625, 0}));  // 80 kohm
         QCOMPARE(r.session.sweepsCompleted(), 2);
-        QVERIFY(std::abs(r.model.magnitude(50) - 102500.0) < 1e-6);
+        // The mean of raw 400 and 625, calibrated.
+        const double mean = 500.0 * 100000 / 512.5;
+        QVERIFY(std::abs(r.model.magnitude(50) - mean) < 1e-6);
         QVERIFY(r.session.isRunning());
 
         // Sweep 3 half-way, then the cancel.
@@ -380,8 +478,8 @@ private slots:
         QCOMPARE(m->averages, 2);
         r.stream(third.mid(third.size() / 2));
         for (int n = 0; n < kSweepPointCount; ++n) {
-            QVERIFY2(std::abs(r.model.magnitude(n) - 102500.0) < 1e-6, qPrintable(QString::number(n)));
-            QVERIFY(std::abs(m->magnitudeOhm[std::size_t(n)] - 102500.0) < 1e-6);
+            QVERIFY2(std::abs(r.model.magnitude(n) - mean) < 1e-6, qPrintable(QString::number(n)));
+            QVERIFY(std::abs(m->magnitudeOhm[std::size_t(n)] - mean) < 1e-6);
         }
         QCOMPARE(r.session.phase(), SweepPhase::Cancelled);
 
@@ -396,16 +494,16 @@ private slots:
     // An averaged run looked at mid-sweep: the points the current sweep has
     // reached show the mean of the completed sweeps with the current sweep's
     // value, the others the mean of the completed sweeps alone. A
-    // measurement averages the corrected impedances, an open the raw values
-    // (shown calibrated).
+    // measurement and an open both average the raw values (shown calibrated).
     void midSweepShowsTheRunningMean_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("reached");  // |Z| of a point the third sweep reached
         QTest::addColumn<double>("ahead");    // |Z| of a point it has not reached yet
         // Raw 400, 625 and 1000 on a slot that reads raw 500 as 100 kohm.
-        QTest::newRow("measurement: mean of 125, 80 and 50 kohm")
-            << int(SweepKind::Measurement) << (125000.0 + 80000.0 + 50000.0) / 3 << (125000.0 + 80000.0) / 2;
+        QTest::newRow("measurement: raw 675 and raw 512.5 calibrated, not the mean of 125, 80 and 50 kohm")
+            << int(SweepKind::Measurement) << 500.0 * 100000 / ((400.0 + 625.0 + 1000.0) / 3)
+            << 500.0 * 100000 / ((400.0 + 625.0) / 2);
         QTest::newRow("open: raw 675 and raw 512.5 calibrated")
             << int(SweepKind::Open) << 500.0 * 100000 / ((400.0 + 625.0 + 1000.0) / 3)
             << 500.0 * 100000 / ((400.0 + 625.0) / 2);

@@ -185,18 +185,24 @@ private slots:
     }
 
     // A raw point's magnitude and phase, with the instrument's pi 3.141592
-    // (the true pi would differ in the fifth decimal).
+    // (the true pi would differ in the fifth decimal); on an axis the exact
+    // quadrant (a quarter turn is pi/2, 90.0000187 of these degrees).
     void polarOfRawPoints_data()
     {
         QTest::addColumn<int>("re");
         QTest::addColumn<int>("im");
         QTest::addColumn<double>("magnitude");
         QTest::addColumn<double>("phase");
-        QTest::newRow("zero point: m 0.1, phase 0") << 0 << 0 << 0.1 << 0.0;
-        QTest::newRow("R zero uses 0.1") << 0 << 5 << 5.0 << 88.8542556474279;
+        QTest::newRow("zero point, no signal: m 0.1, phase 0") << 0 << 0 << 0.1 << 0.0;
+        QTest::newRow("R zero, I above: a quarter turn up") << 0 << 5 << 5.0 << 90.00001872397223;
+        QTest::newRow("R zero, I one: not atan(10)") << 0 << 1 << 1.0 << 90.00001872397223;
+        QTest::newRow("R zero, I below: a quarter turn down") << 0 << -5 << 5.0 << -90.00001872397223;
+        QTest::newRow("first quadrant") << 3 << 4 << 5.0 << 53.13011340756221;
+        QTest::newRow("fourth quadrant") << 3 << -4 << 5.0 << -53.13011340756221;
         QTest::newRow("third quadrant") << -3 << -4 << 5.0 << -126.869886592438;
         QTest::newRow("second quadrant") << -3 << 4 << 5.0 << 126.869886592438;
-        QTest::newRow("negative real axis stays 0") << -3 << 0 << 3.0 << 0.0;
+        QTest::newRow("negative real axis: a half turn") << -3 << 0 << 3.0 << 180.0;
+        QTest::newRow("positive real axis: 0") << 3 << 0 << 3.0 << 0.0;
     }
     void polarOfRawPoints()
     {

@@ -1,6 +1,6 @@
 // The bounds of a sweep request that the entries, the setup and calibration
 // files and the command line all hold: the end frequency, the start and the
-// settling cycles.
+// settling cycles; the frequencies the instrument can synthesise.
 
 #include "engine/measurement.h"
 
@@ -67,6 +67,67 @@ private slots:
         QFETCH(double, start);
         QFETCH(bool, within);
         QCOMPARE(SweepRequest::StartWithinBound(start), within);
+    }
+
+    void pointsBeyondInstrument_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("first");  // -1: every point can be made
+        QTest::newRow("the defaults") << 5000.0 << 100.0 << -1;
+        QTest::newRow("last point exactly at 345599 Hz") << 345496.0 << 1.0 << -1;
+        QTest::newRow("last point at 345600 Hz") << 345497.0 << 1.0 << 103;
+        QTest::newRow("a flat sweep at 345599 Hz") << 345599.0 << 0.0 << -1;
+        QTest::newRow("a flat sweep at 345600 Hz") << 345600.0 << 0.0 << 0;
+        QTest::newRow("end in bounds, points 86 on beyond the word") << 20000.0 << 3800.0 << 86;
+        QTest::newRow("a negative step reaches 0 Hz at the last point") << 103.0 << -1.0 << -1;
+        QTest::newRow("a negative step below 0 Hz") << 102.0 << -1.0 << 103;
+        QTest::newRow("a fraction of a hertz below 0") << 0.0 << -0.5 << 1;
+        QTest::newRow("no number") << kNaN << 100.0 << 0;
+    }
+    void pointsBeyondInstrument()
+    {
+        QFETCH(double, start);
+        QFETCH(double, step);
+        QFETCH(int, first);
+        SweepRequest request;
+        request.startHz = start;
+        request.stepHz = step;
+        QCOMPARE(request.firstPointBeyondInstrument().value_or(-1), first);
+    }
+
+    // The frequency the words make, not start + n × step.
+    void synthesisedFrequencyOfAnOverflow() { QVERIFY(std::isnan(SweepRequest{5000, -1e12}.synthesisedHz(1))); }
+
+    void synthesisedFrequency_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("point");
+        QTest::addColumn<double>("hertz");
+        // 5000 Hz is word 242726 (5000 × 32768 / 675 = 242725.9...), 100 Hz is 4855.
+        QTest::newRow("default start") << 5000.0 << 100.0 << 0 << 242726 * 675.0 / 32768;
+        QTest::newRow("default last point") << 5000.0 << 100.0 << 103 << (242726 + 103 * 4855) * 675.0 / 32768;
+        QTest::newRow("10 Hz in steps of 1 Hz") << 10.0 << 1.0 << 100 << (485 + 100 * 49) * 675.0 / 32768;
+        QTest::newRow("0 Hz is exact") << 0.0 << 0.0 << 50 << 0.0;
+        QTest::newRow("a falling sweep falls: 20000 Hz in steps of -100 Hz")
+            << 20000.0 << -100.0 << 100 << (970904 - 100 * 4855) * 675.0 / 32768;
+        // 390000 Hz is word 18932622, beyond 24 bits: the instrument makes 44.4 kHz.
+        QTest::newRow("beyond the word it wraps round") << 390000.0 << 100.0 << 0
+                                                        << (18932622 - 16777216) * 675.0 / 32768;
+    }
+    void synthesisedFrequency()
+    {
+        QFETCH(double, start);
+        QFETCH(double, step);
+        QFETCH(int, point);
+        QFETCH(double, hertz);
+        SweepRequest request;
+        request.startHz = start;
+        request.stepHz = step;
+        QCOMPARE(request.synthesisedHz(point), hertz);
+        if (!request.firstPointBeyondInstrument())
+            QVERIFY(std::abs(request.synthesisedHz(point) - request.frequencyHz(point)) < 1.1);
     }
 
     void cyclesBound_data()

@@ -124,8 +124,9 @@ private slots:
             QCOMPARE(m->magnitudeOhm[std::size_t(n)], 10000.0);
             QCOMPARE(m->phaseDeg[std::size_t(n)], -53.13011340756221);
         }
-        QCOMPARE(m->point(0).frequencyHz, 5000.0);
-        QCOMPARE(m->point(103).frequencyHz, 15300.0);
+        // At the frequencies the synthesiser makes for 5000 Hz + n × 100 Hz.
+        QCOMPARE(m->point(0).frequencyHz, 242726 * 11059200.0 / 536870912.0);
+        QCOMPARE(m->point(103).frequencyHz, (242726 + 103 * 4855) * 11059200.0 / 536870912.0);
         QCOMPARE(r.model.magnitude(103), 10000.0);
         // The model holds the same measurement, as one value.
         QVERIFY(r.model.lastComplete());
@@ -145,12 +146,12 @@ private slots:
         QTest::addColumn<double>("phase");
         QTest::newRow("zero point: m 0.1, phase 0") << 0 << 0 << 500.0 << 0.0 << 5000.0 << 0.0;
         // Phases in degrees with the instrument's pi, 3.141592 (the true pi
-        // would differ in the fifth decimal): atan(5 / 0.1), atan(4 / 3) - 180
-        // and atan(-4 / 3) + 180.
-        QTest::newRow("R zero uses 0.1") << 0 << 5 << 5.0 << 0.0 << 1.0 << 88.8542556474279;
+        // would differ in the fifth decimal): a quarter turn, atan(4 / 3) - 180
+        // and atan(-4 / 3) + 180, and a half turn on the negative real axis.
+        QTest::newRow("R zero is a quarter turn") << 0 << 5 << 5.0 << 0.0 << 1.0 << 90.00001872397223;
         QTest::newRow("third quadrant") << -3 << -4 << 5.0 << 0.0 << 1.0 << -126.869886592438;
         QTest::newRow("second quadrant") << -3 << 4 << 5.0 << 0.0 << 1.0 << 126.869886592438;
-        QTest::newRow("negative real axis stays 0") << -3 << 0 << 3.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("negative real axis is a half turn") << -3 << 0 << 3.0 << 0.0 << 1.0 << 180.0;
         QTest::newRow("example 20000 ohm") << 250 << 0 << 5000000.0 << 0.0 << 20000.0 << 0.0;
         QTest::newRow("offset subtracted") << 100 << 0 << 100.0 << 30.0 << 1.0 << -30.0;
         QTest::newRow("below -180 wraps") << 100 << 0 << 100.0 << 190.0 << 1.0 << 170.0;
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(p.raw.re, double(re));
         QCOMPARE(p.raw.im, double(im));
         QCOMPARE(p.frequencyHz, 5000.0);
-        QCOMPARE(p.validity, PointValidity::Valid);
+        QCOMPARE(p.quality, r.model.assess(p.raw, std::nullopt));  // the slot is not calibrated
         QCOMPARE(r.pointIndex(), 1);
     }
 
@@ -205,6 +206,47 @@ private slots:
         QCOMPARE(r.model.rawParts(7).im, 400.0);
         QCOMPARE(r.cal.magnitudeFactor(3, drive, 104), 0.0);
         QVERIFY(!r.session.lastMeasurement());
+    }
+
+    // The calibration keeps its sweep's raw parts in its factor and offset:
+    // they come back within a few hundredths of a count in every quadrant
+    // (the offset's half turn is 180 of the instrument's degrees), so a
+    // point divided by a saturated calibration point is saturated too.
+    void calibrationGivesBackItsRawParts_data()
+    {
+        QTest::addColumn<int>("re");
+        QTest::addColumn<int>("im");
+        QTest::addColumn<bool>("saturated");
+        QTest::newRow("first quadrant") << 300 << 400 << false;
+        QTest::newRow("second quadrant") << -300 << 400 << false;
+        QTest::newRow("third quadrant") << -3000 << -4000 << false;
+        QTest::newRow("negative real axis") << -500 << 0 << false;
+        QTest::newRow("R clipped at 32767") << 32767 << -100 << true;
+        QTest::newRow("R clipped at -32768") << -32768 << 5 << true;
+        QTest::newRow("I clipped at -32768 beside a negative R") << -20000 << -32768 << true;
+        QTest::newRow("just inside the limits") << -32767 << 32766 << false;
+    }
+    void calibrationGivesBackItsRawParts()
+    {
+        QFETCH(int, re);
+        QFETCH(int, im);
+        QFETCH(bool, saturated);
+        Rig r;
+        QVERIFY(!r.cal.recordedRaw(1, 0, 7));  // not calibrated yet
+        r.session.start(SweepRequest{}, SweepKind::Calibration, 1);
+        r.stream(SweepStream([=](int n) { return n == 7 ? RawPoint{re, im} : RawPoint{3000, -400}; }));
+        QVERIFY(r.cal.isCalibrated(1, 0));
+        const std::optional<RawParts> back = r.cal.recordedRaw(1, 0, 7);
+        QVERIFY(back);
+        QVERIFY2(std::abs(back->re - re) < 0.05 && std::abs(back->im - im) < 0.05,
+                 qPrintable(QStringLiteral("%1 %2").arg(back->re, 0, 'g', 17).arg(back->im, 0, 'g', 17)));
+
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.stream(SweepStream(104, 300, -400));
+        const MeasuredSweep &m = *r.session.lastMeasurement();
+        QCOMPARE(m.quality[7].validity, saturated ? PointValidity::Saturated : PointValidity::Valid);
+        QCOMPARE(r.model.quality(7).validity, m.quality[7].validity);
+        QCOMPARE(m.quality[8].validity, PointValidity::Valid);
     }
 
     // A raw part at the 16-bit limits marks its point saturated, whichever
@@ -236,6 +278,51 @@ private slots:
                      qPrintable(QString::number(n)));
         }
         QCOMPARE(r.model.validity(104), PointValidity::Missing);  // never received
+    }
+
+    // Each point's quality, from its raw parts and those of the calibration
+    // point it is divided by, reaches the model as the point arrives and the
+    // completed measurement alike.
+    void pointQualityOfAMeasurement_data()
+    {
+        QTest::addColumn<int>("re");
+        QTest::addColumn<int>("im");
+        QTest::addColumn<double>("calibrationRaw");  // the slot's raw magnitude at phase 0
+        QTest::addColumn<int>("validity");
+        QTest::addColumn<double>("uncertainty");  // percent; < 0: not compared
+        QTest::newRow("valid: 300-400j on a calibration of 500")
+            << 300 << -400 << 500.0 << int(PointValidity::Valid) << 100 * (700.0 / 250000 + 500.0 / 250000);
+        QTest::newRow("saturated in the measurement") << 0x7FFF << -400 << 500.0 << int(PointValidity::Saturated) << -1.0;
+        QTest::newRow("saturated in the calibration it is divided by")
+            << 300 << -400 << 32767.0 << int(PointValidity::Saturated) << -1.0;
+        QTest::newRow("no signal: both parts 0") << 0 << 0 << 500.0 << int(PointValidity::NoSignal) << -1.0;
+        QTest::newRow("weak: 20+10j") << 20 << 10 << 500.0 << int(PointValidity::Weak) << 100 * (30.0 / 500 + 1.0 / 500);
+        QTest::newRow("strong enough: 30+0j") << 30 << 0 << 500.0 << int(PointValidity::Valid)
+                                              << 100 * (30.0 / 900 + 1.0 / 500);
+    }
+    void pointQualityOfAMeasurement()
+    {
+        QFETCH(int, re);
+        QFETCH(int, im);
+        QFETCH(double, calibrationRaw);
+        QFETCH(int, validity);
+        QFETCH(double, uncertainty);
+        Rig r;
+        r.calibrateSlot(1, 0, calibrationRaw * 10000 / 500);
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        r.stream(SweepStream([=](int n) { return n == 40 ? RawPoint{re, im} : RawPoint{300, -400}; }));
+        QCOMPARE(r.session.phase(), SweepPhase::Finished);
+        const MeasuredSweep &m = *r.session.lastMeasurement();
+        QVERIFY(r.model.lastComplete()->quality == m.quality);
+        for (const PointQuality &q : {r.model.quality(40), m.quality[40]}) {
+            QCOMPARE(int(q.validity), validity);
+            if (uncertainty >= 0)
+                QVERIFY2(std::abs(q.uncertaintyPercent - uncertainty) < 1e-9 * uncertainty,
+                         qPrintable(QString::number(q.uncertaintyPercent, 'g', 17)));
+        }
+        const PointValidity neighbour = calibrationRaw >= 32767 ? PointValidity::Saturated : PointValidity::Valid;
+        QCOMPARE(m.quality[39].validity, neighbour);
+        QCOMPARE(r.model.quality(41).validity, neighbour);
     }
 
     void calibrationMarksItsSlotWithTheSweepsTemperature_data()
@@ -775,8 +862,8 @@ private slots:
         QTest::newRow("end, then the next sweep's bytes")
             << StreamBytes(sweep + other) << 1255 << 1 << -1 << false << finished << 104 << 10000.0 << 1;
         QTest::newRow("run of two: the second sweep right after the first's end")
-            << StreamBytes(other + sweep + "00 00 00 00 00") << 2510 << 2 << -1 << false << finished << 208 << 7500.0
-            << 2;
+            << StreamBytes(other + sweep + "00 00 00 00 00") << 2510 << 2 << -1 << false << finished << 208
+            << 500.0 * 10000 / 750 << 2;  // the raw mean 450-600j, calibrated
         QTest::newRow("failure, then the rest of the sweep")
             << StreamBytes("S T 00 0C 08 00 E " + Points(50) + bad + Points(53)) << 617 << 1 << -1 << false
             << int(SweepPhase::Failed) << 50 << 10000.0 << 2;

@@ -1,7 +1,8 @@
 #pragma once
 // A sweep whose points are chosen so that each shows one rule of the files:
 // impedances with a known S11, a value that needs 10 significant digits, an
-// exponent, a negative resistance and the values that are not finite.
+// exponent, a negative resistance, the values that are not finite, and each
+// state of a point that is not valid.
 
 #include "engine/measurement.h"
 
@@ -23,9 +24,11 @@ inline na::engine::MeasuredSweep Sweep()
     s.request.gain = na::engine::Gain::X5;
     s.temperatureC = 25.5;
     s.time = QDateTime(QDate(2026, 12, 22), QTime(10, 40, 40), QTimeZone::utc());
+    using na::engine::PointValidity;
     for (int n = 0; n < na::engine::kSweepPointCount; ++n) {
         s.magnitudeOhm[n] = 1000;
         s.phaseDeg[n] = -10;
+        s.quality[n] = {PointValidity::Valid, 0.0125};
     }
     auto set = [&](int n, double magnitude, double phase) {
         s.magnitudeOhm[n] = magnitude;
@@ -40,6 +43,9 @@ inline na::engine::MeasuredSweep Sweep()
     set(6, std::numeric_limits<double>::quiet_NaN(), 12);
     set(7, 10, 180);               // negative resistance, tiny reactance
     set(8, 1.5e12, 0);             // exponent form
+    s.quality[5] = {PointValidity::Saturated, 0.0125};
+    s.quality[6] = {PointValidity::NoSignal, std::numeric_limits<double>::infinity()};
+    s.quality[9] = {PointValidity::Weak, 7.123456789123};
     return s;
 }
 

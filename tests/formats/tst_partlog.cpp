@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <limits>
 
 using namespace na;
@@ -102,10 +105,10 @@ private slots:
         }
         QCOMPARE(contentsOf(path),
                  QByteArray("time,serial,pass,bin,failures,magnitude_ohm@10000,phase_deg@5000-15300,capacitance_f@10000\n"
-                            "2026-12-22T10:45:26Z,A-001,true,1,,723.4322507,-89.87884288,2.2e-08\n"
-                            "2026-12-22T10:45:31Z,\"A,002\",true,3,,691.978736,-89.8733349,2.3e-08\n"
+                            "2026-12-22T10:45:26Z,A-001,true,1,,723.3962664,-89.87883478,2.2e-08\n"
+                            "2026-12-22T10:45:31Z,\"A,002\",true,3,,691.9443162,-89.87332643,2.3e-08\n"
                             "2026-12-22T10:45:36Z,\"B\"\"3\",false,,magnitude_ohm@10000;capacitance_f@10000,"
-                            "530.5174194,-89.83477915,3e-08\n"));
+                            "530.491031,-89.8347681,3e-08\n"));
     }
 
     void fields_data()
@@ -182,7 +185,8 @@ private slots:
             QVERIFY(full.active());
             failed = formats::AppendPartLog(path, "time,serial\n", "2026-12-22T10:45:31Z,A-002\n");
         }
-        QCOMPARE(failed, std::optional<QString>(QStringLiteral("无法写入记录文件 %1").arg(path)));
+        QCOMPARE(failed, std::optional<QString>(QStringLiteral("无法写入记录文件 %1：%2")
+                                                    .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG)))));
         QCOMPARE(contentsOf(path), before);
         QCOMPARE(formats::AppendPartLog(path, "time,serial\n", "2026-12-22T10:45:36Z,A-003\n"), std::nullopt);
         QCOMPARE(contentsOf(path), before + "2026-12-22T10:45:36Z,A-003\n");
@@ -193,7 +197,8 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("no/such/tray.csv");
         QCOMPARE(formats::AppendPartLog(path, "h\n", "x\n"),
-                 std::optional<QString>(QStringLiteral("无法打开记录文件 %1").arg(path)));
+                 std::optional<QString>(QStringLiteral("无法打开记录文件 %1：%2")
+                                            .arg(path, QString::fromLocal8Bit(std::strerror(ENOENT)))));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "formats/sweepfile.h"
 
+#include "engine/sweeppoint.h"
+
 #include "sweepfixture.h"
 
 #include <QJsonArray>
@@ -9,6 +11,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <complex>
 #include <limits>
 
 using namespace na::formats;
@@ -147,25 +150,38 @@ private slots:
 
     void csvHeader()
     {
-        QCOMPARE(CsvHeader(false), QByteArray("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm\n"));
-        QCOMPARE(CsvHeader(true),
-                 QByteArray("sweep,time,frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm\n"));
+        QCOMPARE(CsvHeader(false), QByteArray("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm,"
+                                              "valid,uncertainty_percent,synthesised_hz\n"));
+        QCOMPARE(CsvHeader(true), QByteArray("sweep,time,frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,"
+                                             "reactance_ohm,valid,uncertainty_percent,synthesised_hz\n"));
     }
 
     void csvRows_data()
     {
         QTest::addColumn<int>("point");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("matched load") << 0 << QByteArray("5000,50,0,50,0");
-        QTest::newRow("short") << 1 << QByteArray("5100,0,0,0,0");
+        // After the five first columns: valid, uncertainty_percent and the
+        // synthesised frequency (start word + n × step word) × 11059200 / 2^29
+        // with the fewest digits that read back exactly.
+        QTest::newRow("matched load") << 0 << QByteArray("5000,50,0,50,0,1,0.0125,5000.001525878906");
+        QTest::newRow("short") << 1 << QByteArray("5100,0,0,0,0,1,0.0125,5100.011444091797");
+        QTest::newRow("synthesised frequency needs 17 digits")
+            << 2 << QByteArray("5200,100,0,100,0,1,0.0125,5200.0213623046875");
         QTest::newRow("quarter turn: R and X from the readout's pi")
-            << 3 << QByteArray("5300,50,90,1.633974483e-05,50");
-        QTest::newRow("ten significant digits") << 4 << QByteArray("5400,1234.567891,-45.5,865.3202179,-880.55596");
-        QTest::newRow("infinite magnitude: inf times sin 0 is nan") << 5 << QByteArray("5500,inf,0,inf,nan");
-        QTest::newRow("magnitude not a number") << 6 << QByteArray("5600,nan,12,nan,nan");
-        QTest::newRow("negative resistance") << 7 << QByteArray("5700,10,180,-10,6.535897931e-06");
-        QTest::newRow("exponent form") << 8 << QByteArray("5800,1.5e+12,0,1.5e+12,0");
-        QTest::newRow("last point 103") << 103 << QByteArray("15300,1000,-10,984.8077593,-173.6481419");
+            << 3 << QByteArray("5300,50,90,1.633974483e-05,50,1,0.0125,5300.031280517578");
+        QTest::newRow("ten significant digits")
+            << 4 << QByteArray("5400,1234.567891,-45.5,865.3202179,-880.55596,1,0.0125,5400.041198730469");
+        QTest::newRow("infinite magnitude: inf times sin 0 is nan; saturated")
+            << 5 << QByteArray("5500,inf,0,inf,nan,0,0.0125,5500.051116943359");
+        QTest::newRow("magnitude not a number; no signal, uncertainty infinite")
+            << 6 << QByteArray("5600,nan,12,nan,nan,0,inf,5600.06103515625");
+        QTest::newRow("negative resistance")
+            << 7 << QByteArray("5700,10,180,-10,6.535897931e-06,1,0.0125,5700.070953369141");
+        QTest::newRow("exponent form") << 8 << QByteArray("5800,1.5e+12,0,1.5e+12,0,1,0.0125,5800.080871582031");
+        QTest::newRow("weak: the uncertainty with ten digits")
+            << 9 << QByteArray("5900,1000,-10,984.8077593,-173.6481419,0,7.123456789,5900.090789794922");
+        QTest::newRow("last point 103")
+            << 103 << QByteArray("15300,1000,-10,984.8077593,-173.6481419,1,0.0125,15301.02310180664");
     }
     void csvRows()
     {
@@ -181,12 +197,13 @@ private slots:
         const QByteArray rows = CsvRows(fixture::Sweep(), 7);
         const QList<QByteArray> lines = Lines(rows);
         QCOMPARE(lines.size(), 104);
-        QCOMPARE(lines.first(), QByteArray("7,2026-12-22T10:40:40Z,5000,50,0,50,0"));
-        QCOMPARE(lines.last(), QByteArray("7,2026-12-22T10:40:40Z,15300,1000,-10,984.8077593,-173.6481419"));
+        QCOMPARE(lines.first(), QByteArray("7,2026-12-22T10:40:40Z,5000,50,0,50,0,1,0.0125,5000.001525878906"));
+        QCOMPARE(lines.last(), QByteArray("7,2026-12-22T10:40:40Z,15300,1000,-10,984.8077593,-173.6481419,1,0.0125,"
+                                          "15301.02310180664"));
 
         MeasuredSweep untimed = fixture::Sweep();
         untimed.time = QDateTime();
-        QCOMPARE(Lines(CsvRows(untimed, 1)).first(), QByteArray("1,,5000,50,0,50,0"));
+        QCOMPARE(Lines(CsvRows(untimed, 1)).first(), QByteArray("1,,5000,50,0,50,0,1,0.0125,5000.001525878906"));
     }
 
     void csvDocumentIsPlainUtf8WithNewlines()
@@ -194,7 +211,7 @@ private slots:
         const QByteArray doc = CsvDocument(fixture::Sweep());
         QVERIFY(doc.startsWith("frequency_hz,"));  // no byte order mark
         QVERIFY(!doc.contains('\r'));
-        QVERIFY(doc.endsWith("-173.6481419\n"));
+        QVERIFY(doc.endsWith("-173.6481419,1,0.0125,15301.02310180664\n"));
         QCOMPARE(doc.count('\n'), 105);
         QCOMPARE(CsvDocument(fixture::Sweep(), 2), CsvHeader(true) + CsvRows(fixture::Sweep(), 2));
     }
@@ -229,6 +246,10 @@ private slots:
             "! first",
             "! second",
             "! ?? ok",
+            "! synthesised frequencies within 1.023101807 Hz of the listed ones",
+            "! point 6 saturated",
+            "! point 7 no_signal",
+            "! point 10 weak",
             "# Hz S RI R 50",
         };
         QCOMPARE(lines.mid(0, expected.size()), expected);
@@ -283,10 +304,83 @@ private slots:
         QCOMPARE(data.size(), 104);
         QCOMPARE(data.at(0), QByteArray("5000 0 0"));
         QCOMPARE(data.at(1), QByteArray("5100 -1 0"));
-        QCOMPARE(data.at(2), QByteArray("5200 0.3333333333 0"));
-        QCOMPARE(data.at(4), QByteArray("5400 0.9432602313 -0.05458476774"));
-        QCOMPARE(data.at(5), QByteArray("5500 nan nan"));
-        QCOMPARE(data.at(103), QByteArray("15300 0.9060103699 -0.01577213206"));
+        QCOMPARE(data.at(2), QByteArray("5200 0.333333333333333 0"));
+        QCOMPARE(data.at(4), QByteArray("5400 0.94326023130093 -0.0545847677358436"));
+        QCOMPARE(data.at(5), QByteArray("5500 nan nan"));  // an invalid point keeps its line
+        QCOMPARE(data.at(103), QByteArray("15300 0.906010369850307 -0.0157721320575347"));
+    }
+
+    void touchstoneListsEveryInvalidPoint()
+    {
+        MeasuredSweep s = fixture::Sweep();
+        for (auto &q : s.quality)
+            q = {na::engine::PointValidity::Valid, 0.01};
+        QList<QByteArray> lines = Lines(TouchstoneDocument(s, {}));
+        QVERIFY(!lines.contains("! point 6 saturated"));
+        for (const QByteArray &line : lines)
+            QVERIFY2(!line.startsWith("! point "), line);
+
+        s.quality[0].validity = na::engine::PointValidity::Saturated;    // the first is point 1
+        s.quality[103].validity = na::engine::PointValidity::NoSignal;   // the last point 104
+        s.quality[50].validity = na::engine::PointValidity::Missing;
+        lines = Lines(TouchstoneDocument(s, {}));
+        const qsizetype first = lines.indexOf("! point 1 saturated");
+        QVERIFY(first > 0);
+        QCOMPARE(lines.mid(first, 3), (QList<QByteArray>{"! point 1 saturated", "! point 51 missing",
+                                                          "! point 104 no_signal"}));
+    }
+
+    // The synthesiser's largest distance from the nominal frequencies, which
+    // grows with the point number: on the default sweep the last point's.
+    void touchstoneSynthesisOffset_data()
+    {
+        QTest::addColumn<double>("startHz");
+        QTest::addColumn<double>("stepHz");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("default sweep: point 103 is 1.02 Hz high")
+            << 5000.0 << 100.0 << QByteArray("! synthesised frequencies within 1.023101807 Hz of the listed ones");
+        QTest::newRow("10 Hz in steps of 1 Hz: 0.96 Hz")
+            << 10.0 << 1.0 << QByteArray("! synthesised frequencies within 0.9556884766 Hz of the listed ones");
+        QTest::newRow("exact words: no offset")
+            << 0.0 << 675.0 << QByteArray("! synthesised frequencies within 0 Hz of the listed ones");
+        QTest::newRow("a start no word holds: unknown, not 0")
+            << 1e9 << 100.0 << QByteArray("! synthesised frequencies unknown");
+    }
+    void touchstoneSynthesisOffset()
+    {
+        QFETCH(double, startHz);
+        QFETCH(double, stepHz);
+        QFETCH(QByteArray, line);
+        MeasuredSweep s = fixture::Sweep();
+        s.request.startHz = startHz;
+        s.request.stepHz = stepHz;
+        QVERIFY(Lines(TouchstoneDocument(s, {})).contains(line));
+    }
+
+    // Z read back from the S values as an RF tool reads it: 15 digits keep
+    // it to 1e-9 of the value up to 30 MOhm, where 10 digits lost 1.4e-5.
+    void touchstoneKeepsHighImpedances_data()
+    {
+        QTest::addColumn<double>("magnitude");
+        QTest::addColumn<double>("phase");
+        QTest::newRow("50 ohm, the reference") << 50.0 << 0.0;
+        QTest::newRow("4.7 Mohm resistor") << 4.7e6 << -0.5;
+        QTest::newRow("30 Mohm resistor") << 30e6 << -1.0;
+        QTest::newRow("30 Mohm capacitive") << 30e6 << -89.0;
+        QTest::newRow("1 mohm short") << 1e-3 << 10.0;
+    }
+    void touchstoneKeepsHighImpedances()
+    {
+        QFETCH(double, magnitude);
+        QFETCH(double, phase);
+        MeasuredSweep s = fixture::Sweep();
+        s.magnitudeOhm[20] = magnitude;
+        s.phaseDeg[20] = phase;
+        const QList<QByteArray> fields = TouchstoneData(TouchstoneDocument(s, {})).at(20).split(' ');
+        const std::complex<double> s11(fields.at(1).toDouble(), fields.at(2).toDouble());
+        const std::complex<double> back = 50.0 * (1.0 + s11) / (1.0 - s11);
+        const std::complex<double> z = na::engine::ImpedanceOf(magnitude, phase);
+        QVERIFY2(std::abs(back - z) / std::abs(z) < 1e-9, fields.at(1) + ' ' + fields.at(2));
     }
 
     void jsonMembers()
@@ -300,19 +394,71 @@ private slots:
         QCOMPARE(o.value("gain").toString(), QStringLiteral("X5"));
         QCOMPARE(o.value("temperature_c").toDouble(), 25.5);
         QCOMPARE(o.value("time").toString(), QStringLiteral("2026-12-22T10:40:40Z"));
-        QCOMPARE(o.size(), 9);
+        QCOMPARE(o.value("invalid_points").toInteger(), 3);
+        QCOMPARE(o.size(), 10);
 
         const QJsonArray points = o.value("points").toArray();
         QCOMPARE(points.size(), 104);
         const QJsonObject p4 = points.at(4).toObject();
-        QCOMPARE(p4.keys(), (QStringList{"frequency_hz", "magnitude_ohm", "phase_deg", "reactance_ohm",
-                                         "resistance_ohm"}));
+        QCOMPARE(p4.keys(), (QStringList{"frequency_hz", "magnitude_ohm", "phase_deg", "problem", "reactance_ohm",
+                                         "resistance_ohm", "synthesised_hz", "uncertainty_percent", "valid"}));
         QCOMPARE(p4.value("frequency_hz").toInteger(), 5400);
         // the CSV's ten digits, not the sweep's 1234.567891234
         QCOMPARE(p4.value("magnitude_ohm").toDouble(), 1234.567891);
         QCOMPARE(p4.value("phase_deg").toDouble(), -45.5);
         QCOMPARE(p4.value("resistance_ohm").toDouble(), 865.3202179);
         QCOMPARE(p4.value("reactance_ohm").toDouble(), -880.55596);
+    }
+
+    void jsonPointQuality_data()
+    {
+        QTest::addColumn<int>("point");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QJsonValue>("problem");
+        QTest::addColumn<QJsonValue>("uncertainty");
+        QTest::newRow("valid has no problem") << 4 << true << QJsonValue(QJsonValue::Null) << QJsonValue(0.0125);
+        QTest::newRow("saturated") << 5 << false << QJsonValue("saturated") << QJsonValue(0.0125);
+        QTest::newRow("no signal: infinite uncertainty is null")
+            << 6 << false << QJsonValue("no_signal") << QJsonValue(QJsonValue::Null);
+        QTest::newRow("weak: the CSV's ten digits") << 9 << false << QJsonValue("weak") << QJsonValue(7.123456789);
+    }
+    void jsonPointQuality()
+    {
+        QFETCH(int, point);
+        QFETCH(bool, valid);
+        QFETCH(QJsonValue, problem);
+        QFETCH(QJsonValue, uncertainty);
+        const QJsonObject p = SweepJsonObject(fixture::Sweep()).value("points").toArray().at(point).toObject();
+        QCOMPARE(p.value("valid"), QJsonValue(valid));
+        QCOMPARE(p.value("problem"), problem);
+        QCOMPARE(p.value("uncertainty_percent"), uncertainty);
+    }
+
+    void problemNames()
+    {
+        using na::engine::PointValidity;
+        QCOMPARE(PointProblemName(PointValidity::Valid), QString());
+        QCOMPARE(PointProblemName(PointValidity::Saturated), QStringLiteral("saturated"));
+        QCOMPARE(PointProblemName(PointValidity::NoSignal), QStringLiteral("no_signal"));
+        QCOMPARE(PointProblemName(PointValidity::Weak), QStringLiteral("weak"));
+        QCOMPARE(PointProblemName(PointValidity::Missing), QStringLiteral("missing"));
+        // A sweep nobody measured: every point missing, none passed as valid.
+        QCOMPARE(SweepJsonObject(MeasuredSweep{}).value("invalid_points").toInteger(), 104);
+    }
+
+    // The same exact value as the CSV, read back without loss.
+    void jsonSynthesisedFrequencyIsExact()
+    {
+        const MeasuredSweep s = fixture::Sweep();
+        const QByteArray line = SweepJsonLine(s);
+        QVERIFY2(line.contains("\"synthesised_hz\":5200.0213623046875"), line.left(400));
+        const QJsonArray points = QJsonDocument::fromJson(line).object().value("points").toArray();
+        const QList<QByteArray> rows = Lines(CsvRows(s));
+        for (int n = 0; n < 104; ++n) {
+            const double hz = points.at(n).toObject().value("synthesised_hz").toDouble();
+            QCOMPARE(hz, s.request.synthesisedHz(n));
+            QCOMPARE(rows.at(n).split(',').last().toDouble(), hz);
+        }
     }
 
     void jsonNulls()

@@ -135,8 +135,10 @@ QAction *MainWindowDriver::supportAction() const { return menuItem(f(), "Technol
 const QTimer *MainWindowDriver::repeatTimer() const { return &f().controller().repeatTimer(); }
 void MainWindowDriver::fireRepeatTimer() const
 {
-    // The timer's own signal, so the controller's tick runs as the timer would run it.
+    // Stopped, then its own signal: a single-shot timer that fires is no
+    // longer active when the controller's tick runs.
     auto *timer = const_cast<QTimer *>(repeatTimer());
+    timer->stop();
     if (!QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection))
         qFatal("MainWindowDriver: the repetition's timer did not fire");
 }

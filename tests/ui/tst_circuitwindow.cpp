@@ -32,6 +32,7 @@
 #include <complex>
 #include <functional>
 #include <numbers>
+#include <random>
 
 using namespace na;
 using analysis::CircuitModel;
@@ -41,16 +42,19 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// A sweep of 104 points of the impedance z(f), from `start` in steps of `step`.
+// A sweep of 104 valid points of the impedance z(f), from `start` in steps
+// of `step`, each measured at the frequency the synthesiser makes for it and
+// as uncertain as one count in 3000 makes it.
 engine::MeasuredSweep SweepOf(const std::function<Complex(double)> &z, double start = 5000, double step = 100)
 {
     engine::MeasuredSweep s;
     s.request.startHz = start;
     s.request.stepHz = step;
     for (int n = 0; n < engine::kSweepPointCount; ++n) {
-        const Complex v = z(start + n * step);
+        const Complex v = z(s.request.synthesisedHz(n));
         s.magnitudeOhm[std::size_t(n)] = std::abs(v);
         s.phaseDeg[std::size_t(n)] = std::arg(v) * 180 / kPi;
+        s.quality[std::size_t(n)] = {engine::PointValidity::Valid, 0.05};
     }
     return s;
 }
@@ -70,11 +74,11 @@ Complex Resistor(double) { return 100.0; }
 constexpr double kFactor = 500.0 * 6000;
 
 // The stream of a part of impedance z(f) on the slot calibrated below, over
-// the entries' 5000 Hz + 100 Hz n.
+// the entries' 5000 Hz + 100 Hz n as the synthesiser makes them.
 QByteArray StreamOf(const std::function<Complex(double)> &z)
 {
     return SweepStream([&](int n) {
-        const Complex v = z(5000.0 + 100.0 * n);
+        const Complex v = z(engine::SweepRequest{}.synthesisedHz(n));
         const Complex raw = std::polar(kFactor / std::abs(v), std::arg(v));
         return RawPoint{int(std::lround(raw.real())), int(std::lround(raw.imag()))};
     });
@@ -178,12 +182,12 @@ private slots:
                            "串联 Cs", "28.10 nF", "12.93 kΩ", "并联 Cp", "27.88 nF"};
         QTest::newRow("near the resonance: a small Q, C of microfarads")
             << 57
-            << QStringList{"10,700 Hz", "100.1 Ω", "-2.18°", "100.0 Ω", "-3.803 Ω", "0.03803", "26.29", "100.0 Ω",
-                           "串联 Cs", "3.911 µF", "100.1 Ω", "并联 Cp", "5.649 nF"};
+            << QStringList{"10,700 Hz", "100.1 Ω", "-2.14°", "100.0 Ω", "-3.732 Ω", "0.03732", "26.80", "100.0 Ω",
+                           "串联 Cs", "3.985 µF", "100.1 Ω", "并联 Cp", "5.543 nF"};
         QTest::newRow("inductive side: Ls and Lp; the last point of the sweep")
             << 103
-            << QStringList{"15,300 Hz", "498.6 Ω", "78.43°", "100.0 Ω", "488.5 Ω", "4.885", "0.2047", "100.0 Ω",
-                           "串联 Ls", "5.081 mH", "2.486 kΩ", "并联 Lp", "5.294 mH"};
+            << QStringList{"15,300 Hz", "498.7 Ω", "78.43°", "100.0 Ω", "488.6 Ω", "4.886", "0.2047", "100.0 Ω",
+                           "串联 Ls", "5.082 mH", "2.487 kΩ", "并联 Lp", "5.295 mH"};
     }
     void valuesAtTheCursor()
     {
@@ -201,6 +205,30 @@ private slots:
         QVERIFY(w.sweepNote->isHidden());
     }
 
+    // A 10 µF capacitor swept from 10 Hz in steps of 1 Hz: the instrument
+    // makes 113.96 Hz for the 113 Hz of point 103, and Cs and Cp come from the
+    // frequency it made (at the nominal one they read 10.08 µF). The
+    // frequency shown stays the entries' one.
+    void reactiveValuesAtTheSynthesisedFrequency()
+    {
+        engine::MeasuredSweep s;
+        s.request.startHz = 10;
+        s.request.stepHz = 1;
+        for (int n = 0; n < engine::kSweepPointCount; ++n) {
+            // The words of 10 Hz and 1 Hz, 485 and 49, in units of 11059200 / 2^29 Hz.
+            const double made = (485.0 + 49.0 * n) * 11059200.0 / 536870912.0;
+            const Complex z = 1.0 / Complex(0, 2 * kPi * made * 10e-6);
+            s.magnitudeOhm[std::size_t(n)] = std::abs(z);
+            s.phaseDeg[std::size_t(n)] = std::arg(z) * 180 / kPi;
+        }
+        ui::CircuitWindow w;
+        w.setSweep(s);
+        w.setCursor(103);
+        QCOMPARE(w.frequencyValue->text(), QStringLiteral("113 Hz"));
+        QCOMPARE(w.seriesReactiveValue->text(), QStringLiteral("10.00 µF"));
+        QCOMPARE(w.parallelReactiveValue->text(), QStringLiteral("10.00 µF"));
+    }
+
     void noValuesWithoutASweepOrOutsideIt()
     {
         ui::CircuitWindow w;
@@ -210,6 +238,8 @@ private slots:
         QCOMPARE(w.magnitudeValue->text(), QStringLiteral("—"));
         QCOMPARE(w.fitNote->text(), QStringLiteral("尚无完整的测量"));
         QCOMPARE(w.fitResistanceValue->text(), QStringLiteral("—"));
+        QCOMPARE(w.fitQualityValue->text(), QStringLiteral("—"));
+        QCOMPARE(w.fitPointsLeftOutValue->text(), QStringLiteral("—"));
         QVERIFY(!w.fit());
 
         w.setSweep(SweepOf(Resistor));
@@ -270,42 +300,97 @@ private slots:
 
     void failedFitSaysSoInsteadOfValues_data()
     {
-        QTest::addColumn<int>("curve");  // 0 parallel RC, 1 resistor, 2 no usable point
+        QTest::addColumn<int>("curve");  // 0 parallel RC, 1 resistor, 2 no usable point, 3 five valid points
         QTest::addColumn<int>("model");
         QTest::addColumn<QString>("note");
-        QTest::newRow("another model's curve: the residual above 20 % is named")
-            << 0 << int(CircuitModel::SeriesRl) << "残差 %1 %，超过 20 %：此模型不符合这条曲线";
+        QTest::addColumn<QString>("quality");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<QString>("leftOut");
+        QTest::newRow("another model's curve: the model does not fit")
+            << 0 << int(CircuitModel::SeriesRl) << "残差远超各点的测量误差且有规律：此模型不符合这条曲线"
+            << "模型不符" << "104" << "0";
         QTest::newRow("a resistor fitted with L and C: the curve does not determine them")
-            << 1 << int(CircuitModel::SeriesRlc) << "拟合未收敛：曲线不能确定此模型的全部元件";
-        QTest::newRow("no point with a value: no fit at all")
-            << 2 << int(CircuitModel::SeriesRc) << "无法拟合这条曲线";
+            << 1 << int(CircuitModel::SeriesRlc) << "拟合未收敛：曲线不能确定此模型的全部元件" << "拟合良好"
+            << "104" << "0";
+        QTest::newRow("no point with a value: too few to fit")
+            << 2 << int(CircuitModel::SeriesRc) << "有效的点只有 0 个，此模型至少需要 4 个，不作拟合" << "—" << "0"
+            << "104";
+        QTest::newRow("five valid points for R+L+C: no fit, and why")
+            << 3 << int(CircuitModel::SeriesRlc) << "有效的点只有 5 个，此模型至少需要 6 个，不作拟合" << "—"
+            << "5" << "99";
     }
     void failedFitSaysSoInsteadOfValues()
     {
         QFETCH(int, curve);
         QFETCH(int, model);
         QFETCH(QString, note);
+        QFETCH(QString, quality);
+        QFETCH(QString, used);
+        QFETCH(QString, leftOut);
         ui::CircuitWindow w;
         w.overlayCheck->setChecked(true);
         QSignalSpy overlay(&w, &ui::CircuitWindow::overlayChanged);
         w.modelCombo->setCurrentIndex(w.modelCombo->findData(model));
-        const std::function<Complex(double)> curves[] = {ParallelRc, Resistor, [](double) { return Complex(0); }};
-        w.setSweep(SweepOf(curves[curve]));
+        const std::function<Complex(double)> curves[] = {ParallelRc, Resistor, [](double) { return Complex(0); },
+                                                         SeriesRlc};
+        engine::MeasuredSweep sweep = SweepOf(curves[curve]);
+        if (curve == 3)
+            for (std::size_t n = 5; n < sweep.quality.size(); ++n)
+                sweep.quality[n].validity = engine::PointValidity::Saturated;
+        w.setSweep(sweep);
         QVERIFY(w.fit());
         QVERIFY(!w.fit()->converged);
-        if (note.contains("%1")) {
-            QVERIFY(*w.fit()->residualPercent > 20);
-            note = note.arg(QLocale().toString(*w.fit()->residualPercent, 'f', 1));
-        }
         QCOMPARE(w.fitNote->text(), note);
         QCOMPARE(ui::FitFailureText(*w.fit()), note);
         QVERIFY(!w.fitNote->isHidden());
         for (const QLabel *l : {w.fitResistanceValue, w.fitInductanceValue, w.fitCapacitanceValue,
                                 w.fitResonanceValue, w.fitQValue, w.fitResidualValue})
             QCOMPARE(l->text(), QStringLiteral("—"));
+        QCOMPARE(w.fitQualityValue->text(), quality);
+        QCOMPARE(w.fitPointsUsedValue->text(), used);
+        QCOMPARE(w.fitPointsLeftOutValue->text(), leftOut);
         // No curve to draw, and nothing was drawn before.
         QVERIFY(!w.overlayCurve());
         QCOMPARE(overlay.count(), 0);
+    }
+
+    // The points left out and the quality in words, beside the values of a
+    // fit that converged.
+    void fitSaysHowGoodAndOnWhichPoints_data()
+    {
+        QTest::addColumn<double>("noise");  // complex noise on Z, times |Z|
+        QTest::addColumn<int>("saturated");  // points 50.. marked saturated (and spoilt)
+        QTest::addColumn<QString>("quality");
+        QTest::newRow("clean, all points") << 0.0 << 0 << "拟合良好";
+        QTest::newRow("clean, 12 saturated points left out") << 0.0 << 12 << "拟合良好";
+        QTest::newRow("8 % noise: a wrong model could hide in it") << 0.08 << 0 << "拟合可疑";
+    }
+    void fitSaysHowGoodAndOnWhichPoints()
+    {
+        QFETCH(double, noise);
+        QFETCH(int, saturated);
+        QFETCH(QString, quality);
+        engine::MeasuredSweep sweep = SweepOf(SeriesRlc);
+        std::mt19937 random(7);
+        std::normal_distribution<double> gauss(0.0, noise > 0 ? noise : 1.0);
+        for (int n = 0; n < engine::kSweepPointCount && noise > 0; ++n) {
+            sweep.magnitudeOhm[std::size_t(n)] *= 1 + gauss(random);
+            sweep.phaseDeg[std::size_t(n)] += gauss(random) * 180 / kPi;
+        }
+        for (int n = 50; n < 50 + saturated; ++n) {
+            sweep.magnitudeOhm[std::size_t(n)] *= 3;
+            sweep.quality[std::size_t(n)].validity = engine::PointValidity::Saturated;
+        }
+        ui::CircuitWindow w;
+        w.setSweep(sweep);
+        QVERIFY(w.fit());
+        QVERIFY2(w.fit()->converged, qPrintable(w.fitNote->text()));
+        QVERIFY(w.fitNote->isHidden());
+        QCOMPARE(w.fitQualityValue->text(), quality);
+        QCOMPARE(w.fitPointsUsedValue->text(), QString::number(104 - saturated));
+        QCOMPARE(w.fitPointsLeftOutValue->text(), QString::number(saturated));
+        QVERIFY2(w.fitCapacitanceValue->text().startsWith(noise > 0 ? QStringLiteral("2") : QStringLiteral("22.00")),
+                 qPrintable(w.fitCapacitanceValue->text()));
     }
 
     void overlayFollowsTheCheckBoxTheFitAndTheClose()
@@ -321,10 +406,13 @@ private slots:
         QVERIFY(w.overlayCurve());
         const plot::PlotCurve &c = *w.overlayCurve();
         QCOMPARE(int(c.size()), 413);  // four samples a point, 0 .. 103
-        QCOMPARE(c[228].point, 57.0);  // 10700 Hz
-        QVERIFY(std::abs(c[228].magnitudeOhm - 100.0723) < 1e-3);
-        QVERIFY(std::abs(c[228].phaseDeg - -2.17816) < 1e-4);
-        QVERIFY(std::abs(c[1].phaseDeg - std::arg(SeriesRlc(5025)) * 180 / kPi) < 1e-4);
+        // At the synthesiser's frequencies, whose words for 5000 Hz and 100 Hz
+        // are 242726 and 4855 units of 11059200 / 2^29 Hz: point 57 at 10700.57 Hz.
+        const auto synthesised = [](double position) { return (242726 + position * 4855) * 11059200.0 / 536870912.0; };
+        QCOMPARE(c[228].point, 57.0);
+        QVERIFY(std::abs(c[228].magnitudeOhm - 100.0696) < 1e-3);
+        QVERIFY(std::abs(c[228].phaseDeg - -2.13729) < 1e-4);
+        QVERIFY(std::abs(c[1].phaseDeg - std::arg(SeriesRlc(synthesised(0.25))) * 180 / kPi) < 1e-4);
 
         // A model that does not fit takes the curve off; one that does puts it back.
         w.modelCombo->setCurrentIndex(w.modelCombo->findData(int(CircuitModel::ParallelRc)));

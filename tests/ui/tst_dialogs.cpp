@@ -521,8 +521,8 @@ private slots:
                 const bool selected = i == tab;
                 QCOMPARE(page->isVisible(), selected);
                 if (selected) {
-                    QCOMPARE(page->mapTo(d, QPoint(0, 0)), QPoint(platform::Twips(210), platform::Twips(480)));
-                    QCOMPARE(page->size(), QSize(platform::Twips(5685), platform::Twips(3780)));
+                    QCOMPARE(page->mapTo(d, QPoint(0, 0)), QPoint(plot::Twips(210), plot::Twips(480)));
+                    QCOMPARE(page->size(), QSize(plot::Twips(5685), plot::Twips(3780)));
                 }
             }
             QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);

@@ -148,6 +148,21 @@ private slots:
         QCOMPARE(w.settings.value(kApp, "measurement", "Averages"), std::optional<QString>("8"));
         for (const MemorySettingsStore::Entry &e : w.settings.writes())
             QVERIFY2(e.section != QStringLiteral("settings"), qPrintable(e.key));
+        QVERIFY(w.boxes.messages().isEmpty());
+    }
+
+    // A store that takes no write (a full disk): the new count holds for
+    // this run and a box says it was not saved, naming the store.
+    void averagesNotStoredSaySo()
+    {
+        Window w;
+        w.settings.setState({false, {}, false, QStringLiteral("/full/网络分析仪.conf")});
+        w.averagesActions().at(2)->trigger();  // "4"
+        QCOMPARE(w.sweep().averages(), 4);
+        QCOMPARE(Checked(w.averagesActions()), QStringList{"4"});
+        QCOMPARE(w.boxes.messageTexts(),
+                 QStringList{QStringLiteral("平均次数未能保存，本次运行有效：/full/网络分析仪.conf 不可写。")});
+        QCOMPARE(w.boxes.messages().first().box.icon, platform::BoxIcon::Exclamation);
     }
 
     void averagesReadAtLoad_data()
@@ -168,7 +183,8 @@ private slots:
 
     // With 4 sweeps, 开始分析 runs them back to back as one measurement:
     // the controls stay as during one sweep, the status panel counts, and
-    // the result is the mean (12.5 and 8 kohm alternately: 10.25 kohm).
+    // the result is made from the mean of the raw values (raw 400 and 625
+    // alternately, 12.5 and 8 kohm: raw 512.5, 9.756 kohm).
     void averagingRunsTheSweepsAsOneMeasurement()
     {
         Window w;
@@ -194,7 +210,7 @@ private slots:
         QCOMPARE(w.status(), before);
         QCOMPARE(w.row(), QString("10111111"));
         QCOMPARE(w.sweep().lastMeasurement()->averages, 4);
-        QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("10,250.000"));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("9,756.098"));
         QVERIFY(w.boxes.boxes().isEmpty());
     }
 
@@ -253,9 +269,9 @@ private slots:
         QCOMPARE(w.row(), QString("10111111"));
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
         QCOMPARE(w.sweep().lastMeasurement()->averages, 2);
-        QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("10,250.000"));
+        QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("9,756.098"));
         w.stream(third.mid(300));
-        QCOMPARE(w.form->sweepModel().magnitude(50), 10250.0);
+        QVERIFY(std::abs(w.form->sweepModel().magnitude(50) - 500.0 * 10000 / 512.5) < 1e-9);
 
         // Cancelled in its first sweep there is no mean to keep.
         w.startButton()->click();

@@ -39,6 +39,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -317,6 +320,12 @@ private slots:
             QCOMPARE(root.value("averages").toInt(), 1);
             QVERIFY(root.value("compensation").isNull());
             QCOMPARE(root.value("range").toString(), QStringLiteral("10KΩ"));
+            // The measurement's own judgement of its points reaches the file.
+            int invalid = 0;
+            for (const QJsonValue &point : root.value("points").toArray())
+                invalid += point.toObject().value("valid").toBool() ? 0 : 1;
+            QCOMPARE(root.value("invalid_points").toInt(), invalid);
+            QVERIFY2(invalid < 104, "no point judged: every one still missing");
         }
         // The next export starts in the folder of this one.
         QCOMPARE(*p.settings.value(kApp, "export", "Folder"), QDir(dir.path()).absolutePath());
@@ -337,12 +346,13 @@ private slots:
         p.exportAction()->trigger();
         const QList<QByteArray> lines = readAll(dir.filePath("测量数据.csv")).split('\n');
         QCOMPARE(lines.size(), 1 + 104 + 1);  // header, points, the final line end
-        QCOMPARE(lines[0], QByteArray("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm"));
+        QCOMPARE(lines[0], QByteArray("frequency_hz,magnitude_ohm,phase_deg,resistance_ohm,reactance_ohm,valid,"
+                                      "uncertainty_percent,synthesised_hz"));
         QVERIFY(lines[105].isEmpty());
         const QLocale chinese(QLocale::Chinese, QLocale::China);
         for (int n : {0, 17, 50, 100}) {
             const QList<QByteArray> fields = lines[1 + n].split(',');
-            QCOMPARE(fields.size(), 5);
+            QCOMPARE(fields.size(), 8);
             const QStringList shown = p.readouts(n);
             QCOMPARE(QString::fromLatin1(fields[0]), shown[0]);
             bool ok = false;
@@ -436,7 +446,11 @@ private slots:
                 p.saveCalibrationAction()->trigger();
         }
         QCOMPARE(p.boxes.messages().size(), 1);
-        QVERIFY2(p.boxes.messages().first().box.text.startsWith(box), qPrintable(p.boxes.messages().first().box.text));
+        const QString text = p.boxes.messages().first().box.text;
+        QVERIFY2(text.startsWith(box), qPrintable(text));
+        // The file and the cause in the system's words (no "Unknown error").
+        QVERIFY2(text.contains(path), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(text));
         QCOMPARE(readAll(path), earlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
         if (writer == "bitmap")
@@ -612,6 +626,11 @@ private slots:
         slotArray.replace(0, slot);
         root.insert("slots", slotArray);
         const QByteArray wrongCount = QJsonDocument(root).toJson();
+        slot = slotArray.at(0).toObject();
+        slot.insert("standard_ohm", 1e308);
+        slotArray.replace(0, slot);
+        root.insert("slots", slotArray);
+        const QByteArray absurdStandard = QJsonDocument(root).toJson();
         QByteArray otherFormat = good;
         otherFormat.replace("network-analyser-calibration", "network-analyser-setup");
         QByteArray nullFactor = good;
@@ -622,6 +641,7 @@ private slots:
         QTest::newRow("wrong format name") << otherFormat << "不是校准文件";
         QTest::newRow("wrong number of points") << wrongCount << "应有 104 个值，却有 103 个";
         QTest::newRow("NaN factor") << nanFactor << "NaN 不是有限的数";
+        QTest::newRow("standard outside its range's span") << absurdStandard << "standard_ohm 应在 8000 到 12000 Ω 之间";
         QTest::newRow("null factor") << nullFactor << "为 null，不是数";
         QTest::newRow("start the entries cannot hold") << calibrationFileFor(8000.5, 50) << "无法用于扫描";
         QTest::newRow("end above the entries' limit") << calibrationFileFor(8000, 4000) << "无法用于扫描";

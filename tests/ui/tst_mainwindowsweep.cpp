@@ -8,6 +8,7 @@
 #include "support/memorysettingsstore.h"
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
+#include "platform/boxes.h"
 #include "plot/colour.h"
 #include "plot/plotview.h"
 #include "ui/mainwindow.h"
@@ -261,6 +262,66 @@ private slots:
             QCOMPARE(w.sweep().kind(), calibrating ? engine::SweepKind::Calibration : engine::SweepKind::Measurement);
         QCOMPARE(w.calibrateButton()->text(), calibrating ? kCalibratingCaption : kIdleCaption);
         QCOMPARE(w.calibrateButton()->isEnabled(), !calibrating);
+    }
+
+    // A sweep with a point the instrument cannot synthesise is refused with a
+    // box before anything goes out, whichever button starts it.
+    void frequencyBeyondInstrumentSendsNothing_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("how");  // measure, calibrate, repeat
+        QTest::addColumn<QString>("refusal");  // empty: the request goes out
+        QTest::newRow("开始分析 at 390000 Hz")
+            << "390000" << "100" << "measure" << "频率超出仪器范围：第 1 点为 390000 Hz，仪器可用 0 至 345599 Hz。";
+        QTest::newRow("开始校准 past 345599 Hz")
+            << "20000" << "3800" << "calibrate" << "频率超出仪器范围：第 87 点为 346800 Hz，仪器可用 0 至 345599 Hz。";
+        QTest::newRow("a sweep of 自动分析 below 0 Hz")
+            << "50" << "-1" << "repeat" << "频率超出仪器范围：第 52 点为 -1 Hz，仪器可用 0 至 345599 Hz。";
+        QTest::newRow("last point at 345599 Hz goes out") << "345496" << "1" << "measure" << "";
+        QTest::newRow("calibration to 345599 Hz goes out") << "345496" << "1" << "calibrate" << "";
+    }
+    void frequencyBeyondInstrumentSendsNothing()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, step);
+        QFETCH(QString, how);
+        QFETCH(QString, refusal);
+        Window w;
+        w.startFrequencyEdit()->setText(start);
+        w.stepEdit()->setText(step);
+        w.calibrateSlot();
+        if (how == "repeat") {
+            w.repeatCheck()->setChecked(true);
+            QVERIFY(w.repeatTimer()->isActive());
+        }
+        const int writesBefore = int(w.dataPort().writes().size());
+        if (how == "calibrate") {
+            w.boxes.answerMessage(BoxButton::Ok);
+            w.calibrateButton()->click();
+        } else if (how == "repeat") {
+            w.fireRepeatTimer();
+        } else {
+            w.startButton()->click();
+        }
+        const auto boxes = w.boxes.messages();
+        if (refusal.isEmpty()) {
+            QCOMPARE(boxes.size(), how == "calibrate" ? 1 : 0);
+            QCOMPARE(w.dataPort().writes().size(), writesBefore + 1);
+            QVERIFY(w.sweep().isRunning());
+            return;
+        }
+        QCOMPARE(boxes.size(), how == "calibrate" ? 2 : 1);
+        QCOMPARE(boxes.last().box.text, refusal);
+        QCOMPARE(boxes.last().box.title, platform::ApplicationTitle());
+        QCOMPARE(boxes.last().box.icon, BoxIcon::Exclamation);
+        QCOMPARE(w.dataPort().writes().size(), writesBefore);
+        QVERIFY(!w.sweep().isRunning());
+        QVERIFY(!w.repeatTimer()->isActive());
+        // Nothing is left half started: the window is as before the click.
+        QCOMPARE(w.calibrateButton()->text(), kIdleCaption);
+        QVERIFY(w.calibrateButton()->isEnabled());
+        QVERIFY(w.startButton()->isEnabled());
     }
 
     void calibrationSweepMarksTheSlotAndLeavesTheSliderAlone()

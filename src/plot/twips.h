@@ -1,9 +1,10 @@
 #pragma once
-// Windows are laid out in twips (1/1440 inch): 15 twips make one logical pixel.
+// The plot and the windows are laid out in twips (1/1440 inch): 15 twips make
+// one logical pixel.
 
 #include <QRect>
 
-namespace na::platform {
+namespace na::plot {
 
 inline constexpr int kTwipsPerPixel = 15;
 
@@ -15,4 +16,4 @@ inline QRect TwipsRect(int left, int top, int width, int height)
     return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
 }
 
-}  // namespace na::platform
+}  // namespace na::plot
