@@ -248,7 +248,7 @@ private slots:
         QVERIFY(!w.sweep().isRunning());
         QVERIFY(w.repeatTimer()->isActive());
         QCOMPARE(w.requests(), 2);
-        w.f().onRepeatTick();
+        w.fireRepeatTimer();
         QCOMPARE(w.status(), QStringLiteral("平均 1/2"));
         QCOMPARE(w.requests(), 3);
     }

@@ -144,7 +144,7 @@ private slots:
         Window w;
         w.calibrateSlot();
         w.repeatCheck()->click();
-        w.f().onRepeatTick();
+        w.fireRepeatTimer();
         const QByteArray sweep = Sweep(300, -400);
         w.stream(running ? sweep.left(300) : sweep);
         QCOMPARE(w.f().sweep().isRunning(), running);
@@ -182,7 +182,7 @@ private slots:
             w.boxes.answerMessage(BoxButton::Ok);
             w.calibrateButton()->click();
         } else {
-            w.f().onRepeatTick();
+            w.fireRepeatTimer();
         }
         const int prompts = int(w.boxes.messages().size());
         w.f().onCancelEnableTick();
@@ -190,10 +190,10 @@ private slots:
         w.stream(sweep.left(300));
         const int received = w.f().sweep().pointsReceived();
         QVERIFY(received > 10);
-        QVERIFY(w.f().watchdog().isArmed());
-        QCOMPARE(w.f().watchdog().timer().interval(), 2000);
+        QVERIFY(w.f().controller().watchdog().isArmed());
+        QCOMPARE(w.f().controller().watchdog().timer().interval(), 2000);
 
-        w.f().watchdog().onSilence();
+        w.f().controller().watchdog().onSilence();
         QCOMPARE(w.boxes.messages().size(), prompts + 1);
         const platform::BoxRecord box = w.boxes.messages().last();
         QCOMPARE(box.box.text, QStringLiteral("仪器没有响应，本次分析已停止。请检查设备连接。"));
@@ -215,7 +215,7 @@ private slots:
         QVERIFY(!w.f().sweep().traceComplete());
         QCOMPARE(w.boxes.messages().size(), prompts + 1);
         // A tick with nothing running shows nothing.
-        w.f().watchdog().onSilence();
+        w.f().controller().watchdog().onSilence();
         QCOMPARE(w.boxes.messages().size(), prompts + 1);
         // The next sweep runs.
         w.measure(Sweep(300, -400));
@@ -232,8 +232,8 @@ private slots:
         w.stepEdit()->setText(QStringLiteral("1"));
         w.cyclesEdit()->setText(QStringLiteral("255"));
         w.startButton()->click();
-        QVERIFY(w.f().watchdog().isArmed());
-        QCOMPARE(w.f().watchdog().timer().interval(), 20560);
+        QVERIFY(w.f().controller().watchdog().isArmed());
+        QCOMPARE(w.f().controller().watchdog().timer().interval(), 20560);
     }
 
     // With a part's limits open, a reading out of range keeps the panel:
