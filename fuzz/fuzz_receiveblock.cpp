@@ -525,9 +525,9 @@ void runScript(const Setup &setup, const std::uint8_t *data, std::size_t size)
             if (w.cancelEnableTimer()->isActive())
                 w.f().onCancelEnableTick();
             if ((arg & 1) && w.repeatTimer()->isActive())
-                w.f().onRepeatTick();
-            if ((arg & 2) && w.f().watchdog().isArmed())
-                w.f().watchdog().onSilence();
+                w.fireRepeatTimer();
+            if ((arg & 2) && w.f().controller().watchdog().isArmed())
+                w.f().controller().watchdog().onSilence();
             break;
         case OpRepeat:
             w.repeatCheck()->click();

@@ -20,7 +20,15 @@
 //
 // The program runs offscreen unless QT_QPA_PLATFORM is set, with a settings
 // folder of its own (XDG_CONFIG_HOME) so the user's settings stay untouched.
+//
+// No start can hang the benchmark: each child's output (standard output and
+// error) is kept, and a child that has not shown its window 10 s after its
+// start, or has not exited 10 s after it should have, is stopped. Before it
+// is killed the benchmark prints where it stood: its output so far, the state
+// and kernel wait of each of its threads, and (when gdb is installed) the
+// stack of each thread.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -45,8 +53,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a child may take to show its window, and to exit once it should.
+constexpr double kShowTimeoutMs = 10000;
+constexpr double kExitTimeoutMs = 10000;
+
 struct RunResult {
     bool ok = false;
+    std::string output;             // the child's standard output and error, as written
     std::optional<double> shownMs;  // start to the "shown" line
     double exitMs = 0;              // start to exit
     long maxRssKb = 0;
@@ -78,22 +91,66 @@ std::vector<std::string> childEnvironment(const std::string &configDir)
     return env;
 }
 
+std::string fileText(const std::string &path)
+{
+    std::string text;
+    if (FILE *f = std::fopen(path.c_str(), "r")) {
+        char buf[4096];
+        std::size_t got;
+        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, got);
+        std::fclose(f);
+    }
+    return text;
+}
+
+// Where a child that did not get on stood: what it wrote, the state and the
+// kernel wait of each thread, and each thread's stack when gdb is there.
+void describeStuckChild(pid_t pid, const std::string &what, const std::string &output)
+{
+    std::fprintf(stderr, "bench_startup: process %d %s; its output so far:\n%s%s", int(pid), what.c_str(),
+                 output.c_str(), output.empty() || output.back() == '\n' ? "" : "\n");
+    const std::string task = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR *dir = opendir(task.c_str())) {
+        while (const dirent *e = readdir(dir)) {
+            if (e->d_name[0] == '.')
+                continue;
+            const std::string base = task + "/" + e->d_name;
+            std::string name = fileText(base + "/comm");
+            if (!name.empty() && name.back() == '\n')
+                name.pop_back();
+            const std::string stat = fileText(base + "/stat");
+            const std::size_t close = stat.rfind(')');
+            const char state = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+            std::fprintf(stderr, "bench_startup:   thread %s (%s): state %c, waiting in %s\n", e->d_name,
+                         name.c_str(), state, fileText(base + "/wchan").c_str());
+        }
+        closedir(dir);
+    }
+    if (std::system("command -v gdb >/dev/null 2>&1") == 0) {
+        const std::string gdb = "timeout 60 gdb -batch -nx -p " + std::to_string(pid)
+                                + " -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)' >&2";
+        if (std::system(gdb.c_str()) != 0)
+            std::fprintf(stderr, "bench_startup:   (gdb gave no stacks)\n");
+    }
+}
+
 // quitAfterMs < 0: the program alone, without arguments (the baseline).
-RunResult runOnce(const std::string &program, int quitAfterMs, const std::string &configDir,
-                  double timeoutMs = 30000)
+RunResult runOnce(const std::string &program, int quitAfterMs, const std::string &configDir)
 {
     RunResult r;
-    int err[2];
-    if (pipe(err) != 0) {
+    int out[2];
+    if (pipe(out) != 0) {
         r.error = std::strerror(errno);
         return r;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
 
     const std::string quit = std::to_string(quitAfterMs);
     std::vector<std::string> args = {program, "--simulate", "--quit-after", quit};
@@ -113,55 +170,68 @@ RunResult runOnce(const std::string &program, int quitAfterMs, const std::string
     const Clock::time_point t0 = Clock::now();
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(err[1]);
+    close(out[1]);
     if (rc != 0) {
-        close(err[0]);
+        close(out[0]);
         r.error = std::string("cannot start ") + program + ": " + std::strerror(rc);
         return r;
     }
 
-    // Read the child's standard error until it closes, watching for "shown".
+    // Read the child's output until it closes, watching for "shown"; the
+    // deadline moves from showing the window to exiting once it is shown.
     std::string pending;
-    bool timedOut = false;
+    double deadlineMs = kShowTimeoutMs;
+    int status = 0;
+    rusage usage{};
+    bool reaped = false;  // exited while something it started still holds the output open
     for (;;) {
-        const double left = timeoutMs - msSince(t0);
+        const double left = deadlineMs - msSince(t0);
         if (left <= 0) {
-            timedOut = true;
+            const std::string what = r.shownMs ? "has not exited " + std::to_string(int(kExitTimeoutMs / 1000))
+                                                     + " s after it should have"
+                                               : "has not shown its window "
+                                                     + std::to_string(int(kShowTimeoutMs / 1000)) + " s after its start";
+            describeStuckChild(pid, what, r.output);
             kill(pid, SIGKILL);
+            r.error = what;
             break;
         }
-        pollfd p{err[0], POLLIN, 0};
-        const int n = poll(&p, 1, int(std::min(left, 1000.0)));
+        pollfd p{out[0], POLLIN, 0};
+        const int n = poll(&p, 1, int(std::min(left, 1000.0)) + 1);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+                reaped = true;
+                break;
+            }
             continue;
+        }
         char buf[4096];
-        const ssize_t got = read(err[0], buf, sizeof buf);
+        const ssize_t got = read(out[0], buf, sizeof buf);
         if (got <= 0)
             break;
+        r.output.append(buf, std::size_t(got));
         pending.append(buf, std::size_t(got));
         std::size_t nl;
         while ((nl = pending.find('\n')) != std::string::npos) {
             const std::string line = pending.substr(0, nl);
             pending.erase(0, nl + 1);
-            if (!r.shownMs && line.rfind("shown", 0) == 0)
+            if (!r.shownMs && line.rfind("shown", 0) == 0) {
                 r.shownMs = msSince(t0);
+                deadlineMs = *r.shownMs + std::max(0, quitAfterMs) + kExitTimeoutMs;
+            }
         }
     }
-    close(err[0]);
+    close(out[0]);
 
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (!reaped && wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     r.exitMs = msSince(t0);
     r.maxRssKb = usage.ru_maxrss;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (timedOut)
-        r.error = "no exit within " + std::to_string(int(timeoutMs)) + " ms";
-    else if (r.exitCode != 0)
-        r.error = "exit code " + std::to_string(r.exitCode);
+    if (r.error.empty() && r.exitCode != 0)
+        r.error = "exit code " + std::to_string(r.exitCode) + "; its output:\n" + r.output;
     r.ok = r.error.empty();
     return r;
 }

@@ -18,9 +18,11 @@
 #include "support/mainwindowdriver.h"
 #include "ui/mainwindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
@@ -55,17 +57,26 @@ void summary(const char *what, const QString &figure, const char *target, bool m
 }
 
 // Runs the event loop until `done` holds or `ms` pass; true when it held.
+// `done` is asked each time the loop has handled what was pending and is
+// about to sleep, so the wait neither spins nor adds a delay of its own
+// (processEvents with a time limit ignores WaitForMoreEvents and spins).
 template <typename Done>
 bool runUntil(Done done, int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                     [&] {
+                         if (done())
+                             loop.quit();
+                     });
+    deadline.start(ms);
+    loop.exec();
+    return done();
 }
 
 }  // namespace

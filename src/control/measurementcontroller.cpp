@@ -46,6 +46,8 @@ MeasurementController::MeasurementController(Instrument &instrument, engine::Cal
       m_watchdog(m_session),
       m_notes(m_session)
 {
+    // The main window's old name for the timer of 自动分析.
+    m_repeatTimer.setObjectName(QStringLiteral("Timer1"));
     m_repeatTimer.setSingleShot(true);
     connect(&m_repeatTimer, &QTimer::timeout, this, &MeasurementController::onRepeatTick);
     connect(&m_session, &engine::SweepSession::phaseChanged, this, &MeasurementController::onPhase);

@@ -71,6 +71,9 @@ public:
     // without starting anything.
     void setRepeatInterval(double intervalMs);
     bool repeats() const { return m_repeatMs.has_value(); }
+    // The pending repetition's sweep is dropped (repetition stays on; the
+    // next completed measurement schedules it again).
+    void dropPendingRepeat() { m_repeatTimer.stop(); }
     // The repetition's next sweep is pending.
     bool repeatPending() const { return m_repeatTimer.isActive(); }
     const QTimer &repeatTimer() const { return m_repeatTimer; }

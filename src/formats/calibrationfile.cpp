@@ -1,5 +1,6 @@
 #include "calibrationfile.h"
 
+#include "engine/accuracysettings.h"
 #include "formats/jsonreader.h"
 #include "formats/sweepfile.h"
 #include "numeric/numtext.h"
@@ -146,7 +147,35 @@ QJsonArray PointArray(const QJsonValue &value, const QString &path)
     return array;
 }
 
-enum class Sign { Any, Positive };
+// What a point's value must be: a magnitude factor any positive number, a
+// phase offset (a phase the instrument gave) within ±180°.
+enum class Sign { Positive, HalfTurn };
+
+constexpr double kMostPhaseOffsetDeg = 180.0;
+
+double PhaseOffset(const QJsonValue &value, const QString &path)
+{
+    const double number = FiniteNumber(value, path);
+    if (std::abs(number) > kMostPhaseOffsetDeg)
+        Refuse(CalibrationFault::OutOfRange,
+               QStringLiteral("%1 应在 -180 到 180 之间，却是 %2").arg(path, numeric::PlainNumberText(number)));
+    return number;
+}
+
+// The standard's value, within the span the 标准电阻 dialog allows for the
+// slot's range: any other value would scale every reading of the range.
+double Standard(const QJsonObject &object, engine::Range range, const QString &parent)
+{
+    const QString path = Member(parent, kStandard);
+    const double ohms = PositiveNumber(Required(object, kStandard, path), path);
+    const engine::OhmSpan span = engine::StandardSpan(range);
+    if (!(ohms >= span.low && ohms <= span.high))
+        Refuse(CalibrationFault::OutOfRange, QStringLiteral("%1 应在 %2 到 %3 Ω 之间（%4 量程），却是 %5")
+                                                 .arg(path, numeric::PlainNumberText(span.low),
+                                                      numeric::PlainNumberText(span.high),
+                                                      engine::RangeText(range), numeric::PlainNumberText(ohms)));
+    return ohms;
+}
 
 std::array<double, kSweepPointCount> PointValues(const QJsonObject &object, const QString &name,
                                                  const QString &parent, Sign sign)
@@ -159,7 +188,7 @@ std::array<double, kSweepPointCount> PointValues(const QJsonObject &object, cons
         const QString at = Element(path, n);
         if (v.isNull())
             Refuse(CalibrationFault::NonFiniteValue, QStringLiteral("%1 为 null，不是数").arg(at));
-        values.at(std::size_t(n)) = sign == Sign::Positive ? PositiveNumber(v, at) : FiniteNumber(v, at);
+        values.at(std::size_t(n)) = sign == Sign::Positive ? PositiveNumber(v, at) : PhaseOffset(v, at);
     }
     return values;
 }
@@ -209,7 +238,7 @@ SlotCalibration ReadSlot(const QJsonValue &value, const QString &path)
     slot.slot.range = Selector(object, kRange, path, &engine::RangeFromText, QStringLiteral("量程"));
     slot.slot.voltage = Selector(object, kVoltage, path, &engine::VoltageFromText, QStringLiteral("电压"));
     slot.slot.gain = Selector(object, kGain, path, &engine::GainFromText, QStringLiteral("增益"));
-    slot.standardOhm = PositiveNumber(Required(object, kStandard, Member(path, kStandard)), Member(path, kStandard));
+    slot.standardOhm = Standard(object, slot.slot.range, path);
 
     const QJsonValue temperature = object.value(kTemperature);
     if (!temperature.isUndefined() && !temperature.isNull())
@@ -225,7 +254,7 @@ SlotCalibration ReadSlot(const QJsonValue &value, const QString &path)
     }
 
     slot.magnitudeFactor = PointValues(object, kMagnitudeFactor, path, Sign::Positive);
-    slot.phaseOffset = PointValues(object, kPhaseOffset, path, Sign::Any);
+    slot.phaseOffset = PointValues(object, kPhaseOffset, path, Sign::HalfTurn);
     slot.open = ReadOpen(object, path);
     return slot;
 }

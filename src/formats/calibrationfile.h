@@ -49,6 +49,7 @@ enum class CalibrationFault {
     WrongPointCount,   // a list that does not hold 104 entries
     NonFiniteValue,    // a factor or offset that is null or not finite
     NonPositiveValue,  // a magnitude factor or standard resistance that is not above 0
+    OutOfRange,        // a standard outside its range's span (StandardSpan), a phase offset beyond ±180°
     DuplicateSlot,     // the same range x voltage x gain listed twice
 };
 

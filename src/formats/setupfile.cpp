@@ -486,8 +486,9 @@ std::optional<QString> WriteSetupFile(const QString &path, const engine::SweepRe
     QString calibrationText;
     if (!calibrationPath.isEmpty())
         calibrationText = QDir(QFileInfo(path).absolutePath()).relativeFilePath(calibrationPath);
-    if (!platform::WriteFileAtomically(path, SetupBytes(request, calibrationText, limits, bins), nullptr))
-        return QStringLiteral("无法写入配置文件 %1").arg(path);
+    QString reason;
+    if (!platform::WriteFileAtomically(path, SetupBytes(request, calibrationText, limits, bins), &reason))
+        return QStringLiteral("无法写入配置文件 %1：%2").arg(path, reason);
     return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace na::platform {
 
 FileRead ReadWholeFile(const QString &path, qint64 maxBytes)
@@ -26,9 +28,17 @@ FileRead ReadWholeFile(const QString &path, qint64 maxBytes)
         read.fault = FileRead::Fault::TooLarge;
         return read;
     }
-    // At most one byte beyond the bound: a file that grew since is refused too.
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
+    // In pieces, up to one byte beyond the bound: a file that grew since is
+    // refused too. A buffer of the bound's size at once would take the
+    // whole bound (256 MiB for the settings store) for every read.
+    QByteArray bytes;
+    bytes.reserve(std::min(read.size, maxBytes) + 1);
+    char piece[64 * 1024];
+    qint64 got = 0;
+    while (bytes.size() <= maxBytes
+           && (got = file.read(piece, std::min<qint64>(sizeof piece, maxBytes + 1 - bytes.size()))) > 0)
+        bytes.append(piece, got);
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         read.fault = FileRead::Fault::ReadFailed;
         read.reason = file.errorString();
         return read;

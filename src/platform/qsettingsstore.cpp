@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -66,6 +67,24 @@ FileStamp fileStamp(const QString &path)
 #endif
 }
 
+// QSettings keeps what it read of a file for the whole process and reads the
+// file again only when its size or its modification time, to the
+// millisecond, changed. A file the store writes of the size of the one read,
+// within the same millisecond (the clock of some file systems, tmpfs among
+// them, moves in steps of several milliseconds), would be taken for that one
+// and its old values read back: its time is moved on past the one read.
+void setApart(const QString &path, const FileStamp &read)
+{
+    const auto ms = [](const FileStamp &stamp) { return std::get<2>(stamp) * 1000 + std::get<3>(stamp) / 1000000; };
+    const FileStamp written = fileStamp(path);
+    if (std::get<1>(written) != std::get<1>(read) || ms(written) > ms(read))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime::fromMSecsSinceEpoch(ms(read) + 1, QTimeZone::utc()),
+                         QFileDevice::FileModificationTime);
+}
+
 // QSettings replaces the file through a new file in its folder (and makes a
 // missing folder), so the file and the nearest folder that exists must take a
 // write.
@@ -100,6 +119,23 @@ int quotesIn(QByteArrayView line)
 
 enum class LineKind { Blank, Section, Key, Faulty };
 
+// Whether the line has an '=' that ends a key. A backslash takes the byte
+// after it as it is and an '=' between quotes is text, so "a\=1", "\=" and
+// "\="=x"" hold none and QSettings drops them.
+bool hasKeyEnd(QByteArrayView line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\')
+            ++i;
+        else if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == '=' && !quoted)
+            return true;
+    }
+    return false;
+}
+
 // A line as QSettings's INI reader takes it. Faulty: a line it drops or lets
 // swallow the lines after it (control bytes, text that is not UTF-8, a
 // section left open, no '=', a stray quote, a backslash that joins the next
@@ -118,7 +154,7 @@ LineKind classify(QByteArrayView line)
         return LineKind::Blank;
     if (text.startsWith('['))
         return text.endsWith(']') ? LineKind::Section : LineKind::Faulty;
-    if (!text.contains('=') || quotesIn(text) % 2 != 0)
+    if (!hasKeyEnd(text) || quotesIn(text) % 2 != 0)
         return LineKind::Faulty;
     qsizetype backslashes = 0;
     while (backslashes < line.size() && line[line.size() - 1 - backslashes] == '\\')
@@ -139,20 +175,22 @@ void forEachLine(const QByteArray &bytes, Visit visit)
     }
 }
 
+bool hasFaultyLine(const QByteArray &bytes)
+{
+    bool faulty = false;
+    forEachLine(bytes, [&](QByteArrayView line) { faulty = faulty || classify(line) == LineKind::Faulty; });
+    return faulty;
+}
+
 // Whether QSettings read every line of `bytes`: none is faulty, and the keys
 // it holds are as many as the key lines (a key given twice keeps one value).
 bool readsCleanly(const QByteArray &bytes, const QSettings &settings)
 {
-    if (settings.status() != QSettings::NoError)
+    if (settings.status() != QSettings::NoError || hasFaultyLine(bytes))
         return false;
-    bool faulty = false;
     qsizetype keyLines = 0;
-    forEachLine(bytes, [&](QByteArrayView line) {
-        const LineKind kind = classify(line);
-        faulty = faulty || kind == LineKind::Faulty;
-        keyLines += kind == LineKind::Key ? 1 : 0;
-    });
-    return !faulty && keyLines == settings.allKeys().size();
+    forEachLine(bytes, [&](QByteArrayView line) { keyLines += classify(line) == LineKind::Key ? 1 : 0; });
+    return keyLines == settings.allKeys().size();
 }
 
 // `bytes` without its faulty lines: what a line-by-line reader keeps, so a
@@ -239,7 +277,14 @@ std::optional<QByteArray> mergedStore(const QString &path, const QString &sectio
     }
     bool ok = false;
     QByteArray bytes = readAll(copy, &ok);
-    return ok ? std::optional<QByteArray>(std::move(bytes)) : std::nullopt;
+    if (!ok)
+        return std::nullopt;
+    // QSettings writes a key of slashes alone ("//" read from "//=") as
+    // "\=", which it drops when it reads the file again: such a line goes
+    // now, so that the next start finds the file clean.
+    if (hasFaultyLine(bytes))
+        bytes = salvage(bytes);
+    return bytes;
 }
 
 // The key lines QSettings writes for `values` under `section`, by key (its
@@ -377,8 +422,10 @@ QSettingsStore::Opened &QSettingsStore::open(const QString &app)
         // Once the original is safe, the file keeps every line that can be
         // read and QSettings reads it again.
         const QByteArray kept = salvage(original);
-        if (keepOriginal(*opened, original) && kept != original && WriteFileAtomically(path, kept, nullptr))
+        if (keepOriginal(*opened, original) && kept != original && WriteFileAtomically(path, kept, nullptr)) {
+            setApart(path, opened->read);
             opened->stale = true;
+        }
     }
     if (opened->state.writable)
         opened->state.writable = canWrite(path);
@@ -422,6 +469,7 @@ std::optional<bool> QSettingsStore::saveInPlace(Opened &opened, const QString &s
         opened.state.writable = false;
         return false;
     }
+    setApart(path, opened.read);
     opened.stale = true;
     return true;
 }
@@ -448,8 +496,10 @@ bool QSettingsStore::keepOriginal(Opened &opened, const QByteArray &original)
             continue;
         }
         QFile copy(name);
-        // NewOnly: a copy made meanwhile by someone else is not overwritten either.
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // NewOnly: a copy made meanwhile by someone else is not overwritten
+        // either. The copy is made with the store's own permissions (0600 as
+        // QSettings makes it), as readable as the store and no more.
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::permissions(file)))
             break;
         const bool written = copy.write(original) == original.size() && copy.flush();
         copy.close();
@@ -540,6 +590,7 @@ bool QSettingsStore::saveSettings(const QString &app, const QString &section, co
         opened.state.writable = false;
         return false;
     }
+    setApart(path, opened.read);
     opened.stale = true;
     return true;
 }

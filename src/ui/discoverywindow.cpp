@@ -128,9 +128,10 @@ void DiscoveryWindow::checkCom1Free()
     m_boxes.message(box);
 }
 
-void DiscoveryWindow::checkCom2Free()
+bool DiscoveryWindow::checkCom2Free()
 {
-    m_instrument.checkPortFree(2);
+    const std::optional<control::LinkError> error = m_instrument.checkPortFree(2);
+    return error && error->number == platform::kErrInvalidPortNumber;
 }
 
 void DiscoveryWindow::startDiscovery()
@@ -138,9 +139,12 @@ void DiscoveryWindow::startDiscovery()
     m_loaded = true;
     m_instrument.beginDiscovery();
     checkCom1Free();
-    checkCom2Free();
+    const bool com2Absent = checkCom2Free();
 
-    if (m_state.BusyPorts == 3) {
+    // Both ports busy: nothing can be probed. A COM2 that does not exist is
+    // not busy, so the box that says both are does not follow COM1's own;
+    // the search then waits for the time-out as with COM1 alone busy.
+    if (m_state.BusyPorts == 3 && !com2Absent) {
         MessageBox box;
         box.text = bothBusyText();
         box.title = platform::ApplicationTitle();
@@ -156,7 +160,7 @@ void DiscoveryWindow::startDiscovery()
     // switch and the time-out follows as usual. A probe that cannot go out
     // ends the search.
     if (const std::optional<control::LinkError> error =
-            m_state.BusyPorts != 1 ? m_instrument.startProbe(1) : std::nullopt) {
+            (m_state.BusyPorts & 1) == 0 ? m_instrument.startProbe(1) : std::nullopt) {
         MessageBox box;
         box.text = platform::withOpenErrorHint(openErrorText(), error->number, probePort().deviceName());
         box.title = QStringLiteral("串口状态");

@@ -53,7 +53,8 @@ public:
     // Opens and closes COM1 once; on failure tells why and adds 1 to BusyPorts.
     void checkCom1Free();
     // Opens and closes COM2 once; on failure adds 2 to BusyPorts, silently.
-    void checkCom2Free();
+    // True when COM2 failed because it does not exist (error 8002).
+    bool checkCom2Free();
     // What the Instrument tells: an answer on the probe port means found.
     void onLinkChanged(const control::LinkStatus &status);
     // The 2000 ms time-out: asks whether to quit, retry or go on.

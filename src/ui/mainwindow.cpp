@@ -12,8 +12,6 @@
 #include "plot/plotview.h"
 #include "ui/resonancecalculator.h"
 #include "ui/appicon.h"
-#include "ui/autoanalysis.h"
-#include "ui/calibrationinfowindow.h"
 #include "ui/controlstates.h"
 #include "ui/cursorpanel.h"
 #include "ui/devicedialog.h"
@@ -24,8 +22,6 @@
 #include "ui/keyedstatusbar.h"
 #include "ui/settings.h"
 #include "ui/sweepnoteview.h"
-#include "control/sweepnotes.h"
-#include "ui/placebeside.h"
 #include "ui/plotsnapshot.h"
 #include "ui/statusbarpresenter.h"
 #include "ui/sweepcontrols.h"
@@ -50,7 +46,9 @@ namespace na::ui {
 
 MainWindow::MainWindow(ProgramState &state, const platform::Services &services, control::Instrument &instrument,
                        QWidget *parent)
-    : QMainWindow(parent), m_state(state), m_services(services), m_instrument(instrument)
+    : QMainWindow(parent), m_state(state), m_services(services), m_instrument(instrument),
+      m_controller(new control::MeasurementController(instrument, state.calibration, this)),
+      m_windows(*this, state.preferences, m_services)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("网络分析仪 —— 阻抗分析与谐振测量"));
@@ -60,7 +58,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
                    | Qt::WindowCloseButtonHint);
 
     m_form.setupControls(this, [this](QWidget *client) {
-        return new plot::PlotView(m_model, m_state.preferences.colours, client);
+        return new plot::PlotView(m_controller->model(), m_state.preferences.colours, client);
     });
     m_status = new StatusBarPresenter(this, this);
     setStatusBar(m_status->bar());
@@ -82,18 +80,11 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connectAccuracyItems();
     connectAnalysisItems();
 
-    m_sweep = new engine::SweepSession(m_instrument.dataPort(), m_state.calibration, m_model, this);
-    connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onPhase);
-    connect(m_sweep, &engine::SweepSession::failed, this, &MainWindow::onFailure);
-    connect(m_sweep, &engine::SweepSession::temperatureMeasured, this, &MainWindow::onTemperature);
-    m_sweepNotes = new control::SweepNotes(*m_sweep, this);
-    new SweepNoteView(*m_sweepNotes, *m_status, this);
+    connectController();
+    new SweepNoteView(m_controller->notes(), *m_status, this);
     connectFaultHandling();
-    wireProductionTest();
-    m_repeatTimer->setObjectName(QStringLiteral("Timer1"));
     m_cancelEnableTimer->setObjectName(QStringLiteral("Timer4"));
     m_clockTimer->setObjectName(QStringLiteral("Timer5"));
-    connect(m_repeatTimer, &QTimer::timeout, this, &MainWindow::onRepeatTick);
     connect(m_cancelEnableTimer, &QTimer::timeout, this, &MainWindow::onCancelEnableTick);
     m_entry = new ParameterEntry(m_form.cyclesEdit, m_form.startFrequencyEdit, m_form.stepEdit, m_form.repeatIntervalEdit, m_form.startFrequencyLabel, m_form.endFrequencyLabel,
                                  m_state.calibration, *m_services.boxes, this);
@@ -111,11 +102,10 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
                                     m_form.startFrequencyEdit, m_form.stepEdit, m_form.cyclesEdit, m_form.plotView},
                                    this);
     connect(m_controls, &SweepControls::scaleChanged, this, [this] {
-        if (m_sweep->traceComplete())
+        if (sweep().traceComplete())
             UpdateCursorReadout();
     });
     connect(m_controls, &SweepControls::rangeIndexChanged, this, &MainWindow::rangeIndexChanged);
-    m_autoAnalysis = new AutoAnalysis(*m_form.repeatIntervalEdit, *m_repeatTimer, *m_services.boxes, this);
     connect(m_form.repeatCheck, &QCheckBox::toggled, this, &MainWindow::setRepeat);
     m_controlStates = std::make_unique<ControlStates>(ControlStates::Targets{
         {m_form.scaleCombo, m_form.rangeCombo, m_form.voltageCombo, m_form.gainCombo},
@@ -129,14 +119,14 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
         {m_form.setReferenceAction},
         [this](bool allowed) { m_fileActions->setCalibrationFilesAllowed(allowed); },
         m_form.calibrateButton});
-    m_cursor = new CursorPanel(m_model,
+    m_cursor = new CursorPanel(m_controller->model(),
                                {m_form.cursorSlider, m_form.plotView, m_form.cursorFrequencyEdit, m_form.cursorMagnitudeEdit,
                                 m_form.cursorPhaseEdit, m_form.complexImpedanceLabel, m_form.reactanceCaption,
                                 m_form.cursorReactanceEdit, m_form.startFrequencyEdit, m_form.stepEdit},
                                this);
     connect(m_cursor, &CursorPanel::refreshed, this, &MainWindow::cursorReadoutUpdated);
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
-    m_fileActions->wire(*m_sweep, m_model, *m_sweepNotes, *m_productionTest);
+    m_fileActions->wire(sweep(), m_controller->model(), m_controller->notes(), m_controller->productionTest());
     wireAccuracyItems();
 }
 
@@ -145,9 +135,7 @@ MainWindow::~MainWindow()
     // The windows opened from this one hold references to its parts and to
     // the state: destroyed without a close (which closes them), it takes them
     // along instead of leaving them open on what is gone.
-    for (QPointer<QWidget> *w : {&m_optionsDialog, &m_colourDialog, &m_aboutWindow, &m_supportWindow,
-                               &m_calibrationInfoWindow, &m_testResultsWindow, &m_circuitWindow})
-        delete w->data();
+    m_windows.deleteOpen();
 }
 
 void MainWindow::connectMenus()
@@ -210,11 +198,7 @@ void MainWindow::unload()
         std::fprintf(stderr, "%s\n",
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
     m_fileActions->rememberCalibrationAtExit();
-    for (QPointer<QWidget> *w : {&m_aboutWindow, &m_supportWindow, &m_colourDialog, &m_discoveryWindow, &m_optionsDialog,
-                               &m_testResultsWindow, &m_circuitWindow, &m_calibrationInfoWindow}) {
-        if (*w)
-            (*w)->close();
-    }
+    m_windows.closeAll();
     m_clockTimer->stop();
     emit unloaded();
 }
@@ -296,45 +280,16 @@ void MainWindow::selectDevice()
         DeviceDialog::choose(this, *m_services.devices, *m_services.settings);
 }
 
-void MainWindow::showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make)
-{
-    if (!slot) {
-        slot = make();
-        slot->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
-}
-
-void MainWindow::showOptions()
-{
-    showSecondary(m_optionsDialog, [this] { return MakeOptionsDialog(*this, m_state.preferences, m_services); });
-}
+void MainWindow::showOptions() { m_windows.showOptions(); }
+void MainWindow::showAbout() { m_windows.showAbout(); }
+void MainWindow::showSupport() { m_windows.showSupport(); }
+void MainWindow::showTestResults() { m_windows.showTestResults(productionTest()); }
+void MainWindow::showCalibrationInfo() { m_windows.showCalibrationInfo(m_state.calibration, m_controller->notes()); }
 
 void MainWindow::showColours()
 {
-    showSecondary(m_colourDialog, [this] { return MakeColourDialog(*this, m_state.preferences, m_services); });
+    m_windows.showColours();
     m_form.plotView->DrawGrid();
-}
-
-void MainWindow::showAbout()
-{
-    showSecondary(m_aboutWindow, [this] { return MakeAboutWindow(m_services); });
-}
-
-void MainWindow::showSupport()
-{
-    showSecondary(m_supportWindow, [this] { return MakeSupportWindow(m_services); });
-}
-
-void MainWindow::showCalibrationInfo()
-{
-    showSecondary(m_calibrationInfoWindow, [this] {
-        auto *info = new CalibrationInfoWindow(m_state.calibration, *m_sweepNotes);
-        PlaceBeside(*info, this, CalibrationInfoWindow::Placement);
-        return info;
-    });
 }
 
 void MainWindow::exitProgram()
@@ -357,6 +312,10 @@ QString MainWindow::CalibrationText(const QString &range)
     return QStringLiteral("请接上") + range
            + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
 }
+QString MainWindow::SaveImageFailedText(const QString &path, const QString &reason)
+{
+    return PlotSnapshot::SaveFailedText(path, reason);
+}
 QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
 QString MainWindow::TemperatureText(double celsius) { return engine::TemperatureText(celsius); }
 
@@ -364,7 +323,18 @@ void MainWindow::applyControlState(ControlState state) { m_controlStates->apply(
 
 void MainWindow::StartSweep()
 {
-    m_autoAnalysis->stop();
+    m_controller->dropPendingRepeat();
+    const std::optional<engine::SweepRequest> request = requestToSweep();
+    if (!request)
+        return;
+    if (m_calibrating)
+        m_controller->calibrate(*request);
+    else
+        m_controller->measure(*request);
+}
+
+std::optional<engine::SweepRequest> MainWindow::requestToSweep()
+{
     const engine::SweepRequest request = currentRequest();
     m_controls->applyScale();
     if (const std::optional<int> n = request.firstPointBeyondInstrument(); n && engine::SweepSession::Fits(request)) {
@@ -372,18 +342,17 @@ void MainWindow::StartSweep()
                               platform::ApplicationTitle(), platform::BoxIcon::Exclamation);
         if (std::exchange(m_calibrating, false))
             applyControlState(ControlState::AfterCancel);
-        return;
+        return std::nullopt;
     }
     if (!m_calibrating && !m_state.calibration.isCalibrated(request.slot())) {
         if (platform::ShowMessage(*m_services.boxes, UncalibratedText(), UncalibratedTitle(),
                                   platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
             == platform::BoxButton::Ok) {
             StartCalibration();
-            return;
+            return std::nullopt;
         }
     }
-    m_sweep->start(request, m_calibrating ? engine::SweepKind::Calibration : engine::SweepKind::Measurement,
-                   m_instrument.portInUse());
+    return request;
 }
 
 void MainWindow::StartCalibration()
@@ -397,7 +366,35 @@ void MainWindow::StartCalibration()
     StartSweep();
 }
 
-void MainWindow::CancelSweep() { m_sweep->cancel(); }
+void MainWindow::CancelSweep() { m_controller->cancel(); }
+
+void MainWindow::connectController()
+{
+    connect(m_controller, &control::MeasurementController::activityChanged, this, &MainWindow::onActivity);
+    connect(m_controller, &control::MeasurementController::finished, this, &MainWindow::onFinished);
+    connect(m_controller, &control::MeasurementController::cancelled, this, &MainWindow::returnToIdle);
+    connect(m_controller, &control::MeasurementController::failed, this, &MainWindow::onFailure);
+    connect(m_controller, &control::MeasurementController::temperatureMeasured, this, &MainWindow::onTemperature);
+    connect(m_controller, &control::MeasurementController::repeatIntervalTooLarge, this, [this] {
+        platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
+                              platform::BoxIcon::Exclamation);
+    });
+    m_controller->setRepeatRequest([this] { return requestToSweep(); });
+    // The cancel button opens a second after the stream starts.
+    connect(&sweep(), &engine::SweepSession::phaseChanged, this, [this](engine::SweepPhase phase) {
+        if (phase == engine::SweepPhase::Running) {
+            m_cancelEnableTimer->setInterval(1000);
+            m_cancelEnableTimer->start();
+        }
+    });
+    // Each of these comes before the sweep's notes are judged.
+    connect(&m_controller->model(), &control::SweepModel::completed, this, [this] {
+        if (!sweep().meanKept())
+            restorePortLine();
+    });
+    connect(&sweep(), &engine::SweepSession::calibrationDone, this, &MainWindow::restorePortLine);
+    connect(&sweep(), &engine::SweepSession::openDone, this, &MainWindow::restorePortLine);
+}
 
 void MainWindow::returnToIdle()
 {
@@ -405,54 +402,60 @@ void MainWindow::returnToIdle()
     m_form.plotView->DrawGrid();
     applyControlState(ControlState::AfterCancel);
     m_calibrating = false;
-    m_autoAnalysis->stop();
     m_cancelEnableTimer->stop();
 }
 
-void MainWindow::onPhase(engine::SweepPhase phase)
+void MainWindow::onActivity(control::MeasurementController::Activity activity)
 {
-    switch (phase) {
-    case engine::SweepPhase::Idle:
+    if (activity == control::MeasurementController::Activity::Idle)
         return;
-    case engine::SweepPhase::Requested:
-        m_form.plotView->Clear();
-        m_form.plotView->DrawGrid();
-        applyControlState(ControlState::Requested);
-        return;
-    case engine::SweepPhase::Running:
-        m_cancelEnableTimer->setInterval(1000);
-        m_cancelEnableTimer->start();
-        return;
-    case engine::SweepPhase::Cancelled:
-    case engine::SweepPhase::Failed:
-        returnToIdle();
-        return;
-    case engine::SweepPhase::Finished:
-        break;
-    }
-    m_cancelEnableTimer->stop();
+    m_form.plotView->Clear();
+    m_form.plotView->DrawGrid();
+    applyControlState(ControlState::Requested);
+}
+
+void MainWindow::restorePortLine()
+{
     if (m_status->note() == StatusBarPresenter::Note::Disconnected)
         m_status->show(StatusBarPresenter::Note::Port, PortMenu::connectedStatus(m_instrument.dataPort().commPort()));
+}
+
+void MainWindow::onFinished(engine::SweepKind kind)
+{
+    m_cancelEnableTimer->stop();
     // A calibration or an open: no measurement to read out or repeat.
-    if (m_sweep->kind() != engine::SweepKind::Measurement) {
+    if (kind != engine::SweepKind::Measurement) {
         m_calibrating = false;
         applyControlState(ControlState::AfterCalibration);
         return;
     }
     applyControlState(ControlState::AfterMeasurement);
-    m_autoAnalysis->measurementFinished(CommErrorText());
+    // An interval typed after the box was ticked counts from this sweep on.
+    if (m_controller->repeats())
+        m_controller->setRepeatInterval(numeric::NumericValue(m_form.repeatIntervalEdit->text()));
     UpdateCursorReadout();
 }
 
 void MainWindow::onTemperature(double celsius) { m_status->showTemperature(celsius); }
 
-void MainWindow::setRepeat(bool ticked) { m_autoAnalysis->setTicked(ticked); }
+void MainWindow::setRepeat(bool ticked)
+{
+    QLineEdit &interval = *m_form.repeatIntervalEdit;
+    interval.setEnabled(ticked);
+    if (!ticked) {
+        m_controller->setRepeat(std::nullopt);
+        return;
+    }
+    const double value = numeric::NumericValue(interval.text());
+    interval.setText(numeric::PlainNumberText(value));
+    // Too large, nothing starts now; a measurement by hand tries again at its end.
+    if (!m_controller->setRepeat(value))
+        platform::ShowMessage(*m_services.boxes, QStringLiteral("数值太大。"), platform::ApplicationTitle());
+}
 
 int MainWindow::rangeIndex() const { return m_controls->rangeIndex(); }
 
 void MainWindow::drawPlotGrid() { m_form.plotView->DrawGrid(); }
-
-void MainWindow::onRepeatTick() { StartSweep(); }
 
 void MainWindow::onCancelEnableTick()
 {

@@ -2,12 +2,14 @@
 // The main window: plot, selectors, entries, cursor readouts, buttons,
 // slider, menus and the keyed status bar.
 
+#include "control/measurementcontroller.h"
 #include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 #include "platform/services.h"
 #include "ui/controlstates.h"
 #include "ui/mainwindowform.h"
 #include "ui/programstate.h"
+#include "ui/secondarywindows.h"
 #include "ui/statusbarpresenter.h"
 #include "plot/twips.h"
 
@@ -24,13 +26,8 @@
 namespace na::platform {
 class SerialControl;
 }
-namespace na::engine {
-class SweepWatchdog;
-}
 namespace na::control {
 class Instrument;
-class ProductionTest;
-class SweepNotes;
 }
 namespace na::plot {
 class PlotView;
@@ -41,7 +38,6 @@ namespace na::ui {
 using plot::Twips;
 using plot::TwipsRect;
 
-class AutoAnalysis;
 class CircuitWindow;
 class CursorPanel;
 class PlotSnapshot;
@@ -72,7 +68,7 @@ public:
     // Windows that the unload closes, in this order: about, support,
     // colours, discovery, options, test results, circuit analysis, calibration
     // information. Each may be null.
-    void setStartupWindow(QWidget *form3) { m_discoveryWindow = form3; }
+    void setStartupWindow(QWidget *form3) { m_windows.setDiscoveryWindow(form3); }
 
     // Handlers.
     void onClockTick();
@@ -107,7 +103,7 @@ public:
     void setReferenceCurve();
     // 清除参考曲线.
     void clearReferenceCurve();
-    const std::optional<engine::MeasuredSweep> &referenceSweep() const { return m_model.reference(); }
+    const std::optional<engine::MeasuredSweep> &referenceSweep() const { return m_controller->model().reference(); }
 
     // The 文件 menu's files: 导出数据, the calibration files and the setup files.
     FileActions &fileActions() { return *m_fileActions; }
@@ -132,27 +128,32 @@ public:
     static QString OpenUncalibratedText();
     // The status panel while N sweeps run: "平均 k/N".
     static QString AveragingText(int sweep, int total);
+    // The box when the new 平均次数 could not be stored (it holds for this
+    // run only), naming the store's file.
+    static QString AveragesNotSavedText(const QString &storeFile);
     // The status panel after an open: "开路补偿已存储", with how many points
     // were left out when any were.
     static QString OpenStoredText(int leftOut);
     static QString OpenClearedText();
 
-    // Production testing (mainwindowsetup.cpp).
+    // Production testing.
     // 工具 → 测试结果: the one TestResultsWindow.
     void showTestResults();
     // The part test in force: its limits, last verdict and counters.
-    control::ProductionTest &productionTest() { return *m_productionTest; }
+    control::ProductionTest &productionTest() { return m_controller->productionTest(); }
     // The status panel's texts after an evaluated sweep: "合格", "不合格".
     static QString PassNoteText();
     static QString FailNoteText();
 
     // The sweep: the "开始分析", "取消分析" and "开始校准" buttons, the
-    // automatic analysis box, the range and scale selectors, and the two timers.
+    // automatic analysis box (the controller's repetition), the range and
+    // scale selectors, and the cancel button's timer.
     void StartSweep();
     void CancelSweep();
     void StartCalibration();
+    // Ticked, the controller repeats measurements with the interval entry's
+    // value; an interval too large for a timer gives the box "数值太大。".
     void setRepeat(bool ticked);
-    void onRepeatTick();
     void onCancelEnableTick();
 
     // The request the selectors and entries stand for now.
@@ -169,6 +170,8 @@ public:
     static QString CalibrationText(const QString &range);
     static QString CommErrorText();        // "串口通信错误   "
     static QString OpenErrorText();        // "打开串口遇到一个错误。"
+    // The box of a failed 保存图片: "保存文件时发生错误", the file and the cause.
+    static QString SaveImageFailedText(const QString &path, const QString &reason);
     static QString PortLostText();
     // The box (titled "串口错误") when the instrument stops sending mid-sweep:
     // "仪器没有响应，本次分析已停止。请检查设备连接。"
@@ -200,22 +203,21 @@ public:
     // The connection test's port (the Instrument's probe port).
     platform::SerialControl &testPort();
     control::Instrument &instrument() { return m_instrument; }
-    engine::SweepSession &sweep() { return *m_sweep; }
+    // The measurement the window drives: its session, watchdog, notes, part
+    // test, repetition and model.
+    control::MeasurementController &controller() { return *m_controller; }
+    engine::SweepSession &sweep() { return m_controller->session(); }
     // The points the plot, the readout and the checks show.
-    control::SweepModel &sweepModel() { return m_model; }
-    // Stops a sweep whose instrument has gone silent (mainwindowfaults.cpp).
-    engine::SweepWatchdog &watchdog() { return *m_watchdog; }
+    control::SweepModel &sweepModel() { return m_controller->model(); }
     ProgramState &state() { return m_state; }
 
     // The secondary windows, while loaded.
-    QWidget *optionsDialog() const { return m_optionsDialog; }
-    QWidget *colourDialog() const { return m_colourDialog; }
-    QWidget *aboutWindow() const { return m_aboutWindow; }
-    QWidget *supportWindow() const { return m_supportWindow; }
-    QWidget *calibrationInfoWindow() const { return m_calibrationInfoWindow; }
-    // The status note and per-slot drift each measurement sweep leaves.
-    control::SweepNotes &sweepNotes() { return *m_sweepNotes; }
-    QWidget *testResultsWindow() const { return m_testResultsWindow; }
+    QWidget *optionsDialog() const { return m_windows.window(SecondaryWindows::Window::Options); }
+    QWidget *colourDialog() const { return m_windows.window(SecondaryWindows::Window::Colours); }
+    QWidget *aboutWindow() const { return m_windows.window(SecondaryWindows::Window::About); }
+    QWidget *supportWindow() const { return m_windows.window(SecondaryWindows::Window::Support); }
+    QWidget *calibrationInfoWindow() const { return m_windows.window(SecondaryWindows::Window::CalibrationInfo); }
+    QWidget *testResultsWindow() const { return m_windows.window(SecondaryWindows::Window::TestResults); }
     CircuitWindow *circuitWindow() const;
 
     // The folder the save dialog starts in (the program's folder, or the
@@ -242,10 +244,8 @@ private:
     SweepControls *m_controls = nullptr;
     CursorPanel *m_cursor = nullptr;
     PlotSnapshot *m_snapshot = nullptr;
-    AutoAnalysis *m_autoAnalysis = nullptr;
     std::unique_ptr<ControlStates> m_controlStates;
     QTimer *m_clockTimer = new QTimer(this);
-    QTimer *m_repeatTimer = new QTimer(this);  // automatic analysis: the next sweep
     QTimer *m_cancelEnableTimer = new QTimer(this);  // the cancel button opens a second after a request
     // The menu items' own handlers (the file items are FileActions').
     void connectMenus();
@@ -255,8 +255,6 @@ private:
     // picture when the plot shows a complete sweep, the grid after a cancel;
     // a running sweep redraws at its end.
     void redrawPlot();
-    // 测试结果's wiring to the sweep once it exists.
-    void wireProductionTest();
 
     // 标准电阻, 平均次数 and the three compensation items: their handlers,
     // their wiring to the sweep, the stored choices at load.
@@ -265,43 +263,40 @@ private:
     void loadAccuracyChoices();
     // The items that wait for the end of a sweep or need an open.
     void updateAccuracyItems();
-    void onAccuracyPhase(engine::SweepPhase phase);
+    void onAccuracyCancel(bool meanKept);
     void onAveragingSweep(int sweep, int total);
     // The status panel as it was before the first "平均 k/N".
     std::optional<StatusBarPresenter::Line> m_statusBeforeAveraging;
-    void onProductionPhase(engine::SweepPhase phase);
-    void showSecondary(QPointer<QWidget> &slot, const std::function<QWidget *()> &make);
 
     ProgramState &m_state;
     platform::Services m_services;
     control::Instrument &m_instrument;
-    control::SweepModel m_model;
-    engine::SweepSession *m_sweep = nullptr;
-    control::SweepNotes *m_sweepNotes = nullptr;
-    void onPhase(engine::SweepPhase phase);
+    // Made first: the plot observes its model.
+    control::MeasurementController *m_controller = nullptr;
+    // The controller's activity and outcomes on the controls and the plot.
+    void connectController();
+    void onActivity(control::MeasurementController::Activity activity);
+    void onFinished(engine::SweepKind kind);
+    // After a sweep that completed, the port's line replaces "设备已断开"
+    // (before the sweep's notes take the panel).
+    void restorePortLine();
+    // The request of the sweep the selectors and entries stand for, after
+    // the box of an uncalibrated slot; nullopt when the calibration's boxes
+    // took its place. Also the request of each repeated measurement.
+    std::optional<engine::SweepRequest> requestToSweep();
     void onFailure(engine::SweepFailure reason);
     // The answers to a sweep that goes wrong (mainwindowfaults.cpp).
     void connectFaultHandling();
-    void checkSweepResult(engine::SweepPhase phase);
     // At unload: a running sweep gets the cancel byte, nothing starts again,
     // and both ports close.
     void stopSweepAndClosePorts();
-    engine::SweepWatchdog *m_watchdog = nullptr;
     void onTemperature(double celsius);
     void returnToIdle();
     bool m_calibrating = false;
     ParameterEntry *m_entry = nullptr;
     PortMenu *m_portMenu = nullptr;
-    QPointer<QWidget> m_discoveryWindow;
-    QPointer<QWidget> m_optionsDialog;
-    QPointer<QWidget> m_colourDialog;
-    QPointer<QWidget> m_aboutWindow;
-    QPointer<QWidget> m_supportWindow;
-    QPointer<QWidget> m_calibrationInfoWindow;
-    QPointer<QWidget> m_testResultsWindow;
-    control::ProductionTest *m_productionTest = nullptr;
+    SecondaryWindows m_windows;
     FileActions *m_fileActions = nullptr;
-    QPointer<QWidget> m_circuitWindow;
     bool m_unloaded = false;
     bool m_screenWatch = false;
 };

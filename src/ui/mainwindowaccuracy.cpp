@@ -12,13 +12,13 @@
 #include "platform/serialcontrol.h"
 #include "platform/settingsstore.h"
 #include "plot/plotview.h"
-#include "ui/autoanalysis.h"
 #include "ui/settings.h"
 #include "ui/sweepcontrols.h"
 #include "ui/standardsdialog.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -34,6 +34,11 @@ QString MainWindow::OpenUncalibratedText()
     return QStringLiteral("该量程还未校准。请先校准，再做开路补偿。");
 }
 QString MainWindow::AveragingText(int sweep, int total) { return QStringLiteral("平均 %1/%2").arg(sweep).arg(total); }
+
+QString MainWindow::AveragesNotSavedText(const QString &storeFile)
+{
+    return QStringLiteral("平均次数未能保存，本次运行有效：%1 不可写。").arg(QDir::toNativeSeparators(storeFile));
+}
 QString MainWindow::OpenStoredText(int leftOut)
 {
     if (leftOut == 0)
@@ -59,17 +64,18 @@ void MainWindow::connectAccuracyItems()
 
 void MainWindow::wireAccuracyItems()
 {
-    // Connected after the window's own handling of the phases.
-    connect(m_sweep, &engine::SweepSession::phaseChanged, this, &MainWindow::onAccuracyPhase);
-    connect(m_sweep, &engine::SweepSession::averagingSweep, this, &MainWindow::onAveragingSweep);
+    // Connected after the window's own handling of the controller.
+    connect(m_controller, &control::MeasurementController::activityChanged, this, &MainWindow::updateAccuracyItems);
+    connect(m_controller, &control::MeasurementController::cancelled, this, &MainWindow::onAccuracyCancel);
+    connect(&sweep(), &engine::SweepSession::averagingSweep, this, &MainWindow::onAveragingSweep);
     // Before the phase's own handlers, so that the notes of the sweep find
     // the panel as it was.
-    connect(m_sweep, &engine::SweepSession::averagingEnded, this, [this] {
+    connect(&sweep(), &engine::SweepSession::averagingEnded, this, [this] {
         if (m_statusBeforeAveraging && m_status->note() == StatusBarPresenter::Note::Averaging)
             m_status->show(*m_statusBeforeAveraging);
         m_statusBeforeAveraging.reset();
     });
-    connect(m_sweep, &engine::SweepSession::openDone, this, [this](engine::SlotKey, int leftOut) {
+    connect(&sweep(), &engine::SweepSession::openDone, this, [this](engine::SlotKey, int leftOut) {
         m_status->show(StatusBarPresenter::Note::Compensation, OpenStoredText(leftOut));
         updateAccuracyItems();
     });
@@ -86,7 +92,7 @@ void MainWindow::loadAccuracyChoices()
     for (int range = 0; range < engine::kRanges; ++range)
         m_state.calibration.setStandardResistance(range, standards[std::size_t(range)]);
     const int sweeps = engine::LoadAverages(*m_services.settings, SettingsApplication());
-    m_sweep->setAverages(sweeps);
+    m_controller->setAverages(sweeps);
     for (QAction *a : std::as_const(m_form.averagesActions))
         a->setChecked(a->text().toInt() == sweeps);
     updateAccuracyItems();
@@ -94,7 +100,7 @@ void MainWindow::loadAccuracyChoices()
 
 void MainWindow::updateAccuracyItems()
 {
-    const bool idle = !m_sweep->isRunning();
+    const bool idle = !m_controller->isRunning();
     const bool anyOpen = m_state.calibration.hasAnyOpen();
     // A standard or an open changed during a sweep would apply to part of it.
     m_form.standardsAction->setEnabled(idle);
@@ -112,17 +118,20 @@ void MainWindow::showStandards()
 
 void MainWindow::setAverages(int sweeps)
 {
-    m_sweep->setAverages(sweeps);
+    m_controller->setAverages(sweeps);
     for (QAction *a : std::as_const(m_form.averagesActions))
-        a->setChecked(a->text().toInt() == m_sweep->averages());
-    engine::SaveAverages(*m_services.settings, SettingsApplication(), m_sweep->averages());
+        a->setChecked(a->text().toInt() == m_controller->averages());
+    if (!engine::SaveAverages(*m_services.settings, SettingsApplication(), m_controller->averages()))
+        platform::ShowMessage(*m_services.boxes,
+                              AveragesNotSavedText(m_services.settings->state(SettingsApplication()).location),
+                              platform::ApplicationTitle(), platform::BoxIcon::Exclamation);
 }
 
-int MainWindow::averages() const { return m_sweep->averages(); }
+int MainWindow::averages() const { return m_controller->averages(); }
 
 void MainWindow::StartOpenCompensation()
 {
-    if (m_sweep->isRunning())
+    if (m_controller->isRunning())
         return;
     const engine::SweepRequest request = currentRequest();
     if (!m_state.calibration.isCalibrated(request.slot())) {
@@ -134,9 +143,8 @@ void MainWindow::StartOpenCompensation()
                               platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
         != platform::BoxButton::Ok)
         return;
-    m_autoAnalysis->stop();
     m_controls->applyScale();
-    m_sweep->start(request, engine::SweepKind::Open, m_instrument.portInUse());
+    m_controller->measureOpen(request);
 }
 
 void MainWindow::setUseCompensation(bool on)
@@ -165,12 +173,11 @@ void MainWindow::onAveragingSweep(int sweep, int total)
     }
 }
 
-void MainWindow::onAccuracyPhase(engine::SweepPhase phase)
+void MainWindow::onAccuracyCancel(bool meanKept)
 {
-    updateAccuracyItems();
     // A cancelled averaged measurement keeps the mean of its sweeps: show it
     // as a measurement.
-    if (phase == engine::SweepPhase::Cancelled && m_sweep->meanKept()) {
+    if (meanKept) {
         applyControlState(ControlState::AfterMeasurement);
         UpdateCursorReadout();
     }

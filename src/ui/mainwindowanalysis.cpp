@@ -21,13 +21,16 @@ void MainWindow::connectAnalysisItems()
     connect(m_form.clearReferenceAction, &QAction::triggered, this, &MainWindow::clearReferenceCurve);
 }
 
-CircuitWindow *MainWindow::circuitWindow() const { return qobject_cast<CircuitWindow *>(m_circuitWindow.data()); }
+CircuitWindow *MainWindow::circuitWindow() const
+{
+    return qobject_cast<CircuitWindow *>(m_windows.window(SecondaryWindows::Window::Circuit));
+}
 
 void MainWindow::redrawPlot()
 {
-    if (m_sweep->isRunning())
+    if (sweep().isRunning())
         return;
-    if (m_sweep->traceComplete()) {
+    if (sweep().traceComplete()) {
         UpdateCursorReadout();
         return;
     }
@@ -36,17 +39,15 @@ void MainWindow::redrawPlot()
 
 void MainWindow::showCircuitAnalysis()
 {
-    const bool opened = m_circuitWindow;
-    showSecondary(m_circuitWindow, [this] {
+    const bool made = m_windows.show(SecondaryWindows::Window::Circuit, [this] {
         auto *w = new CircuitWindow;
-        w->setSweep(m_model.lastComplete());
-        w->setReference(m_model.reference());
+        w->setSweep(sweepModel().lastComplete());
+        w->setReference(sweepModel().reference());
         w->setCursor(m_cursor->point());
         connect(this, &MainWindow::cursorReadoutUpdated, w, &CircuitWindow::setCursor);
-        // The session has stored the sweep before it says Finished.
-        connect(m_sweep, &engine::SweepSession::phaseChanged, w, [this, w](engine::SweepPhase phase) {
-            if (phase == engine::SweepPhase::Finished && m_sweep->kind() == engine::SweepKind::Measurement)
-                w->setSweep(m_model.lastComplete());
+        connect(m_controller, &control::MeasurementController::finished, w, [this, w](engine::SweepKind kind) {
+            if (kind == engine::SweepKind::Measurement)
+                w->setSweep(sweepModel().lastComplete());
         });
         connect(w, &CircuitWindow::overlayChanged, this, [this, w] {
             m_form.plotView->setOverlayCurve(w->overlayCurve());
@@ -54,28 +55,27 @@ void MainWindow::showCircuitAnalysis()
         });
         return w;
     });
-    if (opened)
-        return;
     // Beside the main window, wholly on its screen.
-    PlaceBeside(*m_circuitWindow, this, CircuitWindow::Placement);
+    if (made)
+        PlaceBeside(*circuitWindow(), this, CircuitWindow::Placement);
 }
 
 void MainWindow::setReferenceCurve()
 {
-    const std::optional<engine::MeasuredSweep> &last = m_model.lastComplete();
+    const std::optional<engine::MeasuredSweep> &last = sweepModel().lastComplete();
     if (!last)
         return;
-    m_model.setReference(*last);
-    m_form.plotView->setReferenceCurve(plot::CurveOfSweep(*m_model.reference()));
+    sweepModel().setReference(*last);
+    m_form.plotView->setReferenceCurve(plot::CurveOfSweep(*sweepModel().reference()));
     m_form.clearReferenceAction->setEnabled(true);
     if (CircuitWindow *w = circuitWindow())
-        w->setReference(m_model.reference());
+        w->setReference(sweepModel().reference());
     redrawPlot();
 }
 
 void MainWindow::clearReferenceCurve()
 {
-    m_model.setReference(std::nullopt);
+    sweepModel().setReference(std::nullopt);
     m_form.plotView->setReferenceCurve(std::nullopt);
     m_form.clearReferenceAction->setEnabled(false);
     if (CircuitWindow *w = circuitWindow())

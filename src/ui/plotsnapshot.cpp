@@ -24,6 +24,13 @@ void PlotSnapshot::capture()
     m_saveButton.setEnabled(true);
 }
 
+QString PlotSnapshot::SaveFailedText(const QString &path, const QString &reason)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    return reason.isEmpty() ? QStringLiteral("保存文件时发生错误：“%1”").arg(file)
+                            : QStringLiteral("保存文件时发生错误：“%1”（%2）").arg(file, reason);
+}
+
 QString PlotSnapshot::Folder()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
@@ -51,8 +58,9 @@ void PlotSnapshot::save()
         QBuffer buffer(&bytes);
         encoded = buffer.open(QIODevice::WriteOnly) && m_image.save(&buffer, r.filter == png ? "PNG" : "BMP");
     }
-    if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, nullptr)) {
-        platform::ShowMessage(m_boxes, QStringLiteral("保存文件时发生错误"),
+    QString reason;
+    if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, &reason)) {
+        platform::ShowMessage(m_boxes, SaveFailedText(r.fileName, reason),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
     }

@@ -36,6 +36,8 @@ public:
     // The folder the save dialog starts in (the program's folder, or the
     // user's pictures folder when the program's folder cannot be written).
     static QString Folder();
+    // The box of a failed 保存图片: "保存文件时发生错误", the file and the cause.
+    static QString SaveFailedText(const QString &path, const QString &reason);
 
 private:
     plot::PlotView &m_plot;

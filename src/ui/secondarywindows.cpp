@@ -5,10 +5,13 @@
 #include "ui/colourdialog.h"
 #include "ui/mainwindow.h"
 #include "ui/aboutwindow.h"
+#include "ui/calibrationinfowindow.h"
+#include "ui/placebeside.h"
+#include "ui/testresultswindow.h"
 #include "ui/supportwindow.h"
 #include "ui/optionsdialog.h"
 
-#include <QPointer>
+#include <initializer_list>
 
 namespace na::ui {
 
@@ -49,6 +52,74 @@ QWidget *MakeAboutWindow(const platform::Services &services)
 QWidget *MakeSupportWindow(const platform::Services &services)
 {
     return new SupportWindow(*services.windowOrder);
+}
+
+void SecondaryWindows::showOptions()
+{
+    show(Window::Options, [this] { return MakeOptionsDialog(m_main, m_prefs, m_services); });
+}
+
+void SecondaryWindows::showColours()
+{
+    show(Window::Colours, [this] { return MakeColourDialog(m_main, m_prefs, m_services); });
+}
+
+void SecondaryWindows::showAbout()
+{
+    show(Window::About, [this] { return MakeAboutWindow(m_services); });
+}
+
+void SecondaryWindows::showSupport()
+{
+    show(Window::Support, [this] { return MakeSupportWindow(m_services); });
+}
+
+void SecondaryWindows::showCalibrationInfo(const engine::Calibration &calibration, const control::SweepNotes &notes)
+{
+    show(Window::CalibrationInfo, [&] {
+        auto *info = new CalibrationInfoWindow(calibration, notes);
+        PlaceBeside(*info, &m_main, CalibrationInfoWindow::Placement);
+        return info;
+    });
+}
+
+void SecondaryWindows::showTestResults(control::ProductionTest &test)
+{
+    show(Window::TestResults, [&] {
+        auto *window = new TestResultsWindow(test);
+        PlaceBeside(*window, &m_main, TestResultsWindow::Placement);
+        return window;
+    });
+}
+
+bool SecondaryWindows::show(Window which, const std::function<QWidget *()> &make)
+{
+    QPointer<QWidget> &slot = m_windows[std::size_t(which)];
+    const bool made = !slot;
+    if (made) {
+        slot = make();
+        slot->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+    return made;
+}
+
+void SecondaryWindows::closeAll()
+{
+    for (Window which : {Window::About, Window::Support, Window::Colours, Window::Discovery, Window::Options,
+                         Window::TestResults, Window::Circuit, Window::CalibrationInfo}) {
+        if (QWidget *w = window(which))
+            w->close();
+    }
+}
+
+void SecondaryWindows::deleteOpen()
+{
+    for (Window which : {Window::Options, Window::Colours, Window::About, Window::Support, Window::CalibrationInfo,
+                         Window::TestResults, Window::Circuit})
+        delete window(which);
 }
 
 }  // namespace na::ui

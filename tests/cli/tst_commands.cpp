@@ -583,6 +583,9 @@ private slots:
         QTest::newRow("corrupt calibration file, calibrate")
             << (QStringList{"calibrate", "--calibration", "@corrupt.json"} + sim) << 2
             << QStringList{"无法读取校准文件", "corrupt.json", "文件没有改动"};
+        QTest::newRow("calibration file with a phase offset of 1000 degrees")
+            << (QStringList{"measure", "--calibration", "@absurd.json"} + sim) << 2
+            << QStringList{"无法读取校准文件", "absurd.json", "slots[0].phase_offset_deg[0] 应在 -180 到 180 之间"};
         QTest::newRow("foreign file as calibration")
             << (QStringList{"measure", "--calibration", "@foreign.json"} + sim) << 2
             << QStringList{"不是校准文件"};
@@ -610,6 +613,19 @@ private slots:
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.write("{\"points\": []}\n");
         foreign.close();
+        {
+            QJsonObject root = QJsonDocument::fromJson(readAll(m_calibration)).object();
+            QJsonArray slotArray = root.value("slots").toArray();
+            QJsonObject first = slotArray.at(0).toObject();
+            QJsonArray offsets = first.value("phase_offset_deg").toArray();
+            offsets.replace(0, 1000);
+            first.insert("phase_offset_deg", offsets);
+            slotArray.replace(0, first);
+            root.insert("slots", slotArray);
+            QFile absurd(path("absurd.json"));
+            QVERIFY(absurd.open(QIODevice::WriteOnly));
+            absurd.write(QJsonDocument(root).toJson());
+        }
         if (!QFileInfo::exists(path("zero.json")))
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path("zero.json")));
         if (!QFileInfo::exists(path("fifo.json")))

@@ -120,14 +120,14 @@ private slots:
         QVERIFY(f.sweep().traceComplete());
         QCOMPARE(rig.ui().statusPanels()->panelText("status"), QStringLiteral("芯片温度比校准时升高了 8.0℃，建议重新校准"));
         QCOMPARE(rig.ui().statusPanels()->panelText("temperature"), QStringLiteral("芯片温度: 33.00℃"));
-        QCOMPARE(f.sweepNotes().lastSweep(kSlot)->driftC, std::optional<double>(8.0));
+        QCOMPARE(f.controller().notes().lastSweep(kSlot)->driftC, std::optional<double>(8.0));
 
         rig.com1.setTemperature(25.0);
         rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(f.sweep().traceComplete());
         QCOMPARE(rig.ui().statusPanels()->panelText("status"), connected);
-        QCOMPARE(f.sweepNotes().lastSweep(kSlot)->driftC, std::optional<double>(0.0));
+        QCOMPARE(f.controller().notes().lastSweep(kSlot)->driftC, std::optional<double>(0.0));
         QCOMPARE(rig.boxes.messages().size(), 1);  // the calibration's question, nothing else
     }
 

@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(box.box.title, QStringLiteral("串口错误"));
         QCOMPARE(box.box.icon, BoxIcon::Critical);
         QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, kWait);
-        QVERIFY(f.watchdog().hasStalled());
+        QVERIFY(f.controller().watchdog().hasStalled());
         QVERIFY(usable(f));
         QVERIFY(!rig.ui().repeatTimer()->isActive());
         // The points received are kept; the earlier sweep's result stays.
@@ -313,16 +313,16 @@ private slots:
         // After the entries: a new sweep geometry clears every calibration.
         rig.state().calibration.markDone(1, 0, std::nullopt, {});
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
-        QSignalSpy stalls(&f.watchdog(), &engine::SweepWatchdog::stalled);
+        QSignalSpy stalls(&f.controller().watchdog(), &engine::SweepWatchdog::stalled);
         rig.com1.hold(10);
         rig.ui().startButton()->click();
         QVERIFY(held.wait(kWait));
-        const int limit = f.watchdog().timer().interval();
+        const int limit = f.controller().watchdog().timer().interval();
         QCOMPARE(limit, 20560);
         // 2.5 s without a byte: past the floor, well within this request's limit.
-        QTRY_VERIFY_WITH_TIMEOUT(!f.watchdog().isArmed() || f.watchdog().timer().remainingTime() <= limit - 2500,
+        QTRY_VERIFY_WITH_TIMEOUT(!f.controller().watchdog().isArmed() || f.controller().watchdog().timer().remainingTime() <= limit - 2500,
                                  kWait);
-        QVERIFY(f.watchdog().isArmed());
+        QVERIFY(f.controller().watchdog().isArmed());
         QCOMPARE(stalls.count(), 0);
         QVERIFY(f.sweep().isRunning());
         rig.com1.release();

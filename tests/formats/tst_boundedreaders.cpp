@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <limits>
+
 using namespace na;
 
 namespace {
@@ -77,6 +79,31 @@ private slots:
         QCOMPARE(read.fault, platform::FileRead::Fault::None);
         QCOMPARE(read.bytes, std::optional<QByteArray>(QByteArray(16, '\0')));
         QCOMPARE(platform::ReadWholeFile(path, 15).fault, platform::FileRead::Fault::TooLarge);
+    }
+
+    // The bound is a limit, not a buffer: a small file under a bound beyond
+    // any buffer's size (the settings store's is 256 MiB) is read whole, in
+    // pieces, and a file longer than the piece still arrives complete.
+    void boundBeyondAnyBufferStillReadsTheFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("a few bytes") << 5;
+        QTest::newRow("longer than one piece read") << 200000;
+    }
+    void boundBeyondAnyBufferStillReadsTheFile()
+    {
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.conf"));
+        QByteArray bytes(size, 'k');
+        bytes[size - 1] = 'e';
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(size));
+        file.close();
+        const platform::FileRead read = platform::ReadWholeFile(path, std::numeric_limits<qint64>::max() - 1);
+        QCOMPARE(read.fault, platform::FileRead::Fault::None);
+        QCOMPARE(read.bytes, std::optional<QByteArray>(bytes));
     }
 };
 

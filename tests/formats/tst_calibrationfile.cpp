@@ -326,6 +326,25 @@ private slots:
         QTest::newRow("negative magnitude factor")
             << WithSlotArray(0, "magnitude_factor", [](QJsonArray &a) { a.replace(0, -0.5); })
             << F::NonPositiveValue << "slots[0].magnitude_factor[0] 应大于 0，却是 -0.5";
+        // Values no calibration of this program gives, which would scale or
+        // turn every reading of the slot (slot 0 is the 1K one, slot 1 10K).
+        QTest::newRow("standard of 1e308") << WithSlot(0, [](QJsonObject &s) { s.insert("standard_ohm", 1e308); })
+                                           << F::OutOfRange << "slots[0].standard_ohm 应在 800 到 1200 Ω 之间（1KΩ 量程）";
+        QTest::newRow("standard just below its span")
+            << WithSlot(0, [](QJsonObject &s) { s.insert("standard_ohm", 799.99); }) << F::OutOfRange
+            << "却是 799.99";
+        QTest::newRow("1K standard in the 10K slot")
+            << WithSlot(1, [](QJsonObject &s) { s.insert("standard_ohm", 1000); }) << F::OutOfRange
+            << "slots[1].standard_ohm 应在 8000 到 12000 Ω 之间（10KΩ 量程），却是 1000";
+        QTest::newRow("phase offset of 1000 degrees")
+            << WithSlotArray(1, "phase_offset_deg", [](QJsonArray &a) { a.replace(5, 1000); }) << F::OutOfRange
+            << "slots[1].phase_offset_deg[5] 应在 -180 到 180 之间，却是 1000";
+        QTest::newRow("phase offset of 1e308")
+            << WithSlotArray(0, "phase_offset_deg", [](QJsonArray &a) { a.replace(0, 1e308); }) << F::OutOfRange
+            << "slots[0].phase_offset_deg[0] 应在 -180 到 180 之间";
+        QTest::newRow("phase offset just beyond -180")
+            << WithSlotArray(0, "phase_offset_deg", [](QJsonArray &a) { a.replace(103, -180.001); })
+            << F::OutOfRange << "slots[0].phase_offset_deg[103] 应在 -180 到 180 之间，却是 -180.001";
         QByteArray nan = valid;
         nan.replace(nan.indexOf("0.30000000000000004"), 19, "NaN");
         QTest::newRow("NaN factor as some writers put it") << nan << F::NonFiniteValue << "NaN 不是有限的数";
@@ -383,6 +402,20 @@ private slots:
         QVERIFY2(result.message.startsWith(QStringLiteral("无法读取校准文件“bench-7.json”：")),
                  qPrintable(result.message));
         QVERIFY2(result.message.contains(detail), qPrintable(result.message));
+    }
+
+    // The bounds themselves are values a calibration may hold.
+    void valuesAtTheirBoundsAreRead()
+    {
+        CalibrationSet set = Set();
+        set.slotList[0].standardOhm = 12000;  // the 10K slot's highest
+        set.slotList[1].standardOhm = 800;    // the 1K slot's lowest
+        set.slotList[0].phaseOffset[0] = 180;
+        set.slotList[1].phaseOffset[103] = -180;
+        set.slotList[1].magnitudeFactor[7] = 1e300;
+        const CalibrationReadResult result = ReadCalibration(CalibrationFileBytes(set), kFileName);
+        QVERIFY2(result, qPrintable(result.message));
+        QCOMPARE(result.set->slotList.size(), 2u);
     }
 
     void readFromDisk()

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <limits>
 
 using namespace na;
@@ -182,7 +185,8 @@ private slots:
             QVERIFY(full.active());
             failed = formats::AppendPartLog(path, "time,serial\n", "2026-12-22T10:45:31Z,A-002\n");
         }
-        QCOMPARE(failed, std::optional<QString>(QStringLiteral("无法写入记录文件 %1").arg(path)));
+        QCOMPARE(failed, std::optional<QString>(QStringLiteral("无法写入记录文件 %1：%2")
+                                                    .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG)))));
         QCOMPARE(contentsOf(path), before);
         QCOMPARE(formats::AppendPartLog(path, "time,serial\n", "2026-12-22T10:45:36Z,A-003\n"), std::nullopt);
         QCOMPARE(contentsOf(path), before + "2026-12-22T10:45:36Z,A-003\n");
@@ -193,7 +197,8 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("no/such/tray.csv");
         QCOMPARE(formats::AppendPartLog(path, "h\n", "x\n"),
-                 std::optional<QString>(QStringLiteral("无法打开记录文件 %1").arg(path)));
+                 std::optional<QString>(QStringLiteral("无法打开记录文件 %1：%2")
+                                            .arg(path, QString::fromLocal8Bit(std::strerror(ENOENT)))));
     }
 };
 

@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cmath>
 
 using namespace na;
@@ -470,7 +473,8 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("no/such/folder/c22n.json");
         QCOMPARE(formats::WriteSetupFile(path, {}, {}, {}, std::nullopt),
-                 std::optional<QString>(QStringLiteral("无法写入配置文件 %1").arg(path)));
+                 std::optional<QString>(QStringLiteral("无法写入配置文件 %1：%2")
+                                            .arg(path, QString::fromLocal8Bit(std::strerror(ENOENT)))));
         QVERIFY(!QFile::exists(path));
     }
 
@@ -491,7 +495,8 @@ private slots:
             QVERIFY(full.active());
             failed = formats::WriteSetupFile(path, {}, {}, {}, std::nullopt);
         }
-        QCOMPARE(failed, std::optional<QString>(QStringLiteral("无法写入配置文件 %1").arg(path)));
+        QCOMPARE(failed, std::optional<QString>(QStringLiteral("无法写入配置文件 %1：%2")
+                                                    .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG)))));
         QFile kept(path);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), kExample);

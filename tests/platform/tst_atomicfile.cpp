@@ -10,7 +10,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 using na::platform::WriteFileAtomically;
 using na::platform::FileSizeLimit;
@@ -154,11 +156,47 @@ private slots:
             written = WriteFileAtomically(path, QByteArray(size, 'n'), &error);
         }
         QVERIFY(!written);
-        QVERIFY2(!error.isEmpty(), "no reason given");
+        // The system's words for the failed write, not Qt's "Unknown error"
+        // of a write that fell short.
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
         QCOMPARE(FileBytes(path), kEarlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("校准.json")});
         QVERIFY(WriteFileAtomically(path, QByteArray(size, 'n'), nullptr));  // room again
         QCOMPARE(QFileInfo(path).size(), size);
+    }
+
+    // A device with no room at all fails each write with ENOSPC, which the
+    // messages put in words.
+    void appendToAFullDiskSaysSo()
+    {
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            QSKIP("no /dev/full here");
+        QString error;
+        QVERIFY(!na::platform::AppendWhole(full, "1,2027-01-03T21:16:15Z,C2,true\n", &error));
+        QCOMPARE(error, QStringLiteral("磁盘空间不足"));
+    }
+
+    // A record that fits only in part: the reason is the system's, and the
+    // file keeps whole records only.
+    void shortAppendNamesTheCauseAndCutsBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("parts.csv"));
+        QVERIFY(PutFileBytes(path, kEarlier));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+        bool appended = true;
+        QString error;
+        {
+            FileSizeLimit full(kEarlier.size() + 10);
+            QVERIFY(full.active());
+            appended = na::platform::AppendWhole(file, QByteArray(100, 'r'), &error);
+        }
+        QVERIFY(!appended);
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        file.close();
+        QCOMPARE(FileBytes(path), kEarlier);
     }
 };
 

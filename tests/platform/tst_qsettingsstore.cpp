@@ -327,6 +327,57 @@ private slots:
         QVERIFY(dir.backups().isEmpty());
     }
 
+    // QSettings reads a file again only when its size or its time changed,
+    // and the clock of tmpfs moves in steps of milliseconds: quick saves of
+    // values of one length must still each read back (without the store's
+    // care most of them read the value before).
+    void quickSavesOfOneLengthReadBack()
+    {
+        if (!QDir(QStringLiteral("/dev/shm")).exists())
+            QSKIP("no tmpfs at /dev/shm");
+        // The store and its working copies on tmpfs: saves come quickly.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", "/dev/shm");
+        const auto restore = qScopeGuard([&] { tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp); });
+        QTemporaryDir top;
+        QVERIFY(top.isValid());
+        QSettingsStore store(top.path());
+        QStringList wrong;
+        for (int value = 1000000; value < 1000200; ++value) {
+            const QString text = QString::number(value);
+            QVERIFY(store.saveSettings(kApp, kSection, {{"Grid_Color", text}}));
+            const QString read = store.getSetting(kApp, kSection, "Grid_Color", "none");
+            if (read != text)
+                wrong << text + " read as " + read;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(", ")));
+        QCOMPARE(QSettingsStore(top.path()).getSetting(kApp, kSection, "Grid_Color", "none"), QStringLiteral("1000199"));
+    }
+
+    // A key QSettings reads but writes as a line it cannot read back (a key
+    // of slashes alone comes out as "\=", its "=" then escaped): the save
+    // leaves that line out, so the next start finds the store clean and
+    // keeps no copy.
+    void keyQSettingsCannotWriteBackIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("empty value: written as \\=") << QByteArray("//=");
+        QTest::newRow("value with '=': written as \\=\"=x\"") << QByteArray("//==x");
+    }
+    void keyQSettingsCannotWriteBackIsLeftOut()
+    {
+        QFETCH(QByteArray, line);
+        StoreFolder dir;
+        dir.write(line + "\n[settings]\nBack_Color=1\n");
+        QVERIFY(QSettingsStore(dir.folder).saveSettings(kApp, kSection, {{"Grid_Color", "255"}}));
+        QVERIFY2(!readFile(dir.file).contains("\\="), readFile(dir.file).constData());
+        QSettingsStore next(dir.folder);
+        QVERIFY(!next.state(kApp).damaged);
+        QCOMPARE(next.getSetting(kApp, kSection, "Grid_Color", "none"), QStringLiteral("255"));
+        QCOMPARE(next.getSetting(kApp, kSection, "Back_Color", "none"), QStringLiteral("1"));
+        QVERIFY(dir.backups().isEmpty());
+    }
+
     // Bytes QSettings would drop or let swallow the lines after them: the
     // original is copied beside the file before anything is written, and
     // every line that can be read still loads.
@@ -347,6 +398,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         StoreFolder dir;
         dir.write(bytes);
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QVERIFY(QFile::setPermissions(dir.file, ownerOnly));  // as QSettings makes the store
         QSettingsStore store(dir.folder);
         QCOMPARE(store.getSetting(kApp, kSection, "Grid_Color", "none"), QStringLiteral("255"));
         QCOMPARE(store.getSetting(kApp, kSection, "Phase_Color", "none"), QStringLiteral("65280"));
@@ -356,6 +409,7 @@ private slots:
         QVERIFY(s.writable);
         QCOMPARE(s.backup, dir.file + QStringLiteral(".bak"));
         QCOMPARE(readFile(s.backup), bytes);
+        QCOMPARE(QFile::permissions(s.backup), ownerOnly);  // no more readable than the store
         QCOMPARE(startupNote(s), QStringLiteral("设置文件已损坏，原文件已备份为 ") + s.backup);
 
         // The save rewrites the file even with our values unchanged; the next

@@ -132,7 +132,16 @@ QAction *MainWindowDriver::clearReferenceAction() const { return menuItem(f(), "
 QAction *MainWindowDriver::aboutAction() const { return menuItem(f(), "About"); }
 QAction *MainWindowDriver::supportAction() const { return menuItem(f(), "Technology_Support"); }
 
-QTimer *MainWindowDriver::repeatTimer() const { return windowTimer(f(), "Timer1"); }
+const QTimer *MainWindowDriver::repeatTimer() const { return &f().controller().repeatTimer(); }
+void MainWindowDriver::fireRepeatTimer() const
+{
+    // Stopped, then its own signal: a single-shot timer that fires is no
+    // longer active when the controller's tick runs.
+    auto *timer = const_cast<QTimer *>(repeatTimer());
+    timer->stop();
+    if (!QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection))
+        qFatal("MainWindowDriver: the repetition's timer did not fire");
+}
 QTimer *MainWindowDriver::cancelEnableTimer() const { return windowTimer(f(), "Timer4"); }
 QTimer *MainWindowDriver::clockTimer() const { return windowTimer(f(), "Timer5"); }
 

@@ -110,9 +110,11 @@ public:
     QAction *aboutAction() const;
     QAction *supportAction() const;
 
-    // The timers: automatic analysis (Timer1), the cancel button's delay
-    // (Timer4), the clock (Timer5).
-    QTimer *repeatTimer() const;
+    // The timers: automatic analysis (the controller's repetition), the
+    // cancel button's delay (Timer4), the clock (Timer5).
+    const QTimer *repeatTimer() const;
+    // The automatic analysis' timer fires now, as at the end of its delay.
+    void fireRepeatTimer() const;
     QTimer *cancelEnableTimer() const;
     QTimer *clockTimer() const;
 

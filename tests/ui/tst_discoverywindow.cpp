@@ -231,6 +231,10 @@ private slots:
             << "fake" << "silent" << "taken" << 0 << 2 << none << QList<int>{1};
         QTest::newRow("COM2 busy, instrument on COM1") << "fake" << "A" << "taken" << 1 << 2 << none << QList<int>{1};
         QTest::newRow("COM2 missing: silent") << "pty" << "silent" << "missing" << 0 << 2 << none << QList<int>{1};
+        // COM2 absent is not busy: COM1's box alone, no both-busy box, and
+        // the time-out dialog offers a retry.
+        QTest::newRow("COM1 taken, COM2 missing: no both-busy box, time-out follows")
+            << "fake" << "taken" << "missing" << 0 << 3 << QStringList{"其它错误。错误号:8010"} << QList<int>{};
     }
 
     void discover()

@@ -28,6 +28,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace na;
 using platform::BoxButton;
 using platform::BoxRecord;
@@ -567,7 +570,10 @@ private slots:
         QVERIFY(w.saveImageButton()->isEnabled());
         w.boxes.answerSave({platform::SaveOutcome::Accepted, "/nonexistent-folder/x/波形图", {}});
         w.saveImageButton()->click();
-        QCOMPARE(w.boxes.messageTexts(), QStringList{QStringLiteral("保存文件时发生错误")});
+        // The box names the file and why it could not be written.
+        QCOMPARE(w.boxes.messageTexts(),
+                 QStringList{QStringLiteral("保存文件时发生错误：“/nonexistent-folder/x/波形图”（%1）")
+                                 .arg(QString::fromLocal8Bit(std::strerror(ENOENT)))});
         QCOMPARE(w.boxes.messages().first().box.icon, platform::BoxIcon::Critical);
         QCOMPARE(w.boxes.messages().first().box.title, QStringLiteral("网络分析仪"));
         QVERIFY(w.saveImageButton()->isEnabled());

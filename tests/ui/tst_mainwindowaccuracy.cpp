@@ -148,6 +148,21 @@ private slots:
         QCOMPARE(w.settings.value(kApp, "measurement", "Averages"), std::optional<QString>("8"));
         for (const MemorySettingsStore::Entry &e : w.settings.writes())
             QVERIFY2(e.section != QStringLiteral("settings"), qPrintable(e.key));
+        QVERIFY(w.boxes.messages().isEmpty());
+    }
+
+    // A store that takes no write (a full disk): the new count holds for
+    // this run and a box says it was not saved, naming the store.
+    void averagesNotStoredSaySo()
+    {
+        Window w;
+        w.settings.setState({false, {}, false, QStringLiteral("/full/网络分析仪.conf")});
+        w.averagesActions().at(2)->trigger();  // "4"
+        QCOMPARE(w.sweep().averages(), 4);
+        QCOMPARE(Checked(w.averagesActions()), QStringList{"4"});
+        QCOMPARE(w.boxes.messageTexts(),
+                 QStringList{QStringLiteral("平均次数未能保存，本次运行有效：/full/网络分析仪.conf 不可写。")});
+        QCOMPARE(w.boxes.messages().first().box.icon, platform::BoxIcon::Exclamation);
     }
 
     void averagesReadAtLoad_data()
@@ -210,7 +225,7 @@ private slots:
         const QByteArray saturated = SweepOf([](int n) { return n == 30 ? std::pair{32767, 0} : std::pair{500, 0}; });
         w.stream(saturated);
         w.stream(saturated);
-        QCOMPARE(w.status(), QStringLiteral("超出量程，请选择合适的量程"));
+        QCOMPARE(w.status(), QStringLiteral("超出量程，请选择合适的量程（建议使用 1KΩ 量程）"));
         w.f().setAverages(1);
         w.startButton()->click();
         w.stream(SweepOf(500, 0));
@@ -233,7 +248,7 @@ private slots:
         QVERIFY(!w.sweep().isRunning());
         QVERIFY(w.repeatTimer()->isActive());
         QCOMPARE(w.requests(), 2);
-        w.f().onRepeatTick();
+        w.fireRepeatTimer();
         QCOMPARE(w.status(), QStringLiteral("平均 1/2"));
         QCOMPARE(w.requests(), 3);
     }

@@ -62,31 +62,37 @@ class TestMainWindowFaults : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
 
-    // The readouts stay as they are; only the status panel tells.
+    // The readouts stay as they are; only the status panel tells, with the
+    // range that would read the load when one would.
     void measurementOutOfRangeIsNamedInTheStatusPanel_data()
     {
         QTest::addColumn<QByteArray>("sweep");
         QTest::addColumn<QString>("magnitude");  // the readout at the cursor, point 0
-        QTest::addColumn<bool>("out");
-        QTest::newRow("10 kΩ reads") << Sweep(300, -400) << "10,000.000" << false;
-        QTest::newRow("open circuit: no signal reads 50,000,000 Ω") << Sweep(0, 0) << "50,000,000.000" << true;
-        QTest::newRow("short: the parts saturate")
-            << Sweep(32767, -32768) << QLocale().toString(5.0e6 / std::hypot(32767.0, 32768.0), 'f', 3) << true;
-        QTest::newRow("one point saturated") << Sweep(300, -400, 70, 32767, 10) << "10,000.000" << true;
+        QTest::addColumn<QString>("status");
+        const QString out = QStringLiteral("超出量程，请选择合适的量程");
+        QTest::newRow("10 kΩ reads") << Sweep(300, -400) << "10,000.000" << kConnected;
+        QTest::newRow("open circuit: no signal reads 50,000,000 Ω, beyond every range")
+            << Sweep(0, 0) << "50,000,000.000" << out;
+        QTest::newRow("short: the parts saturate, a lower range")
+            << Sweep(32767, -32768) << QLocale().toString(5.0e6 / std::hypot(32767.0, 32768.0), 'f', 3)
+            << out + QStringLiteral("（建议使用 1KΩ 量程）");
+        QTest::newRow("one point saturated, a lower range")
+            << Sweep(300, -400, 70, 32767, 10) << "10,000.000" << out + QStringLiteral("（建议使用 1KΩ 量程）");
         QTest::newRow("ten times the standard: 100,000 Ω still reads") << Sweep(30, -40, 0, 30, -40) << "100,000.000"
-                                                               << false;
-        QTest::newRow("one point at 125,000 Ω") << Sweep(300, -400, 3, 24, -32) << "10,000.000" << true;
+                                                                       << kConnected;
+        QTest::newRow("one point at 125,000 Ω, a higher range")
+            << Sweep(300, -400, 3, 24, -32) << "10,000.000" << out + QStringLiteral("（建议使用 100KΩ 量程）");
     }
     void measurementOutOfRangeIsNamedInTheStatusPanel()
     {
         QFETCH(QByteArray, sweep);
         QFETCH(QString, magnitude);
-        QFETCH(bool, out);
+        QFETCH(QString, status);
         Window w;
         w.calibrateSlot();
         QCOMPARE(w.status(), kConnected);
         w.measure(sweep);
-        QCOMPARE(w.status(), out ? QStringLiteral("超出量程，请选择合适的量程") : kConnected);
+        QCOMPARE(w.status(), status);
         QCOMPARE(w.cursorMagnitudeEdit()->text(), magnitude);
         QVERIFY(w.boxes.boxes().isEmpty());
         QVERIFY(w.startButton()->isEnabled());
@@ -97,30 +103,30 @@ private slots:
 
     // An uncalibrated slot's |Z| means nothing: whatever it reads, the panel
     // keeps its text; a point saturated or without signal still says the
-    // range cannot read the load.
+    // range cannot read the load, and the next range that way.
     void uncalibratedSweepOutOfRangeOnlyWhenItsPointsAre_data()
     {
         QTest::addColumn<QByteArray>("sweep");
-        QTest::addColumn<bool>("out");
-        QTest::newRow("raw 500, a plausible load") << Sweep(300, -400) << false;
-        QTest::newRow("raw 50: |Z| above ten times, were it calibrated") << Sweep(30, -40) << false;
-        QTest::newRow("raw 2: |Z| far above") << Sweep(1, -2) << false;
-        QTest::newRow("open circuit: no signal") << Sweep(0, 0) << true;
-        QTest::newRow("one point saturated") << Sweep(300, -400, 70, 32767, 10) << true;
+        QTest::addColumn<QString>("status");
+        const QString out = QStringLiteral("超出量程，请选择合适的量程");
+        QTest::newRow("raw 500, a plausible load") << Sweep(300, -400) << kConnected;
+        QTest::newRow("raw 50: |Z| above ten times, were it calibrated") << Sweep(30, -40) << kConnected;
+        QTest::newRow("raw 2: |Z| far above") << Sweep(1, -2) << kConnected;
+        QTest::newRow("open circuit: no signal, a higher range")
+            << Sweep(0, 0) << out + QStringLiteral("（建议使用 100KΩ 量程）");
+        QTest::newRow("one point saturated, a lower range")
+            << Sweep(300, -400, 70, 32767, 10) << out + QStringLiteral("（建议使用 1KΩ 量程）");
     }
     void uncalibratedSweepOutOfRangeOnlyWhenItsPointsAre()
     {
         QFETCH(QByteArray, sweep);
-        QFETCH(bool, out);
+        QFETCH(QString, status);
         Window w;
         QVERIFY(!w.state.calibration.isCalibrated(1, 0));
         w.boxes.answerMessage(BoxButton::Cancel);  // "该量程还未校准": measure all the same
         w.measure(sweep);
         QCOMPARE(w.boxes.boxes().size(), 1);
-        if (out)  // the note, and perhaps the setting that would read the load
-            QVERIFY2(w.status().startsWith(QStringLiteral("超出量程，请选择合适的量程")), qPrintable(w.status()));
-        else
-            QCOMPARE(w.status(), kConnected);
+        QCOMPARE(w.status(), status);
     }
 
     // The calibration is kept as it was measured; the panel warns.
@@ -172,7 +178,7 @@ private slots:
         Window w;
         w.calibrateSlot();
         w.repeatCheck()->click();
-        w.f().onRepeatTick();
+        w.fireRepeatTimer();
         const QByteArray sweep = Sweep(300, -400);
         w.stream(running ? sweep.left(300) : sweep);
         QCOMPARE(w.f().sweep().isRunning(), running);
@@ -210,7 +216,7 @@ private slots:
             w.boxes.answerMessage(BoxButton::Ok);
             w.calibrateButton()->click();
         } else {
-            w.f().onRepeatTick();
+            w.fireRepeatTimer();
         }
         const int prompts = int(w.boxes.messages().size());
         w.f().onCancelEnableTick();
@@ -218,10 +224,10 @@ private slots:
         w.stream(sweep.left(300));
         const int received = w.f().sweep().pointsReceived();
         QVERIFY(received > 10);
-        QVERIFY(w.f().watchdog().isArmed());
-        QCOMPARE(w.f().watchdog().timer().interval(), 2000);
+        QVERIFY(w.f().controller().watchdog().isArmed());
+        QCOMPARE(w.f().controller().watchdog().timer().interval(), 2000);
 
-        w.f().watchdog().onSilence();
+        w.f().controller().watchdog().onSilence();
         QCOMPARE(w.boxes.messages().size(), prompts + 1);
         const platform::BoxRecord box = w.boxes.messages().last();
         QCOMPARE(box.box.text, QStringLiteral("仪器没有响应，本次分析已停止。请检查设备连接。"));
@@ -243,7 +249,7 @@ private slots:
         QVERIFY(!w.f().sweep().traceComplete());
         QCOMPARE(w.boxes.messages().size(), prompts + 1);
         // A tick with nothing running shows nothing.
-        w.f().watchdog().onSilence();
+        w.f().controller().watchdog().onSilence();
         QCOMPARE(w.boxes.messages().size(), prompts + 1);
         // The next sweep runs.
         w.measure(Sweep(300, -400));
@@ -260,8 +266,8 @@ private slots:
         w.stepEdit()->setText(QStringLiteral("1"));
         w.cyclesEdit()->setText(QStringLiteral("255"));
         w.startButton()->click();
-        QVERIFY(w.f().watchdog().isArmed());
-        QCOMPARE(w.f().watchdog().timer().interval(), 20560);
+        QVERIFY(w.f().controller().watchdog().isArmed());
+        QCOMPARE(w.f().controller().watchdog().timer().interval(), 20560);
     }
 
     // With a part's limits open, a reading out of range keeps the panel:

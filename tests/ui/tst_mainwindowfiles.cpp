@@ -39,6 +39,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -443,7 +446,11 @@ private slots:
                 p.saveCalibrationAction()->trigger();
         }
         QCOMPARE(p.boxes.messages().size(), 1);
-        QVERIFY2(p.boxes.messages().first().box.text.startsWith(box), qPrintable(p.boxes.messages().first().box.text));
+        const QString text = p.boxes.messages().first().box.text;
+        QVERIFY2(text.startsWith(box), qPrintable(text));
+        // The file and the cause in the system's words (no "Unknown error").
+        QVERIFY2(text.contains(path), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(text));
         QCOMPARE(readAll(path), earlier);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
         if (writer == "bitmap")
@@ -619,6 +626,11 @@ private slots:
         slotArray.replace(0, slot);
         root.insert("slots", slotArray);
         const QByteArray wrongCount = QJsonDocument(root).toJson();
+        slot = slotArray.at(0).toObject();
+        slot.insert("standard_ohm", 1e308);
+        slotArray.replace(0, slot);
+        root.insert("slots", slotArray);
+        const QByteArray absurdStandard = QJsonDocument(root).toJson();
         QByteArray otherFormat = good;
         otherFormat.replace("network-analyser-calibration", "network-analyser-setup");
         QByteArray nullFactor = good;
@@ -629,6 +641,7 @@ private slots:
         QTest::newRow("wrong format name") << otherFormat << "不是校准文件";
         QTest::newRow("wrong number of points") << wrongCount << "应有 104 个值，却有 103 个";
         QTest::newRow("NaN factor") << nanFactor << "NaN 不是有限的数";
+        QTest::newRow("standard outside its range's span") << absurdStandard << "standard_ohm 应在 8000 到 12000 Ω 之间";
         QTest::newRow("null factor") << nullFactor << "为 null，不是数";
         QTest::newRow("start the entries cannot hold") << calibrationFileFor(8000.5, 50) << "无法用于扫描";
         QTest::newRow("end above the entries' limit") << calibrationFileFor(8000, 4000) << "无法用于扫描";

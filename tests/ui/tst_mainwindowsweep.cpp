@@ -300,7 +300,7 @@ private slots:
             w.boxes.answerMessage(BoxButton::Ok);
             w.calibrateButton()->click();
         } else if (how == "repeat") {
-            w.f().onRepeatTick();
+            w.fireRepeatTimer();
         } else {
             w.startButton()->click();
         }
@@ -425,7 +425,7 @@ private slots:
         QVERIFY(w.repeatTimer()->isActive());
         QCOMPARE(w.repeatTimer()->interval(), 200);
 
-        w.f().onRepeatTick();  // first automatic sweep
+        w.fireRepeatTimer();  // first automatic sweep
         QVERIFY(!w.repeatTimer()->isActive());
         QVERIFY(w.sweep().isRunning());
         w.stream(SweepStream());
@@ -433,7 +433,7 @@ private slots:
         QCOMPARE(w.repeatTimer()->interval(), 102);
 
         // A cancel stops the repetition until a sweep started by hand ends.
-        w.f().onRepeatTick();
+        w.fireRepeatTimer();
         w.f().CancelSweep();
         QVERIFY(!w.repeatTimer()->isActive());
         w.f().StartSweep();
@@ -497,7 +497,7 @@ private slots:
         w.repeatCheck()->click();
         w.repeatIntervalEdit()->setText("100");
         w.repeatCheck()->click();
-        w.f().onRepeatTick();
+        w.fireRepeatTimer();
         w.repeatIntervalEdit()->setText("3000000000");
         w.stream(SweepStream());
         QVERIFY(w.sweep().traceComplete());
@@ -556,7 +556,7 @@ private slots:
             w.boxes.answerMessage(BoxButton::Ok);
             w.f().StartCalibration();
         } else {
-            w.f().onRepeatTick();
+            w.fireRepeatTimer();
         }
         if (how >= 3) {
             if (how != 4)

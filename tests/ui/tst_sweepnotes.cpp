@@ -68,7 +68,7 @@ private slots:
         w.measure(sweepC);
         QVERIFY(w.idle());
         QCOMPARE(w.status(), status);
-        const auto last = w.f().sweepNotes().lastSweep(kSlot);
+        const auto last = w.f().controller().notes().lastSweep(kSlot);
         QVERIFY(last);
         QCOMPARE(last->time, w.sweepEnd);
         QCOMPARE(last->driftC, driftC);
@@ -100,9 +100,9 @@ private slots:
         QVERIFY(w.idle());
         // No note at all: no drift, and an uncalibrated slot's |Z| says
         // nothing of the range.
-        QVERIFY(!w.f().sweepNotes().note());
+        QVERIFY(!w.f().controller().notes().note());
         QCOMPARE(w.status(), kConnected);
-        QCOMPARE(w.f().sweepNotes().lastSweep(kSlot).has_value(), calibrate);
+        QCOMPARE(w.f().controller().notes().lastSweep(kSlot).has_value(), calibrate);
     }
 
     // A text someone else writes over the note (a port change) is not
@@ -146,15 +146,15 @@ private slots:
         w.calibrate(25.0);
         w.measure(33.0);
         QCOMPARE(w.status(), kWarmer8);
-        QSignalSpy updated(&w.f().sweepNotes(), &control::SweepNotes::updated);
+        QSignalSpy updated(&w.f().controller().notes(), &control::SweepNotes::updated);
         w.calibrate(33.0);
         QVERIFY(w.idle());
         QCOMPARE(updated.count(), 1);
         QCOMPARE(w.status(), kConnected);
-        QVERIFY(!w.f().sweepNotes().lastSweep(kSlot));
+        QVERIFY(!w.f().controller().notes().lastSweep(kSlot));
         w.measure(33.0);
         QCOMPARE(w.status(), kConnected);
-        QCOMPARE(w.f().sweepNotes().lastSweep(kSlot)->driftC, OptionalC(0.0));
+        QCOMPARE(w.f().controller().notes().lastSweep(kSlot)->driftC, OptionalC(0.0));
     }
 
     // A calibration of another slot leaves the note of this one.
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(w.idle());
         QVERIFY(w.state.calibration.isCalibrated({engine::Range::R10K, engine::Voltage::V1, engine::Gain::X5}));
         QCOMPARE(w.status(), kWarmer8);
-        QCOMPARE(w.f().sweepNotes().lastSweep(kSlot)->driftC, OptionalC(8.0));
+        QCOMPARE(w.f().controller().notes().lastSweep(kSlot)->driftC, OptionalC(8.0));
     }
 
     // The part test's verdict is one of the sweep's notes: a drift outranks it,
@@ -218,7 +218,7 @@ private slots:
         w.stream(TemperatureSweep(33.0, 0, 0));  // nothing connected: no signal
         QVERIFY(w.idle());
         QCOMPARE(w.status(), QStringLiteral("超出量程，请选择合适的量程"));
-        QCOMPARE(w.f().sweepNotes().lastSweep(kSlot)->driftC, OptionalC(8.0));  // the drift was seen all the same
+        QCOMPARE(w.f().controller().notes().lastSweep(kSlot)->driftC, OptionalC(8.0));  // the drift was seen all the same
         w.measure(33.0);
         QCOMPARE(w.status(), kWarmer8);
         w.measure(25.0);
