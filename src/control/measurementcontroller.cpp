@@ -25,6 +25,16 @@ struct SweepValues {
     std::array<double, engine::kSweepPointCount> second;
 };
 
+// The standard of the request's range when its slot is calibrated: only
+// then does its |Z| say what the load is.
+std::optional<double> CalibratedStandard(const engine::Calibration &calibration,
+                                         const engine::SweepRequest &request)
+{
+    if (!calibration.isCalibrated(request.slot()))
+        return std::nullopt;
+    return calibration.standardResistance(int(request.range));
+}
+
 }  // namespace
 
 MeasurementController::MeasurementController(Instrument &instrument, engine::Calibration &calibration,
@@ -136,8 +146,8 @@ void MeasurementController::onFinished()
         if (CalibrationDoubtful(m_model, m_calibration, m_session.request()))
             m_notes.offer({analysis::StatusNoteKind::DoubtfulCalibration, DoubtfulCalibrationText()});
     } else if (kind == engine::SweepKind::Measurement) {
-        if (MeasurementOutOfRange(m_model, m_calibration, m_session.request()))
-            m_notes.offer({analysis::StatusNoteKind::OutOfRange, OutOfRangeText()});
+        if (const std::optional<QString> text = OutOfRangeNote(m_model, m_calibration, m_session.request()))
+            m_notes.offer({analysis::StatusNoteKind::OutOfRange, *text});
         if (m_model.lastComplete()) {
             if (const std::optional<analysis::Verdict> verdict = m_productionTest.judge(*m_model.lastComplete()))
                 m_notes.offer({analysis::StatusNoteKind::Verdict, verdict->pass ? PassNoteText() : FailNoteText()});
@@ -217,7 +227,23 @@ bool MeasurementController::MeasurementOutOfRange(const SweepModel &model, const
         v.raw[std::size_t(n)] = model.rawParts(n);
         v.first[std::size_t(n)] = model.magnitude(n);
     }
-    return analysis::MeasurementOutOfRange(v.raw, v.first, calibration.standardResistance(int(request.range)));
+    return analysis::MeasurementOutOfRange(v.raw, v.first, CalibratedStandard(calibration, request));
+}
+
+std::optional<QString> MeasurementController::OutOfRangeNote(const SweepModel &model,
+                                                             const engine::Calibration &calibration,
+                                                             const engine::SweepRequest &request)
+{
+    if (!MeasurementOutOfRange(model, calibration, request))
+        return std::nullopt;
+    QString text = OutOfRangeText();
+    std::array<engine::PointQuality, engine::kSweepPointCount> quality;
+    for (int n = 0; n < engine::kSweepPointCount; ++n)
+        quality[std::size_t(n)] = model.quality(n);
+    if (const std::optional<analysis::SettingSuggestion> suggestion =
+            analysis::SuggestSetting(request, model.magnitudes(), quality, CalibratedStandard(calibration, request)))
+        text += analysis::SuggestionText(*suggestion);
+    return text;
 }
 
 bool MeasurementController::CalibrationDoubtful(const SweepModel &model, const engine::Calibration &calibration,

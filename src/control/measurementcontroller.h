@@ -90,10 +90,16 @@ public:
     int averages() const { return m_session.averages(); }
 
     // The checks of a finished sweep on the model's points, raw parts and
-    // `calibration`: a measurement the range cannot read, and a calibration
-    // whose standard is doubtful (see analysis/sweepchecks.h).
+    // `calibration`: a measurement the range cannot read (the |Z| rule only
+    // when the request's slot is calibrated), and a calibration whose
+    // standard is doubtful (see analysis/sweepchecks.h).
     static bool MeasurementOutOfRange(const SweepModel &model, const engine::Calibration &calibration,
                                       const engine::SweepRequest &request);
+    // The note of a measurement out of range: OutOfRangeText() and, when a
+    // setting would read the load, the suggestion (analysis::SuggestSetting);
+    // nullopt when the sweep reads.
+    static std::optional<QString> OutOfRangeNote(const SweepModel &model, const engine::Calibration &calibration,
+                                                 const engine::SweepRequest &request);
     static bool CalibrationDoubtful(const SweepModel &model, const engine::Calibration &calibration,
                                     const engine::SweepRequest &request);
     // The notes they leave, and the part test's verdicts.

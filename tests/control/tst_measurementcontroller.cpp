@@ -238,6 +238,40 @@ private slots:
         QCOMPARE(r.controller.productionTest().tally().tested, limitMaxOhm > 0 && !doubtful ? 1 : 0);
     }
 
+    // The out-of-range note of a sweep on the 10KΩ range says which setting
+    // would read the load; the |Z| rule holds only for a calibrated slot,
+    // saturation and silence for any.
+    void theOutOfRangeNote_data()
+    {
+        QTest::addColumn<bool>("calibrate");
+        QTest::addColumn<int>("re");  // the part's raw parts
+        QTest::addColumn<int>("im");
+        QTest::addColumn<QString>("note");  // empty: none
+        const QString out = MeasurementController::OutOfRangeText();
+        QTest::newRow("600 kΩ, above ten times: 100KΩ") << true << 30 << -40 << out + QStringLiteral("（建议使用 100KΩ 量程）");
+        QTest::newRow("saturated, reads 916 Ω: 1KΩ") << true << 32767 << -400 << out + QStringLiteral("（建议使用 1KΩ 量程）");
+        QTest::newRow("no signal, no range reads an open") << true << 0 << 0 << out;
+        QTest::newRow("uncalibrated, |Z| far above: no note") << false << 30 << -40 << QString();
+        QTest::newRow("uncalibrated, saturated: the next range down")
+            << false << 32767 << -400 << out + QStringLiteral("（建议使用 1KΩ 量程）");
+        QTest::newRow("uncalibrated, no signal: the next range up")
+            << false << 0 << 0 << out + QStringLiteral("（建议使用 100KΩ 量程）");
+    }
+    void theOutOfRangeNote()
+    {
+        QFETCH(bool, calibrate);
+        QFETCH(int, re);
+        QFETCH(int, im);
+        QFETCH(QString, note);
+        Rig r;
+        if (calibrate)
+            r.calibrate(25.0);
+        QSignalSpy finished(&r.controller, &MeasurementController::finished);
+        r.measure(25.0, re, im);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(r.note(), note.isEmpty() ? std::nullopt : std::optional<QString>(note));
+    }
+
     // The last measurement sweep on a calibrated slot: when it ended and
     // its drift from the calibration's 25 degrees, and the note it leaves.
     void theLastSweepOnASlot_data()
@@ -255,8 +289,9 @@ private slots:
                                              << QStringLiteral("芯片温度比校准时降低了 6.3℃，建议重新校准");
         QTest::newRow("a sweep without temperature fields: no drift") << true << OptionalC() << OptionalC()
                                                                       << QString();
-        QTest::newRow("a slot not calibrated has no last sweep") << false << OptionalC(40.0) << OptionalC()
-                                                                  << MeasurementController::OutOfRangeText();
+        // Its |Z| means nothing: no note of a range either.
+        QTest::newRow("a slot not calibrated has no last sweep, and no note") << false << OptionalC(40.0)
+                                                                             << OptionalC() << QString();
     }
     void theLastSweepOnASlot()
     {

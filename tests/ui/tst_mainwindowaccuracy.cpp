@@ -225,7 +225,7 @@ private slots:
         const QByteArray saturated = SweepOf([](int n) { return n == 30 ? std::pair{32767, 0} : std::pair{500, 0}; });
         w.stream(saturated);
         w.stream(saturated);
-        QCOMPARE(w.status(), QStringLiteral("超出量程，请选择合适的量程"));
+        QCOMPARE(w.status(), QStringLiteral("超出量程，请选择合适的量程（建议使用 1KΩ 量程）"));
         w.f().setAverages(1);
         w.startButton()->click();
         w.stream(SweepOf(500, 0));

@@ -62,37 +62,71 @@ class TestMainWindowFaults : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
 
-    // The readouts stay as they are; only the status panel tells.
+    // The readouts stay as they are; only the status panel tells, with the
+    // range that would read the load when one would.
     void measurementOutOfRangeIsNamedInTheStatusPanel_data()
     {
         QTest::addColumn<QByteArray>("sweep");
         QTest::addColumn<QString>("magnitude");  // the readout at the cursor, point 0
-        QTest::addColumn<bool>("out");
-        QTest::newRow("10 kΩ reads") << Sweep(300, -400) << "10,000.000" << false;
-        QTest::newRow("open circuit: no signal reads 50,000,000 Ω") << Sweep(0, 0) << "50,000,000.000" << true;
-        QTest::newRow("short: the parts saturate")
-            << Sweep(32767, -32768) << QLocale().toString(5.0e6 / std::hypot(32767.0, 32768.0), 'f', 3) << true;
-        QTest::newRow("one point saturated") << Sweep(300, -400, 70, 32767, 10) << "10,000.000" << true;
+        QTest::addColumn<QString>("status");
+        const QString out = QStringLiteral("超出量程，请选择合适的量程");
+        QTest::newRow("10 kΩ reads") << Sweep(300, -400) << "10,000.000" << kConnected;
+        QTest::newRow("open circuit: no signal reads 50,000,000 Ω, beyond every range")
+            << Sweep(0, 0) << "50,000,000.000" << out;
+        QTest::newRow("short: the parts saturate, a lower range")
+            << Sweep(32767, -32768) << QLocale().toString(5.0e6 / std::hypot(32767.0, 32768.0), 'f', 3)
+            << out + QStringLiteral("（建议使用 1KΩ 量程）");
+        QTest::newRow("one point saturated, a lower range")
+            << Sweep(300, -400, 70, 32767, 10) << "10,000.000" << out + QStringLiteral("（建议使用 1KΩ 量程）");
         QTest::newRow("ten times the standard: 100,000 Ω still reads") << Sweep(30, -40, 0, 30, -40) << "100,000.000"
-                                                               << false;
-        QTest::newRow("one point at 125,000 Ω") << Sweep(300, -400, 3, 24, -32) << "10,000.000" << true;
+                                                                       << kConnected;
+        QTest::newRow("one point at 125,000 Ω, a higher range")
+            << Sweep(300, -400, 3, 24, -32) << "10,000.000" << out + QStringLiteral("（建议使用 100KΩ 量程）");
     }
     void measurementOutOfRangeIsNamedInTheStatusPanel()
     {
         QFETCH(QByteArray, sweep);
         QFETCH(QString, magnitude);
-        QFETCH(bool, out);
+        QFETCH(QString, status);
         Window w;
         w.calibrateSlot();
         QCOMPARE(w.status(), kConnected);
         w.measure(sweep);
-        QCOMPARE(w.status(), out ? QStringLiteral("超出量程，请选择合适的量程") : kConnected);
+        QCOMPARE(w.status(), status);
         QCOMPARE(w.cursorMagnitudeEdit()->text(), magnitude);
         QVERIFY(w.boxes.boxes().isEmpty());
         QVERIFY(w.startButton()->isEnabled());
         // A sweep that reads gives the panel back.
         w.measure(Sweep(300, -400));
         QCOMPARE(w.status(), kConnected);
+    }
+
+    // An uncalibrated slot's |Z| means nothing: whatever it reads, the panel
+    // keeps its text; a point saturated or without signal still says the
+    // range cannot read the load, and the next range that way.
+    void uncalibratedSweepOutOfRangeOnlyWhenItsPointsAre_data()
+    {
+        QTest::addColumn<QByteArray>("sweep");
+        QTest::addColumn<QString>("status");
+        const QString out = QStringLiteral("超出量程，请选择合适的量程");
+        QTest::newRow("raw 500, a plausible load") << Sweep(300, -400) << kConnected;
+        QTest::newRow("raw 50: |Z| above ten times, were it calibrated") << Sweep(30, -40) << kConnected;
+        QTest::newRow("raw 2: |Z| far above") << Sweep(1, -2) << kConnected;
+        QTest::newRow("open circuit: no signal, a higher range")
+            << Sweep(0, 0) << out + QStringLiteral("（建议使用 100KΩ 量程）");
+        QTest::newRow("one point saturated, a lower range")
+            << Sweep(300, -400, 70, 32767, 10) << out + QStringLiteral("（建议使用 1KΩ 量程）");
+    }
+    void uncalibratedSweepOutOfRangeOnlyWhenItsPointsAre()
+    {
+        QFETCH(QByteArray, sweep);
+        QFETCH(QString, status);
+        Window w;
+        QVERIFY(!w.state.calibration.isCalibrated(1, 0));
+        w.boxes.answerMessage(BoxButton::Cancel);  // "该量程还未校准": measure all the same
+        w.measure(sweep);
+        QCOMPARE(w.boxes.boxes().size(), 1);
+        QCOMPARE(w.status(), status);
     }
 
     // The calibration is kept as it was measured; the panel warns.

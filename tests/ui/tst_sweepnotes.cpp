@@ -98,10 +98,10 @@ private slots:
         }
         w.measure(40.0);
         QVERIFY(w.idle());
-        // No drift note (uncalibrated, the sweep reads out of range instead).
-        const auto shown = w.f().controller().notes().note();
-        QVERIFY(!shown || shown->kind != analysis::StatusNoteKind::Drift);
-        QCOMPARE(w.status(), calibrate ? kConnected : QStringLiteral("超出量程，请选择合适的量程"));
+        // No note at all: no drift, and an uncalibrated slot's |Z| says
+        // nothing of the range.
+        QVERIFY(!w.f().controller().notes().note());
+        QCOMPARE(w.status(), kConnected);
         QCOMPARE(w.f().controller().notes().lastSweep(kSlot).has_value(), calibrate);
     }
 
