@@ -425,7 +425,7 @@ QString CommandHelp(Command command)
                               "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做；该校准有开路补偿\n"
                               "（compensate open）时每个点按它修正，--no-compensation 不用。\n"
                               "有 --setup 时按配置文件的限值和分档判定零件：标准错误上一行“合格，第 2 档”\n"
-                              "或“不合格：…”，JSON 输出多一个 result 成员。\n");
+                              "、“不合格：…”或“无效：…”（限值读到了不可信的点），JSON 输出多一个 result 成员。\n");
     }
     // One column for the descriptions of every group.
     struct Row {
@@ -459,7 +459,8 @@ QString CommandHelp(Command command)
     }
     out += command == Command::Measure
                ? QStringLiteral("\n退出状态：0 完成（有 --setup 时零件合格）；1 仪器或串口出错；2 用法或配置文件错误；\n"
-                                "3 未校准；4 温度漂移超过 --max-drift；5 零件不合格（输出照常写出）；130 被中断。\n")
+                                "3 未校准；4 温度漂移超过 --max-drift；5 零件不合格（输出照常写出）；\n"
+                                "6 零件无效：限值读到了不可信的点，请换量程再测（输出照常写出）；130 被中断。\n")
                : command == Command::Compensate
                      ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；3 未校准；130 被中断。\n")
                      : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；130 被中断。\n");

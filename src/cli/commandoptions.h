@@ -30,6 +30,7 @@ enum ExitStatus : int {
     kExitNotCalibrated = 3,  // the calibration file lacks what the measurement needs
     kExitDrift = 4,          // the chip temperature drifted further than --max-drift
     kExitPartFailed = 5,     // measure --setup: the part failed a limit (its output is written)
+    kExitUntrusted = 6,      // measure --setup: a limit looked at a point that cannot be trusted
     kExitInterrupted = 130,  // SIGINT or SIGTERM
 };
 

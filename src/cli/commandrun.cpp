@@ -543,6 +543,8 @@ int CommandRun::reportVerdict(const engine::MeasuredSweep &sweep, const analysis
             return kExitInstrument;
         }
     }
+    if (verdict.invalid)
+        return kExitUntrusted;
     return verdict.pass ? kExitDone : kExitPartFailed;
 }
 

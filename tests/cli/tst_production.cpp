@@ -134,6 +134,9 @@ private slots:
             << "C=24n" << 5 << "不合格：10000 Hz 处 C = 24" << QJsonValue(QJsonValue::Null);  // 9 % high
         QTest::newRow("a resistor fails the phase over the band")
             << "R=1k,C=22n" << 5 << "不合格：15300 Hz 处 相位 = -2" << QJsonValue(QJsonValue::Null);
+        // 72 Ω at 10 kHz saturates the 1KΩ range at 2Vp-p X5: neither good nor bad.
+        QTest::newRow("a saturated part is invalid")
+            << "C=220n" << 6 << "无效：10000 Hz 处的测量点不可信，请换一个量程再测\n" << QJsonValue(QJsonValue::Null);
     }
     void partsAreJudged()
     {
@@ -151,6 +154,7 @@ private slots:
         QCOMPARE(result.value("pass").toBool(), status == 0);
         QCOMPARE(result.value("bin"), bin);
         QCOMPARE(result.value("failures").toArray().isEmpty(), status == 0);
+        QCOMPARE(result.value("invalid").toBool(), status == 6);
     }
 
     void aFailureCarriesTheLimitAsWrittenAndTheValueFound()
