@@ -54,6 +54,7 @@ constexpr OptionEntry kOptions[] = {
     {"cycles", u"周期数", u"建立周期，1 到 255（默认 30）", kEvery},
     {"average", u"次数", u"每个结果平均的扫描次数，1 到 64（默认 1）", kEvery},
     {"standard", u"欧姆", u"标准电阻的实际值（默认为窗口中设定的值，否则为标称值）", kCalibrate},
+    {"accept-doubtful", nullptr, u"标准电阻可疑时照样写入校准（默认不写，退出状态 6）", kCalibrate},
     {"no-compensation", nullptr, u"不使用校准文件中的开路补偿", kMeasure},
     {nullptr, nullptr, u"文件：", kEvery},
     {"calibration", u"文件", u"校准文件（必须给出，或由 --setup 给出）", kEvery},
@@ -354,6 +355,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                     o.quiet = true;
                 if (name == QLatin1String("no-compensation"))
                     o.noCompensation = true;
+                if (name == QLatin1String("accept-doubtful"))
+                    o.acceptDoubtful = true;
                 continue;
             }
             if (!value) {
@@ -411,7 +414,9 @@ QString CommandHelp(Command command)
                               "      network-analyser calibrate [选项] --setup <文件>\n\n");
         out += QStringLiteral("接上所选量程的标准电阻，做一次校准扫描，把该校准槽（量程 × 电压 × 增益）\n"
                               "写入校准文件：文件不存在时新建；已有的文件须为同样的起始频率、步进频率\n"
-                              "和建立周期所做，其中同一校准槽被替换，其它的保留。\n");
+                              "和建立周期所做，其中同一校准槽被替换，其它的保留。标准电阻看来可疑（有点超出\n"
+                              "量程或没有信号、校准值相差过大或相位偏离电阻）时不写入，退出状态 6，\n"
+                              "--accept-doubtful 照样写入。\n");
     } else if (command == Command::Compensate) {
         out += QStringLiteral("用法：network-analyser compensate open [选项] --calibration <文件>\n"
                               "      network-analyser compensate open [选项] --setup <文件>\n\n");
@@ -463,7 +468,8 @@ QString CommandHelp(Command command)
                                 "6 零件无效：限值读到了不可信的点，请换量程再测（输出照常写出）；130 被中断。\n")
                : command == Command::Compensate
                      ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；3 未校准；130 被中断。\n")
-                     : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；130 被中断。\n");
+                     : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；\n"
+                                      "6 标准电阻可疑，校准文件没有改动；130 被中断。\n");
     return out;
 }
 

@@ -30,7 +30,8 @@ enum ExitStatus : int {
     kExitNotCalibrated = 3,  // the calibration file lacks what the measurement needs
     kExitDrift = 4,          // the chip temperature drifted further than --max-drift
     kExitPartFailed = 5,     // measure --setup: the part failed a limit (its output is written)
-    kExitUntrusted = 6,      // measure --setup: a limit looked at a point that cannot be trusted
+    kExitUntrusted = 6,      // measure --setup: a limit looked at a point that cannot be trusted;
+                             // calibrate: a doubtful standard (without --accept-doubtful)
     kExitInterrupted = 130,  // SIGINT or SIGTERM
 };
 
@@ -66,6 +67,9 @@ struct CommandOptions {
     // (see StandardProblem).
     std::optional<QString> standardText;
     std::optional<double> standardOhm;
+    // --accept-doubtful: a calibration whose standard looks doubtful is
+    // written all the same (without it: not written, exit kExitUntrusted).
+    bool acceptDoubtful = false;
 
     // measure only.
     bool noCompensation = false;    // --no-compensation: the slot's open is not applied

@@ -417,6 +417,14 @@ void CommandRun::onCalibrationEnded()
         finish(kExitInstrument, engine::CommErrorText());
         return;
     }
+    // The window's check of the standard: a doubtful one stays out of the file unless accepted.
+    if (!m_options.acceptDoubtful
+        && control::MeasurementController::CalibrationDoubtful(m_controller->model(), m_calibration, m_options.request)) {
+        finish(kExitUntrusted, control::MeasurementController::DoubtfulCalibrationText()
+                                   + QStringLiteral("。校准文件%1没有改动；确认标准电阻无误时加 --accept-doubtful 照样写入。")
+                                         .arg(quoted(m_options.calibrationPath)));
+        return;
+    }
     if (const std::optional<control::StoreFault> fault = m_calibrationFile.saveSlot(*made)) {
         finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), fault->reason));
         return;

@@ -541,6 +541,46 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
     }
 
+    // The window's check of the standard on the command line: a doubtful one
+    // exits 6 and leaves the calibration file as it was, unless accepted.
+    void doubtfulStandards_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a saturating 10 Ω standard on the 1KΩ range") << "R=10" << false << 6;
+        QTest::newRow("a 22 nF capacitor as standard") << "C=22n" << false << 6;
+        QTest::newRow("nothing connected") << "open" << false << 6;
+        QTest::newRow("a doubtful standard accepted") << "R=10" << true << 0;
+        QTest::newRow("the right standard") << "1k" << false << 0;
+    }
+    void doubtfulStandards()
+    {
+        QFETCH(QString, load);
+        QFETCH(bool, accept);
+        QFETCH(int, status);
+        const QString cal = path(QStringLiteral("doubtful-%1.json").arg(qHash(QString::fromUtf8(QTest::currentDataTag()))));
+        // A 10KΩ slot already in the file stays, the file byte for byte when refused.
+        Result r = run({"calibrate", "--range", "10K", "--simulate", "10k", "--simulate-pace", "0", "--calibration", cal});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QByteArray before = readAll(cal);
+        QStringList arguments{"calibrate", "--range", "1K", "--simulate", load, "--simulate-pace", "0", "--calibration", cal};
+        if (accept)
+            arguments << "--accept-doubtful";
+        r = run(arguments);
+        QVERIFY2(r.exitCode == status, qPrintable(describe(r)));
+        if (status == 6) {
+            QVERIFY2(r.err.startsWith(QStringLiteral("校准结果可疑，请检查标准电阻")), qPrintable(r.err));
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(readAll(cal), before);
+        } else {
+            QVERIFY2(r.out.startsWith(QStringLiteral("已校准 1KΩ")), qPrintable(describe(r)));
+            const formats::CalibrationReadResult read = formats::ReadCalibrationFile(cal);
+            QVERIFY2(read, qPrintable(read.message));
+            QCOMPARE(read.set->slotList.size(), std::size_t(2));
+        }
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("arguments");
