@@ -422,7 +422,8 @@ QString CommandHelp(Command command)
                               "      network-analyser compensate open [选项] --setup <文件>\n\n");
         out += QStringLiteral("让夹具开路、不接元件，测量一次，把结果作为该校准槽的开路补偿写入校准文件。\n"
                               "该校准槽须已在文件中校准，且为同样的起始频率和步进频率所做；此后 measure\n"
-                              "用它去掉夹具的杂散电容（--no-compensation 不用）。\n");
+                              "用它去掉夹具的杂散电容（--no-compensation 不用）。测量结果不像开路（夹具中还有\n"
+                              "元件）时不写入，退出状态 6。\n");
     } else {
         out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n"
                               "      network-analyser measure [选项] --setup <文件> [--log <文件>] [--serial <文本>]\n\n");
@@ -467,7 +468,8 @@ QString CommandHelp(Command command)
                                 "3 未校准；4 温度漂移超过 --max-drift；5 零件不合格（输出照常写出）；\n"
                                 "6 零件无效：限值读到了不可信的点，请换量程再测（输出照常写出）；130 被中断。\n")
                : command == Command::Compensate
-                     ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；3 未校准；130 被中断。\n")
+                     ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；3 未校准；\n"
+                                      "6 不像开路，校准文件没有改动；130 被中断。\n")
                      : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；\n"
                                       "6 标准电阻可疑，校准文件没有改动；130 被中断。\n");
     return out;

@@ -31,7 +31,8 @@ enum ExitStatus : int {
     kExitDrift = 4,          // the chip temperature drifted further than --max-drift
     kExitPartFailed = 5,     // measure --setup: the part failed a limit (its output is written)
     kExitUntrusted = 6,      // measure --setup: a limit looked at a point that cannot be trusted;
-                             // calibrate: a doubtful standard (without --accept-doubtful)
+                             // calibrate: a doubtful standard (without --accept-doubtful);
+                             // compensate open: the measurement does not look like an open fixture
     kExitInterrupted = 130,  // SIGINT or SIGTERM
 };
 

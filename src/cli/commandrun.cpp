@@ -281,6 +281,7 @@ void CommandRun::locateInstrument()
         m_controller->productionTest().setLimits(m_limits, m_bins);
     if (m_options.noCompensation)
         m_calibration.setCompensationEnabled(false);
+    connect(&m_controller->session(), &engine::SweepSession::openRefused, this, [this] { m_openRefused = true; });
     connect(m_controller.get(), &control::MeasurementController::finished, this, &CommandRun::onFinished);
     connect(m_controller.get(), &control::MeasurementController::failed, this, &CommandRun::onFailure);
     connect(m_controller.get(), &control::MeasurementController::temperatureMeasured, this,
@@ -442,6 +443,10 @@ void CommandRun::onCalibrationEnded()
 
 void CommandRun::onOpenEnded()
 {
+    if (m_openRefused) {
+        finish(kExitUntrusted, engine::NotAnOpenText());
+        return;
+    }
     const engine::SlotKey key = m_options.request.slot();
     std::optional<engine::SlotCalibration> made;
     for (const engine::SlotCalibration &s : m_calibration.calibratedSlots()) {

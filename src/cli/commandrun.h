@@ -113,6 +113,7 @@ private:
     QString m_lastDriftWarning;  // said once until the drift changes
     bool m_finished = false;
     int m_status = kExitDone;
+    bool m_openRefused = false;  // the open sweep did not look like an open fixture
 };
 
 }  // namespace na::cli
