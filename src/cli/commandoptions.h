@@ -31,6 +31,7 @@ enum ExitStatus : int {
     kExitDrift = 4,          // the chip temperature drifted further than --max-drift
     kExitPartFailed = 5,     // measure --setup: the part failed a limit (its output is written)
     kExitUntrusted = 6,      // measure --setup: a limit looked at a point that cannot be trusted;
+                             // measure --strict: a sweep had an invalid point;
                              // calibrate: a doubtful standard (without --accept-doubtful);
                              // compensate open: the measurement does not look like an open fixture
     kExitInterrupted = 130,  // SIGINT or SIGTERM
@@ -74,6 +75,7 @@ struct CommandOptions {
 
     // measure only.
     bool noCompensation = false;    // --no-compensation: the slot's open is not applied
+    bool strict = false;            // --strict: a sweep with an invalid point ends in kExitUntrusted
     QString outputPath;             // empty: standard output
     formats::DataFormat format = formats::DataFormat::Csv;
     std::optional<int> repeat;      // --repeat: 0 until interrupted

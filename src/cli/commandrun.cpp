@@ -1,6 +1,7 @@
 #include "cli/commandrun.h"
 
 #include "analysis/drift.h"
+#include "analysis/pointquality.h"
 #include "cli/fitoutput.h"
 #include "cli/sweepoutput.h"
 #include "engine/accuracysettings.h"
@@ -483,6 +484,7 @@ void CommandRun::onMeasurementEnded()
     if (!acceptDrift(*sweep))
         return;
     ++m_sweepsDone;
+    warnOfInvalidPoints(*sweep);
     // The fit goes into a JSON output, else on a line of its own on standard
     // output after the points. A fit that fails says so in its line; the
     // measurement itself succeeded.
@@ -509,11 +511,11 @@ void CommandRun::onMeasurementEnded()
         return;
     }
     if (!m_options.repeat) {
-        finish(verdict ? reportVerdict(*sweep, *verdict) : kExitDone);
+        finish(strictStatus(verdict ? reportVerdict(*sweep, *verdict) : kExitDone));
         return;
     }
     if (*m_options.repeat > 0 && m_sweepsDone >= *m_options.repeat) {
-        finish(kExitDone);
+        finish(strictStatus(kExitDone));
         return;
     }
     m_intervalTimer.start(m_options.intervalMs);
@@ -543,6 +545,22 @@ bool CommandRun::acceptDrift(const engine::MeasuredSweep &sweep)
         m_console.note(QStringLiteral("警告：") + warning);
     m_lastDriftWarning = warning;
     return true;
+}
+
+void CommandRun::warnOfInvalidPoints(const engine::MeasuredSweep &sweep)
+{
+    m_sawInvalidPoint = m_sawInvalidPoint || analysis::HasInvalidPoint(sweep);
+    // A repeated run says it once, and again when it changes.
+    const QStringList warnings = analysis::ValidityWarningTexts(sweep);
+    if (warnings != m_lastValidityWarnings)
+        for (const QString &warning : warnings)
+            m_console.note(QStringLiteral("警告：") + warning);
+    m_lastValidityWarnings = warnings;
+}
+
+int CommandRun::strictStatus(int status) const
+{
+    return status == kExitDone && m_options.strict && m_sawInvalidPoint ? kExitUntrusted : status;
 }
 
 int CommandRun::reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict)

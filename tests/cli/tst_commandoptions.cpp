@@ -403,7 +403,7 @@ private slots:
                 QVERIFY2(c == column, qPrintable(line));
                 ++rows;
             }
-            const int expected[] = {19, 26, 17};  // calibrate, measure, compensate open
+            const int expected[] = {19, 27, 17};  // calibrate, measure, compensate open
             QCOMPARE(rows, expected[int(command)]);
         }
         QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));

@@ -314,6 +314,44 @@ private slots:
         QCOMPARE(comments, expected);
     }
 
+    // measure warns of its invalid points on standard error and still exits
+    // 0; --strict makes it 6; --quiet keeps the warnings to itself.
+    void warningsAndStrict_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("warnings");  // a regular expression for all of standard error
+        const QString saturated = QStringLiteral("警告：\\d+ 个点超出量程，不可信（第 \\d+–\\d+ 点）\n");
+        const QString weak = QStringLiteral("警告：104 个点信号太弱，误差可能超过 5%\n");
+        QTest::newRow("saturated near resonance: warned, exit 0")
+            << "R=10,L=10m,C=22n" << QStringList{} << 0 << saturated;
+        QTest::newRow("saturated under --strict: exit 6") << "R=10,L=10m,C=22n" << QStringList{"--strict"} << 6 << saturated;
+        QTest::newRow("no signal from an open: out of range")
+            << "open" << QStringList{} << 0 << QStringLiteral("警告：104 个点超出量程，不可信（第 1–104 点）\n");
+        QTest::newRow("weak on a range far too low") << "1M" << QStringList{} << 0 << weak;
+        QTest::newRow("weak under --strict: exit 6") << "1M" << QStringList{"--strict"} << 6 << weak;
+        QTest::newRow("--quiet says nothing, --strict still counts")
+            << "1M" << QStringList{"--strict", "--quiet"} << 6 << QString();
+        QTest::newRow("a load the range reads: silent, and 0 under --strict")
+            << "R=470" << QStringList{"--strict"} << 0 << QString();
+    }
+    void warningsAndStrict()
+    {
+        QFETCH(QString, load);
+        QFETCH(QStringList, more);
+        QFETCH(int, status);
+        QFETCH(QString, warnings);
+        const Result r = run(QStringList{"measure", "--range", "1K", "--simulate", load, "--simulate-pace", "0",
+                                         "--calibration", m_calibration, "--output", path("warned.csv")}
+                             + more);
+        QVERIFY2(r.exitCode == status, qPrintable(describe(r)));
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(warnings)).match(r.err).hasMatch(),
+                 qPrintable(r.err));
+        // The output is written either way.
+        QCOMPARE(readAll(path("warned.csv")).count('\n'), 105);
+    }
+
     void repeatedSweepsGrowTheOutputSweepBySweep()
     {
         const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",

@@ -146,7 +146,13 @@ private slots:
         QFETCH(QJsonValue, bin);
         const Result r = measure(load);
         QVERIFY2(r.exitCode == status, qPrintable(describe(r)));
-        QVERIFY2(r.err.startsWith(line) && r.err.count('\n') == 1, qPrintable(r.err));
+        // The verdict is the last line; an invalid part's warnings come before it.
+        QStringList lines = r.err.split('\n');
+        QVERIFY2(lines.size() >= 2 && lines.takeLast().isEmpty(), qPrintable(r.err));
+        QVERIFY2(lines.takeLast().startsWith(line.trimmed()), qPrintable(r.err));
+        QCOMPARE(lines.isEmpty(), status != 6);
+        for (const QString &warning : lines)
+            QVERIFY2(warning.startsWith(QStringLiteral("警告：")), qPrintable(r.err));
         // The output is written either way, with the verdict as its result member.
         const QJsonObject document = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QCOMPARE(document.value("points").toArray().size(), 104);
