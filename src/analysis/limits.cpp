@@ -234,6 +234,31 @@ std::optional<SweepPosition> positionOf(const engine::SweepRequest &request, dou
     return SweepPosition{n, (frequencyHz - f0) / (request.frequencyHz(n + 1) - f0)};
 }
 
+bool untrusted(const engine::MeasuredSweep &sweep, int n)
+{
+    switch (sweep.quality.at(std::size_t(n)).validity) {
+    case engine::PointValidity::Saturated:
+    case engine::PointValidity::NoSignal:
+    case engine::PointValidity::Weak: return true;
+    case engine::PointValidity::Missing:
+    case engine::PointValidity::Valid: return false;
+    }
+    return false;
+}
+
+// The nominal frequency of the first point a place of the sweep is read from
+// that cannot be trusted: the point itself, or either neighbour between two.
+std::optional<double> untrustedAt(const engine::MeasuredSweep &sweep, const SweepPosition &at)
+{
+    for (const int n : {at.n, at.n + 1}) {
+        if (n == at.n + 1 && at.t == 0)
+            break;
+        if (untrusted(sweep, n))
+            return sweep.request.frequencyHz(n);
+    }
+    return std::nullopt;
+}
+
 template <typename Value, typename Of>
 Value interpolated(const SweepPosition &at, Of valueOf)
 {
@@ -288,15 +313,24 @@ std::vector<LimitOutcome> Verdict::failures() const
     return failed;
 }
 
+std::vector<LimitOutcome> Verdict::invalidOutcomes() const
+{
+    std::vector<LimitOutcome> invalid;
+    std::copy_if(outcomes.begin(), outcomes.end(), std::back_inserter(invalid),
+                 [](const LimitOutcome &outcome) { return outcome.looksAtInvalidPoint(); });
+    return invalid;
+}
+
 LimitOutcome EvaluateLimit(const engine::MeasuredSweep &sweep, const Limit &limit, int limitIndex)
 {
     LimitOutcome outcome;
     outcome.limitIndex = limitIndex;
     outcome.value = kNaN;
     if (!limit.isBand()) {
-        if (const std::optional<SweepPosition> at = positionOf(sweep.request, *limit.atHz))
+        if (const std::optional<SweepPosition> at = positionOf(sweep.request, *limit.atHz)) {
             outcome.value = quantityAt(limit.quantity, sweep, *at);
-        else
+            outcome.invalidHz = untrustedAt(sweep, *at);
+        } else
             outcome.outsideSweep = true;
         outcome.pass = LimitHolds(limit, outcome.value);
         return outcome;
@@ -307,6 +341,8 @@ LimitOutcome EvaluateLimit(const engine::MeasuredSweep &sweep, const Limit &limi
         const double f = sweep.request.frequencyHz(n);
         if (f < limit.fromHz - kSameHz || f > limit.toHz + kSameHz)
             continue;
+        if (!outcome.invalidHz && untrusted(sweep, n))
+            outcome.invalidHz = f;
         const double value = quantityAt(limit.quantity, sweep, SweepPosition{n, 0});
         const double margin = marginOf(limit, value);
         if (!any || margin < worstMargin) {
@@ -329,13 +365,21 @@ Verdict Evaluate(const engine::MeasuredSweep &sweep, const std::vector<Limit> &l
     for (std::size_t i = 0; i < limits.size(); ++i) {
         verdict.outcomes.push_back(EvaluateLimit(sweep, limits[i], int(i)));
         verdict.pass = verdict.pass && verdict.outcomes.back().pass;
+        verdict.invalid = verdict.invalid || verdict.outcomes.back().looksAtInvalidPoint();
     }
-    if (verdict.pass && bins) {
-        double value = kNaN;
-        if (const std::optional<SweepPosition> at = positionOf(sweep.request, bins->atHz))
-            value = quantityAt(bins->quantity, sweep, *at);
-        verdict.bin = BinOf(*bins, value);
+    double binsValue = kNaN;
+    if (bins) {
+        if (const std::optional<SweepPosition> at = positionOf(sweep.request, bins->atHz)) {
+            binsValue = quantityAt(bins->quantity, sweep, *at);
+            verdict.binsInvalidHz = untrustedAt(sweep, *at);
+            verdict.invalid = verdict.invalid || verdict.binsInvalidHz.has_value();
+        }
     }
+    // A value read from a point that cannot be trusted says nothing of the part.
+    if (verdict.invalid)
+        verdict.pass = false;
+    else if (verdict.pass && bins)
+        verdict.bin = BinOf(*bins, binsValue);
     return verdict;
 }
 
@@ -395,8 +439,17 @@ QString FailureText(const Limit &limit, const LimitOutcome &outcome)
            + QStringLiteral("，") + beyond;
 }
 
+QString InvalidPointText(double frequencyHz) { return FrequencyText(frequencyHz) + QStringLiteral(" 处的测量点不可信"); }
+
 QString VerdictText(const Verdict &verdict, const std::vector<Limit> &limits)
 {
+    if (verdict.invalid) {
+        const std::vector<LimitOutcome> invalid = verdict.invalidOutcomes();
+        const std::optional<double> hz = invalid.empty() ? verdict.binsInvalidHz : invalid.front().invalidHz;
+        if (!hz)
+            return QStringLiteral("无效");
+        return QStringLiteral("无效：") + InvalidPointText(*hz) + QStringLiteral("，请换一个量程再测");
+    }
     if (verdict.pass) {
         if (!verdict.bin)
             return QStringLiteral("合格");

@@ -98,25 +98,40 @@ struct LimitOutcome {
     double value = 0;    // NaN when the frequency lies outside the sweep
     std::optional<double> worstHz;  // bands only
     bool outsideSweep = false;      // the frequency lies outside the sweep, or the band holds no point
+    // The nominal frequency of the first point the limit looked at that cannot
+    // be trusted (saturated, without signal or weak); empty when every one can.
+    std::optional<double> invalidHz;
 
+    bool looksAtInvalidPoint() const { return invalidHz.has_value(); }
     bool operator==(const LimitOutcome &) const = default;
 };
 
-// The verdict on one part.
+// The verdict on one part: pass, fail, or invalid when a limit or the bins
+// looked at a point that cannot be trusted; such a part is neither good nor
+// bad and wants measuring again on another range.
 struct Verdict {
-    bool pass = false;
+    bool pass = false;                    // false for an invalid part
+    bool invalid = false;
     std::optional<int> bin;               // a good part with bins: 0..n; otherwise empty
     std::vector<LimitOutcome> outcomes;   // one per limit, in the limit list's order
+    std::optional<double> binsInvalidHz;  // the bins' point, when it cannot be trusted
 
     // The outcomes that failed, in the limit list's order.
     std::vector<LimitOutcome> failures() const;
+    // The outcomes that looked at a point that cannot be trusted, in the limit list's order.
+    std::vector<LimitOutcome> invalidOutcomes() const;
 };
 
 // What one limit finds on a sweep. A frequency outside the sweep, or a band
-// without a point, fails with value NaN.
+// without a point, fails with value NaN. A limit between two points looks at
+// both; a band at each of its points. A point cannot be trusted when its
+// quality says saturated, no signal or weak (a point without quality, never
+// received, is judged on its value as before).
 LimitOutcome EvaluateLimit(const engine::MeasuredSweep &sweep, const Limit &limit, int limitIndex);
-// Every limit and the bins on one sweep: the part passes when every limit
-// holds (no limits: it passes); a good part gets a bin when there are bins.
+// Every limit and the bins on one sweep: the part is invalid when any limit
+// or the bins looked at a point that cannot be trusted, whatever the values;
+// otherwise it passes when every limit holds (no limits: it passes), and a
+// good part gets a bin when there are bins.
 Verdict Evaluate(const engine::MeasuredSweep &sweep, const std::vector<Limit> &limits,
                  const std::optional<Bins> &bins);
 
@@ -137,8 +152,12 @@ QString LimitText(const Limit &limit);
 // its worst point; a frequency outside the sweep: "500000 Hz 不在扫频范围内"; a band
 // without a point: "5050 … 5080 Hz 内没有测量点"; a point without a value: "… 无有效值".
 QString FailureText(const Limit &limit, const LimitOutcome &outcome);
-// The verdict's sentence: "合格", "合格，第 2 档", "合格，不在任何档内", or "不合格："
-// followed by the first failure's words.
+// A limit that looked at a point that cannot be trusted, in words:
+// "10000 Hz 处的测量点不可信".
+QString InvalidPointText(double frequencyHz);
+// The verdict's sentence: "合格", "合格，第 2 档", "合格，不在任何档内", "不合格："
+// followed by the first failure's words, or "无效：" followed by the first
+// untrusted point's words and "，请换一个量程再测".
 QString VerdictText(const Verdict &verdict, const std::vector<Limit> &limits);
 
 }  // namespace na::analysis

@@ -14,6 +14,8 @@
 #include "engine/measurement.h"
 #include "engine/sweeppoint.h"
 
+#include <QStringList>
+
 #include <optional>
 
 namespace na::analysis {
@@ -29,5 +31,15 @@ double MagnitudeUncertaintyPercent(const engine::RawParts &measured,
 // engine::kWeakUncertaintyPercent), else Valid; with its uncertainty.
 engine::PointQuality AssessPoint(const engine::RawParts &measured,
                                  const std::optional<engine::RawParts> &calibration);
+
+// What a measurement's invalid points give a reader to heed, in this order:
+// "N 个点超出量程，不可信（第 A–B 点）" when any point is saturated or without
+// signal (A and B the first and the last of them, counted from 1; "第 A 点"
+// for one), and "N 个点信号太弱，误差可能超过 5%" when any is weak. Empty when
+// every point is valid (a point never received says nothing).
+QStringList ValidityWarningTexts(const engine::MeasuredSweep &sweep);
+
+// True when any point of the measurement is saturated, without signal or weak.
+bool HasInvalidPoint(const engine::MeasuredSweep &sweep);
 
 }  // namespace na::analysis

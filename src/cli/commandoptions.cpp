@@ -54,6 +54,7 @@ constexpr OptionEntry kOptions[] = {
     {"cycles", u"周期数", u"建立周期，1 到 255（默认 30）", kEvery},
     {"average", u"次数", u"每个结果平均的扫描次数，1 到 64（默认 1）", kEvery},
     {"standard", u"欧姆", u"标准电阻的实际值（默认为窗口中设定的值，否则为标称值）", kCalibrate},
+    {"accept-doubtful", nullptr, u"标准电阻可疑时照样写入校准（默认不写，退出状态 6）", kCalibrate},
     {"no-compensation", nullptr, u"不使用校准文件中的开路补偿", kMeasure},
     {nullptr, nullptr, u"文件：", kEvery},
     {"calibration", u"文件", u"校准文件（必须给出，或由 --setup 给出）", kEvery},
@@ -65,6 +66,7 @@ constexpr OptionEntry kOptions[] = {
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", kMeasure},
     {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", kMeasure},
     {"serial", u"文本", u"记录中该零件的编号（需 --log）", kMeasure},
+    {"strict", nullptr, u"有不可信的点（超出量程、没有信号或信号太弱）时退出状态为 6（输出照常写出）", kMeasure},
     {"max-drift", u"摄氏度", u"芯片温度比校准时变化超过该值时不写出该次扫描，退出状态 4", kMeasure},
     {"fit", u"模型", u"拟合等效电路 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc；"
                      u"结果为点之后标准输出上的一行 JSON（json 格式时为 fit 成员）", kMeasure},
@@ -354,6 +356,10 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                     o.quiet = true;
                 if (name == QLatin1String("no-compensation"))
                     o.noCompensation = true;
+                if (name == QLatin1String("accept-doubtful"))
+                    o.acceptDoubtful = true;
+                if (name == QLatin1String("strict"))
+                    o.strict = true;
                 continue;
             }
             if (!value) {
@@ -411,21 +417,27 @@ QString CommandHelp(Command command)
                               "      network-analyser calibrate [选项] --setup <文件>\n\n");
         out += QStringLiteral("接上所选量程的标准电阻，做一次校准扫描，把该校准槽（量程 × 电压 × 增益）\n"
                               "写入校准文件：文件不存在时新建；已有的文件须为同样的起始频率、步进频率\n"
-                              "和建立周期所做，其中同一校准槽被替换，其它的保留。\n");
+                              "和建立周期所做，其中同一校准槽被替换，其它的保留。标准电阻看来可疑（有点超出\n"
+                              "量程或没有信号、校准值相差过大或相位偏离电阻）时不写入，退出状态 6，\n"
+                              "--accept-doubtful 照样写入。\n");
     } else if (command == Command::Compensate) {
         out += QStringLiteral("用法：network-analyser compensate open [选项] --calibration <文件>\n"
                               "      network-analyser compensate open [选项] --setup <文件>\n\n");
         out += QStringLiteral("让夹具开路、不接元件，测量一次，把结果作为该校准槽的开路补偿写入校准文件。\n"
                               "该校准槽须已在文件中校准，且为同样的起始频率和步进频率所做；此后 measure\n"
-                              "用它去掉夹具的杂散电容（--no-compensation 不用）。\n");
+                              "用它去掉夹具的杂散电容（--no-compensation 不用）。测量结果不像开路（夹具中还有\n"
+                              "元件）时不写入，退出状态 6。\n");
     } else {
         out += QStringLiteral("用法：network-analyser measure [选项] --calibration <文件>\n"
                               "      network-analyser measure [选项] --setup <文件> [--log <文件>] [--serial <文本>]\n\n");
         out += QStringLiteral("测量一次扫描的 104 个点，写到标准输出或 --output 文件。校准文件须有所选\n"
                               "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做；该校准有开路补偿\n"
                               "（compensate open）时每个点按它修正，--no-compensation 不用。\n"
+                              "有不可信的点时标准错误上给出警告（--quiet 不给）：“警告：N 个点超出量程，不可信\n"
+                              "（第 A–B 点）”（饱和或没有信号），“警告：N 个点信号太弱，误差可能超过 5%”；\n"
+                              "退出状态仍为 0，--strict 时为 6。\n"
                               "有 --setup 时按配置文件的限值和分档判定零件：标准错误上一行“合格，第 2 档”\n"
-                              "或“不合格：…”，JSON 输出多一个 result 成员。\n");
+                              "、“不合格：…”或“无效：…”（限值读到了不可信的点），JSON 输出多一个 result 成员。\n");
     }
     // One column for the descriptions of every group.
     struct Row {
@@ -459,10 +471,14 @@ QString CommandHelp(Command command)
     }
     out += command == Command::Measure
                ? QStringLiteral("\n退出状态：0 完成（有 --setup 时零件合格）；1 仪器或串口出错；2 用法或配置文件错误；\n"
-                                "3 未校准；4 温度漂移超过 --max-drift；5 零件不合格（输出照常写出）；130 被中断。\n")
+                                "3 未校准；4 温度漂移超过 --max-drift；5 零件不合格（输出照常写出）；\n"
+                                "6 零件无效：限值读到了不可信的点，请换量程再测，或 --strict 时有不可信的点\n"
+                                "（输出照常写出）；130 被中断。\n")
                : command == Command::Compensate
-                     ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；3 未校准；130 被中断。\n")
-                     : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；130 被中断。\n");
+                     ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；3 未校准；\n"
+                                      "6 不像开路，校准文件没有改动；130 被中断。\n")
+                     : QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；\n"
+                                      "6 标准电阻可疑，校准文件没有改动；130 被中断。\n");
     return out;
 }
 

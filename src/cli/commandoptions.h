@@ -30,6 +30,10 @@ enum ExitStatus : int {
     kExitNotCalibrated = 3,  // the calibration file lacks what the measurement needs
     kExitDrift = 4,          // the chip temperature drifted further than --max-drift
     kExitPartFailed = 5,     // measure --setup: the part failed a limit (its output is written)
+    kExitUntrusted = 6,      // measure --setup: a limit looked at a point that cannot be trusted;
+                             // measure --strict: a sweep had an invalid point;
+                             // calibrate: a doubtful standard (without --accept-doubtful);
+                             // compensate open: the measurement does not look like an open fixture
     kExitInterrupted = 130,  // SIGINT or SIGTERM
 };
 
@@ -65,9 +69,13 @@ struct CommandOptions {
     // (see StandardProblem).
     std::optional<QString> standardText;
     std::optional<double> standardOhm;
+    // --accept-doubtful: a calibration whose standard looks doubtful is
+    // written all the same (without it: not written, exit kExitUntrusted).
+    bool acceptDoubtful = false;
 
     // measure only.
     bool noCompensation = false;    // --no-compensation: the slot's open is not applied
+    bool strict = false;            // --strict: a sweep with an invalid point ends in kExitUntrusted
     QString outputPath;             // empty: standard output
     formats::DataFormat format = formats::DataFormat::Csv;
     std::optional<int> repeat;      // --repeat: 0 until interrupted

@@ -1,6 +1,7 @@
 #include "cli/commandrun.h"
 
 #include "analysis/drift.h"
+#include "analysis/pointquality.h"
 #include "cli/fitoutput.h"
 #include "cli/sweepoutput.h"
 #include "engine/accuracysettings.h"
@@ -281,6 +282,7 @@ void CommandRun::locateInstrument()
         m_controller->productionTest().setLimits(m_limits, m_bins);
     if (m_options.noCompensation)
         m_calibration.setCompensationEnabled(false);
+    connect(&m_controller->session(), &engine::SweepSession::openRefused, this, [this] { m_openRefused = true; });
     connect(m_controller.get(), &control::MeasurementController::finished, this, &CommandRun::onFinished);
     connect(m_controller.get(), &control::MeasurementController::failed, this, &CommandRun::onFailure);
     connect(m_controller.get(), &control::MeasurementController::temperatureMeasured, this,
@@ -417,6 +419,14 @@ void CommandRun::onCalibrationEnded()
         finish(kExitInstrument, engine::CommErrorText());
         return;
     }
+    // The window's check of the standard: a doubtful one stays out of the file unless accepted.
+    if (!m_options.acceptDoubtful
+        && control::MeasurementController::CalibrationDoubtful(m_controller->model(), m_calibration, m_options.request)) {
+        finish(kExitUntrusted, control::MeasurementController::DoubtfulCalibrationText()
+                                   + QStringLiteral("。校准文件%1没有改动；确认标准电阻无误时加 --accept-doubtful 照样写入。")
+                                         .arg(quoted(m_options.calibrationPath)));
+        return;
+    }
     if (const std::optional<control::StoreFault> fault = m_calibrationFile.saveSlot(*made)) {
         finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), fault->reason));
         return;
@@ -434,6 +444,10 @@ void CommandRun::onCalibrationEnded()
 
 void CommandRun::onOpenEnded()
 {
+    if (m_openRefused) {
+        finish(kExitUntrusted, engine::NotAnOpenText());
+        return;
+    }
     const engine::SlotKey key = m_options.request.slot();
     std::optional<engine::SlotCalibration> made;
     for (const engine::SlotCalibration &s : m_calibration.calibratedSlots()) {
@@ -470,6 +484,7 @@ void CommandRun::onMeasurementEnded()
     if (!acceptDrift(*sweep))
         return;
     ++m_sweepsDone;
+    warnOfInvalidPoints(*sweep);
     // The fit goes into a JSON output, else on a line of its own on standard
     // output after the points. A fit that fails says so in its line; the
     // measurement itself succeeded.
@@ -496,11 +511,11 @@ void CommandRun::onMeasurementEnded()
         return;
     }
     if (!m_options.repeat) {
-        finish(verdict ? reportVerdict(*sweep, *verdict) : kExitDone);
+        finish(strictStatus(verdict ? reportVerdict(*sweep, *verdict) : kExitDone));
         return;
     }
     if (*m_options.repeat > 0 && m_sweepsDone >= *m_options.repeat) {
-        finish(kExitDone);
+        finish(strictStatus(kExitDone));
         return;
     }
     m_intervalTimer.start(m_options.intervalMs);
@@ -532,6 +547,22 @@ bool CommandRun::acceptDrift(const engine::MeasuredSweep &sweep)
     return true;
 }
 
+void CommandRun::warnOfInvalidPoints(const engine::MeasuredSweep &sweep)
+{
+    m_sawInvalidPoint = m_sawInvalidPoint || analysis::HasInvalidPoint(sweep);
+    // A repeated run says it once, and again when it changes.
+    const QStringList warnings = analysis::ValidityWarningTexts(sweep);
+    if (warnings != m_lastValidityWarnings)
+        for (const QString &warning : warnings)
+            m_console.note(QStringLiteral("警告：") + warning);
+    m_lastValidityWarnings = warnings;
+}
+
+int CommandRun::strictStatus(int status) const
+{
+    return status == kExitDone && m_options.strict && m_sawInvalidPoint ? kExitUntrusted : status;
+}
+
 int CommandRun::reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict)
 {
     m_console.note(analysis::VerdictText(verdict, m_limits));
@@ -543,6 +574,8 @@ int CommandRun::reportVerdict(const engine::MeasuredSweep &sweep, const analysis
             return kExitInstrument;
         }
     }
+    if (verdict.invalid)
+        return kExitUntrusted;
     return verdict.pass ? kExitDone : kExitPartFailed;
 }
 

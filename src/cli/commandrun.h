@@ -83,6 +83,11 @@ private:
     // The verdict on a completed measurement when a setup judges it: said,
     // written to the part log, and the status it ends with.
     int reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict);
+    // The warnings of a sweep's invalid points on standard error (unless
+    // --quiet; a repeated run says them again only when they change).
+    void warnOfInvalidPoints(const engine::MeasuredSweep &sweep);
+    // kExitDone becomes kExitUntrusted under --strict after an invalid point.
+    int strictStatus(int status) const;
     void finish(int status, const QString &error = {});
     QString openFailureText();
     QString portName(int port) const;
@@ -113,6 +118,9 @@ private:
     QString m_lastDriftWarning;  // said once until the drift changes
     bool m_finished = false;
     int m_status = kExitDone;
+    bool m_openRefused = false;  // the open sweep did not look like an open fixture
+    bool m_sawInvalidPoint = false;     // a sweep written had an invalid point (--strict)
+    QStringList m_lastValidityWarnings;  // as said for the last sweep
 };
 
 }  // namespace na::cli

@@ -67,6 +67,14 @@ QString MeasurementController::OutOfRangeText() { return QStringLiteral("超出�
 QString MeasurementController::DoubtfulCalibrationText() { return QStringLiteral("校准结果可疑，请检查标准电阻"); }
 QString MeasurementController::PassNoteText() { return QStringLiteral("合格"); }
 QString MeasurementController::FailNoteText() { return QStringLiteral("不合格"); }
+QString MeasurementController::InvalidNoteText() { return QStringLiteral("无效"); }
+
+QString MeasurementController::VerdictNoteText(const analysis::Verdict &verdict)
+{
+    if (verdict.invalid)
+        return InvalidNoteText();
+    return verdict.pass ? PassNoteText() : FailNoteText();
+}
 
 void MeasurementController::measure(const engine::SweepRequest &request)
 {
@@ -150,7 +158,7 @@ void MeasurementController::onFinished()
             m_notes.offer({analysis::StatusNoteKind::OutOfRange, *text});
         if (m_model.lastComplete()) {
             if (const std::optional<analysis::Verdict> verdict = m_productionTest.judge(*m_model.lastComplete()))
-                m_notes.offer({analysis::StatusNoteKind::Verdict, verdict->pass ? PassNoteText() : FailNoteText()});
+                m_notes.offer({analysis::StatusNoteKind::Verdict, VerdictNoteText(*verdict)});
         }
     }
     emit finished(kind);

@@ -107,6 +107,10 @@ public:
     static QString DoubtfulCalibrationText();
     static QString PassNoteText();
     static QString FailNoteText();
+    // "无效": a limit looked at a point that cannot be trusted.
+    static QString InvalidNoteText();
+    // The status panel's word for a verdict: one of the three above.
+    static QString VerdictNoteText(const analysis::Verdict &verdict);
 
     SweepModel &model() { return m_model; }
     const SweepModel &model() const { return m_model; }

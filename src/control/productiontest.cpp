@@ -51,6 +51,8 @@ std::optional<analysis::Verdict> ProductionTest::judge(const engine::MeasuredSwe
     ++m_tally.tested;
     if (m_verdict->pass)
         ++m_tally.passed;
+    if (m_verdict->invalid)
+        ++m_tally.invalid;
     if (m_verdict->bin && std::size_t(*m_verdict->bin) < m_tally.perBin.size())
         ++m_tally.perBin[std::size_t(*m_verdict->bin)];
     emit changed();

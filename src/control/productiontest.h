@@ -29,6 +29,7 @@ public:
     struct Tally {
         int tested = 0;
         int passed = 0;
+        int invalid = 0;          // judged on a point that cannot be trusted: neither passed nor failed
         std::vector<int> perBin;  // [k]: good parts in bin k (0: in none); empty without bins
         bool operator==(const Tally &) const = default;
     };

@@ -1,5 +1,6 @@
 #include "sweepmodel.h"
 
+#include "analysis/openfixture.h"
 #include "analysis/pointquality.h"
 
 #include <algorithm>
@@ -61,6 +62,11 @@ engine::PointQuality SweepModel::assess(const engine::RawParts &measured,
                                         const std::optional<engine::RawParts> &calibration) const
 {
     return analysis::AssessPoint(measured, calibration);
+}
+
+bool SweepModel::looksLikeOpen(const engine::OpenPoints &validPoints, double standardOhm) const
+{
+    return analysis::LooksLikeOpen(validPoints, standardOhm);
 }
 
 }  // namespace na::control

@@ -9,6 +9,7 @@
 // points not reached yet are the earlier sweep's. An index outside raises
 // engine::IndexError.
 
+#include "engine/calibration.h"
 #include "engine/measurement.h"
 #include "engine/sweeppoint.h"
 
@@ -56,6 +57,8 @@ public:
     // analysis::AssessPoint.
     engine::PointQuality assess(const engine::RawParts &measured,
                                 const std::optional<engine::RawParts> &calibration) const override;
+    // analysis::LooksLikeOpen.
+    bool looksLikeOpen(const engine::OpenPoints &validPoints, double standardOhm) const override;
 
 signals:
     // Points first..last (first <= last) took new values.

@@ -9,6 +9,11 @@
 // A measurement sweep starts the notes afresh. A calibration keeps those of
 // the last measurement but the ones it answers: the drift note of the slot it
 // renewed, and an earlier doubtful calibration.
+//
+// A slot whose calibration sweep was offered a doubtful-calibration note
+// keeps that mark while its calibration is the one that sweep made (not
+// calibrated anew, read from a file or rewritten), and every measurement
+// sweep on it carries the note again.
 
 #include "analysis/statusnote.h"
 #include "engine/calibration.h"
@@ -53,6 +58,9 @@ public:
     // is forgotten, and the notes the calibration answers go.
     void calibrationReplaced(const engine::SlotKey &slot);
 
+    // True when the slot's calibration in use was made on a doubtful standard.
+    bool calibratedOnDoubtfulStandard(const engine::SlotKey &slot) const;
+
     // The note that applies now; nullopt when none does.
     const std::optional<analysis::StatusNote> &note() const { return m_note; }
 
@@ -72,6 +80,15 @@ private:
 
     engine::SweepSession &m_session;
     std::array<std::optional<LastSweep>, engine::kSlots> m_lastSweeps{};
+    // The doubtful-calibration note a slot's calibration sweep was given,
+    // with what that sweep made: the mark holds while the slot still holds it.
+    struct DoubtfulMark {
+        analysis::StatusNote note;
+        QDateTime time;
+        std::array<double, engine::kSweepPointCount> magnitudeFactor{};
+    };
+    const DoubtfulMark *doubtfulMark(const engine::SlotKey &slot) const;
+    std::array<std::optional<DoubtfulMark>, engine::kSlots> m_doubtfulMarks{};
     std::vector<analysis::StatusNote> m_notes;      // those that apply now
     std::optional<engine::SlotKey> m_measuredSlot;  // of the last measurement sweep
     std::optional<analysis::StatusNote> m_note;

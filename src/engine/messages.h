@@ -28,6 +28,9 @@ inline QString FrequencyBeyondInstrumentText(int pointNumber, double hertz)
         .arg(pointNumber)
         .arg(numeric::PlainNumberText(hertz));
 }
+// An open measurement that does not look like an open fixture (openRefused):
+// the window's box and the command line's standard error.
+inline QString NotAnOpenText() { return QStringLiteral("这不像开路，请取下元件后再补偿"); }
 // The instrument sent nothing for longer than a point can take (SweepWatchdog).
 inline QString NoResponseText() { return QStringLiteral("仪器没有响应，本次分析已停止。请检查设备连接。"); }
 // What went wrong, in the words of the four texts above: the window's box

@@ -101,6 +101,11 @@ public:
     // session knows the raw parts, the rules are the analysis layer's
     // (analysis::AssessPoint), above the engine: the sink answers with them.
     virtual PointQuality assess(const RawParts &measured, const std::optional<RawParts> &calibration) const = 0;
+    // Whether an open measurement looks like an open fixture, from its
+    // calibrated impedances at its valid points and the slot's standard
+    // (analysis::LooksLikeOpen); one that does not is not stored.
+    virtual bool looksLikeOpen(const std::array<std::optional<std::complex<double>>, kSweepPointCount> &validPoints,
+                               double standardOhm) const = 0;
 };
 
 }  // namespace na::engine

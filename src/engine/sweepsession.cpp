@@ -530,6 +530,7 @@ void SweepSession::finishRun(std::optional<double> temperature, const QDateTime 
         if (m_runAverages > 1)
             writeMean();
         OpenPoints open;
+        OpenPoints validOpen;
         int leftOut = 0;
         for (int n = 0; n < kSweepPointCount; ++n) {
             const RunPoint &p = m_run[std::size_t(n)];
@@ -537,7 +538,16 @@ void SweepSession::finishRun(std::optional<double> temperature, const QDateTime 
                 ++leftOut;
                 continue;
             }
-            open[std::size_t(n)] = calibratedFromRaw(n, p.sum / double(p.count));
+            const std::complex<double> mean = p.sum / double(p.count);
+            open[std::size_t(n)] = calibratedFromRaw(n, mean);
+            if (qualityOf(n, {mean.real(), mean.imag()}).valid())
+                validOpen[std::size_t(n)] = open[std::size_t(n)];
+        }
+        if (!m_sink.looksLikeOpen(validOpen, m_cal.slotStandard(r, d))) {
+            m_phase = SweepPhase::Finished;
+            emit openRefused(m_request.slot());
+            emit phaseChanged(SweepPhase::Finished);
+            return;
         }
         m_cal.setOpen(r, d, open);
         m_phase = SweepPhase::Finished;

@@ -150,6 +150,10 @@ signals:
     // An open completed and is stored for the slot; `leftOut` of its points
     // saturated (or never came) and are not corrected.
     void openDone(na::engine::SlotKey slot, int leftOut);
+    // An open completed but does not look like an open fixture (see
+    // SweepPointSink::looksLikeOpen): nothing is stored. Emitted before
+    // phaseChanged(Finished), in place of openDone.
+    void openRefused(na::engine::SlotKey slot);
     // A run of more than one sweep begins sweep `sweep` of `total` (from 1).
     // From the second on, the sink shows the mean of the sweeps before it.
     void averagingSweep(int sweep, int total);

@@ -51,11 +51,13 @@ QByteArray PartLogLine(const QDateTime &time, const QString &serial, const analy
                        const std::vector<analysis::Limit> &limits)
 {
     QStringList failed;
-    for (const analysis::LimitOutcome &outcome : verdict.failures())
+    for (const analysis::LimitOutcome &outcome : verdict.invalid ? verdict.invalidOutcomes() : verdict.failures())
         if (outcome.limitIndex >= 0 && std::size_t(outcome.limitIndex) < limits.size())
             failed << PartLogColumnName(limits[std::size_t(outcome.limitIndex)]);
     QStringList fields{time.isValid() ? time.toUTC().toString(Qt::ISODate) : QString(), serial,
-                       verdict.pass ? QStringLiteral("true") : QStringLiteral("false"),
+                       verdict.invalid ? QStringLiteral("invalid")
+                       : verdict.pass  ? QStringLiteral("true")
+                                       : QStringLiteral("false"),
                        verdict.bin ? QString::number(*verdict.bin) : QString(), failed.join(QLatin1Char(';'))};
     for (std::size_t i = 0; i < limits.size(); ++i)
         fields << (i < verdict.outcomes.size() ? numberText(verdict.outcomes[i].value) : QStringLiteral("nan"));

@@ -22,8 +22,9 @@ QString PartLogColumnName(const analysis::Limit &limit);
 QByteArray PartLogHeader(const std::vector<analysis::Limit> &limits);
 
 // One part, with "\n": the time in UTC (ISO 8601, empty when invalid), the
-// serial, "true"/"false", the bin (empty without one), the failed limits'
-// column names joined by ';', then the value found for each limit in the C
+// serial, "true"/"false" ("invalid" for a part judged on a point that cannot
+// be trusted), the bin (empty without one), the failed limits' column names
+// joined by ';' (of an invalid part: the limits that looked at such a point), then the value found for each limit in the C
 // locale with 10 significant digits ("inf", "-inf", "nan"). A field holding a
 // comma, a quote or a line end is quoted, its quotes doubled.
 QByteArray PartLogLine(const QDateTime &time, const QString &serial, const analysis::Verdict &verdict,

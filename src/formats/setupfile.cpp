@@ -463,20 +463,25 @@ QJsonObject VerdictJson(const analysis::Verdict &verdict, const std::vector<anal
                                     : QJsonValue(QJsonValue::Null);
     };
     QJsonArray failures;
-    for (const analysis::LimitOutcome &outcome : verdict.failures()) {
+    for (const analysis::LimitOutcome &outcome : verdict.invalid ? verdict.invalidOutcomes() : verdict.failures()) {
         if (outcome.limitIndex < 0 || std::size_t(outcome.limitIndex) >= limits.size())
             continue;
         QJsonObject failure = LimitJson(limits[std::size_t(outcome.limitIndex)]);
         failure.insert(QStringLiteral("value"), found(outcome.value));
         if (outcome.worstHz)
             failure.insert(QStringLiteral("worst_hz"), *outcome.worstHz);
+        if (outcome.invalidHz)
+            failure.insert(QStringLiteral("invalid_hz"), *outcome.invalidHz);
         failures.append(failure);
     }
-    return QJsonObject{
+    QJsonObject result{
         {QStringLiteral("pass"), verdict.pass},
         {QStringLiteral("bin"), verdict.bin ? QJsonValue(*verdict.bin) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("failures"), failures},
     };
+    if (verdict.invalid)
+        result.insert(QStringLiteral("invalid"), true);
+    return result;
 }
 
 std::optional<QString> WriteSetupFile(const QString &path, const engine::SweepRequest &request,

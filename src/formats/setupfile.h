@@ -99,7 +99,10 @@ std::optional<QString> WriteSetupFile(const QString &path, const engine::SweepRe
 QJsonObject LimitJson(const analysis::Limit &limit);
 
 // The verdict as the command line's JSON "result" member: "pass", "bin" (a
-// number, or null without one), and "failures": per failed limit, in the list's
+// number, or null without one), "invalid": true only for a part judged on a
+// point that cannot be trusted ("pass" is then false, "failures" holds the
+// limits that looked at such a point, each with "invalid_hz"), and
+// "failures": per failed limit, in the list's
 // order, the limit as written with "value" (10 significant digits; null when
 // no value was found) and, for a band, "worst_hz".
 QJsonObject VerdictJson(const analysis::Verdict &verdict, const std::vector<analysis::Limit> &limits);

@@ -4,6 +4,7 @@
 #include "engine/calibration.h"
 #include "numeric/numtext.h"
 #include "ui/appicon.h"
+#include "control/measurementcontroller.h"
 #include "control/sweepnotes.h"
 
 #include <QHeaderView>
@@ -147,6 +148,8 @@ QString CalibrationInfoWindow::DriftCell(std::optional<double> driftC)
     return sign + numeric::FixedText(std::abs(*driftC), 1) + QStringLiteral("℃");
 }
 
+QString CalibrationInfoWindow::DoubtfulRangeCell(const QString &range) { return range + QStringLiteral("（可疑）"); }
+
 void CalibrationInfoWindow::refresh()
 {
     const std::vector<engine::SlotCalibration> slotList = m_calibration.calibratedSlots();
@@ -163,8 +166,10 @@ void CalibrationInfoWindow::refresh()
             if (analysis::DriftWorthNote(last->driftC))
                 driftTip = analysis::DriftNoteText(*last->driftC);
         }
+        const bool doubtful = m_notes.calibratedOnDoubtfulStandard(c.slot);
+        const QString range = engine::RangeText(c.slot.range);
         const QString texts[ColumnCount] = {
-            engine::RangeText(c.slot.range), engine::VoltageText(c.slot.voltage), engine::GainText(c.slot.gain),
+            doubtful ? DoubtfulRangeCell(range) : range, engine::VoltageText(c.slot.voltage), engine::GainText(c.slot.gain),
             TemperatureCell(c.temperatureC),  TimeCell(c.time),
             c.time.isValid() ? AgeCell(c.time.secsTo(now)) : kUnknown, drift};
         for (int column = 0; column < ColumnCount; ++column) {
@@ -175,6 +180,11 @@ void CalibrationInfoWindow::refresh()
             }
             item->setText(texts[column]);
         }
+        QTableWidgetItem *rangeItem = table->item(row, RangeColumn);
+        rangeItem->setToolTip(doubtful ? control::MeasurementController::DoubtfulCalibrationText() : QString());
+        QFont rangeFont = rangeItem->font();
+        rangeFont.setBold(doubtful);
+        rangeItem->setFont(rangeFont);
         QTableWidgetItem *driftItem = table->item(row, DriftColumn);
         driftItem->setToolTip(driftTip);
         QFont font = driftItem->font();

@@ -53,6 +53,8 @@ public:
     // A drift: "+8.0℃", "-6.3℃" (the locale's signs); "未知" when a
     // temperature was unknown.
     static QString DriftCell(std::optional<double> driftC);
+    // The range cell of a slot calibrated on a doubtful standard: "1KΩ（可疑）".
+    static QString DoubtfulRangeCell(const QString &range);
 
     QTableWidget *table = nullptr;
     QLabel *summaryLabel = nullptr;

@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 
 #include "engine/accuracysettings.h"
+#include "engine/messages.h"
 #include "engine/sweepsession.h"
 #include "control/instrument.h"
 #include "platform/boxes.h"
@@ -74,6 +75,10 @@ void MainWindow::wireAccuracyItems()
         if (m_statusBeforeAveraging && m_status->note() == StatusBarPresenter::Note::Averaging)
             m_status->show(*m_statusBeforeAveraging);
         m_statusBeforeAveraging.reset();
+    });
+    connect(&sweep(), &engine::SweepSession::openRefused, this, [this](engine::SlotKey) {
+        platform::ShowMessage(*m_services.boxes, engine::NotAnOpenText(), OpenCompensationTitle(),
+                              platform::BoxIcon::Exclamation);
     });
     connect(&sweep(), &engine::SweepSession::openDone, this, [this](engine::SlotKey, int leftOut) {
         m_status->show(StatusBarPresenter::Note::Compensation, OpenStoredText(leftOut));

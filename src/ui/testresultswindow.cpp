@@ -66,12 +66,14 @@ void setColour(QWidget *widget, const QColor &colour)
 
 QString TestResultsWindow::PassText() { return QStringLiteral("合格"); }
 QString TestResultsWindow::FailText() { return QStringLiteral("不合格"); }
+QString TestResultsWindow::InvalidText() { return QStringLiteral("无效"); }
 QString TestResultsWindow::NoLimitsText() { return QStringLiteral("未设定限值"); }
 QString TestResultsWindow::WaitingText() { return QStringLiteral("等待测量"); }
 QString TestResultsWindow::MeasuringText() { return QStringLiteral("正在测量"); }
 QString TestResultsWindow::NoVerdictText() { return QStringLiteral("无结果"); }
 QColor TestResultsWindow::PassColour() { return QColor(0x00, 0x80, 0x00); }
 QColor TestResultsWindow::FailColour() { return QColor(0xC0, 0x00, 0x00); }
+QColor TestResultsWindow::InvalidColour() { return QColor(0xB0, 0x60, 0x00); }
 
 TestResultsWindow::TestResultsWindow(control::ProductionTest &test, QWidget *parent) : QWidget(parent), m_test(test)
 {
@@ -120,11 +122,13 @@ TestResultsWindow::TestResultsWindow(control::ProductionTest &test, QWidget *par
     passedLabel->setObjectName(QStringLiteral("Passed"));
     failedLabel = new QLabel(countersFrame);
     failedLabel->setObjectName(QStringLiteral("Failed"));
+    invalidLabel = new QLabel(countersFrame);
+    invalidLabel->setObjectName(QStringLiteral("Invalid"));
     resetButton = new QPushButton(QStringLiteral("清零"), countersFrame);
     resetButton->setObjectName(QStringLiteral("Reset"));
     resetButton->setToolTip(QStringLiteral("把计数清零。"));
     resetButton->setAutoDefault(false);
-    for (QLabel *label : {testedLabel, passedLabel, failedLabel})
+    for (QLabel *label : {testedLabel, passedLabel, failedLabel, invalidLabel})
         totals->addWidget(label);
     totals->addStretch(1);
     totals->addWidget(resetButton);
@@ -215,6 +219,10 @@ void TestResultsWindow::showVerdict()
     if (!m_test.isActive()) {
         big = NoLimitsText();
         below = QStringLiteral("请用“文件 → 打开配置”载入带限值的配置文件");
+    } else if (verdict && verdict->invalid) {
+        big = InvalidText();
+        colour = InvalidColour();
+        below = QStringLiteral("请换一个量程再测");
     } else if (verdict) {
         big = verdict->pass ? PassText() : FailText();
         colour = verdict->pass ? PassColour() : FailColour();
@@ -236,12 +244,19 @@ void TestResultsWindow::showVerdict()
     binLabel->setText(below);
 
     QStringList failed;
-    if (verdict) {
+    if (verdict && verdict->invalid) {
+        for (const LimitOutcome &outcome : verdict->invalidOutcomes())
+            failed << analysis::InvalidPointText(*outcome.invalidHz);
+        if (verdict->binsInvalidHz)
+            failed << analysis::InvalidPointText(*verdict->binsInvalidHz);
+        failed.removeDuplicates();
+    } else if (verdict) {
         const std::vector<Limit> &limits = m_test.limits();
         for (const LimitOutcome &outcome : verdict->failures())
             if (outcome.limitIndex >= 0 && std::size_t(outcome.limitIndex) < limits.size())
                 failed << analysis::FailureText(limits[std::size_t(outcome.limitIndex)], outcome);
     }
+    setColour(failuresLabel, verdict && verdict->invalid ? InvalidColour() : FailColour());
     failuresLabel->setText(failed.join(QLatin1Char('\n')));
     failuresLabel->setVisible(!failed.isEmpty());
 }
@@ -251,7 +266,9 @@ void TestResultsWindow::showCounters()
     const control::ProductionTest::Tally &tally = m_test.tally();
     testedLabel->setText(QStringLiteral("已测 %1").arg(tally.tested));
     passedLabel->setText(QStringLiteral("合格 %1").arg(tally.passed));
-    failedLabel->setText(QStringLiteral("不合格 %1").arg(tally.tested - tally.passed));
+    failedLabel->setText(QStringLiteral("不合格 %1").arg(tally.tested - tally.passed - tally.invalid));
+    invalidLabel->setText(QStringLiteral("无效 %1").arg(tally.invalid));
+    invalidLabel->setVisible(tally.invalid > 0);
     QStringList bins;
     for (std::size_t k = 1; k < tally.perBin.size(); ++k)
         bins << QStringLiteral("第 %1 档 %2").arg(k).arg(tally.perBin[k]);
@@ -276,7 +293,9 @@ void TestResultsWindow::showLimits()
                                  outcome ? foundText(limit, *outcome) : QString()};
         for (int column = 0; column < 4; ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
-            if (outcome && !outcome->pass)
+            if (outcome && outcome->looksAtInvalidPoint())
+                item->setForeground(InvalidColour());
+            else if (outcome && !outcome->pass)
                 item->setForeground(FailColour());
             limitsTable->setItem(int(i), column, item);
         }

@@ -27,6 +27,7 @@ public:
     // without a verdict.
     static QString PassText();          // "合格"
     static QString FailText();          // "不合格"
+    static QString InvalidText();       // "无效": a limit looked at a point that cannot be trusted
     static QString NoLimitsText();      // no limits or bins in force
     static QString WaitingText();       // limits in force, no sweep yet
     static QString MeasuringText();     // a measurement sweep runs
@@ -34,6 +35,7 @@ public:
     // The colours of the verdict.
     static QColor PassColour();
     static QColor FailColour();
+    static QColor InvalidColour();
 
     // Where a window of frame size `size` goes beside the main window's frame
     // within the available area: to its left when there is room (the
@@ -50,6 +52,7 @@ public:
     QLabel *testedLabel = nullptr;     // "已测 12"
     QLabel *passedLabel = nullptr;     // "合格 10"
     QLabel *failedLabel = nullptr;     // "不合格 2"
+    QLabel *invalidLabel = nullptr;    // "无效 1"; hidden while no part was invalid
     QLabel *binCountsLabel = nullptr;  // "第 1 档 3　第 2 档 5　档外 0"; hidden without bins
     QPushButton *resetButton = nullptr;  // 清零
     QTableWidget *limitsTable = nullptr; // 量, 位置, 范围, 测得值: one row per limit

@@ -19,6 +19,7 @@ Q_DECLARE_METATYPE(Limits)
 Q_DECLARE_METATYPE(OptionalBins)
 Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(fixture::Circuit)
+Q_DECLARE_METATYPE(engine::PointValidity)
 
 namespace {
 
@@ -383,6 +384,67 @@ private slots:
         for (const analysis::LimitOutcome &outcome : verdict.failures())
             failedIndices << outcome.limitIndex;
         QCOMPARE(failedIndices, failed);
+        QTEST(analysis::VerdictText(verdict, limits), "text");
+    }
+
+    // A limit or the bins that read a point that cannot be trusted leave the
+    // part neither good nor bad, whatever the value; points beside them do not.
+    void untrustedPoint_data()
+    {
+        QTest::addColumn<Limits>("limits");
+        QTest::addColumn<OptionalBins>("bins");
+        QTest::addColumn<int>("point");
+        QTest::addColumn<engine::PointValidity>("validity");
+        QTest::addColumn<bool>("invalid");
+        QTest::addColumn<bool>("pass");
+        QTest::addColumn<QString>("text");
+        using engine::PointValidity;
+        const Limit good = within(at(Quantity::MagnitudeOhm, 10000), 700, 750);
+        const Limit bad = within(at(Quantity::MagnitudeOhm, 10000), 900, 1100);
+        const QString at10000 = QStringLiteral("无效：10000 Hz 处的测量点不可信，请换一个量程再测");
+        QTest::newRow("saturated point read by a passing limit")
+            << Limits{good} << OptionalBins() << 50 << PointValidity::Saturated << true << false << at10000;
+        QTest::newRow("no signal under a failing limit: invalid, not failed")
+            << Limits{bad} << OptionalBins() << 50 << PointValidity::NoSignal << true << false << at10000;
+        QTest::newRow("weak upper neighbour of a limit between points")
+            << Limits{within(at(Quantity::MagnitudeOhm, 10050), 700, 750)} << OptionalBins() << 51
+            << PointValidity::Weak << true << false
+            << QStringLiteral("无效：10100 Hz 处的测量点不可信，请换一个量程再测");
+        QTest::newRow("band reaching a saturated point")
+            << Limits{good, withMax(band(Quantity::PhaseDeg, 5000, 15300), 0)} << OptionalBins() << 80
+            << PointValidity::Saturated << true << false
+            << QStringLiteral("无效：13000 Hz 处的测量点不可信，请换一个量程再测");
+        QTest::newRow("saturated point beyond the band: judged as before")
+            << Limits{withMax(band(Quantity::PhaseDeg, 5000, 6000), 0)} << OptionalBins() << 80
+            << PointValidity::Saturated << false << true << QStringLiteral("合格");
+        QTest::newRow("saturated point beside a limit on a point: judged as before")
+            << Limits{good} << OptionalBins() << 51 << PointValidity::Saturated << false << true
+            << QStringLiteral("合格");
+        QTest::newRow("failing limit beside a weak point: failed as before")
+            << Limits{bad} << OptionalBins() << 49 << PointValidity::Weak << false << false
+            << QStringLiteral("不合格：10000 Hz 处 |Z| = 723.396 Ω，超出 900 … 1100 Ω");
+        QTest::newRow("bins on a weak point: invalid, no bin")
+            << Limits{} << OptionalBins(Bins{Quantity::CapacitanceF, 10000, 2.2e-8, {1, 5}}) << 50
+            << PointValidity::Weak << true << false << at10000;
+        QTest::newRow("valid point: judged as before")
+            << Limits{good} << OptionalBins(Bins{Quantity::CapacitanceF, 10000, 2.2e-8, {1, 5}}) << 50
+            << PointValidity::Valid << false << true << QStringLiteral("合格，第 1 档");
+    }
+    void untrustedPoint()
+    {
+        QFETCH(Limits, limits);
+        QFETCH(OptionalBins, bins);
+        QFETCH(int, point);
+        QFETCH(engine::PointValidity, validity);
+        QFETCH(bool, invalid);
+        engine::MeasuredSweep sweep = fixture::SweepOf(fixture::SeriesRc);
+        sweep.quality.fill({engine::PointValidity::Valid, 0.01});
+        sweep.quality[std::size_t(point)].validity = validity;
+        const analysis::Verdict verdict = analysis::Evaluate(sweep, limits, bins);
+        QCOMPARE(verdict.invalid, invalid);
+        QTEST(verdict.pass, "pass");
+        if (invalid)
+            QVERIFY(!verdict.bin);
         QTEST(analysis::VerdictText(verdict, limits), "text");
     }
 

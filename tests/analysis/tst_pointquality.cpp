@@ -22,6 +22,42 @@ Q_DECLARE_METATYPE(std::optional<na::engine::RawParts>)
 class TestPointQuality : public QObject {
     Q_OBJECT
 private slots:
+    // The warnings a sweep's invalid points give, from its qualities: the
+    // points out of range (saturated or silent) with their span, then the weak.
+    void validityWarnings_data()
+    {
+        using V = na::engine::PointValidity;
+        QTest::addColumn<QList<int>>("points");  // point index, validity as int, pairs
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("invalid");
+        QTest::newRow("every point valid: nothing") << QList<int>{} << QStringList{} << false;
+        QTest::newRow("saturated and silent together, first to last")
+            << QList<int>{6, int(V::Saturated), 40, int(V::NoSignal), 85, int(V::Saturated)}
+            << QStringList{QStringLiteral("3 个点超出量程，不可信（第 7–86 点）")} << true;
+        QTest::newRow("a single saturated point")
+            << QList<int>{0, int(V::Saturated)} << QStringList{QStringLiteral("1 个点超出量程，不可信（第 1 点）")} << true;
+        QTest::newRow("weak points only")
+            << QList<int>{2, int(V::Weak), 103, int(V::Weak)}
+            << QStringList{QStringLiteral("2 个点信号太弱，误差可能超过 5%")} << true;
+        QTest::newRow("both, out of range first")
+            << QList<int>{5, int(V::Weak), 103, int(V::NoSignal)}
+            << QStringList{QStringLiteral("1 个点超出量程，不可信（第 104 点）"),
+                           QStringLiteral("1 个点信号太弱，误差可能超过 5%")}
+            << true;
+        QTest::newRow("a point never received says nothing")
+            << QList<int>{9, int(V::Missing)} << QStringList{} << false;
+    }
+    void validityWarnings()
+    {
+        QFETCH(QList<int>, points);
+        na::engine::MeasuredSweep sweep;
+        sweep.quality.fill({na::engine::PointValidity::Valid, 0.01});
+        for (int i = 0; i + 1 < points.size(); i += 2)
+            sweep.quality[std::size_t(points[i])].validity = na::engine::PointValidity(points[i + 1]);
+        QTEST(na::analysis::ValidityWarningTexts(sweep), "texts");
+        QTEST(na::analysis::HasInvalidPoint(sweep), "invalid");
+    }
+
     void states_data()
     {
         using Cal = std::optional<RawParts>;

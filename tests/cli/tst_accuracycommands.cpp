@@ -249,6 +249,40 @@ private slots:
     // fixed seed): averaging 8 sweeps each shrinks their spread by about
     // the square root of 8, 2.83. The spread is pooled over 208 values, so
     // the ratio is known to a few per cent.
+    // compensate open refuses a fixture with a part still in it: exit 6 with
+    // the window's sentence, the calibration file as it was.
+    void aPartLeftInTheFixtureIsNoOpen_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("standard");
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<int>("status");
+        QTest::newRow("1 kΩ ∥ 22 nF on the 1KΩ range") << "1K" << "1k" << "R=1k,C=22n" << 6;
+        QTest::newRow("a 4.7 kΩ resistor on the 10KΩ range") << "10K" << "10k" << "R=4.7k" << 6;
+        QTest::newRow("the empty fixture of the 1MΩ range") << "1M" << "1M" << "open;fixture=3.3p" << 0;
+    }
+    void aPartLeftInTheFixtureIsNoOpen()
+    {
+        QFETCH(QString, range);
+        QFETCH(QString, standard);
+        QFETCH(QString, load);
+        QFETCH(int, status);
+        const QString cal = path(QStringLiteral("noopen-%1.json").arg(range));
+        const QStringList sweep{"--range", range, "--simulate-pace", "0", "--calibration", cal};
+        Result r = run(QStringList{"calibrate", "--simulate", standard + ";fixture=3.3p"} + sweep);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QByteArray before = readAll(cal);
+        r = run(QStringList{"compensate", "open", "--simulate", load} + sweep);
+        QVERIFY2(r.exitCode == status, qPrintable(describe(r)));
+        if (status == 6) {
+            QCOMPARE(r.err, QStringLiteral("这不像开路，请取下元件后再补偿\n"));
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(readAll(cal), before);
+        } else {
+            QVERIFY2(r.out.startsWith(QStringLiteral("已存储 1MΩ 2Vp-p X5 的开路补偿")), qPrintable(r.out));
+        }
+    }
+
     void averagingShrinksTheSpread()
     {
         const QString cal = path("noisy.json");

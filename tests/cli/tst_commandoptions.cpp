@@ -403,7 +403,7 @@ private slots:
                 QVERIFY2(c == column, qPrintable(line));
                 ++rows;
             }
-            const int expected[] = {18, 26, 17};  // calibrate, measure, compensate open
+            const int expected[] = {19, 27, 17};  // calibrate, measure, compensate open
             QCOMPARE(rows, expected[int(command)]);
         }
         QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));
@@ -415,6 +415,9 @@ private slots:
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--output"));
         QVERIFY(CommandHelp(Command::Calibrate).contains("--standard"));
         QVERIFY(!CommandHelp(Command::Measure).contains("--standard"));
+        QVERIFY(CommandHelp(Command::Calibrate).contains("--accept-doubtful"));
+        QVERIFY(CommandHelp(Command::Calibrate).contains("6 标准电阻可疑"));
+        QVERIFY(!CommandHelp(Command::Measure).contains("--accept-doubtful"));
         QVERIFY(CommandHelp(Command::Measure).contains("--no-compensation"));
         QVERIFY(!CommandHelp(Command::Compensate).contains("  --no-compensation"));
         QVERIFY(CommandHelp(Command::Compensate).startsWith("用法：network-analyser compensate open "));

@@ -314,6 +314,44 @@ private slots:
         QCOMPARE(comments, expected);
     }
 
+    // measure warns of its invalid points on standard error and still exits
+    // 0; --strict makes it 6; --quiet keeps the warnings to itself.
+    void warningsAndStrict_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("warnings");  // a regular expression for all of standard error
+        const QString saturated = QStringLiteral("警告：\\d+ 个点超出量程，不可信（第 \\d+–\\d+ 点）\n");
+        const QString weak = QStringLiteral("警告：104 个点信号太弱，误差可能超过 5%\n");
+        QTest::newRow("saturated near resonance: warned, exit 0")
+            << "R=10,L=10m,C=22n" << QStringList{} << 0 << saturated;
+        QTest::newRow("saturated under --strict: exit 6") << "R=10,L=10m,C=22n" << QStringList{"--strict"} << 6 << saturated;
+        QTest::newRow("no signal from an open: out of range")
+            << "open" << QStringList{} << 0 << QStringLiteral("警告：104 个点超出量程，不可信（第 1–104 点）\n");
+        QTest::newRow("weak on a range far too low") << "1M" << QStringList{} << 0 << weak;
+        QTest::newRow("weak under --strict: exit 6") << "1M" << QStringList{"--strict"} << 6 << weak;
+        QTest::newRow("--quiet says nothing, --strict still counts")
+            << "1M" << QStringList{"--strict", "--quiet"} << 6 << QString();
+        QTest::newRow("a load the range reads: silent, and 0 under --strict")
+            << "R=470" << QStringList{"--strict"} << 0 << QString();
+    }
+    void warningsAndStrict()
+    {
+        QFETCH(QString, load);
+        QFETCH(QStringList, more);
+        QFETCH(int, status);
+        QFETCH(QString, warnings);
+        const Result r = run(QStringList{"measure", "--range", "1K", "--simulate", load, "--simulate-pace", "0",
+                                         "--calibration", m_calibration, "--output", path("warned.csv")}
+                             + more);
+        QVERIFY2(r.exitCode == status, qPrintable(describe(r)));
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(warnings)).match(r.err).hasMatch(),
+                 qPrintable(r.err));
+        // The output is written either way.
+        QCOMPARE(readAll(path("warned.csv")).count('\n'), 105);
+    }
+
     void repeatedSweepsGrowTheOutputSweepBySweep()
     {
         const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
@@ -539,6 +577,46 @@ private slots:
         r = run({"measure", "--range", "1K", "--cycles", "40", "--simulate", "1k", "--simulate-pace", "0",
                  "--calibration", cal, "--quiet"});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+    }
+
+    // The window's check of the standard on the command line: a doubtful one
+    // exits 6 and leaves the calibration file as it was, unless accepted.
+    void doubtfulStandards_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a saturating 10 Ω standard on the 1KΩ range") << "R=10" << false << 6;
+        QTest::newRow("a 22 nF capacitor as standard") << "C=22n" << false << 6;
+        QTest::newRow("nothing connected") << "open" << false << 6;
+        QTest::newRow("a doubtful standard accepted") << "R=10" << true << 0;
+        QTest::newRow("the right standard") << "1k" << false << 0;
+    }
+    void doubtfulStandards()
+    {
+        QFETCH(QString, load);
+        QFETCH(bool, accept);
+        QFETCH(int, status);
+        const QString cal = path(QStringLiteral("doubtful-%1.json").arg(qHash(QString::fromUtf8(QTest::currentDataTag()))));
+        // A 10KΩ slot already in the file stays, the file byte for byte when refused.
+        Result r = run({"calibrate", "--range", "10K", "--simulate", "10k", "--simulate-pace", "0", "--calibration", cal});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QByteArray before = readAll(cal);
+        QStringList arguments{"calibrate", "--range", "1K", "--simulate", load, "--simulate-pace", "0", "--calibration", cal};
+        if (accept)
+            arguments << "--accept-doubtful";
+        r = run(arguments);
+        QVERIFY2(r.exitCode == status, qPrintable(describe(r)));
+        if (status == 6) {
+            QVERIFY2(r.err.startsWith(QStringLiteral("校准结果可疑，请检查标准电阻")), qPrintable(r.err));
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(readAll(cal), before);
+        } else {
+            QVERIFY2(r.out.startsWith(QStringLiteral("已校准 1KΩ")), qPrintable(describe(r)));
+            const formats::CalibrationReadResult read = formats::ReadCalibrationFile(cal);
+            QVERIFY2(read, qPrintable(read.message));
+            QCOMPARE(read.set->slotList.size(), std::size_t(2));
+        }
     }
 
     void refusals_data()

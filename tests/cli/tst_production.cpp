@@ -134,6 +134,9 @@ private slots:
             << "C=24n" << 5 << "不合格：10000 Hz 处 C = 24" << QJsonValue(QJsonValue::Null);  // 9 % high
         QTest::newRow("a resistor fails the phase over the band")
             << "R=1k,C=22n" << 5 << "不合格：15300 Hz 处 相位 = -2" << QJsonValue(QJsonValue::Null);
+        // 72 Ω at 10 kHz saturates the 1KΩ range at 2Vp-p X5: neither good nor bad.
+        QTest::newRow("a saturated part is invalid")
+            << "C=220n" << 6 << "无效：10000 Hz 处的测量点不可信，请换一个量程再测\n" << QJsonValue(QJsonValue::Null);
     }
     void partsAreJudged()
     {
@@ -143,7 +146,13 @@ private slots:
         QFETCH(QJsonValue, bin);
         const Result r = measure(load);
         QVERIFY2(r.exitCode == status, qPrintable(describe(r)));
-        QVERIFY2(r.err.startsWith(line) && r.err.count('\n') == 1, qPrintable(r.err));
+        // The verdict is the last line; an invalid part's warnings come before it.
+        QStringList lines = r.err.split('\n');
+        QVERIFY2(lines.size() >= 2 && lines.takeLast().isEmpty(), qPrintable(r.err));
+        QVERIFY2(lines.takeLast().startsWith(line.trimmed()), qPrintable(r.err));
+        QCOMPARE(lines.isEmpty(), status != 6);
+        for (const QString &warning : lines)
+            QVERIFY2(warning.startsWith(QStringLiteral("警告：")), qPrintable(r.err));
         // The output is written either way, with the verdict as its result member.
         const QJsonObject document = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QCOMPARE(document.value("points").toArray().size(), 104);
@@ -151,6 +160,7 @@ private slots:
         QCOMPARE(result.value("pass").toBool(), status == 0);
         QCOMPARE(result.value("bin"), bin);
         QCOMPARE(result.value("failures").toArray().isEmpty(), status == 0);
+        QCOMPARE(result.value("invalid").toBool(), status == 6);
     }
 
     void aFailureCarriesTheLimitAsWrittenAndTheValueFound()

@@ -77,7 +77,7 @@ private slots:
         test.sweepStarted();
         const std::optional<analysis::Verdict> bad = test.judge(SweepOf(1100));
         QVERIFY(bad && !bad->pass);
-        QCOMPARE(test.tally(), (ProductionTest::Tally{2, 1, {}}));
+        QCOMPARE(test.tally(), (ProductionTest::Tally{2, 1, 0, {}}));
     }
 
     // Good parts count into their bin (0: in none); bad parts into none.
@@ -90,16 +90,33 @@ private slots:
             test.sweepStarted();
             QVERIFY(test.judge(SweepOf(ohms)));
         }
-        QCOMPARE(test.tally(), (ProductionTest::Tally{4, 4, {1, 2, 1}}));
+        QCOMPARE(test.tally(), (ProductionTest::Tally{4, 4, 0, {1, 2, 1}}));
         test.setLimits({AtMost1k()}, BinsOf1k());
         test.sweepStarted();
         const std::optional<analysis::Verdict> bad = test.judge(SweepOf(1030));
         QVERIFY(bad && !bad->pass);
-        QCOMPARE(test.tally(), (ProductionTest::Tally{1, 0, {0, 0, 0}}));
+        QCOMPARE(test.tally(), (ProductionTest::Tally{1, 0, 0, {0, 0, 0}}));
     }
 
     // Other limits start afresh; the same ones and a reset of the counters
     // keep the verdict shown.
+    // A part judged on a saturated point counts as tested, neither passed
+    // nor into a bin, but as invalid.
+    void invalidPartsCountApart()
+    {
+        ProductionTest test;
+        test.setLimits({AtMost1k()}, BinsOf1k());
+        engine::MeasuredSweep saturated = SweepOf(1005);
+        saturated.quality.fill({engine::PointValidity::Valid, 0.01});
+        saturated.quality[50].validity = engine::PointValidity::Saturated;  // 10000 Hz
+        test.sweepStarted();
+        const std::optional<analysis::Verdict> verdict = test.judge(saturated);
+        QVERIFY(verdict && verdict->invalid && !verdict->pass);
+        test.sweepStarted();
+        QVERIFY(test.judge(SweepOf(1005)));
+        QCOMPARE(test.tally(), (ProductionTest::Tally{2, 0, 1, {0, 0, 0}}));
+    }
+
     void newLimitsAndResets()
     {
         ProductionTest test;

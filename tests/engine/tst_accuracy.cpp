@@ -290,9 +290,10 @@ private slots:
             << int(SweepKind::Measurement) << 8 << 300 << 400 << 300 << -400 << 500.0 * 100000 / 300 << 0.0;
         QTest::newRow("measurement of one sweep is that sweep")
             << int(SweepKind::Measurement) << 1 << 400 << 300 << 0 << 0 << 80000.0 << 60000.0;
-        // Raw 540+30j and 460-30j average to 500: 100 kohm exactly.
-        QTest::newRow("open: raw values alternating about 500 are the open of 500")
-            << int(SweepKind::Open) << 4 << 540 << 30 << 460 << -30 << 100000.0 << 0.0;
+        // Raw 30-240j and -30-160j average to -200j: 250 kohm at -90 degrees,
+        // the capacitive open an empty fixture reads.
+        QTest::newRow("open: raw values alternating about -200j are the open of -200j")
+            << int(SweepKind::Open) << 4 << 30 << -240 << -30 << -160 << 0.0 << -250000.0;
     }
     void meanOfAlternatingSweeps()
     {

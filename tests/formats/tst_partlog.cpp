@@ -111,6 +111,21 @@ private slots:
                             "530.491031,-89.8347681,3e-08\n"));
     }
 
+    // A part judged on a point that cannot be trusted is logged "invalid",
+    // with the limits that read such a point where the failures go, and no bin
+    // even where its values would pass.
+    void invalidPart()
+    {
+        engine::MeasuredSweep sweep = capacitorSweep(22e-9);
+        sweep.quality.fill({engine::PointValidity::Valid, 0.01});
+        sweep.quality[80].validity = engine::PointValidity::Saturated;  // 13000 Hz, inside the phase band
+        const std::vector<Limit> limits = capacitorLimits();
+        const analysis::Verdict verdict = analysis::Evaluate(sweep, limits, kCapacitorBins);
+        const QDateTime time(QDate(2026, 12, 22), QTime(10, 45, 26), Qt::UTC);
+        QCOMPARE(formats::PartLogLine(time, "A-004", verdict, limits),
+                 QByteArray("2026-12-22T10:45:26Z,A-004,invalid,,phase_deg@5000-15300,723.3962664,-89.87883478,2.2e-08\n"));
+    }
+
     void fields_data()
     {
         QTest::addColumn<QString>("serial");
@@ -134,7 +149,7 @@ private slots:
         QFETCH(double, value);
         analysis::Verdict verdict;
         verdict.pass = true;
-        verdict.outcomes.push_back({0, true, value, std::nullopt, false});
+        verdict.outcomes.push_back({0, true, value, std::nullopt, false, std::nullopt});
         const QDateTime time(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
         // A German default locale must not turn the point into a comma.
         QLocale::setDefault(QLocale(QLocale::German));

@@ -512,15 +512,15 @@ private slots:
         analysis::Verdict good;
         good.pass = true;
         good.bin = 2;
-        good.outcomes = {{0, true, 1000, std::nullopt, false}, {1, true, 1.5, 5000.0, false}, {2, true, 2.23e-8, std::nullopt, false}};
+        good.outcomes = {{0, true, 1000, std::nullopt, false, std::nullopt}, {1, true, 1.5, 5000.0, false, std::nullopt}, {2, true, 2.23e-8, std::nullopt, false, std::nullopt}};
         QTest::newRow("good part in bin 2") << good << QByteArray(R"({"bin":2,"failures":[],"pass":true})");
         analysis::Verdict noBins = good;
         noBins.bin.reset();
         QTest::newRow("good part without bins") << noBins << QByteArray(R"({"bin":null,"failures":[],"pass":true})");
         analysis::Verdict bad;
-        bad.outcomes = {{0, true, 1000, std::nullopt, false},
-                        {1, false, 12.345678901234, 6100.0, false},
-                        {2, false, std::nan(""), std::nullopt, false}};
+        bad.outcomes = {{0, true, 1000, std::nullopt, false, std::nullopt},
+                        {1, false, 12.345678901234, 6100.0, false, std::nullopt},
+                        {2, false, std::nan(""), std::nullopt, false, std::nullopt}};
         QTest::newRow("band with its worst point, a point without a value")
             << bad
             << QByteArray(R"({"bin":null,"failures":[)"

@@ -173,6 +173,40 @@ private slots:
         QVERIFY(!w.f().calibrationInfoWindow());
     }
 
+    // A slot calibrated on a doubtful standard is marked in the list, and
+    // every sweep with it says so again, until it is calibrated anew.
+    void aDoubtfulCalibrationStaysMarked()
+    {
+        DriftWindow w;
+        w.calibrationInfoAction()->trigger();
+        auto *info = qobject_cast<CalibrationInfoWindow *>(w.f().calibrationInfoWindow());
+        QVERIFY(info);
+        const QString doubtful = QStringLiteral("校准结果可疑，请检查标准电阻");
+        w.boxes.answerMessage(platform::BoxButton::Ok);
+        w.calibrateButton()->click();
+        w.stream(TemperatureSweep(25.0, 100, -3000));  // a capacitor instead of the standard
+        QVERIFY(w.idle());
+        QCOMPARE(w.status(), doubtful);
+        QTableWidgetItem *range = info->table->item(0, CalibrationInfoWindow::RangeColumn);
+        QCOMPARE(range->text(), QStringLiteral("10KΩ（可疑）"));
+        QVERIFY(range->font().bold());
+        QCOMPARE(range->toolTip(), doubtful);
+        for (int sweep = 0; sweep < 2; ++sweep) {
+            w.measure(25.0);
+            QVERIFY(w.idle());
+            QCOMPARE(w.status(), doubtful);
+        }
+
+        w.calibrate(25.0);
+        QVERIFY(w.idle());
+        range = info->table->item(0, CalibrationInfoWindow::RangeColumn);
+        QCOMPARE(range->text(), QStringLiteral("10KΩ"));
+        QVERIFY(!range->font().bold());
+        QVERIFY(range->toolTip().isEmpty());
+        w.measure(25.0);
+        QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
+    }
+
     // A new start frequency clears every calibration; the list follows at
     // its next refresh.
     void aClearedCalibrationLeavesTheList()

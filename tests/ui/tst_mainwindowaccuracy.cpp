@@ -284,6 +284,26 @@ private slots:
     // 开路补偿 asks for the open fixture, measures it on the current slot
     // and says how many points were left out; measurements are corrected
     // while 使用开路补偿 is on; 清除开路补偿 drops every open.
+    // A reading that is no open (a resistor left in the fixture) is refused
+    // with a box, and nothing is stored.
+    void aPartInTheFixtureIsNoOpen()
+    {
+        Window w;
+        w.calibrateSlot();
+        w.boxes.answerMessage(BoxButton::Ok);
+        w.openCompensationAction()->trigger();
+        w.boxes.answerMessage(BoxButton::Ok);
+        w.stream(SweepOf([](int) { return std::pair{300, -10}; }));  // about the standard, near 0 degrees
+        QCOMPARE(w.boxes.messages().size(), 2);
+        const platform::MessageBox box = w.boxes.messages().at(1).box;
+        QCOMPARE(box.title, QStringLiteral("网络分析仪——开路补偿"));
+        QCOMPARE(box.text, QStringLiteral("这不像开路，请取下元件后再补偿"));
+        QVERIFY(!w.state.calibration.hasOpen(1, 0));
+        QVERIFY(!w.state.calibration.hasAnyOpen());
+        QVERIFY(w.status() != QStringLiteral("开路补偿已存储"));
+        QCOMPARE(w.row(), QString("10100110"));  // idle again, as after a calibration
+    }
+
     void openCompensation()
     {
         Window w;

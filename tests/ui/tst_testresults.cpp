@@ -12,6 +12,7 @@
 #include "ui/fileactions.h"
 #include "ui/mainwindow.h"
 #include "analysis/statusnote.h"
+#include "control/measurementcontroller.h"
 #include "control/productiontest.h"
 #include "ui/testresultswindow.h"
 
@@ -282,6 +283,39 @@ private slots:
         QCOMPARE(w->limitsTable->item(0, 3)->text(), QStringLiteral("%1 Ω").arg(ohms));
         QCOMPARE(w->limitsTable->item(0, 3)->foreground().color() == ui::TestResultsWindow::FailColour(),
                  ohms > 1100);
+    }
+
+    // A part judged on a point that cannot be trusted reads 无效 in its own
+    // colour, says where, and counts apart from the passed and the failed.
+    void anInvalidPartIsShownAsSuch()
+    {
+        control::ProductionTest test;
+        const formats::SetupReadResult read = formats::ParseSetup(kMagnitudeSetup, "part.json", engine::SweepRequest{});
+        QVERIFY2(read.setup, qPrintable(read.error ? read.error->message : QString()));
+        test.setLimits(read.setup->limits, read.setup->bins);
+        ui::TestResultsWindow w(test);
+        engine::MeasuredSweep sweep;
+        sweep.request = read.setup->request;
+        sweep.magnitudeOhm.fill(1005);
+        sweep.quality.fill({engine::PointValidity::Valid, 0.01});
+        test.sweepStarted();
+        QVERIFY(test.judge(sweep));
+        QVERIFY(!w.invalidLabel->isVisibleTo(&w));
+        sweep.quality[50].validity = engine::PointValidity::Saturated;  // 10000 Hz
+        test.sweepStarted();
+        QVERIFY(test.judge(sweep));
+        QCOMPARE(w.verdictLabel->text(), QStringLiteral("无效"));
+        QCOMPARE(textColour(w.verdictLabel), ui::TestResultsWindow::InvalidColour());
+        QCOMPARE(w.binLabel->text(), QStringLiteral("请换一个量程再测"));
+        QVERIFY(w.failuresLabel->isVisibleTo(&w));
+        QCOMPARE(w.failuresLabel->text(), QStringLiteral("10000 Hz 处的测量点不可信"));
+        QCOMPARE(w.limitsTable->item(0, 3)->foreground().color(), ui::TestResultsWindow::InvalidColour());
+        QCOMPARE(w.testedLabel->text(), QStringLiteral("已测 2"));
+        QCOMPARE(w.passedLabel->text(), QStringLiteral("合格 1"));
+        QCOMPARE(w.failedLabel->text(), QStringLiteral("不合格 0"));
+        QVERIFY(w.invalidLabel->isVisibleTo(&w));
+        QCOMPARE(w.invalidLabel->text(), QStringLiteral("无效 1"));
+        QCOMPARE(control::MeasurementController::VerdictNoteText(*test.verdict()), QStringLiteral("无效"));
     }
 
     void theCountersCountAndAreReset()
