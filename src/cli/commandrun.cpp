@@ -277,6 +277,9 @@ void CommandRun::locateInstrument()
 
     m_controller = std::make_unique<control::MeasurementController>(*m_instrument, m_calibration);
     m_controller->setAverages(m_options.averages);
+    // A repeated run holds the port (and its lock file) from its first sweep
+    // to its last: a run killed between sweeps cannot leave a half-made lock.
+    m_controller->session().setKeepsPortOpen(m_options.repeat.has_value());
     // One part per run (the options refuse --repeat with a setup).
     if (m_judged)
         m_controller->productionTest().setLimits(m_limits, m_bins);

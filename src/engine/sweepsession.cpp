@@ -144,15 +144,21 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
         request.startHz, request.stepHz, std::uint8_t(DriveCode(request.voltage, request.gain)),
         numeric::ToByte(request.cycles));
     m_requestBytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+    const bool reuse = m_keepsPortOpen && m_port.isOpen() && m_port.commPort() == portNumber
+                       && platform::HasProfile(m_port, protocol::kDataPort)
+                       && m_port.inBufferSize() == protocol::kDataPort.bufferSize;
     platform::SerialSteps steps;
-    steps.then([&] {
-             if (m_port.isOpen())
-                 m_port.close();
-         })
-        .configure(m_port, portNumber, protocol::kDataPort)
-        .then([&] { m_port.open(); })
-        // Emptied once open: the driver may still hold bytes from before the open.
-        .then([&] { m_port.clearInput(); })
+    if (!reuse) {
+        steps.then([&] {
+                 if (m_port.isOpen())
+                     m_port.close();
+             })
+            .configure(m_port, portNumber, protocol::kDataPort)
+            .then([&] { m_port.open(); });
+    }
+    // Emptied once open (or before each sweep on a kept port): the driver may
+    // still hold bytes from before.
+    steps.then([&] { m_port.clearInput(); })
         .then([&] { m_port.write(m_requestBytes); });
     if (!steps.run(platform::OnSerialError::StopAtFirst,
                    [this](const platform::SerialError &e) { keepOpenError(e); })) {

@@ -111,6 +111,14 @@ public:
     bool traceComplete() const { return m_traceComplete; }
     const SweepRequest &request() const { return m_request; }
 
+    // Whether a start finds the data port open on its port with the data
+    // port's settings and uses it as it is. Off (the window), every start
+    // closes, configures and opens the port afresh; on (a repeated run on
+    // the command line), the port and its lock file stay from the first
+    // sweep to the last.
+    void setKeepsPortOpen(bool keep) { m_keepsPortOpen = keep; }
+    bool keepsPortOpen() const { return m_keepsPortOpen; }
+
     // Sweeps per run from the next start on, 1..64 (clamped).
     void setAverages(int sweeps);
     int averages() const { return m_averages; }
@@ -244,6 +252,7 @@ private:
     bool m_traceComplete = false;
     int m_openError = 0;
     QString m_openErrorText;
+    bool m_keepsPortOpen = false;
     bool m_inReceive = false;
     bool m_draining = false;  // a cancelled sweep's tail is still decoded
     double m_temperatureSum = 0;

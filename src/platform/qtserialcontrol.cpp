@@ -1,5 +1,7 @@
 #include "platform/qtserialcontrol.h"
 
+#include "platform/seriallock.h"
+
 #include <QFileInfo>
 
 #ifndef Q_OS_WIN
@@ -97,6 +99,10 @@ void QtSerialControl::open()
 #ifndef Q_OS_WIN
     if (!QFileInfo::exists(device))
         throw error(kErrInvalidPortNumber, device);
+#endif
+#ifndef Q_OS_WIN
+    // A lock left by a run that was killed would make Qt report the port busy.
+    seriallock::removeStaleLock(seriallock::lockFolder(), device);
 #endif
     m_port->setPortName(device);
     applySettings();

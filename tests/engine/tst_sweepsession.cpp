@@ -469,6 +469,46 @@ private slots:
         QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running}));
     }
 
+    // The window opens the port afresh for every sweep; a repeated run on the
+    // command line keeps it (and its lock file) from the first sweep to the
+    // last, unless the sweep moves to another port.
+    void repeatedSweepsOpenThePort_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QList<int>>("ports");
+        QTest::addColumn<QStringList>("opens");
+        QTest::newRow("window: each sweep reopens") << false << QList<int>{1, 1, 1}
+                                                    << QStringList{"open 1", "open 1", "open 1"};
+        QTest::newRow("repeated run: opened once") << true << QList<int>{1, 1, 1, 1}
+                                                   << QStringList{"open 1"};
+        QTest::newRow("kept port, another port: reopened") << true << QList<int>{1, 1, 2, 2}
+                                                           << QStringList{"open 1", "open 2"};
+    }
+    void repeatedSweepsOpenThePort()
+    {
+        QFETCH(bool, keep);
+        QFETCH(QList<int>, ports);
+        QFETCH(QStringList, opens);
+        Rig r;
+        r.calibrateSlot();
+        r.session.setKeepsPortOpen(keep);
+        const QString req = "write %1 AA 55 03 B4 26 00 12 F7 00 1E 00 00 55";
+        QStringList requests;
+        for (int port : ports) {
+            r.session.start(SweepRequest(), SweepKind::Measurement, port);
+            QVERIFY(r.session.isRunning());
+            r.stream(SweepStream());
+            QCOMPARE(r.session.phase(), SweepPhase::Finished);
+            requests << req.arg(port);
+        }
+        const QStringList log = r.bus->log();
+        QCOMPARE(log.filter(QRegularExpression("^open ")), opens);
+        // Every sweep still empties the line before its request goes out.
+        QCOMPARE(log.filter(QRegularExpression("^write ")), requests);
+        QCOMPARE(log.filter(QRegularExpression("^clear ")).size(), ports.size());
+        QCOMPARE(r.failures.count(), 0);
+    }
+
     void requestThatDoesNotFitIsRefused_data()
     {
         QTest::addColumn<double>("startHz");

@@ -1,6 +1,7 @@
 #include "platform/pseudoterminal.h"
 #include "platform/qtserialcontrol.h"
 #include "platform/qtserialfactory.h"
+#include "platform/seriallock.h"
 
 #include "receivecases.h"
 
@@ -176,6 +177,65 @@ private slots:
         first.close();
         second.open();
         QVERIFY(second.isOpen());
+    }
+
+    // The lock file the stale-lock check looks at is the one Qt takes.
+    void lockFileNameIsQtsOwn()
+    {
+        Line line;
+        QtSerialControl control(line.ports);
+        control.open();
+        const QString folder = seriallock::lockFolder();
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(QFile::exists(folder + QLatin1Char('/') + seriallock::lockFileName(line.pty.slavePath())));
+        control.close();
+    }
+
+    void staleLock_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("ageMs");
+        QTest::addColumn<bool>("removed");
+
+        // A PID that existed and has gone: a child that waits for its input
+        // to close, and has ended (and been reaped) when the rows are made.
+        QProcess child;
+        child.start(QStringLiteral("cat"), {});
+        QVERIFY(child.waitForStarted());
+        const QByteArray dead = QByteArray::number(child.processId());
+        child.closeWriteChannel();
+        QVERIFY(child.waitForFinished());
+        const QByteArray alive = QByteArray::number(QCoreApplication::applicationPid());
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+
+        QTest::newRow("empty lock of a killed run") << QByteArray() << 5000 << true;
+        QTest::newRow("empty lock being written") << QByteArray() << 0 << false;
+        QTest::newRow("dead PID, UUCP form") << QByteArray("     " + dead + "\n") << 0 << true;
+        QTest::newRow("dead PID, QLockFile form") << QByteArray(dead + "\nprog\n" + host + "\n") << 0 << true;
+        QTest::newRow("live process") << QByteArray(alive + "\nprog\n" + host + "\n") << 5000 << false;
+        QTest::newRow("dead PID of another host") << QByteArray(dead + "\nprog\nsomewhere-else\n") << 5000 << false;
+        QTest::newRow("unreadable content") << QByteArray("not a pid\n") << 5000 << false;
+    }
+    void staleLock()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, ageMs);
+        QFETCH(bool, removed);
+        PseudoTerminal pty;
+        QVERIFY(pty.isValid());
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(seriallock::lockFileName(pty.slavePath()));
+        QFile lock(path);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QCOMPARE(lock.write(content), content.size());
+        lock.close();
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addMSecs(-ageMs), QFileDevice::FileModificationTime));
+        lock.close();
+
+        QCOMPARE(seriallock::removeStaleLock(folder.path(), pty.slavePath()), removed);
+        QCOMPARE(QFile::exists(path), !removed);
     }
 
     void fullBufferLeavesTheRestInTheDriver()
