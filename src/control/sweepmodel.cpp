@@ -1,8 +1,5 @@
 #include "sweepmodel.h"
 
-#include "analysis/openfixture.h"
-#include "analysis/pointquality.h"
-
 #include <algorithm>
 
 namespace na::control {
@@ -56,17 +53,3 @@ void SweepModel::sweepCompleted(const engine::MeasuredSweep &sweep)
 
 }  // namespace na::control
 
-namespace na::control {
-
-engine::PointQuality SweepModel::assess(const engine::RawParts &measured,
-                                        const std::optional<engine::RawParts> &calibration) const
-{
-    return analysis::AssessPoint(measured, calibration);
-}
-
-bool SweepModel::looksLikeOpen(const engine::OpenPoints &validPoints, double standardOhm) const
-{
-    return analysis::LooksLikeOpen(validPoints, standardOhm);
-}
-
-}  // namespace na::control

@@ -54,11 +54,6 @@ public:
     // it (the plot does not follow a calibration sweep).
     void updatePoints(std::span<const engine::SweepPoint> points, engine::PointUpdate update) override;
     void sweepCompleted(const engine::MeasuredSweep &sweep) override;
-    // analysis::AssessPoint.
-    engine::PointQuality assess(const engine::RawParts &measured,
-                                const std::optional<engine::RawParts> &calibration) const override;
-    // analysis::LooksLikeOpen.
-    bool looksLikeOpen(const engine::OpenPoints &validPoints, double standardOhm) const override;
 
 signals:
     // Points first..last (first <= last) took new values.

@@ -96,16 +96,6 @@ public:
     // A measurement completed (one sweep, the mean of several, or the mean
     // kept by a cancel).
     virtual void sweepCompleted(const MeasuredSweep &sweep) = 0;
-    // What can be said of a point with these raw parts, divided by a
-    // calibration point with those (nullopt: an uncalibrated slot). The
-    // session knows the raw parts, the rules are the analysis layer's
-    // (analysis::AssessPoint), above the engine: the sink answers with them.
-    virtual PointQuality assess(const RawParts &measured, const std::optional<RawParts> &calibration) const = 0;
-    // Whether an open measurement looks like an open fixture, from its
-    // calibrated impedances at its valid points and the slot's standard
-    // (analysis::LooksLikeOpen); one that does not is not stored.
-    virtual bool looksLikeOpen(const std::array<std::optional<std::complex<double>>, kSweepPointCount> &validPoints,
-                               double standardOhm) const = 0;
 };
 
 }  // namespace na::engine

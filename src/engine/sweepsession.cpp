@@ -1,5 +1,7 @@
 #include "sweepsession.h"
 
+#include "engine/openfixture.h"
+#include "engine/pointquality.h"
 #include "numeric/numtext.h"
 #include "platform/serialcontrol.h"
 #include "platform/serialsteps.h"
@@ -397,7 +399,7 @@ PointQuality SweepSession::qualityOf(int n, const RawParts &raw) const
 {
     const std::optional<RawParts> calibration =
         n >= 0 && n < kSweepPointCount ? m_calibrationRaw[std::size_t(n)] : std::nullopt;
-    return m_sink.assess(raw, calibration);
+    return AssessPoint(raw, calibration);
 }
 
 SweepPoint SweepSession::shownAs(int n, std::complex<double> z) const
@@ -549,7 +551,7 @@ void SweepSession::finishRun(std::optional<double> temperature, const QDateTime 
             if (qualityOf(n, {mean.real(), mean.imag()}).valid())
                 validOpen[std::size_t(n)] = open[std::size_t(n)];
         }
-        if (!m_sink.looksLikeOpen(validOpen, m_cal.slotStandard(r, d))) {
+        if (!LooksLikeOpen(validOpen, m_cal.slotStandard(r, d))) {
             m_phase = SweepPhase::Finished;
             emit openRefused(m_request.slot());
             emit phaseChanged(SweepPhase::Finished);

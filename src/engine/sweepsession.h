@@ -159,7 +159,7 @@ signals:
     // saturated (or never came) and are not corrected.
     void openDone(na::engine::SlotKey slot, int leftOut);
     // An open completed but does not look like an open fixture (see
-    // SweepPointSink::looksLikeOpen): nothing is stored. Emitted before
+    // LooksLikeOpen): nothing is stored. Emitted before
     // phaseChanged(Finished), in place of openDone.
     void openRefused(na::engine::SlotKey slot);
     // A run of more than one sweep begins sweep `sweep` of `total` (from 1).

@@ -1,6 +1,6 @@
 // Whether an open measurement looks like an empty fixture.
 
-#include "analysis/openfixture.h"
+#include "engine/openfixture.h"
 
 #include <QtTest>
 
@@ -65,7 +65,7 @@ private slots:
     void looksLikeOpen()
     {
         QFETCH(engine::OpenPoints, open);
-        QTEST(analysis::LooksLikeOpen(open, kStandard), "accepted");
+        QTEST(engine::LooksLikeOpen(open, kStandard), "accepted");
     }
 };
 

@@ -94,7 +94,7 @@ private slots:
         QFETCH(double, im);
         QFETCH(std::optional<RawParts>, calibration);
         QFETCH(int, validity);
-        const engine::PointQuality q = analysis::AssessPoint({re, im}, calibration);
+        const engine::PointQuality q = engine::AssessPoint({re, im}, calibration);
         QCOMPARE(int(q.validity), validity);
         QCOMPARE(q.valid(), validity == int(PointValidity::Valid));
     }
@@ -120,8 +120,8 @@ private slots:
         QFETCH(double, im);
         QFETCH(std::optional<RawParts>, calibration);
         QFETCH(double, percent);
-        QCOMPARE(analysis::MagnitudeUncertaintyPercent({re, im}, calibration), percent);
-        QCOMPARE(analysis::AssessPoint({re, im}, calibration).uncertaintyPercent, percent);
+        QCOMPARE(engine::MagnitudeUncertaintyPercent({re, im}, calibration), percent);
+        QCOMPARE(engine::AssessPoint({re, im}, calibration).uncertaintyPercent, percent);
     }
 
     // Random loads measured by the simulated instrument, which rounds each
@@ -163,7 +163,7 @@ private slots:
 
             const RawParts measured{double(m.re), double(m.im)};
             const RawParts calibration{double(c.re), double(c.im)};
-            const engine::PointQuality q = analysis::AssessPoint(measured, calibration);
+            const engine::PointQuality q = engine::AssessPoint(measured, calibration);
             if (q.validity == PointValidity::Saturated || q.validity == PointValidity::NoSignal)
                 continue;
             weak += q.validity == PointValidity::Weak;

@@ -1,6 +1,7 @@
 #include "decoderfixture.h"
 
 #include "control/sweepmodel.h"
+#include "engine/pointquality.h"
 #include "engine/sweepsession.h"
 #include "support/fakeserialcontrol.h"
 
@@ -181,7 +182,7 @@ private slots:
         QCOMPARE(p.raw.re, double(re));
         QCOMPARE(p.raw.im, double(im));
         QCOMPARE(p.frequencyHz, 5000.0);
-        QCOMPARE(p.quality, r.model.assess(p.raw, std::nullopt));  // the slot is not calibrated
+        QCOMPARE(p.quality, AssessPoint(p.raw, std::nullopt));  // the slot is not calibrated
         QCOMPARE(r.pointIndex(), 1);
     }
 

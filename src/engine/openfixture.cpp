@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-namespace na::analysis {
+namespace na::engine {
 
-bool LooksLikeOpen(const engine::OpenPoints &validPoints, double standardOhm)
+bool LooksLikeOpen(const OpenPoints &validPoints, double standardOhm)
 {
     for (const std::optional<std::complex<double>> &z : validPoints) {
         if (!z)
@@ -22,4 +22,4 @@ bool LooksLikeOpen(const engine::OpenPoints &validPoints, double standardOhm)
     return true;
 }
 
-}  // namespace na::analysis
+}  // namespace na::engine

@@ -5,7 +5,7 @@
 
 #include "engine/calibration.h"
 
-namespace na::analysis {
+namespace na::engine {
 
 // An open reads at least this many times the range's standard at every valid
 // point (a part in the fixture reads about the standard or less; the strays
@@ -20,6 +20,6 @@ inline constexpr double kOpenPhaseToleranceDeg = 45.0;
 // standardOhm or more than kOpenPhaseToleranceDeg from -90 degrees (or is
 // not a number). An open without a valid point (no signal anywhere, as a
 // low range reads an open fixture) looks like one.
-bool LooksLikeOpen(const engine::OpenPoints &validPoints, double standardOhm);
+bool LooksLikeOpen(const OpenPoints &validPoints, double standardOhm);
 
-}  // namespace na::analysis
+}  // namespace na::engine
