@@ -126,11 +126,12 @@ int main(int argc, char **argv)
     services.windowOrder = &order;
     services.serial = &serial;
     services.clock = [] { return QTime::currentTime(); };
-    ui::ProgramState state;
+    engine::Calibration calibration;
+    ui::Preferences preferences;
     control::Instrument instrumentControl(serial);
     std::unique_ptr<ui::MainWindow> form1;
     ui::DiscoveryWindow form3(instrumentControl, boxes, [&] {
-        form1 = std::make_unique<ui::MainWindow>(state, services, instrumentControl);
+        form1 = std::make_unique<ui::MainWindow>(calibration, preferences, services, instrumentControl);
         form1->setStartupWindow(&form3);
         form1->load();
         form1->show();
@@ -152,7 +153,7 @@ int main(int argc, char **argv)
         return 1;
     }
     ui.calibrateButton()->click();
-    if (!runUntil([&] { return idle() && state.calibration.isCalibrated(1, 0); }, 10000)) {
+    if (!runUntil([&] { return idle() && calibration.isCalibrated(1, 0); }, 10000)) {
         std::fprintf(stderr, "bench_sweeps: the calibration sweep did not end\n");
         return 1;
     }

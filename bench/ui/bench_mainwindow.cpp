@@ -84,7 +84,7 @@ struct Window : ui::MainWindowFixture {
     {
         now = QTime(12, 0, 0);
         open();
-        Calibrate(state.calibration);
+        Calibrate(calibration);
         form->show();
         const auto t0 = Clock::now();
         while (!(form->windowHandle() && form->windowHandle()->isExposed())

@@ -89,7 +89,7 @@ void Program::openMainWindow()
     services.serial = &m_instrumentControl->serial();
     services.devices = m_devices;
     services.clock = m_clock;
-    m_main = std::make_unique<ui::MainWindow>(m_state, services, *m_instrumentControl);
+    m_main = std::make_unique<ui::MainWindow>(m_calibration, m_preferences, services, *m_instrumentControl);
     m_main->setStartupWindow(m_discovery.get());
     m_boxes->setParentWidget(m_main.get());
     connect(m_main.get(), &ui::MainWindow::unloaded, this, [this] {

@@ -4,7 +4,8 @@
 // window, the discovery window and the hand-over to the main window. main(),
 // the end-to-end tests and the benchmarks all run this wiring.
 
-#include "ui/programstate.h"
+#include "engine/calibration.h"
+#include "ui/preferences.h"
 
 #include <QObject>
 #include <QString>
@@ -63,7 +64,9 @@ public:
     // stderr) when the simulator's pseudo-terminal could not be opened.
     bool start();
 
-    ui::ProgramState &state() { return m_state; }
+    // The calibration and the preferences, from start to end.
+    engine::Calibration &calibration() { return m_calibration; }
+    ui::Preferences &preferences() { return m_preferences; }
     // Made by start().
     control::Instrument *instrumentControl() const { return m_instrumentControl.get(); }
     ui::DiscoveryWindow *discoveryWindow() const { return m_discovery.get(); }
@@ -87,7 +90,8 @@ private:
     void openSimulatorWindow();
 
     ProgramOptions m_options;
-    ui::ProgramState m_state;
+    engine::Calibration m_calibration;
+    ui::Preferences m_preferences;
     std::unique_ptr<platform::BoxService> m_ownBoxes;
     std::unique_ptr<platform::SettingsStore> m_ownSettings;
     std::unique_ptr<platform::WindowOrder> m_ownOrder;

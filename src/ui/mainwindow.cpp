@@ -44,11 +44,11 @@
 namespace na::ui {
 
 
-MainWindow::MainWindow(ProgramState &state, const platform::Services &services, control::Instrument &instrument,
+MainWindow::MainWindow(engine::Calibration &calibration, Preferences &preferences, const platform::Services &services, control::Instrument &instrument,
                        QWidget *parent)
-    : QMainWindow(parent), m_state(state), m_services(services), m_instrument(instrument),
-      m_controller(new control::MeasurementController(instrument, state.calibration, this)),
-      m_windows(*this, state.preferences, m_services)
+    : QMainWindow(parent), m_calibration(calibration), m_preferences(preferences), m_services(services), m_instrument(instrument),
+      m_controller(new control::MeasurementController(instrument, calibration, this)),
+      m_windows(*this, preferences, m_services)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("网络分析仪 —— 阻抗分析与谐振测量"));
@@ -58,7 +58,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
                    | Qt::WindowCloseButtonHint);
 
     m_form.setupControls(this, [this](QWidget *client) {
-        return new plot::PlotView(m_controller->model(), m_state.preferences.colours, client);
+        return new plot::PlotView(m_controller->model(), m_preferences.colours, client);
     });
     m_status = new StatusBarPresenter(this, this);
     setStatusBar(m_status->bar());
@@ -74,7 +74,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
         window.currentRequest = [this] { return currentRequest(); };
         window.showStatus = [this](const QString &text) { m_status->show(StatusBarPresenter::Note::FileResult, text); };
         window.showTestResults = [this] { showTestResults(); };
-        m_fileActions = new FileActions(file, window, m_state.calibration, m_services, this);
+        m_fileActions = new FileActions(file, window, m_calibration, m_services, this);
     });
     connectMenus();
     connectAccuracyItems();
@@ -87,7 +87,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     m_clockTimer->setObjectName(QStringLiteral("Timer5"));
     connect(m_cancelEnableTimer, &QTimer::timeout, this, &MainWindow::onCancelEnableTick);
     m_entry = new ParameterEntry(m_form.cyclesEdit, m_form.startFrequencyEdit, m_form.stepEdit, m_form.repeatIntervalEdit, m_form.startFrequencyLabel, m_form.endFrequencyLabel,
-                                 m_state.calibration, *m_services.boxes, this);
+                                 m_calibration, *m_services.boxes, this);
     m_portMenu = new PortMenu(m_instrument, {m_form.com1Action, m_form.com2Action, m_form.selectDeviceAction, m_status, m_form.startButton},
                               *m_services.boxes, this);
 
@@ -162,7 +162,7 @@ void MainWindow::load()
 
     m_form.placeOnScreen(this);
 
-    LoadSettings(*m_services.settings, m_state.preferences);
+    LoadSettings(*m_services.settings, m_preferences);
 
     m_form.cursorSlider->setEnabled(false);
     m_form.maxPeakAction->setEnabled(false);
@@ -172,7 +172,7 @@ void MainWindow::load()
 
     m_controls->fill();
 
-    if (m_state.preferences.Always_Top)
+    if (m_preferences.Always_Top)
         m_services.windowOrder->setTopmost(this, true);
 
     // A damaged or read-only settings store is named once, after the port's status.
@@ -194,7 +194,7 @@ void MainWindow::unload()
         return;
     m_unloaded = true;
     stopSweepAndClosePorts();
-    if (!SaveSettings(*m_services.settings, m_state.preferences))
+    if (!SaveSettings(*m_services.settings, m_preferences))
         std::fprintf(stderr, "%s\n",
                      qPrintable(platform::saveFailedNote(m_services.settings->state(SettingsApplication()))));
     m_fileActions->rememberCalibrationAtExit();
@@ -284,7 +284,7 @@ void MainWindow::showOptions() { m_windows.showOptions(); }
 void MainWindow::showAbout() { m_windows.showAbout(); }
 void MainWindow::showSupport() { m_windows.showSupport(); }
 void MainWindow::showTestResults() { m_windows.showTestResults(productionTest()); }
-void MainWindow::showCalibrationInfo() { m_windows.showCalibrationInfo(m_state.calibration, m_controller->notes()); }
+void MainWindow::showCalibrationInfo() { m_windows.showCalibrationInfo(m_calibration, m_controller->notes()); }
 
 void MainWindow::showColours()
 {
@@ -344,7 +344,7 @@ std::optional<engine::SweepRequest> MainWindow::requestToSweep()
             applyControlState(ControlState::AfterCancel);
         return std::nullopt;
     }
-    if (!m_calibrating && !m_state.calibration.isCalibrated(request.slot())) {
+    if (!m_calibrating && !m_calibration.isCalibrated(request.slot())) {
         if (platform::ShowMessage(*m_services.boxes, uncalibratedText(), uncalibratedTitle(),
                                   platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
             == platform::BoxButton::Ok) {

@@ -8,7 +8,8 @@
 #include "platform/services.h"
 #include "ui/controlstates.h"
 #include "ui/mainwindowform.h"
-#include "ui/programstate.h"
+#include "engine/calibration.h"
+#include "ui/preferences.h"
 #include "ui/secondarywindows.h"
 #include "ui/statusbarpresenter.h"
 #include "plot/twips.h"
@@ -50,7 +51,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The data port, the port in use and what discovery found are `instrument`'s.
-    MainWindow(ProgramState &state, const platform::Services &services, control::Instrument &instrument,
+    MainWindow(engine::Calibration &calibration, Preferences &preferences, const platform::Services &services, control::Instrument &instrument,
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -209,7 +210,9 @@ public:
     engine::SweepSession &sweep() { return m_controller->session(); }
     // The points the plot, the readout and the checks show.
     control::SweepModel &sweepModel() { return m_controller->model(); }
-    ProgramState &state() { return m_state; }
+    // The calibration and the preferences live from start to end (the program's).
+    engine::Calibration &calibration() { return m_calibration; }
+    Preferences &preferences() { return m_preferences; }
 
     // The secondary windows, while loaded.
     QWidget *optionsDialog() const { return m_windows.window(SecondaryWindows::Window::Options); }
@@ -268,7 +271,8 @@ private:
     // The status panel as it was before the first "平均 k/N".
     std::optional<StatusBarPresenter::Line> m_statusBeforeAveraging;
 
-    ProgramState &m_state;
+    engine::Calibration &m_calibration;
+    Preferences &m_preferences;
     platform::Services m_services;
     control::Instrument &m_instrument;
     // Made first: the plot observes its model.

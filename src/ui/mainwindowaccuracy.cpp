@@ -95,7 +95,7 @@ void MainWindow::loadAccuracyChoices()
     const std::array<double, engine::kRanges> standards =
         engine::LoadStandards(*m_services.settings, SettingsApplication());
     for (int range = 0; range < engine::kRanges; ++range)
-        m_state.calibration.setStandardResistance(range, standards[std::size_t(range)]);
+        m_calibration.setStandardResistance(range, standards[std::size_t(range)]);
     const int sweeps = engine::LoadAverages(*m_services.settings, SettingsApplication());
     m_controller->setAverages(sweeps);
     for (QAction *a : std::as_const(m_form.averagesActions))
@@ -106,19 +106,19 @@ void MainWindow::loadAccuracyChoices()
 void MainWindow::updateAccuracyItems()
 {
     const bool idle = !m_controller->isRunning();
-    const bool anyOpen = m_state.calibration.hasAnyOpen();
+    const bool anyOpen = m_calibration.hasAnyOpen();
     // A standard or an open changed during a sweep would apply to part of it.
     m_form.standardsAction->setEnabled(idle);
     m_form.openCompensationAction->setEnabled(idle);
     m_form.useCompensationAction->setEnabled(idle && anyOpen);
-    m_form.useCompensationAction->setChecked(anyOpen && m_state.calibration.compensationEnabled());
+    m_form.useCompensationAction->setChecked(anyOpen && m_calibration.compensationEnabled());
     m_form.clearCompensationAction->setEnabled(idle && anyOpen);
 }
 
 void MainWindow::showStandards()
 {
     if (m_services.settings && m_services.boxes)
-        StandardsDialog::edit(this, m_state.calibration, *m_services.settings, *m_services.boxes);
+        StandardsDialog::edit(this, m_calibration, *m_services.settings, *m_services.boxes);
 }
 
 void MainWindow::setAverages(int sweeps)
@@ -139,7 +139,7 @@ void MainWindow::startOpenCompensation()
     if (m_controller->isRunning())
         return;
     const engine::SweepRequest request = currentRequest();
-    if (!m_state.calibration.isCalibrated(request.slot())) {
+    if (!m_calibration.isCalibrated(request.slot())) {
         platform::ShowMessage(*m_services.boxes, openUncalibratedText(), openCompensationTitle(),
                               platform::BoxIcon::Exclamation);
         return;
@@ -154,13 +154,13 @@ void MainWindow::startOpenCompensation()
 
 void MainWindow::setUseCompensation(bool on)
 {
-    m_state.calibration.setCompensationEnabled(on);
+    m_calibration.setCompensationEnabled(on);
     updateAccuracyItems();
 }
 
 void MainWindow::clearCompensation()
 {
-    m_state.calibration.clearOpens();
+    m_calibration.clearOpens();
     m_status->show(StatusBarPresenter::Note::Compensation, openClearedText());
     updateAccuracyItems();
 }

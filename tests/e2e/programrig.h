@@ -64,7 +64,8 @@ struct ProgramRig {
         program = std::make_unique<na::app::Program>(options, services);
     }
 
-    na::ui::ProgramState &state() { return program->state(); }
+    na::engine::Calibration &calibration() { return program->calibration(); }
+    na::ui::Preferences &preferences() { return program->preferences(); }
     // What discovery found (once started).
     const na::control::LinkState &link() { return program->instrumentControl()->linkState(); }
 

@@ -34,7 +34,7 @@ private slots:
         rig.boxes.answerMessage(BoxButton::Ok);
         rig.ui().calibrateButton()->click();
         QVERIFY(rig.waitSweepEnd());
-        QVERIFY(rig.state().calibration.isCalibrated(3, 0));
+        QVERIFY(rig.calibration().isCalibrated(3, 0));
 
         // Averaged over two sweeps, as the open of a noisy fixture would be.
         f.setAverages(2);

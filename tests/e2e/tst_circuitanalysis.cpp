@@ -40,7 +40,7 @@ bool CalibrateThe1kRange(ProgramRig &rig)
         return false;
     rig.boxes.answerMessage(BoxButton::Ok);
     rig.ui().calibrateButton()->click();
-    return rig.waitSweepEnd() && rig.state().calibration.isCalibrated(0, 0);
+    return rig.waitSweepEnd() && rig.calibration().isCalibrated(0, 0);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ private slots:
                  qPrintable(w->fitInductanceValue->text()));
 
         // The fitted curve lies on the plot, dashed in its own colour.
-        const QRgb overlay = plot::ToQColor(plot::OverlayColour(rig.state().preferences.colours)).rgb();
+        const QRgb overlay = plot::ToQColor(plot::OverlayColour(rig.preferences().colours)).rgb();
         QVERIFY(CountColour(rig.ui().plotView()->image(), overlay) > 200);
 
         // At the minimum of |Z| the cursor sits at the resonance: Q of the

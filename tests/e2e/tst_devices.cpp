@@ -54,8 +54,8 @@ private slots:
         // Factors that read the simulator's 10 kΩ load (raw about 3000) as
         // such: a reading of 0 Ω would be out of range and say so.
         for (int n = 0; n < engine::kPoints; ++n)
-            rig.state().calibration.setMagnitudeFactor(1, 0, n, 3000.0 * 10000.0);
-        rig.state().calibration.markDone(1, 0, std::nullopt, {});
+            rig.calibration().setMagnitudeFactor(1, 0, n, 3000.0 * 10000.0);
+        rig.calibration().markDone(1, 0, std::nullopt, {});
 
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
         rig.com1.hold(40);
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(status(rig), kConnected);
         QVERIFY(rig.boxes.messages().isEmpty());
 
-        rig.state().calibration.markDone(1, 0, std::nullopt, {});
+        rig.calibration().markDone(1, 0, std::nullopt, {});
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
         rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
@@ -141,7 +141,7 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.state().calibration.markDone(1, 0, std::nullopt, {});
+        rig.calibration().markDone(1, 0, std::nullopt, {});
         QString advice;
         {
             platform::UnopenableDevice denied(rig.com1.devicePath());

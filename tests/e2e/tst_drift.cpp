@@ -110,8 +110,8 @@ private slots:
         rig.boxes.answerMessage(BoxButton::Ok);
         rig.ui().calibrateButton()->click();
         QVERIFY(rig.waitSweepEnd());
-        QVERIFY(rig.state().calibration.isCalibrated(kSlot));
-        QCOMPARE(rig.state().calibration.slotTemperature(1, 0), std::optional<double>(25.0));
+        QVERIFY(rig.calibration().isCalibrated(kSlot));
+        QCOMPARE(rig.calibration().slotTemperature(1, 0), std::optional<double>(25.0));
         QCOMPARE(rig.ui().statusPanels()->panelText("status"), connected);
 
         rig.com1.setTemperature(33.0);

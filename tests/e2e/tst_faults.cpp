@@ -42,7 +42,7 @@ bool calibrate(ProgramRig &rig)
     rig.com1.setLoad(QStringLiteral("10k"));
     rig.boxes.answerMessage(BoxButton::Ok);
     rig.ui().calibrateButton()->click();
-    return rig.waitSweepEnd() && rig.state().calibration.isCalibrated(1, 0);
+    return rig.waitSweepEnd() && rig.calibration().isCalibrated(1, 0);
 }
 
 // Every stored point of a sweep within 2 % of `ohms`.
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(rig.boxes.messages().last().box.title, QStringLiteral("串口错误"));
         QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, kWait);
         QVERIFY(usable(f));
-        QVERIFY(!rig.state().calibration.isCalibrated(1, 0));
+        QVERIFY(!rig.calibration().isCalibrated(1, 0));
     }
 
     // A slow sweep (255 settling cycles at 100 Hz) may be silent much longer
@@ -311,7 +311,7 @@ private slots:
         rig.ui().stepEdit()->setText(QStringLiteral("1"));
         rig.ui().cyclesEdit()->setText(QStringLiteral("255"));
         // After the entries: a new sweep geometry clears every calibration.
-        rig.state().calibration.markDone(1, 0, std::nullopt, {});
+        rig.calibration().markDone(1, 0, std::nullopt, {});
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
         QSignalSpy stalls(&f.controller().watchdog(), &engine::SweepWatchdog::stalled);
         rig.com1.hold(10);
@@ -339,7 +339,7 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.state().calibration.markDone(1, 0, std::nullopt, {});
+        rig.calibration().markDone(1, 0, std::nullopt, {});
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
         QSignalSpy cancels(&rig.com1, &sim::PtyInstrument::cancelReceived);
         QSignalSpy finished(rig.program.get(), &app::Program::finished);

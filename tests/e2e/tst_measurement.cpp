@@ -59,7 +59,7 @@ private slots:
         rig.ui().calibrateButton()->click();
         QCOMPARE(rig.ui().calibrateButton()->text(), QStringLiteral("正在校准..."));
         QVERIFY(rig.waitSweepEnd());
-        QVERIFY(rig.state().calibration.isCalibrated(0, 0));
+        QVERIFY(rig.calibration().isCalibrated(0, 0));
         QCOMPARE(rig.ui().calibrateButton()->text(), QStringLiteral("开始校准"));
         QVERIFY(!rig.ui().cursorSlider()->isEnabled());
         QCOMPARE(rig.boxes.messages().size(), 1);
@@ -112,7 +112,7 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.state().calibration.markDone(1, 0, std::nullopt, {});
+        rig.calibration().markDone(1, 0, std::nullopt, {});
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
         QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
         QSignalSpy streamed(&rig.com1, &sim::PtyInstrument::sweepStreamed);
@@ -143,7 +143,7 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.state().calibration.markDone(1, 0, std::nullopt, {});
+        rig.calibration().markDone(1, 0, std::nullopt, {});
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
         QSignalSpy held(&rig.com1, &sim::PtyInstrument::holdReached);
         QSignalSpy cancelled(&rig.com1, &sim::PtyInstrument::cancelReceived);
@@ -176,7 +176,7 @@ private slots:
         ProgramRig rig;
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.state().calibration.markDone(1, 0, std::nullopt, {});
+        rig.calibration().markDone(1, 0, std::nullopt, {});
         sim::Misbehaviour m;
         m.hangUpAfter = 50;
         rig.com1.setMisbehaviour(m);
@@ -211,7 +211,7 @@ private slots:
         ProgramRig rig(true);
         QVERIFY(rig.start());
         ui::MainWindow &f = rig.f();
-        rig.state().calibration.markDone(1, 0, std::nullopt, {});
+        rig.calibration().markDone(1, 0, std::nullopt, {});
         QSignalSpy on1(&rig.com1, &sim::PtyInstrument::requestReceived);
         QSignalSpy on2(rig.com2.get(), &sim::PtyInstrument::requestReceived);
 

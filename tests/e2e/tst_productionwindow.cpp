@@ -54,7 +54,7 @@ private slots:
         rig.boxes.answerMessage(BoxButton::Ok);
         rig.ui().calibrateButton()->click();
         QVERIFY(rig.waitSweepEnd());
-        QVERIFY(rig.state().calibration.isCalibrated(0, 0));
+        QVERIFY(rig.calibration().isCalibrated(0, 0));
         QCOMPARE(results->testedLabel->text(), QStringLiteral("已测 0"));
 
         struct Part {

@@ -161,7 +161,7 @@ MainWindowFixture::~MainWindowFixture() = default;
 
 void MainWindowFixture::open()
 {
-    form = std::make_unique<MainWindow>(state, services, instrument);
+    form = std::make_unique<MainWindow>(calibration, preferences, services, instrument);
     setWindow(*form);
     form->load();
 }

@@ -13,7 +13,8 @@
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
 #include "ui/mainwindow.h"
-#include "ui/programstate.h"
+#include "engine/calibration.h"
+#include "ui/preferences.h"
 
 #include <QList>
 #include <QString>
@@ -142,7 +143,8 @@ public:
     // delivers them.
     void stream(const QByteArray &bytes);
 
-    ProgramState state;
+    engine::Calibration calibration;
+    Preferences preferences;
     platform::FakeSerialFactory serial;
     platform::ScriptedBoxService boxes;
     platform::MemorySettingsStore settings;

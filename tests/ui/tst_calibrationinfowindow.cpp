@@ -148,7 +148,7 @@ private slots:
 
         // A second slot, calibrated without temperature and without a known
         // time (as a file may hold it); the list keeps slot order.
-        w.state.calibration.markDone(0, 1, std::nullopt, QDateTime());
+        w.calibration.markDone(0, 1, std::nullopt, QDateTime());
         info->refresh();
         QCOMPARE(info->table->rowCount(), 2);
         QCOMPARE(RowTexts(info->table, 0), (QStringList{"1KΩ", "2Vp-p", "X1", "未知", "未知", "未知", "未测量"}));
@@ -217,7 +217,7 @@ private slots:
         auto *info = qobject_cast<CalibrationInfoWindow *>(w.f().calibrationInfoWindow());
         QCOMPARE(info->table->rowCount(), 1);
         w.startFrequencyEdit()->setText(QStringLiteral("6000"));
-        QVERIFY(!w.state.calibration.isCalibrated({engine::Range::R10K, engine::Voltage::V2, engine::Gain::X5}));
+        QVERIFY(!w.calibration.isCalibrated({engine::Range::R10K, engine::Voltage::V2, engine::Gain::X5}));
         info->refresh();  // the refresh timer's tick
         QCOMPARE(info->table->rowCount(), 0);
         QCOMPARE(info->summaryLabel->text(), QStringLiteral("还没有校准过的量程。"));
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(info->table->item(0, CalibrationInfoWindow::DriftColumn)->text(), QStringLiteral("+8.0℃"));
 
         engine::CalibrationSet set;
-        set.slotList = w.state.calibration.calibratedSlots();
+        set.slotList = w.calibration.calibratedSlots();
         set.slotList.at(0).temperatureC = 32.5;
         set.slotList.at(0).time = QDateTime(QDate(2026, 2, 27), QTime(23, 30), QTimeZone::utc());
         QTemporaryDir dir;

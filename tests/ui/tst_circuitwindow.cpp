@@ -93,8 +93,8 @@ struct Window : ui::MainWindowFixture {
     Window()
     {
         for (int n = 0; n < engine::kPoints; ++n)
-            state.calibration.setMagnitudeFactor(1, 0, n, kFactor);
-        state.calibration.markDone(1, 0, std::nullopt, QDateTime());
+            calibration.setMagnitudeFactor(1, 0, n, kFactor);
+        calibration.markDone(1, 0, std::nullopt, QDateTime());
     }
 
     // Starts a measurement sweep and streams `bytes` a few at a time.
@@ -109,9 +109,9 @@ struct Window : ui::MainWindowFixture {
     QRgb rgb(std::uint32_t bgr) const { return plot::ToQColor(bgr).rgb(); }
     QRgb dimWave() const
     {
-        return rgb(plot::DimmedColour(state.preferences.colours.Wave_Color, state.preferences.colours.Back_Color));
+        return rgb(plot::DimmedColour(preferences.colours.Wave_Color, preferences.colours.Back_Color));
     }
-    QRgb overlay() const { return rgb(plot::OverlayColour(state.preferences.colours)); }
+    QRgb overlay() const { return rgb(plot::OverlayColour(preferences.colours)); }
     // Rows (logical pixels) of the column between points 9 and 10 in a colour.
     QList<int> rowsOf(QRgb colour)
     {
@@ -541,7 +541,7 @@ private slots:
         // Drawn at once, and wholly under the live curve it equals.
         QVERIFY(win.plotView()->referenceCurve());
         QCOMPARE(win.count(win.dimWave()), 0);
-        QCOMPARE(win.rowsOf(win.rgb(win.state.preferences.colours.Wave_Color)),
+        QCOMPARE(win.rowsOf(win.rgb(win.preferences.colours.Wave_Color)),
                  QList<int>{MagnitudeRow(6000, 10000)});
 
         // The next sweep starts on the grid with the reference under it.
@@ -550,13 +550,13 @@ private slots:
         QCOMPARE(win.rowsOf(win.dimWave()), QList<int>{MagnitudeRow(6000, 10000)});
         win.stream(SweepStream(104, 600, -800));  // 3 kohm
         QCOMPARE(win.rowsOf(win.dimWave()), QList<int>{MagnitudeRow(6000, 10000)});
-        QCOMPARE(win.rowsOf(win.rgb(win.state.preferences.colours.Wave_Color)), QList<int>{MagnitudeRow(3000, 10000)});
+        QCOMPARE(win.rowsOf(win.rgb(win.preferences.colours.Wave_Color)), QList<int>{MagnitudeRow(3000, 10000)});
         QCOMPARE(f.referenceSweep()->magnitudeOhm[9], 6000.0);  // a later sweep leaves it
 
         // A new scale moves both curves.
         win.scaleCombo()->setCurrentIndex(win.scaleCombo()->findText(QStringLiteral("5K")));
         QCOMPARE(win.rowsOf(win.dimWave()), QList<int>{MagnitudeRow(6000, 5000)});
-        QCOMPARE(win.rowsOf(win.rgb(win.state.preferences.colours.Wave_Color)), QList<int>{MagnitudeRow(3000, 5000)});
+        QCOMPARE(win.rowsOf(win.rgb(win.preferences.colours.Wave_Color)), QList<int>{MagnitudeRow(3000, 5000)});
 
         // The analysis window compares with it.
         win.circuitAnalysisAction()->trigger();

@@ -704,14 +704,14 @@ private slots:
         window.now = QTime(12, 0);
         window.open();
         ui::MainWindow &main = window.f();
-        ui::ProgramState &state = window.state;
+        ui::Preferences &preferences = window.preferences;
         platform::ScriptedBoxService &boxes = window.boxes;
         platform::RecordingWindowOrder &order = window.order;
         const platform::Services &services = window.services;
-        state.preferences.Always_Top = true;
+        preferences.Always_Top = true;
         order.clear();
 
-        std::unique_ptr<QWidget> options(ui::MakeOptionsDialog(main, state.preferences, services));
+        std::unique_ptr<QWidget> options(ui::MakeOptionsDialog(main, preferences, services));
         auto *d = qobject_cast<ui::OptionsDialog *>(options.get());
         QVERIFY(d);
         QVERIFY(d->isWindow());
@@ -721,11 +721,11 @@ private slots:
         d->tabs->setCurrentIndex(2);
         d->topmostCheck->setChecked(false);
         d->acceptChanges();
-        QCOMPARE(state.preferences.colours.Back_Color, bgr(0x12, 0x34, 0x56));
+        QCOMPARE(preferences.colours.Back_Color, bgr(0x12, 0x34, 0x56));
         QCOMPARE(window.plotView()->backgroundColour(), bgr(0x12, 0x34, 0x56));
         QCOMPARE(order.topmostOf(QStringLiteral("Form1")), std::optional<bool>(false));
 
-        std::unique_ptr<QWidget> colour(ui::MakeColourDialog(main, state.preferences, services));
+        std::unique_ptr<QWidget> colour(ui::MakeColourDialog(main, preferences, services));
         auto *c = qobject_cast<ui::ColourDialog *>(colour.get());
         QVERIFY(c);
         QVERIFY(!c->parentWidget());

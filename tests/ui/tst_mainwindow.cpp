@@ -58,7 +58,7 @@ struct Window : ui::MainWindowFixture {
         cal.slot = {engine::Range::R10K, engine::Voltage::V2, engine::Gain::X5};
         cal.standardOhm = 10000;
         cal.magnitudeFactor.fill(ohms * 300.0);
-        state.calibration.install(cal);
+        calibration.install(cal);
         startButton()->click();
         QByteArray stream("S");
         for (int n = 0; n < 104; ++n)
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(w.gainCombo()->count(), 2);
         QCOMPARE(w.plotView()->ohmsPerDivision(), 10000.0);
         QCOMPARE(w.f().currentRequest().range, engine::Range::R10K);
-        QCOMPARE(w.state.calibration.standardResistance(3), 1000000.0);
+        QCOMPARE(w.calibration.standardResistance(3), 1000000.0);
         QVERIFY(!w.f().sweep().traceComplete());
     }
 
@@ -306,7 +306,7 @@ private slots:
         w.f().setStartupWindow(&startup);
         w.f().show();
         QSignalSpy unloaded(w.form.get(), &ui::MainWindow::unloaded);
-        w.state.preferences.colours.Wave_Color = 0x00FF00;
+        w.preferences.colours.Wave_Color = 0x00FF00;
         w.exitAction()->trigger();
         QCOMPARE(unloaded.count(), 1);
         QCOMPARE(w.settings.writtenKeys().size(), 9);
@@ -340,7 +340,7 @@ private slots:
         // and the exit stores it.
         dialog->tabs->setCurrentIndex(2);  // the window page
         dialog->topmostCheck->click();
-        QVERIFY(!w.state.preferences.Always_Top);
+        QVERIFY(!w.preferences.Always_Top);
         dialog->cancelButton->click();
         w.f().close();
         QTRY_VERIFY(!options && !colours && !about && !support);
@@ -378,7 +378,7 @@ private slots:
         const QImage after = w.plotView()->image();
         QVERIFY(before != after);
         // Only the grid and the zero lines are left: no curve colour anywhere.
-        const QColor wave = plot::ToQColor(w.state.preferences.colours.Wave_Color);
+        const QColor wave = plot::ToQColor(w.preferences.colours.Wave_Color);
         for (int y = 0; y < after.height(); ++y)
             for (int x = 0; x < after.width(); ++x)
                 QVERIFY(after.pixelColor(x, y) != wave);
@@ -444,7 +444,7 @@ private slots:
         const auto cursorAt = [&w, &f](int n) {
             const QImage img = w.plotView()->image();
             const qreal r = img.devicePixelRatio();
-            return img.pixelColor(int(50 * n / 15 * r), int(100 * r)) == plot::ToQColor(f.state().preferences.colours.Point_Color);
+            return img.pixelColor(int(50 * n / 15 * r), int(100 * r)) == plot::ToQColor(f.preferences().colours.Point_Color);
         };
         int position = 10;
         for (int dx : {40, 90}) {
@@ -542,7 +542,7 @@ private slots:
         QVERIFY(w.saveImageButton()->isEnabled());
         const QImage captured = w.plotView()->image();
         // A later drawing does not change what is saved.
-        w.state.preferences.colours.Back_Color = 0x0000FF;
+        w.preferences.colours.Back_Color = 0x0000FF;
         w.plotView()->drawGrid();
         const QString path = dir.filePath("波形图");
         w.boxes.answerSave({platform::SaveOutcome::Accepted, path, {}});

@@ -68,8 +68,8 @@ struct Window : ui::MainWindowFixture {
     void calibrateSlot()
     {
         for (int n = 0; n < engine::kPoints; ++n)
-            state.calibration.setMagnitudeFactor(1, 0, n, 500.0 * 10000);
-        state.calibration.markDone(1, 0, std::nullopt, QDateTime());
+            calibration.setMagnitudeFactor(1, 0, n, 500.0 * 10000);
+        calibration.markDone(1, 0, std::nullopt, QDateTime());
     }
     // Sweep requests written to the data port (the cancel is one byte).
     int requests() const
@@ -298,8 +298,8 @@ private slots:
         const platform::MessageBox box = w.boxes.messages().at(1).box;
         QCOMPARE(box.title, QStringLiteral("网络分析仪——开路补偿"));
         QCOMPARE(box.text, QStringLiteral("这不像开路，请取下元件后再补偿"));
-        QVERIFY(!w.state.calibration.hasOpen(1, 0));
-        QVERIFY(!w.state.calibration.hasAnyOpen());
+        QVERIFY(!w.calibration.hasOpen(1, 0));
+        QVERIFY(!w.calibration.hasAnyOpen());
         QVERIFY(w.status() != QStringLiteral("开路补偿已存储"));
         QCOMPARE(w.row(), QString("10100110"));  // idle again, as after a calibration
     }
@@ -332,7 +332,7 @@ private slots:
         }));
         QCOMPARE(w.status(), QStringLiteral("开路补偿已存储，2 个点超出量程，不作补偿"));
         QCOMPARE(w.row(), QString("10100110"));  // as after a calibration
-        QVERIFY(w.state.calibration.hasOpen(1, 0));
+        QVERIFY(w.calibration.hasOpen(1, 0));
         QVERIFY(w.useCompensationAction()->isEnabled() && w.useCompensationAction()->isChecked());
         QVERIFY(w.clearCompensationAction()->isEnabled());
 
@@ -356,10 +356,10 @@ private slots:
         QVERIFY(!w.sweep().lastMeasurement()->openCompensated);
         QCOMPARE(w.form->sweepModel().magnitude(50), 5000.0);
         w.useCompensationAction()->trigger();  // on again
-        QVERIFY(w.state.calibration.compensationEnabled());
+        QVERIFY(w.calibration.compensationEnabled());
 
         w.clearCompensationAction()->trigger();
-        QVERIFY(!w.state.calibration.hasAnyOpen());
+        QVERIFY(!w.calibration.hasAnyOpen());
         QCOMPARE(w.status(), QStringLiteral("开路补偿已清除"));
         QVERIFY(!w.useCompensationAction()->isEnabled() && !w.useCompensationAction()->isChecked());
         QVERIFY(!w.clearCompensationAction()->isEnabled());
@@ -403,11 +403,11 @@ private slots:
         w.calibrateSlot();
         engine::OpenPoints open;
         open.fill(std::complex<double>(2000, -1e5));
-        w.state.calibration.setOpen(1, 0, open);
+        w.calibration.setOpen(1, 0, open);
         emit w.menu("Tools")->aboutToShow();
         QVERIFY(w.clearCompensationAction()->isEnabled());
         (start ? w.startFrequencyEdit() : w.stepEdit())->setText(start ? "6000" : "50");
-        QVERIFY(!w.state.calibration.hasAnyOpen());
+        QVERIFY(!w.calibration.hasAnyOpen());
         QVERIFY(!w.clearCompensationAction()->isEnabled());
         QVERIFY(!w.useCompensationAction()->isEnabled());
     }
@@ -420,8 +420,8 @@ private slots:
             s.seed(kApp, "standards", "1K", "1010");
             s.seed(kApp, "standards", "1M", "junk");
         });
-        QCOMPARE(w.state.calibration.standardResistance(0), 1010.0);
-        QCOMPARE(w.state.calibration.standardResistance(3), 1e6);
+        QCOMPARE(w.calibration.standardResistance(0), 1010.0);
+        QCOMPARE(w.calibration.standardResistance(3), 1e6);
 
         bool shown = false;
         QTimer::singleShot(0, [&] {
@@ -435,7 +435,7 @@ private slots:
         });
         w.standardsAction()->trigger();
         QVERIFY(shown);
-        QCOMPARE(w.state.calibration.standardResistance(0), 1020.0);
+        QCOMPARE(w.calibration.standardResistance(0), 1020.0);
         QCOMPARE(w.settings.value(kApp, "standards", "1K"), std::optional<QString>("1020"));
 
         w.rangeCombo()->setCurrentIndex(w.rangeCombo()->findText(QStringLiteral("1KΩ")));
@@ -444,9 +444,9 @@ private slots:
         QCOMPARE(w.boxes.messages().last().box.text,
                  QStringLiteral("请接上1KΩ标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。"));
         w.stream(SweepOf(500, 0));
-        QVERIFY(w.state.calibration.isCalibrated(0, 0));
-        QCOMPARE(w.state.calibration.slotStandard(0, 0), 1020.0);
-        QCOMPARE(w.state.calibration.magnitudeFactor(0, 0, 10), 500.0 * 1020);
+        QVERIFY(w.calibration.isCalibrated(0, 0));
+        QCOMPARE(w.calibration.slotStandard(0, 0), 1020.0);
+        QCOMPARE(w.calibration.magnitudeFactor(0, 0, 10), 500.0 * 1020);
     }
 };
 

@@ -58,8 +58,8 @@ struct Window : ui::MainWindowFixture {
         services.devices = &devices;
         open();
         for (int n = 0; n < engine::kPoints; ++n)
-            state.calibration.setMagnitudeFactor(1, 0, n, 500.0 * 10000);
-        state.calibration.markDone(1, 0, std::nullopt, QDateTime());
+            calibration.setMagnitudeFactor(1, 0, n, 500.0 * 10000);
+        calibration.markDone(1, 0, std::nullopt, QDateTime());
     }
     // A whole sweep on the data port; true when it finished.
     bool sweepOnce()

@@ -41,8 +41,8 @@ struct Window : ui::MainWindowFixture {
     void calibrateSlot()
     {
         for (int n = 0; n < engine::kPoints; ++n)
-            state.calibration.setMagnitudeFactor(1, 0, n, 500.0 * 10000.0);
-        state.calibration.markDone(1, 0, std::nullopt, QDateTime());
+            calibration.setMagnitudeFactor(1, 0, n, 500.0 * 10000.0);
+        calibration.markDone(1, 0, std::nullopt, QDateTime());
     }
     void measure(const QByteArray &sweep)
     {
@@ -122,7 +122,7 @@ private slots:
         QFETCH(QByteArray, sweep);
         QFETCH(QString, status);
         Window w;
-        QVERIFY(!w.state.calibration.isCalibrated(1, 0));
+        QVERIFY(!w.calibration.isCalibrated(1, 0));
         w.boxes.answerMessage(BoxButton::Cancel);  // "该量程还未校准": measure all the same
         w.measure(sweep);
         QCOMPARE(w.boxes.boxes().size(), 1);
@@ -151,7 +151,7 @@ private slots:
         w.calibrateButton()->click();
         w.stream(sweep);
         QVERIFY(w.f().sweep().traceComplete());
-        QVERIFY(w.state.calibration.isCalibrated(1, 0));
+        QVERIFY(w.calibration.isCalibrated(1, 0));
         QCOMPARE(w.status(), doubtful ? QStringLiteral("校准结果可疑，请检查标准电阻") : kConnected);
         QCOMPARE(w.boxes.boxes().size(), 1);  // the prompt only
         QCOMPARE(w.calibrateButton()->text(), QStringLiteral("开始校准"));

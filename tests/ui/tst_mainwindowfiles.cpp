@@ -131,7 +131,7 @@ struct Program : ui::MainWindowFixture {
                 cursorReactanceEdit()->text()};
     }
     QString status() { return statusPanels()->panelText(QStringLiteral("status")); }
-    bool isCalibrated(engine::Range range) { return state.calibration.isCalibrated({range, engine::Voltage::V2, engine::Gain::X5}); }
+    bool isCalibrated(engine::Range range) { return calibration.isCalibrated({range, engine::Voltage::V2, engine::Gain::X5}); }
 };
 
 QByteArray readAll(const QString &path)
@@ -600,7 +600,7 @@ private slots:
         QCOMPARE(p.endFrequencyLabel()->text(), endLabel);
         QVERIFY(p.isCalibrated(engine::Range::R10K));
         QVERIFY(!p.isCalibrated(engine::Range::R1K));  // cleared by the new geometry
-        QCOMPARE(p.state.calibration.magnitudeFactor(1, engine::DriveCode(engine::Voltage::V2, engine::Gain::X5), 7), 3e7);
+        QCOMPARE(p.calibration.magnitudeFactor(1, engine::DriveCode(engine::Voltage::V2, engine::Gain::X5), 7), 3e7);
         QCOMPARE(p.status(), QStringLiteral("已载入 1 组校准，频率已按文件设定"));
         // The request now stands for the file's sweep.
         const engine::SweepRequest r = p.f().currentRequest();
@@ -655,7 +655,7 @@ private slots:
         QVERIFY(writeBytes(path, bytes));
         Program p;
         QVERIFY(p.calibrate());
-        const std::vector<engine::SlotCalibration> before = p.state.calibration.calibratedSlots();
+        const std::vector<engine::SlotCalibration> before = p.calibration.calibratedSlots();
         const QString status = p.status();
         p.boxes.clear();
         p.boxes.answerOpen({SaveOutcome::Accepted, path});
@@ -668,7 +668,7 @@ private slots:
         QCOMPARE(p.startFrequencyEdit()->text(), QStringLiteral("5000"));
         QCOMPARE(p.stepEdit()->text(), QStringLiteral("100"));
         QCOMPARE(p.startFrequencyLabel()->text(), QStringLiteral("5000Hz"));
-        const std::vector<engine::SlotCalibration> after = p.state.calibration.calibratedSlots();
+        const std::vector<engine::SlotCalibration> after = p.calibration.calibratedSlots();
         QCOMPARE(after.size(), before.size());
         QVERIFY(after[0].magnitudeFactor == before[0].magnitudeFactor);
         QVERIFY(after[0].phaseOffset == before[0].phaseOffset);

@@ -41,8 +41,8 @@ struct Window : ui::MainWindowFixture {
     void calibrateSlot(int range = 1, int drive = 0, double ohms = 10000)
     {
         for (int n = 0; n < engine::kPoints; ++n)
-            state.calibration.setMagnitudeFactor(range, drive, n, 500.0 * ohms);
-        state.calibration.markDone(range, drive, std::nullopt, QDateTime());
+            calibration.setMagnitudeFactor(range, drive, n, 500.0 * ohms);
+        calibration.markDone(range, drive, std::nullopt, QDateTime());
     }
     void select(QComboBox *combo, const QString &item) { combo->setCurrentIndex(combo->findText(item)); }
 
@@ -71,7 +71,7 @@ struct Window : ui::MainWindowFixture {
     int curvePixels()
     {
         const QImage img = plotView()->image();
-        const QColor wave = plot::ToQColor(state.preferences.colours.Wave_Color);
+        const QColor wave = plot::ToQColor(preferences.colours.Wave_Color);
         int count = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
@@ -342,8 +342,8 @@ private slots:
         QCOMPARE(w.row(), QString("1010011"));  // after a calibration
         QVERIFY(w.groupsAgree());
         QCOMPARE(w.calibrateButton()->text(), kIdleCaption);
-        QVERIFY(w.state.calibration.isCalibrated(3, 0));
-        QVERIFY(!w.state.calibration.isCalibrated(3, 6));
+        QVERIFY(w.calibration.isCalibrated(3, 0));
+        QVERIFY(!w.calibration.isCalibrated(3, 6));
         // Nothing drawn, no readout.
         QCOMPARE(points.count(), 0);
         QCOMPARE(w.curvePixels(), 0);

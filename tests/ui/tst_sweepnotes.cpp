@@ -55,8 +55,8 @@ private slots:
         DriftWindow w;
         w.calibrate(25.0);
         QVERIFY(w.idle());
-        QVERIFY(w.state.calibration.isCalibrated(kSlot));
-        QCOMPARE(w.state.calibration.slotTemperature(1, 0), OptionalC(25.0));
+        QVERIFY(w.calibration.isCalibrated(kSlot));
+        QCOMPARE(w.calibration.slotTemperature(1, 0), OptionalC(25.0));
         QCOMPARE(w.status(), kConnected);  // a calibration leaves no note
 
         w.measure(33.0);
@@ -166,7 +166,7 @@ private slots:
         w.voltageCombo()->setCurrentIndex(w.voltageCombo()->findText(QStringLiteral("1Vp-p")));
         w.calibrate(33.0);
         QVERIFY(w.idle());
-        QVERIFY(w.state.calibration.isCalibrated({engine::Range::R10K, engine::Voltage::V1, engine::Gain::X5}));
+        QVERIFY(w.calibration.isCalibrated({engine::Range::R10K, engine::Voltage::V1, engine::Gain::X5}));
         QCOMPARE(w.status(), kWarmer8);
         QCOMPARE(w.f().controller().notes().lastSweep(kSlot)->driftC, OptionalC(8.0));
     }

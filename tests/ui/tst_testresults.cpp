@@ -69,7 +69,7 @@ struct Bench : ui::MainWindowFixture {
         cal.standardOhm = 10000;
         cal.magnitudeFactor.fill(ohms * 300.0);
         cal.phaseOffset.fill(-phaseDeg);
-        state.calibration.install(cal);
+        calibration.install(cal);
         startButton()->click();
         QByteArray stream("S");
         for (int n = 0; n < 104; ++n)
@@ -120,7 +120,7 @@ private slots:
         Bench b;
         // A calibration in force before: the new start and step clear it.
         b.measure(1000);
-        QVERIFY(b.state.calibration.isCalibrated(1, 0));
+        QVERIFY(b.calibration.isCalibrated(1, 0));
         const QString path = b.write("part.json", R"({ "format": "network-analyser-setup", "version": 1,
             "sweep": { "start_hz": 6000, "step_hz": 50, "cycles": 20, "range": "1KΩ", "voltage": "1Vp-p", "gain": "X1" },
             "limits": [ { "quantity": "magnitude_ohm", "at_hz": 8000, "min": 900, "max": 1100 } ] })");
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(request.range, engine::Range::R1K);
         QCOMPARE(request.voltage, engine::Voltage::V1);
         QCOMPARE(request.gain, engine::Gain::X1);
-        QVERIFY(!b.state.calibration.isCalibrated(1, 0));
+        QVERIFY(!b.calibration.isCalibrated(1, 0));
 
         QVERIFY(b.results());
         QVERIFY(b.results()->isVisible());
@@ -236,8 +236,8 @@ private slots:
         QVERIFY(b.f().fileActions().openSetupFile(path));
         QVERIFY(b.boxes.messages().isEmpty());
         // Installed after the entries changed, so the change did not clear it.
-        QVERIFY(b.state.calibration.isCalibrated(0, 0));
-        QCOMPARE(b.state.calibration.magnitudeFactor(0, 0, 7), 75000.0);
+        QVERIFY(b.calibration.isCalibrated(0, 0));
+        QCOMPARE(b.calibration.magnitudeFactor(0, 0, 7), 75000.0);
         QCOMPARE(b.f().fileActions().calibrationFile(), QDir(b.dir.path()).filePath(QStringLiteral("cal/part.json")));
         QCOMPARE(b.status(), QStringLiteral("已打开配置 part.json，载入 1 组校准"));
     }
@@ -449,7 +449,7 @@ private slots:
 
         b.boxes.answerOpen({SaveOutcome::Accepted, loaded, {}});
         b.loadCalibrationAction()->trigger();
-        QVERIFY(b.state.calibration.isCalibrated(1, 0));
+        QVERIFY(b.calibration.isCalibrated(1, 0));
         QCOMPARE(savedCalibration("after-load.json"), QStringLiteral("loaded.json"));
 
         b.boxes.answerSave({SaveOutcome::Accepted, QDir(b.dir.path()).filePath(QStringLiteral("saved.json")), {}});
