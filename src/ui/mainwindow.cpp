@@ -25,6 +25,7 @@
 #include "ui/plotsnapshot.h"
 #include "ui/statusbarpresenter.h"
 #include "ui/sweepcontrols.h"
+#include "ui/sweepflow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -80,24 +81,6 @@ MainWindow::MainWindow(engine::Calibration &calibration, Preferences &preference
     connectAccuracyItems();
     connectAnalysisItems();
 
-    connectController();
-    new SweepNoteView(m_controller->notes(), *m_status, this);
-    connectFaultHandling();
-    m_cancelEnableTimer->setObjectName(QStringLiteral("Timer4"));
-    m_clockTimer->setObjectName(QStringLiteral("Timer5"));
-    connect(m_cancelEnableTimer, &QTimer::timeout, this, &MainWindow::onCancelEnableTick);
-    m_entry = new ParameterEntry(m_form.cyclesEdit, m_form.startFrequencyEdit, m_form.stepEdit, m_form.repeatIntervalEdit, m_form.startFrequencyLabel, m_form.endFrequencyLabel,
-                                 m_calibration, *m_services.boxes, this);
-    m_portMenu = new PortMenu(m_instrument, {m_form.com1Action, m_form.com2Action, m_form.selectDeviceAction, m_status, m_form.startButton},
-                              *m_services.boxes, this);
-
-    connect(m_form.calibrateButton, &QPushButton::clicked, this, &MainWindow::startCalibration);
-    connect(m_form.startButton, &QPushButton::clicked, this, &MainWindow::startSweep);
-    connect(m_form.cancelButton, &QPushButton::clicked, this, &MainWindow::cancelSweep);
-    m_snapshot = new PlotSnapshot(*m_form.plotView, *m_form.saveImageButton, *m_services.boxes, this);
-    connect(m_form.captureButton, &QPushButton::clicked, this, &MainWindow::capturePlot);
-    connect(m_form.saveImageButton, &QPushButton::clicked, this, &MainWindow::saveImage);
-    connect(m_form.resonanceButton, &QPushButton::clicked, this, &MainWindow::calculateResonance);
     m_controls = new SweepControls({m_form.scaleCombo, m_form.rangeCombo, m_form.voltageCombo, m_form.gainCombo,
                                     m_form.startFrequencyEdit, m_form.stepEdit, m_form.cyclesEdit, m_form.plotView},
                                    this);
@@ -106,7 +89,6 @@ MainWindow::MainWindow(engine::Calibration &calibration, Preferences &preference
             updateCursorReadout();
     });
     connect(m_controls, &SweepControls::rangeIndexChanged, this, &MainWindow::rangeIndexChanged);
-    connect(m_form.repeatCheck, &QCheckBox::toggled, this, &MainWindow::setRepeat);
     m_controlStates = std::make_unique<ControlStates>(ControlStates::Targets{
         {m_form.scaleCombo, m_form.rangeCombo, m_form.voltageCombo, m_form.gainCombo},
         {m_form.startButton},
@@ -124,6 +106,24 @@ MainWindow::MainWindow(engine::Calibration &calibration, Preferences &preference
                                 m_form.cursorPhaseEdit, m_form.complexImpedanceLabel, m_form.reactanceCaption,
                                 m_form.cursorReactanceEdit, m_form.startFrequencyEdit, m_form.stepEdit},
                                this);
+    m_flow = new SweepFlow(*m_controller, m_instrument, m_calibration, *m_services.boxes,
+                           {m_controls, m_controlStates.get(), m_form.plotView, m_form.repeatIntervalEdit, m_status, m_cursor},
+                           this);
+    connect(m_form.repeatCheck, &QCheckBox::toggled, m_flow, &SweepFlow::setRepeat);
+    new SweepNoteView(m_controller->notes(), *m_status, this);
+    m_clockTimer->setObjectName(QStringLiteral("Timer5"));
+    m_entry = new ParameterEntry(m_form.cyclesEdit, m_form.startFrequencyEdit, m_form.stepEdit, m_form.repeatIntervalEdit, m_form.startFrequencyLabel, m_form.endFrequencyLabel,
+                                 m_calibration, *m_services.boxes, this);
+    m_portMenu = new PortMenu(m_instrument, {m_form.com1Action, m_form.com2Action, m_form.selectDeviceAction, m_status, m_form.startButton},
+                              *m_services.boxes, this);
+
+    connect(m_form.calibrateButton, &QPushButton::clicked, m_flow, &SweepFlow::calibrate);
+    connect(m_form.startButton, &QPushButton::clicked, m_flow, &SweepFlow::start);
+    connect(m_form.cancelButton, &QPushButton::clicked, m_flow, &SweepFlow::cancel);
+    m_snapshot = new PlotSnapshot(*m_form.plotView, *m_form.saveImageButton, *m_services.boxes, this);
+    connect(m_form.captureButton, &QPushButton::clicked, m_snapshot, &PlotSnapshot::capture);
+    connect(m_form.saveImageButton, &QPushButton::clicked, m_snapshot, &PlotSnapshot::save);
+    connect(m_form.resonanceButton, &QPushButton::clicked, this, &MainWindow::calculateResonance);
     connect(m_cursor, &CursorPanel::refreshed, this, &MainWindow::cursorReadoutUpdated);
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
     m_fileActions->wire(sweep(), m_controller->model(), m_controller->notes(), m_controller->productionTest());
@@ -256,10 +256,7 @@ void MainWindow::searchMaxPeak() { m_cursor->searchMaxPeak(); }
 void MainWindow::searchMinPeak() { m_cursor->searchMinPeak(); }
 engine::SweepRequest MainWindow::currentRequest() { return m_controls->currentRequest(); }
 
-void MainWindow::capturePlot() { m_snapshot->capture(); }
-void MainWindow::saveImage() { m_snapshot->save(); }
 const QImage &MainWindow::capturedImage() const { return m_snapshot->image(); }
-QString MainWindow::snapshotFolder() { return PlotSnapshot::folder(); }
 
 void MainWindow::calculateResonance()
 {
@@ -292,6 +289,8 @@ void MainWindow::showColours()
     m_form.plotView->drawGrid();
 }
 
+QString MainWindow::screenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
+
 void MainWindow::exitProgram()
 {
     close();
@@ -299,168 +298,29 @@ void MainWindow::exitProgram()
 
 
 
-// --- The sweep -------------------------------------------------------------
+// --- The sweep: SweepFlow's ------------------------------------------------
 
-QString MainWindow::uncalibratedTitle() { return QStringLiteral("网络分析仪——量程未校准"); }
-QString MainWindow::uncalibratedText()
-{
-    return QStringLiteral("该量程还未校准，是否进行校准？\r\n要校准请按“确定”，继续分析请按“取消”。");
-}
-QString MainWindow::calibrationTitle() { return QStringLiteral("网络分析仪——确认标准电阻是否连接"); }
-QString MainWindow::calibrationText(const QString &range)
-{
-    return QStringLiteral("请接上") + range
-           + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
-}
-QString MainWindow::saveImageFailedText(const QString &path, const QString &reason)
-{
-    return PlotSnapshot::saveFailedText(path, reason);
-}
-QString MainWindow::screenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
-QString MainWindow::temperatureText(double celsius) { return engine::TemperatureText(celsius); }
-
-void MainWindow::applyControlState(ControlState state) { m_controlStates->apply(state); }
-
-void MainWindow::startSweep()
-{
-    m_controller->dropPendingRepeat();
-    const std::optional<engine::SweepRequest> request = requestToSweep();
-    if (!request)
-        return;
-    if (m_calibrating)
-        m_controller->calibrate(*request);
-    else
-        m_controller->measure(*request);
-}
-
-std::optional<engine::SweepRequest> MainWindow::requestToSweep()
-{
-    const engine::SweepRequest request = currentRequest();
-    m_controls->applyScale();
-    if (const std::optional<int> n = request.firstPointBeyondInstrument(); n && engine::SweepSession::fits(request)) {
-        platform::ShowMessage(*m_services.boxes, engine::FrequencyBeyondInstrumentText(*n + 1, request.frequencyHz(*n)),
-                              platform::ApplicationTitle(), platform::BoxIcon::Exclamation);
-        if (std::exchange(m_calibrating, false))
-            applyControlState(ControlState::AfterCancel);
-        return std::nullopt;
-    }
-    if (!m_calibrating && !m_calibration.isCalibrated(request.slot())) {
-        if (platform::ShowMessage(*m_services.boxes, uncalibratedText(), uncalibratedTitle(),
-                                  platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
-            == platform::BoxButton::Ok) {
-            startCalibration();
-            return std::nullopt;
-        }
-    }
-    return request;
-}
-
-void MainWindow::startCalibration()
-{
-    if (platform::ShowMessage(*m_services.boxes, calibrationText(m_controls->rangeText()), calibrationTitle(),
-                              platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
-        != platform::BoxButton::Ok)
-        return;
-    m_calibrating = true;
-    applyControlState(ControlState::Calibrating);
-    startSweep();
-}
-
-void MainWindow::cancelSweep() { m_controller->cancel(); }
-
-void MainWindow::connectController()
-{
-    connect(m_controller, &control::MeasurementController::activityChanged, this, &MainWindow::onActivity);
-    connect(m_controller, &control::MeasurementController::finished, this, &MainWindow::onFinished);
-    connect(m_controller, &control::MeasurementController::cancelled, this, &MainWindow::returnToIdle);
-    connect(m_controller, &control::MeasurementController::failed, this, &MainWindow::onFailure);
-    connect(m_controller, &control::MeasurementController::temperatureMeasured, this, &MainWindow::onTemperature);
-    connect(m_controller, &control::MeasurementController::repeatIntervalTooLarge, this, [this] {
-        platform::ShowMessage(*m_services.boxes, engine::CommErrorText(), platform::ApplicationTitle(),
-                              platform::BoxIcon::Exclamation);
-    });
-    m_controller->setRepeatRequest([this] { return requestToSweep(); });
-    // The cancel button opens a second after the stream starts.
-    connect(&sweep(), &engine::SweepSession::phaseChanged, this, [this](engine::SweepPhase phase) {
-        if (phase == engine::SweepPhase::Running) {
-            m_cancelEnableTimer->setInterval(1000);
-            m_cancelEnableTimer->start();
-        }
-    });
-    // Each of these comes before the sweep's notes are judged.
-    connect(&m_controller->model(), &control::SweepModel::completed, this, [this] {
-        if (!sweep().meanKept())
-            restorePortLine();
-    });
-    connect(&sweep(), &engine::SweepSession::calibrationDone, this, &MainWindow::restorePortLine);
-    connect(&sweep(), &engine::SweepSession::openDone, this, &MainWindow::restorePortLine);
-}
-
-void MainWindow::returnToIdle()
-{
-    m_form.plotView->clear();
-    m_form.plotView->drawGrid();
-    applyControlState(ControlState::AfterCancel);
-    m_calibrating = false;
-    m_cancelEnableTimer->stop();
-}
-
-void MainWindow::onActivity(control::MeasurementController::Activity activity)
-{
-    if (activity == control::MeasurementController::Activity::Idle)
-        return;
-    m_form.plotView->clear();
-    m_form.plotView->drawGrid();
-    applyControlState(ControlState::Requested);
-}
-
-void MainWindow::restorePortLine()
-{
-    if (m_status->note() == StatusBarPresenter::Note::Disconnected)
-        m_status->show(StatusBarPresenter::Note::Port, PortMenu::connectedStatus(m_instrument.dataPort().commPort()));
-}
-
-void MainWindow::onFinished(engine::SweepKind kind)
-{
-    m_cancelEnableTimer->stop();
-    // A calibration or an open: no measurement to read out or repeat.
-    if (kind != engine::SweepKind::Measurement) {
-        m_calibrating = false;
-        applyControlState(ControlState::AfterCalibration);
-        return;
-    }
-    applyControlState(ControlState::AfterMeasurement);
-    // An interval typed after the box was ticked counts from this sweep on.
-    if (m_controller->repeats())
-        m_controller->setRepeatInterval(numeric::NumericValue(m_form.repeatIntervalEdit->text()));
-    updateCursorReadout();
-}
-
-void MainWindow::onTemperature(double celsius) { m_status->showTemperature(celsius); }
-
-void MainWindow::setRepeat(bool ticked)
-{
-    QLineEdit &interval = *m_form.repeatIntervalEdit;
-    interval.setEnabled(ticked);
-    if (!ticked) {
-        m_controller->setRepeat(std::nullopt);
-        return;
-    }
-    const double value = numeric::NumericValue(interval.text());
-    interval.setText(numeric::PlainNumberText(value));
-    // Too large, nothing starts now; a measurement by hand tries again at its end.
-    if (!m_controller->setRepeat(value))
-        platform::ShowMessage(*m_services.boxes, QStringLiteral("数值太大。"), platform::ApplicationTitle());
-}
+void MainWindow::startSweep() { m_flow->start(); }
+void MainWindow::cancelSweep() { m_flow->cancel(); }
+void MainWindow::startCalibration() { m_flow->calibrate(); }
+void MainWindow::setRepeat(bool ticked) { m_flow->setRepeat(ticked); }
+void MainWindow::onCancelEnableTick() { m_flow->enableCancel(); }
+void MainWindow::applyControlState(ControlState state) { m_flow->applyControlState(state); }
 
 int MainWindow::rangeIndex() const { return m_controls->rangeIndex(); }
 
 void MainWindow::drawPlotGrid() { m_form.plotView->drawGrid(); }
 
-void MainWindow::onCancelEnableTick()
+void MainWindow::stopSweepAndClosePorts()
 {
-    applyControlState(ControlState::CancelEnabled);
-    m_cancelEnableTimer->stop();
+    // Else the instrument goes on streaming to nobody.
+    if (m_controller->isRunning())
+        m_controller->cancel();
+    m_controller->dropPendingRepeat();
+    m_flow->stopTimers();
+    // A connection test would reopen the data port at its answer or time-out.
+    m_instrument.stopTest();
+    m_instrument.dataPort().close();
 }
 
 }  // namespace na::ui

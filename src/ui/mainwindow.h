@@ -43,6 +43,7 @@ class CircuitWindow;
 class CursorPanel;
 class PlotSnapshot;
 class SweepControls;
+class SweepFlow;
 class FileActions;
 class PortMenu;
 class ParameterEntry;
@@ -78,8 +79,6 @@ public:
     void updateCursorReadout();
     void searchMaxPeak();
     void searchMinPeak();
-    void capturePlot();
-    void saveImage();
     void calculateResonance();
     void selectCom1();
     void selectCom2();
@@ -142,9 +141,6 @@ public:
     void showTestResults();
     // The part test in force: its limits, last verdict and counters.
     control::ProductionTest &productionTest() { return m_controller->productionTest(); }
-    // The status panel's texts after an evaluated sweep: "合格", "不合格".
-    static QString passNoteText();
-    static QString failNoteText();
 
     // The sweep: the "开始分析", "取消分析" and "开始校准" buttons, the
     // automatic analysis box (the controller's repetition), the range and
@@ -164,29 +160,6 @@ public:
     using ControlState = ui::ControlState;
     void applyControlState(ControlState state);
 
-    // Texts of the boxes the sweep shows.
-    static QString uncalibratedTitle();
-    static QString uncalibratedText();
-    static QString calibrationTitle();
-    static QString calibrationText(const QString &range);
-    static QString commErrorText();        // "串口通信错误   "
-    static QString openErrorText();        // "打开串口遇到一个错误。"
-    // The box of a failed 保存图片: "保存文件时发生错误", the file and the cause.
-    static QString saveImageFailedText(const QString &path, const QString &reason);
-    static QString portLostText();
-    // The box (titled "串口错误") when the instrument stops sending mid-sweep:
-    // "仪器没有响应，本次分析已停止。请检查设备连接。"
-    static QString noResponseText();
-    // The "status" panel from the loss of the port mid-sweep until a
-    // connection test or a sweep succeeds: "设备已断开".
-    static QString disconnectedText();
-    static QString parameterErrorText();
-    // The "status" panel after a measurement the range cannot read, and
-    // after a calibration whose standard is doubtful.
-    static QString outOfRangeText();        // "超出量程，请选择合适的量程"
-    static QString doubtfulCalibrationText();  // "校准结果可疑，请检查标准电阻"
-    // The temperature panel text for t degrees: "芯片温度: 25.00℃".
-    static QString temperatureText(double celsius);
     // The status note on a screen too small for the whole window.
     static QString screenTooSmallText();
 
@@ -223,10 +196,6 @@ public:
     QWidget *testResultsWindow() const { return m_windows.window(SecondaryWindows::Window::TestResults); }
     CircuitWindow *circuitWindow() const;
 
-    // The folder the save dialog starts in (the program's folder, or the
-    // user's pictures folder when the program's folder cannot be written).
-    static QString snapshotFolder();
-
 signals:
     void unloaded();
     // The range selector's item changed (after the scale followed it).
@@ -249,7 +218,6 @@ private:
     PlotSnapshot *m_snapshot = nullptr;
     std::unique_ptr<ControlStates> m_controlStates;
     QTimer *m_clockTimer = new QTimer(this);
-    QTimer *m_cancelEnableTimer = new QTimer(this);  // the cancel button opens a second after a request
     // The menu items' own handlers (the file items are FileActions').
     void connectMenus();
     // The tools menu's analysis items after the peak searches.
@@ -277,26 +245,11 @@ private:
     control::Instrument &m_instrument;
     // Made first: the plot observes its model.
     control::MeasurementController *m_controller = nullptr;
-    // The controller's activity and outcomes on the controls and the plot.
-    void connectController();
-    void onActivity(control::MeasurementController::Activity activity);
-    void onFinished(engine::SweepKind kind);
-    // After a sweep that completed, the port's line replaces "设备已断开"
-    // (before the sweep's notes take the panel).
-    void restorePortLine();
-    // The request of the sweep the selectors and entries stand for, after
-    // the box of an uncalibrated slot; nullopt when the calibration's boxes
-    // took its place. Also the request of each repeated measurement.
-    std::optional<engine::SweepRequest> requestToSweep();
-    void onFailure(engine::SweepFailure reason);
-    // The answers to a sweep that goes wrong (mainwindowfaults.cpp).
-    void connectFaultHandling();
+    // The sweep buttons' flow: boxes, control states, failures.
+    SweepFlow *m_flow = nullptr;
     // At unload: a running sweep gets the cancel byte, nothing starts again,
     // and both ports close.
     void stopSweepAndClosePorts();
-    void onTemperature(double celsius);
-    void returnToIdle();
-    bool m_calibrating = false;
     ParameterEntry *m_entry = nullptr;
     PortMenu *m_portMenu = nullptr;
     SecondaryWindows m_windows;

@@ -3,6 +3,7 @@
 // at another line, a stored device choice found at start-up without --com1,
 // and a device this user may not open.
 
+#include "engine/messages.h"
 #include "programrig.h"
 
 #include "engine/sweepsession.h"
@@ -68,7 +69,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.messages().isEmpty(), 5000);
         QCOMPARE(rig.boxes.messages().size(), 1);
         QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("串口错误"));
-        QCOMPARE(rig.boxes.messages().first().box.text, ui::MainWindow::portLostText());
+        QCOMPARE(rig.boxes.messages().first().box.text, engine::PortLostText());
         QCOMPARE(status(rig), QStringLiteral("设备已断开"));
         QVERIFY(!f.dataPort().isOpen());
         QVERIFY(!f.sweep().traceComplete());

@@ -2,6 +2,7 @@
 // pseudo-terminals: each fault ends in at most one box, the window stays
 // usable, and what earlier sweeps measured is kept.
 
+#include "engine/messages.h"
 #include "programrig.h"
 
 #include "engine/sweepsession.h"
@@ -293,7 +294,7 @@ private slots:
         QCOMPARE(rig.ui().calibrateButton()->text(), QStringLiteral("正在校准..."));
         QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.messages().size(), 3, kWait);
-        QCOMPARE(rig.boxes.messages().last().box.text, ui::MainWindow::noResponseText());
+        QCOMPARE(rig.boxes.messages().last().box.text, engine::NoResponseText());
         QCOMPARE(rig.boxes.messages().last().box.title, QStringLiteral("串口错误"));
         QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, kWait);
         QVERIFY(usable(f));

@@ -1,3 +1,4 @@
+#include "engine/messages.h"
 #include "programrig.h"
 
 #include "engine/sweepsession.h"
@@ -193,7 +194,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(drained, 2000);
         QCOMPARE(rig.boxes.messages().size(), 1);
         QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("串口错误"));
-        QCOMPARE(rig.boxes.messages().first().box.text, ui::MainWindow::portLostText());
+        QCOMPARE(rig.boxes.messages().first().box.text, engine::PortLostText());
         QVERIFY(rig.ui().startButton()->isEnabled() && rig.ui().scaleCombo()->isEnabled() && rig.ui().com1Action()->isEnabled());
         QVERIFY(!rig.ui().repeatTimer()->isActive());
         QVERIFY(!f.dataPort().isOpen());

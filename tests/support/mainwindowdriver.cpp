@@ -38,9 +38,10 @@ QAction *menuItem(const MainWindow &window, const char *name)
     return found;
 }
 
+// The window's timers by objectName, wherever the part that owns them sits.
 QTimer *windowTimer(const MainWindow &window, const char *name)
 {
-    auto *found = window.findChild<QTimer *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    auto *found = window.findChild<QTimer *>(QString::fromLatin1(name));
     if (!found)
         qFatal("MainWindowDriver: the main window has no %s", name);
     return found;

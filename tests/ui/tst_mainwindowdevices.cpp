@@ -2,6 +2,7 @@
 // the choice counting from the next open of a port, the status panel after
 // the port was lost, and the extra line of the sweep's open-error box.
 
+#include "engine/messages.h"
 #include "../engine/decoderfixture.h"
 
 #include "control/instrument.h"
@@ -211,7 +212,7 @@ private slots:
         QString statusDuringBox;
         w.boxes.answerMessage(BoxButton::Ok, [&](const platform::BoxRecord &) { statusDuringBox = w.status(); });
         w.dataPort().vanish();
-        QCOMPARE(w.boxes.messageTexts(), QStringList{ui::MainWindow::portLostText()});
+        QCOMPARE(w.boxes.messageTexts(), QStringList{engine::PortLostText()});
         QCOMPARE(statusDuringBox, QStringLiteral("设备已断开"));
         QCOMPARE(w.status(), QStringLiteral("设备已断开"));
         QVERIFY(w.startButton()->isEnabled());
