@@ -1,6 +1,7 @@
 // Cost of a cursor refresh: the full redraw (clear, grid, 100 segments of both
 // curves, cursor) and the readout texts, which run on every slider step.
 
+#include "numeric/numtext.h"
 #include "engine/calibration.h"
 #include "ui/preferences.h"
 #include "analysis/cursorreadout.h"
@@ -123,7 +124,7 @@ void BM_CursorRefresh(benchmark::State &s)
     for (auto _ : s) {
         Redraw(d, n);
         analysis::CursorReadoutTexts t =
-            analysis::ComputeCursorReadout(f.trace.magnitude(n), f.trace.phase(n), start, step, n);
+            analysis::ComputeCursorReadout(f.trace.magnitude(n), f.trace.phase(n), numeric::NumericValue(start) + n * numeric::NumericValue(step));
         benchmark::DoNotOptimize(t);
         n = (n + 1) % 101;
     }
@@ -154,7 +155,7 @@ void BM_ComputeCursorReadout(benchmark::State &s)
     int n = 0;
     for (auto _ : s) {
         analysis::CursorReadoutTexts t =
-            analysis::ComputeCursorReadout(f.trace.magnitude(n), f.trace.phase(n), start, step, n);
+            analysis::ComputeCursorReadout(f.trace.magnitude(n), f.trace.phase(n), numeric::NumericValue(start) + n * numeric::NumericValue(step));
         benchmark::DoNotOptimize(t);
         n = (n + 1) % 101;
     }

@@ -48,14 +48,12 @@ const UnitRow &ChooseUnit(const UnitRow (&rows)[N], const UnitRow &last, double 
 
 }  // namespace
 
-CursorReadoutTexts ComputeCursorReadout(double magnitude, double phase, const QString &startText,
-                                        const QString &stepText, int n)
+CursorReadoutTexts ComputeCursorReadout(double magnitude, double phase, double frequencyHz)
 {
     using numeric::FixedText;
     CursorReadoutTexts out;
 
-    const double f = numeric::NumericValue(startText) + n * numeric::NumericValue(stepText);
-    out.frequency = numeric::PlainNumberText(f);
+    out.frequency = numeric::PlainNumberText(frequencyHz);
     out.magnitude = FixedText(magnitude, 3);
     out.phase = FixedText(phase, 3);
 

@@ -15,10 +15,8 @@ struct CursorReadoutTexts {
     QString complexImpedance;  // complex impedance R±jX, e.g. "12.35+67.89jΩ"
 };
 
-// Readout for point n with magnitude (ohms) and phase (degrees), frequency
-// start + n * step from the texts of the start and step entries. Pure; never
-// fails (a zero frequency shows "∞").
-CursorReadoutTexts ComputeCursorReadout(double magnitude, double phase, const QString &startText,
-                                        const QString &stepText, int n);
+// Readout for a point of magnitude (ohms) and phase (degrees) at
+// frequencyHz. Pure; never fails (a zero frequency shows "∞").
+CursorReadoutTexts ComputeCursorReadout(double magnitude, double phase, double frequencyHz);
 
 }  // namespace na::analysis

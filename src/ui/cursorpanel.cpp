@@ -1,3 +1,4 @@
+#include "numeric/numtext.h"
 #include "ui/cursorpanel.h"
 
 #include "analysis/cursorreadout.h"
@@ -30,8 +31,11 @@ void CursorPanel::refresh()
     // cursor's columns are drawn again, on this path that runs for every
     // slider step.
     m_widgets.plot->drawTraceWithCursor(n);
-    const analysis::CursorReadoutTexts t = analysis::ComputeCursorReadout(
-        m_model.magnitude(n), m_model.phase(n), m_widgets.start->text(), m_widgets.step->text(), n);
+    // The frequency as the entries say now (typed since the sweep or not).
+    const double frequencyHz =
+        numeric::NumericValue(m_widgets.start->text()) + n * numeric::NumericValue(m_widgets.step->text());
+    const analysis::CursorReadoutTexts t =
+        analysis::ComputeCursorReadout(m_model.magnitude(n), m_model.phase(n), frequencyHz);
     // A box repaints on every setText, even of the same text.
     const auto setText = [](auto *box, const QString &text) {
         if (box->text() != text)

@@ -1,3 +1,4 @@
+#include "numeric/numtext.h"
 #include "analysis/cursorreadout.h"
 
 #include <QLocale>
@@ -89,7 +90,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, step);
         QFETCH(int, n);
-        const CursorReadoutTexts t = ComputeCursorReadout(magnitude, phase, start, step, n);
+        const CursorReadoutTexts t = ComputeCursorReadout(magnitude, phase, na::numeric::NumericValue(start) + n * na::numeric::NumericValue(step));
         QTEST(t.frequency, "text4");
         QTEST(t.magnitude, "text5");
         QTEST(t.phase, "text6");
@@ -136,14 +137,14 @@ private slots:
         }
         QVERIFY2(value(m) == bound, "no magnitude hits the bound exactly");
 
-        const CursorReadoutTexts t = ComputeCursorReadout(m, phase, "1000", "0", 0);
+        const CursorReadoutTexts t = ComputeCursorReadout(m, phase, 1000);
         QTEST(t.reactiveCaption, "label28");
         QCOMPARE(t.reactiveValue, QString("1.000"));
 
         // A hair below the bound it is still the row before.
         const double below = bound * 0.9999;
         const double mBelow = inductive ? below * 6.283184 * fr / s : 1 / (below * fr * 6.283184 * s);
-        const CursorReadoutTexts b = ComputeCursorReadout(mBelow, phase, "1000", "0", 0);
+        const CursorReadoutTexts b = ComputeCursorReadout(mBelow, phase, 1000);
         QTEST(b.reactiveCaption, "belowLabel28");
         QCOMPARE(b.reactiveValue, QString("999.900"));
     }
@@ -151,7 +152,7 @@ private slots:
     void defaultLocaleFormsTheNumbers()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        const CursorReadoutTexts t = ComputeCursorReadout(2000, 150, "5012.5", "0", 0);
+        const CursorReadoutTexts t = ComputeCursorReadout(2000, 150, 5012.5);
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         QCOMPARE(t.frequency, QString("5012.5"));  // read back by other code: never regional
         QCOMPARE(t.magnitude, QString("2.000,000"));

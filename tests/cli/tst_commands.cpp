@@ -192,7 +192,7 @@ private slots:
             QVERIFY2(std::abs(magnitude / std::abs(z) - 1) < 0.01, qPrintable(at));
             QVERIFY2(std::abs(phase - std::arg(z) * 180 / M_PI) < 0.5, qPrintable(at));
             // What the window's cursor readout shows for the same point.
-            const analysis::CursorReadoutTexts shown = analysis::ComputeCursorReadout(magnitude, phase, "5000", "100", n);
+            const analysis::CursorReadoutTexts shown = analysis::ComputeCursorReadout(magnitude, phase, 5000.0 + n * 100.0);
             QCOMPARE(shown.frequency, f[0]);
             QVERIFY2(std::abs(shown.magnitude.toDouble() - magnitude) <= 0.0005, qPrintable(at + " " + shown.magnitude));
             QVERIFY2(std::abs(shown.phase.toDouble() - phase) <= 0.0005, qPrintable(at + " " + shown.phase));
