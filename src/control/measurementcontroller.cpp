@@ -44,7 +44,7 @@ MeasurementController::MeasurementController(Instrument &instrument, engine::Cal
       m_calibration(calibration),
       m_session(instrument.dataPort(), calibration, m_model),
       m_watchdog(m_session),
-      m_notes(m_session)
+      m_notes(m_session, m_model)
 {
     // The main window's old name for the timer of 自动分析.
     m_repeatTimer.setObjectName(QStringLiteral("Timer1"));

@@ -1,17 +1,19 @@
 #include "control/sweepnotes.h"
 
 #include "analysis/drift.h"
+#include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
 
 namespace na::control {
 
-SweepNotes::SweepNotes(engine::SweepSession &session, QObject *parent) : QObject(parent), m_session(session)
+SweepNotes::SweepNotes(engine::SweepSession &session, const SweepModel &model, QObject *parent)
+    : QObject(parent), m_session(session), m_model(model)
 {
     connect(&session, &engine::SweepSession::phaseChanged, this, [this](engine::SweepPhase phase) {
         // A calibration sweep ends in Finished too; its slot comes with calibrationDone.
         if (phase == engine::SweepPhase::Finished && m_session.kind() == engine::SweepKind::Measurement
-            && m_session.lastMeasurement())
-            afterMeasurement(*m_session.lastMeasurement());
+            && m_model.lastComplete())
+            afterMeasurement(*m_model.lastComplete());
     });
     connect(&session, &engine::SweepSession::calibrationDone, this, &SweepNotes::calibrationReplaced);
 }

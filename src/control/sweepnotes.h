@@ -32,11 +32,14 @@ class SweepSession;
 
 namespace na::control {
 
+class SweepModel;
+
 class SweepNotes : public QObject {
     Q_OBJECT
 public:
-    // Listens to the session's sweeps and calibrations from now on.
-    explicit SweepNotes(engine::SweepSession &session, QObject *parent = nullptr);
+    // Listens to the session's sweeps and calibrations from now on; a
+    // finished measurement is the model's last complete one.
+    SweepNotes(engine::SweepSession &session, const SweepModel &model, QObject *parent = nullptr);
 
     // The last measurement sweep on a slot since the slot's calibration: when
     // it ended and its drift (nullopt when a temperature was unknown).
@@ -79,6 +82,7 @@ private:
     void judge();
 
     engine::SweepSession &m_session;
+    const SweepModel &m_model;
     std::array<std::optional<LastSweep>, engine::kSlots> m_lastSweeps{};
     // The doubtful-calibration note a slot's calibration sweep was given,
     // with what that sweep made: the mark holds while the slot still holds it.

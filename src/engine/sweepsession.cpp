@@ -199,8 +199,7 @@ void SweepSession::cancel(Tail tail)
         writeMean();
         m_traceComplete = true;
         m_meanKept = true;
-        m_lastMeasurement = shownAsSweep(m_completed, m_clock());
-        m_sink.sweepCompleted(*m_lastMeasurement);
+        m_sink.sweepCompleted(shownAsSweep(m_completed, m_clock()));
     } else {
         // Nothing to keep: the tail is one plain measurement sweep.
         m_runAverages = 1;
@@ -565,8 +564,7 @@ void SweepSession::finishRun(std::optional<double> temperature, const QDateTime 
     }
     if (m_runAverages > 1)
         writeMean();
-    m_lastMeasurement = shownAsSweep(m_completed, now);
-    m_sink.sweepCompleted(*m_lastMeasurement);
+    m_sink.sweepCompleted(shownAsSweep(m_completed, now));
     m_kind = SweepKind::Measurement;
     enter(SweepPhase::Finished);
 }

@@ -134,8 +134,6 @@ public:
     // The serial error's own text for that failure (the system's reason);
     // empty when the last start did not fail so.
     const QString &openErrorText() const { return m_openErrorText; }
-    // The last completed measurement sweep (nullopt before the first).
-    const std::optional<MeasuredSweep> &lastMeasurement() const { return m_lastMeasurement; }
     // The points of the current sweep received so far (from the last start
     // or "S"; past the sweep's end for a stream that goes on).
     int pointsReceived() const { return m_decoder.fields().pointIndex; }
@@ -257,7 +255,6 @@ private:
     bool m_draining = false;  // a cancelled sweep's tail is still decoded
     double m_temperatureSum = 0;
     int m_temperatureCount = 0;
-    std::optional<MeasuredSweep> m_lastMeasurement;
     qint64 m_discarded = 0;
     std::function<QDateTime()> m_clock;
 

@@ -64,7 +64,7 @@ public:
             return std::nullopt;
         m_sim.setLoad(*model);
         run(engine::SweepKind::Measurement, m_bench.noise);
-        return m_session.lastMeasurement();
+        return m_model.lastComplete();
     }
 
 private:

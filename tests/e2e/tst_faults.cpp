@@ -114,7 +114,7 @@ private slots:
         QVERIFY(calibrate(rig));
         rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
-        const engine::MeasuredSweep earlier = *f.sweep().lastMeasurement();
+        const engine::MeasuredSweep earlier = *f.sweepModel().lastComplete();
         QVERIFY(reads(earlier.magnitudeOhm, 10000.0));
 
         QSignalSpy cancels(&rig.com1, &sim::PtyInstrument::cancelReceived);
@@ -141,8 +141,8 @@ private slots:
         const auto trace = traceOf(rig);
         QVERIFY(reads(trace, 4700.0, 0, 49));
         QVERIFY(reads(trace, 10000.0, 51, 103));
-        QCOMPARE(f.sweep().lastMeasurement()->time, earlier.time);
-        QCOMPARE(f.sweep().lastMeasurement()->magnitudeOhm, earlier.magnitudeOhm);
+        QCOMPARE(f.sweepModel().lastComplete()->time, earlier.time);
+        QCOMPARE(f.sweepModel().lastComplete()->magnitudeOhm, earlier.magnitudeOhm);
 
         // The instrument behaves again: the next sweep ends, no more boxes.
         rig.ui().repeatCheck()->click();
@@ -150,7 +150,7 @@ private slots:
         rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(f.sweep().traceComplete());
-        QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 4700.0));
+        QVERIFY(reads(f.sweepModel().lastComplete()->magnitudeOhm, 4700.0));
         QCOMPARE(rig.boxes.messages().size(), 2);
     }
 
@@ -172,7 +172,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(streamed.count(), 1, kWait);
         // 200 points of 12 bytes (and 8 temperature fields) reach the host after the end.
         QTRY_VERIFY_WITH_TIMEOUT(f.sweep().discardedBytes() - discarded >= 200 * 12, kWait);
-        QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 10000.0));
+        QVERIFY(reads(f.sweepModel().lastComplete()->magnitudeOhm, 10000.0));
         QVERIFY(usable(f));
 
         QSignalSpy requests(&rig.com1, &sim::PtyInstrument::requestReceived);
@@ -182,7 +182,7 @@ private slots:
         rig.ui().repeatCheck()->click();
         QVERIFY(rig.waitSweepEnd());
         QCOMPARE(rig.boxes.messages().size(), 1);  // the calibration prompt only
-        QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 10000.0));
+        QVERIFY(reads(f.sweepModel().lastComplete()->magnitudeOhm, 10000.0));
     }
 
     // A GPS receiver prints NMEA text on the port: with no sweep running,
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(calibrate(rig));
         rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
-        const engine::MeasuredSweep earlier = *f.sweep().lastMeasurement();
+        const engine::MeasuredSweep earlier = *f.sweepModel().lastComplete();
 
         // No sweep running (the data port is open since the sweep).
         qint64 before = f.sweep().discardedBytes();
@@ -222,12 +222,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.sweep().discardedBytes() - before >= 9 * kNmea.size(), kWait);
         QCOMPARE(rig.boxes.messages().size(), 1);
         QVERIFY(usable(f));
-        QCOMPARE(f.sweep().lastMeasurement()->time, earlier.time);
-        QCOMPARE(f.sweep().lastMeasurement()->magnitudeOhm, earlier.magnitudeOhm);
+        QCOMPARE(f.sweepModel().lastComplete()->time, earlier.time);
+        QCOMPARE(f.sweepModel().lastComplete()->magnitudeOhm, earlier.magnitudeOhm);
         // The next sweep reads as before.
         rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
-        QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 10000.0));
+        QVERIFY(reads(f.sweepModel().lastComplete()->magnitudeOhm, 10000.0));
         QCOMPARE(rig.boxes.messages().size(), 1);
     }
 
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(calibrate(rig));
         rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
-        const engine::MeasuredSweep earlier = *f.sweep().lastMeasurement();
+        const engine::MeasuredSweep earlier = *f.sweepModel().lastComplete();
 
         sim::Misbehaviour m;
         m.truncateAfter = 50;
@@ -264,13 +264,13 @@ private slots:
         QVERIFY(f.sweep().pointsReceived() >= 45);
         QVERIFY(reads(traceOf(rig), 4700.0, 0, 44));
         QVERIFY(reads(traceOf(rig), 10000.0, 51, 103));
-        QCOMPARE(f.sweep().lastMeasurement()->time, earlier.time);
+        QCOMPARE(f.sweepModel().lastComplete()->time, earlier.time);
 
         rig.ui().repeatCheck()->click();
         rig.com1.setMisbehaviour({});
         rig.ui().startButton()->click();
         QVERIFY(rig.waitSweepEnd());
-        QVERIFY(reads(f.sweep().lastMeasurement()->magnitudeOhm, 4700.0));
+        QVERIFY(reads(f.sweepModel().lastComplete()->magnitudeOhm, 4700.0));
         QCOMPARE(rig.boxes.messages().size(), 2);
     }
 

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(r.run(OnRange(0), SweepKind::Measurement, {SweepOf(Raw{1010, 0})}));
         QCOMPARE(r.cal.slotStandard(0, kDrive), standardOhm);
         for (int n = 0; n < kSweepPointCount; ++n)
-            QCOMPARE(r.session.lastMeasurement()->magnitudeOhm[std::size_t(n)], expectedOhm);
+            QCOMPARE(r.model.lastComplete()->magnitudeOhm[std::size_t(n)], expectedOhm);
     }
 
     // A fixture adds a capacitance across the terminals; the standard was
@@ -186,7 +186,7 @@ private slots:
 
         // Without the open the fixture shows.
         QVERIFY(r.run(request, SweepKind::Measurement, {seen(part)}));
-        QVERIFY(!r.session.lastMeasurement()->openCompensated);
+        QVERIFY(!r.model.lastComplete()->openCompensated);
         const Complex plain103 = r.point(103);
         QVERIFY2(std::abs(plain103 / part(103) - 1.0) > 0.01, qPrintable(QString::number(std::abs(plain103 / part(103) - 1.0))));
 
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(r.cal.compensates(range, kDrive));
 
         QVERIFY(r.run(request, SweepKind::Measurement, {seen(part)}));
-        const MeasuredSweep &m = *r.session.lastMeasurement();
+        const MeasuredSweep &m = *r.model.lastComplete();
         QVERIFY(m.openCompensated);
         for (int n = 0; n < kSweepPointCount; ++n) {
             const Complex z = std::polar(m.magnitudeOhm[std::size_t(n)], m.phaseDeg[std::size_t(n)] * 3.141592 / 180);
@@ -217,7 +217,7 @@ private slots:
         // The switch off: as without the open.
         r.cal.setCompensationEnabled(false);
         QVERIFY(r.run(request, SweepKind::Measurement, {seen(part)}));
-        QVERIFY(!r.session.lastMeasurement()->openCompensated);
+        QVERIFY(!r.model.lastComplete()->openCompensated);
         QCOMPARE(r.point(103), plain103);
     }
 
@@ -329,7 +329,7 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2 %3j").arg(n).arg(z.real(), 0, 'g', 12).arg(z.imag(), 0, 'g', 12)));
         }
         if (SweepKind(kind) == SweepKind::Measurement)
-            QCOMPARE(r.session.lastMeasurement()->averages, averages);
+            QCOMPARE(r.model.lastComplete()->averages, averages);
     }
 
     // At low signal the order matters: 4.7 Mohm on the 1MΩ range at
@@ -377,7 +377,7 @@ private slots:
                 streams << streamOf(sweeps.last());
             }
             QVERIFY(r.run(request, SweepKind::Measurement, streams));
-            const MeasuredSweep &m = *r.session.lastMeasurement();
+            const MeasuredSweep &m = *r.model.lastComplete();
             QCOMPARE(m.averages, kSweeps);
             for (int n = 0; n < kSweepPointCount; ++n) {
                 const double error = m.magnitudeOhm[std::size_t(n)] / kPartOhm - 1;
@@ -416,7 +416,7 @@ private slots:
         QVERIFY(r.run(OnRange(2), SweepKind::Measurement,
                       {SweepOf([](int n) { return n == 3 ? Raw{32767, 0} : n == 4 ? Raw{30, 0} : Raw{400, 300}; }),
                        SweepOf([](int n) { return n == 4 ? Raw{10, 0} : Raw{400, 300}; })}));
-        const MeasuredSweep &m = *r.session.lastMeasurement();
+        const MeasuredSweep &m = *r.model.lastComplete();
         QCOMPARE(m.quality[3].validity, PointValidity::Saturated);
         // Raw 30 and 10: the mean 20 (5 % and the calibration's 0.03 %) is weak.
         QCOMPARE(m.quality[4].validity, PointValidity::Weak);
@@ -474,7 +474,7 @@ private slots:
         QCOMPARE(r.session.phase(), SweepPhase::Cancelled);
         QVERIFY(r.session.meanKept());
         QVERIFY(r.session.traceComplete());
-        const std::optional<MeasuredSweep> &m = r.session.lastMeasurement();
+        const std::optional<MeasuredSweep> &m = r.model.lastComplete();
         QVERIFY(m);
         QCOMPARE(m->averages, 2);
         r.stream(third.mid(third.size() / 2));
@@ -560,7 +560,7 @@ private slots:
         QCOMPARE(r.opens.count(), 0);
         // The tail's points: raw 400 on the slot is 125 kohm.
         QCOMPARE(r.model.magnitude(103), 125000.0);
-        QCOMPARE(r.session.lastMeasurement()->averages, 1);
+        QCOMPARE(r.model.lastComplete()->averages, 1);
     }
 
     // A change of the sweep's start or step clears every open with the calibration.

@@ -94,7 +94,7 @@ private slots:
         Rig r;
         r.calibrateSlot();
         QCOMPARE(r.session.phase(), SweepPhase::Idle);
-        QVERIFY(!r.session.lastMeasurement());
+        QVERIFY(!r.model.lastComplete());
         SweepRequest request;  // 5000 Hz in steps of 100 Hz, 30 cycles, 10KΩ, 2Vp-p, X5
         r.session.start(request, SweepKind::Measurement, 1);
         QCOMPARE(r.phaseList(), (Phases{SweepPhase::Requested, SweepPhase::Running}));
@@ -116,7 +116,7 @@ private slots:
 
         // The sweep as a value: the request, the 104 corrected points, the
         // temperature and the time it completed.
-        const std::optional<MeasuredSweep> &m = r.session.lastMeasurement();
+        const std::optional<MeasuredSweep> &m = r.model.lastComplete();
         QVERIFY(m);
         QCOMPARE(m->request, request);
         QCOMPARE(m->temperatureC, std::optional<double>(25.0));
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(r.model.rawParts(7).re, 300.0);
         QCOMPARE(r.model.rawParts(7).im, 400.0);
         QCOMPARE(r.cal.magnitudeFactor(3, drive, 104), 0.0);
-        QVERIFY(!r.session.lastMeasurement());
+        QVERIFY(!r.model.lastComplete());
     }
 
     // The calibration keeps its sweep's raw parts in its factor and offset:
@@ -244,7 +244,7 @@ private slots:
 
         r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
         r.stream(SweepStream(104, 300, -400));
-        const MeasuredSweep &m = *r.session.lastMeasurement();
+        const MeasuredSweep &m = *r.model.lastComplete();
         QCOMPARE(m.quality[7].validity, saturated ? PointValidity::Saturated : PointValidity::Valid);
         QCOMPARE(r.model.quality(7).validity, m.quality[7].validity);
         QCOMPARE(m.quality[8].validity, PointValidity::Valid);
@@ -313,7 +313,7 @@ private slots:
         r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
         r.stream(SweepStream([=](int n) { return n == 40 ? RawPoint{re, im} : RawPoint{300, -400}; }));
         QCOMPARE(r.session.phase(), SweepPhase::Finished);
-        const MeasuredSweep &m = *r.session.lastMeasurement();
+        const MeasuredSweep &m = *r.model.lastComplete();
         QVERIFY(r.model.lastComplete()->quality == m.quality);
         for (const PointQuality &q : {r.model.quality(40), m.quality[40]}) {
             QCOMPARE(int(q.validity), validity);
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(r.cal.magnitudeFactor(3, 0, 50), 500.0 * 1000000.0);
         // A calibration draws nothing and is no measurement.
         QCOMPARE(r.storedCount(), earlier.isEmpty() ? 0 : 1);
-        QVERIFY(!r.session.lastMeasurement());
+        QVERIFY(!r.model.lastComplete());
         QCOMPARE(r.session.kind(), SweepKind::Calibration);
         QVERIFY(!r.session.calibrating());
         QVERIFY(r.session.traceComplete());
@@ -381,9 +381,9 @@ private slots:
         // Measuring the standard on the slot now reads the standard itself.
         r.session.start(request, SweepKind::Measurement, 1);
         r.stream(SweepStream());
-        QVERIFY(r.session.lastMeasurement());
-        QCOMPARE(r.session.lastMeasurement()->magnitudeOhm[77], 1000000.0);
-        QCOMPARE(r.session.lastMeasurement()->phaseDeg[77], 0.0);
+        QVERIFY(r.model.lastComplete());
+        QCOMPARE(r.model.lastComplete()->magnitudeOhm[77], 1000000.0);
+        QCOMPARE(r.model.lastComplete()->phaseDeg[77], 0.0);
         QCOMPARE(r.calibrations.count(), 1);
     }
 
@@ -420,7 +420,7 @@ private slots:
         QCOMPARE(r.storedPoints(), Indices(before, 103));
         QCOMPARE(r.calibrations.count(), 0);
         QVERIFY(!r.cal.isCalibrated(1, 0));
-        QVERIFY(r.session.lastMeasurement());
+        QVERIFY(r.model.lastComplete());
         QCOMPARE(r.failures.count(), 0);
     }
 
@@ -664,8 +664,8 @@ private slots:
         // An earlier sweep's result stays.
         r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
         r.stream(SweepStream(104, 600, -800));
-        QVERIFY(r.session.lastMeasurement());
-        QCOMPARE(r.session.lastMeasurement()->magnitudeOhm[60], 5000.0);
+        QVERIFY(r.model.lastComplete());
+        QCOMPARE(r.model.lastComplete()->magnitudeOhm[60], 5000.0);
         r.phases.clear();
         r.points.clear();
         r.temperatures.clear();
@@ -691,7 +691,7 @@ private slots:
         QVERIFY(!d.receivingReal && !d.receivingImag && !d.receivingTemp);
         QCOMPARE(d.realAccumulator, 0.0);
         QCOMPARE(d.pointIndex, 0);
-        QCOMPARE(r.session.lastMeasurement()->magnitudeOhm[60], 5000.0);
+        QCOMPARE(r.model.lastComplete()->magnitudeOhm[60], 5000.0);
         QCOMPARE(r.port.inBufferCount(), bytes.size() % threshold);
 
         // The next request decodes as usual.
@@ -700,7 +700,7 @@ private slots:
         r.stream(SweepStream());
         QCOMPARE(r.session.phase(), SweepPhase::Finished);
         QCOMPARE(r.failures.count(), 1);
-        QCOMPARE(r.session.lastMeasurement()->magnitudeOhm[60], 10000.0);
+        QCOMPARE(r.model.lastComplete()->magnitudeOhm[60], 10000.0);
     }
 
     // What a calibration that fails leaves: not marked calibrated, and the

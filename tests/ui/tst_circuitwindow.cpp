@@ -507,7 +507,7 @@ private slots:
         QCOMPARE(w->magnitudeValue->text(), QStringLiteral("—"));
 
         win.sweep(SweepStream(104, 300, -400));  // raw 500: 6 kohm
-        QVERIFY(f.sweep().lastMeasurement());
+        QVERIFY(f.sweepModel().lastComplete());
         QCOMPARE(w->cursor(), win.cursorSlider()->value());
         QCOMPARE(w->magnitudeValue->text(), QStringLiteral("6.000 kΩ"));
         QCOMPARE(win.cursorFrequencyEdit()->text(), QStringLiteral("5000"));

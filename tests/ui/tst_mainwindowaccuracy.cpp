@@ -209,7 +209,7 @@ private slots:
         QVERIFY(!w.sweep().isRunning());
         QCOMPARE(w.status(), before);
         QCOMPARE(w.row(), QString("10111111"));
-        QCOMPARE(w.sweep().lastMeasurement()->averages, 4);
+        QCOMPARE(w.f().sweepModel().lastComplete()->averages, 4);
         QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("9,756.098"));
         QVERIFY(w.boxes.boxes().isEmpty());
     }
@@ -268,7 +268,7 @@ private slots:
         // A measurement of two sweeps: readout, peaks and export as after one.
         QCOMPARE(w.row(), QString("10111111"));
         QCOMPARE(w.status(), QStringLiteral("设备已连接在COM1口"));
-        QCOMPARE(w.sweep().lastMeasurement()->averages, 2);
+        QCOMPARE(w.f().sweepModel().lastComplete()->averages, 2);
         QCOMPARE(w.cursorMagnitudeEdit()->text(), QStringLiteral("9,756.098"));
         w.stream(third.mid(300));
         QVERIFY(std::abs(w.form->sweepModel().magnitude(50) - 500.0 * 10000 / 512.5) < 1e-9);
@@ -340,7 +340,7 @@ private slots:
         // standard: 5007.50-j249.87 ohm, 5013.73 ohm at -2.857 degrees.
         w.startButton()->click();
         w.stream(SweepOf(1000, 0));
-        QVERIFY(w.sweep().lastMeasurement()->openCompensated);
+        QVERIFY(w.f().sweepModel().lastComplete()->openCompensated);
         QVERIFY2(std::abs(w.form->sweepModel().magnitude(50) - 5013.731754834832) < 1e-6,
                  qPrintable(QString::number(w.form->sweepModel().magnitude(50), 'g', 15)));
         QVERIFY2(std::abs(w.form->sweepModel().phase(50) + 2.856696217552402) < 1e-9,
@@ -353,7 +353,7 @@ private slots:
         QVERIFY(!w.useCompensationAction()->isChecked());
         w.startButton()->click();
         w.stream(SweepOf(1000, 0));
-        QVERIFY(!w.sweep().lastMeasurement()->openCompensated);
+        QVERIFY(!w.f().sweepModel().lastComplete()->openCompensated);
         QCOMPARE(w.form->sweepModel().magnitude(50), 5000.0);
         w.useCompensationAction()->trigger();  // on again
         QVERIFY(w.calibration.compensationEnabled());

@@ -309,8 +309,8 @@ private slots:
         formats::SweepFileOptions cli;
         cli.touchstone = {"network-analyser", "1.1", {}};
         // The command line's JSON says how the measurement was made.
-        cli.jsonExtra = formats::MeasurementJsonMembers(*p.f().sweep().lastMeasurement());
-        QCOMPARE(bytes, formats::SweepFileBytes(formats::DataFormat(format), *p.f().sweep().lastMeasurement(), cli));
+        cli.jsonExtra = formats::MeasurementJsonMembers(*p.f().sweepModel().lastComplete());
+        QCOMPARE(bytes, formats::SweepFileBytes(formats::DataFormat(format), *p.f().sweepModel().lastComplete(), cli));
         QCOMPARE(QString::fromLatin1(engine::kProgramName), QStringLiteral("network-analyser"));
         if (format == int(formats::DataFormat::Touchstone))
             QVERIFY(bytes.startsWith("! network-analyser 1.1\n"));
