@@ -124,7 +124,6 @@ int main(int argc, char **argv)
     services.boxes = &boxes;
     services.settings = &settings;
     services.windowOrder = &order;
-    services.serial = &serial;
     services.clock = [] { return QTime::currentTime(); };
     engine::Calibration calibration;
     ui::Preferences preferences;

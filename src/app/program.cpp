@@ -86,7 +86,6 @@ void Program::openMainWindow()
     services.boxes = m_boxes;
     services.settings = m_settings;
     services.windowOrder = m_order;
-    services.serial = &m_instrumentControl->serial();
     services.devices = m_devices;
     services.clock = m_clock;
     m_main = std::make_unique<ui::MainWindow>(m_calibration, m_preferences, services, *m_instrumentControl);

@@ -26,7 +26,6 @@ struct Services {
     BoxService *boxes = nullptr;
     SettingsStore *settings = nullptr;
     WindowOrder *windowOrder = nullptr;
-    SerialFactory *serial = nullptr;
     DeviceCatalogue *devices = nullptr;   // the serial devices present
     std::function<QTime()> clock;   // current time of day
 };

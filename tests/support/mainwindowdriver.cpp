@@ -152,7 +152,6 @@ MainWindowFixture::MainWindowFixture(int discovered, bool openNow)
     services.boxes = &boxes;
     services.settings = &settings;
     services.windowOrder = &order;
-    services.serial = &serial;
     services.clock = [this] { return now; };
     if (openNow)
         open();

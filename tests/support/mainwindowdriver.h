@@ -149,7 +149,8 @@ public:
     platform::ScriptedBoxService boxes;
     platform::MemorySettingsStore settings;
     platform::RecordingWindowOrder order;
-    // Boxes, settings, window order, serial and clock point at the doubles.
+    // Boxes, settings, window order and clock point at the doubles (the
+    // serial factory is the instrument's).
     platform::Services services;
     QTime now = QTime(14, 5, 9);
     control::Instrument instrument{serial};
