@@ -8,6 +8,7 @@ PACKAGES=(
   desktop-file-utils appstream man-db dpkg-dev file
   fonts-wqy-microhei fontconfig
   libbenchmark-dev libeigen3-dev
+  qt6-tools-dev qt6-l10n-tools
   xvfb xauth imagemagick
   "$@"
 )

@@ -5,7 +5,10 @@
 #include "app/program.h"
 #include "engine/version.h"
 #include "numeric/textcolumns.h"
+#include "platform/language.h"
+#include "platform/qsettingsstore.h"
 #include "platform/settingsstore.h"
+#include "ui/settings.h"
 #include "ui/appicon.h"
 #include "ui/programfont.h"
 #include "ui/mainwindow.h"
@@ -29,14 +32,6 @@ namespace na::app {
 
 namespace {
 
-// Qt's own dialogs (file and colour pickers, input boxes) speak Chinese too.
-void loadTranslations(QApplication &app)
-{
-    auto *qt = new QTranslator(&app);
-    if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(qt);
-}
-
 struct WindowOptions {
     QCommandLineOption com1{QStringLiteral("com1"), QStringLiteral("COM1 对应的串口设备（默认：保存的选择或 USB 串口，否则 /dev/ttyS0）。"), QStringLiteral("设备")};
     QCommandLineOption com2{QStringLiteral("com2"), QStringLiteral("COM2 对应的串口设备（默认：保存的选择或 USB 串口，否则 /dev/ttyS1）。"), QStringLiteral("设备")};
@@ -45,10 +40,11 @@ struct WindowOptions {
     QCommandLineOption screenshot{QStringLiteral("screenshot"), QStringLiteral("启动后把主窗口保存为 PNG 图片，然后退出。"), QStringLiteral("文件")};
     QCommandLineOption gallery{QStringLiteral("screenshots"), QStringLiteral("把主窗口和各个对话框保存为 PNG 图片到该文件夹，然后退出。"), QStringLiteral("文件夹")};
     QCommandLineOption quitAfter{QStringLiteral("quit-after"), QStringLiteral("主窗口显示后经过指定毫秒数退出。"), QStringLiteral("毫秒")};
+    QCommandLineOption language{QStringLiteral("language"), QStringLiteral("界面语言：zh（中文）或 en（英文）；默认：选项中的选择，否则 LANGUAGE 或 LANG。"), QStringLiteral("语言")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示帮助。")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("显示版本。")};
 
-    QList<QCommandLineOption> all() const { return {com1, com2, simulate, setup, screenshot, gallery, quitAfter, help, version}; }
+    QList<QCommandLineOption> all() const { return {com1, com2, simulate, setup, screenshot, gallery, quitAfter, language, help, version}; }
 };
 
 QString optionSyntax(const QCommandLineOption &o)
@@ -135,6 +131,18 @@ int Run(int &argc, char **argv)
         std::fputs(WindowUsageText().toUtf8().constData(), stdout);
         return 0;
     }
+    std::optional<platform::Language> languageOption;
+    if (parser.isSet(o.language)) {
+        const QString code = parser.value(o.language);
+        if (code == QLatin1String("zh") || code == QLatin1String("en"))
+            languageOption = platform::LanguageFromCode(code);
+        else {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QStringLiteral("network-analyser：--language 只能是 zh 或 en：“%1”")
+                                        .arg(parser.value(o.language))));
+            return 2;
+        }
+    }
     if (parser.isSet(o.version)) {
         std::puts(qPrintable(QStringLiteral("网络分析仪 %1").arg(QLatin1String(engine::kProgramVersion))));
         return 0;
@@ -149,7 +157,12 @@ int Run(int &argc, char **argv)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(ui::ProgramFont(QApplication::font()));
-    loadTranslations(app);
+    // The store is read here for the language, and then by the program.
+    platform::QSettingsStore store;
+    platform::InstallLanguage(
+        app, platform::ChooseLanguage(languageOption,
+                                      platform::StoredLanguage(store, platform::SettingsName(), ui::SettingsSection()),
+                                      platform::LanguageFromEnvironment()));
 
     ProgramOptions options;
     options.com1 = parser.value(o.com1);
@@ -157,7 +170,9 @@ int Run(int &argc, char **argv)
     options.simulate = parser.isSet(o.simulate);
     if (parser.isSet(o.setup))
         options.setupFile = QFileInfo(parser.value(o.setup)).absoluteFilePath();
-    Program program(options);
+    ProgramServices services;
+    services.settings = &store;
+    Program program(options, services);
     QObject::connect(&program, &Program::finished, &app, &QCoreApplication::quit);
     endOnSignals(program);
 
