@@ -35,12 +35,13 @@ struct Recorder : engine::DecoderHost {
         events.push_back(1);
         events.push_back(celsius);
     }
-    void rawPoint(int n, engine::RawParts raw) override
+    void rawPoint(int n, engine::RawParts raw, bool damaged) override
     {
         events.push_back(2);
         events.push_back(n);
         events.push_back(raw.re);
         events.push_back(raw.im);
+        events.push_back(damaged ? 1 : 0);
     }
     void sweepEnded() override { events.push_back(3); }
 };
@@ -53,6 +54,7 @@ bool SameFields(const engine::DecoderFields &a, const engine::DecoderFields &b)
     return a.receivingReal == b.receivingReal && a.receivingImag == b.receivingImag
            && a.receivingTemp == b.receivingTemp && a.realAccumulator == b.realAccumulator
            && a.imagAccumulator == b.imagAccumulator && a.tempAccumulator == b.tempAccumulator
+           && a.realNibbles == b.realNibbles && a.imagNibbles == b.imagNibbles && a.tempNibbles == b.tempNibbles
            && a.pointIndex == b.pointIndex;
 }
 

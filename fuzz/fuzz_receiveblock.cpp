@@ -166,8 +166,10 @@ public:
         }
         ++measurementEnds;
     }
-    void rawPoint(int n, engine::RawParts raw) override
+    void rawPoint(int n, engine::RawParts raw, bool damaged) override
     {
+        // Damaged exactly when a part's field held other than four nibbles.
+        CHECK(damaged == (m_decoder->fields().realNibbles != 4 || m_decoder->fields().imagNibbles != 4), n);
         // The parts as the fields hold them when the point completes.
         CHECK(n == m_decoder->fields().pointIndex, n);
         CHECK(n >= 0 && n < engine::kPoints, n);
@@ -259,6 +261,7 @@ void checkRecordsEqual(const engine::DeviceFrameDecoder &da, const Records &a,
     CHECK(sameBits(x.realAccumulator, y.realAccumulator), 5);
     CHECK(sameBits(x.imagAccumulator, y.imagAccumulator), 6);
     CHECK(sameBits(x.tempAccumulator, y.tempAccumulator), 7);
+    CHECK(x.realNibbles == y.realNibbles && x.imagNibbles == y.imagNibbles && x.tempNibbles == y.tempNibbles, 8);
     for (int n = 0; n < engine::kPoints; ++n) {
         const auto i = std::size_t(n);
         CHECK(sameBits(a.trace.magnitude[i], b.trace.magnitude[i]), n);
@@ -718,7 +721,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
               int(i));
         CHECK(sameBits(x.realAccumulator, f.fields.realAccumulator)
                   && sameBits(x.imagAccumulator, f.fields.imagAccumulator)
-                  && sameBits(x.tempAccumulator, f.fields.tempAccumulator),
+                  && sameBits(x.tempAccumulator, f.fields.tempAccumulator)
+                  && x.realNibbles == f.fields.realNibbles && x.imagNibbles == f.fields.imagNibbles
+                  && x.tempNibbles == f.fields.tempNibbles,
               int(i));
     };
     for (std::size_t start = 0; start < decoded; start += std::size_t(setup.chunk)) {

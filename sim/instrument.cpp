@@ -329,7 +329,7 @@ void Instrument::generateNext()
     const double f = s.request.startHz + n * s.request.stepHz;
     m_cursor += settleMs(f, s.request.settlingCycles) + kMeasureMs;
     const RawPoint p = measuredPoint(f, s.request.driveCode);
-    appendField(kMarkReal, p.re, n == mb.longFieldAt ? 8 : 0);
+    appendField(kMarkReal, p.re, n == mb.longFieldAt ? mb.longFieldNibbles : 0);
     appendField(kMarkImag, p.im);
     m_line.back().endsPoint = true;
     ++s.nextPoint;
@@ -361,7 +361,8 @@ void Instrument::appendField(std::uint8_t marker, std::int16_t value, int extraN
     appendByte(Emission::Kind::SweepByte, marker);
     for (int shift = 12; shift >= 0; shift -= 4)
         appendByte(Emission::Kind::SweepByte, static_cast<std::uint8_t>((v >> shift) & 0x0F));
-    // More nibbles than 16 bits hold: a field the host cannot fold.
+    // More nibbles than 16 bits hold: a damaged field, or with eight more one
+    // the host cannot fold at all.
     for (int i = 0; i < extraNibbles; ++i)
         appendByte(Emission::Kind::SweepByte, 0x0F);
     appendByte(Emission::Kind::SweepByte, kMarkEnd);

@@ -179,6 +179,11 @@ QString applySetting(PtyInstrument &sim, const QString &name, const QString &val
             m.longFieldAt = -1;
         else if (!parseCount(value, &m.longFieldAt))
             return QStringLiteral("bad point \"%1\"").arg(value);
+    } else if (name == QLatin1String("long-field-nibbles")) {
+        int extra = 0;
+        if (!parseCount(value, &extra) || extra < 1 || extra > 8)
+            return QStringLiteral("bad number of nibbles \"%1\": 1 to 8").arg(value);
+        m.longFieldNibbles = extra;
     } else if (name == QLatin1String("no-sweep")) {
         m.noSweep = value != QLatin1String("off");
     } else if (name == QLatin1String("behave")) {
@@ -195,7 +200,7 @@ const char *kCommandHelp =
     "          fixture C | noise FRACTION | seed N | hold N | release\n"
     "          no-answer [off] | answer-byte HEX | answer-delay MS | garbage [random|off|HEX]\n"
     "          extra-points N | truncate-after N|off | hang-up-after N|off\n"
-    "          long-field-at N|off | no-sweep [off] | behave\n"
+    "          long-field-at N|off | long-field-nibbles K | no-sweep [off] | behave\n"
     "          hang-up | reopen | status | help | quit";
 
 }  // namespace
@@ -250,8 +255,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption hangUpOpt(QStringLiteral("hang-up-after"),
                                        QStringLiteral("Close the line after N points."), QStringLiteral("N"));
     const QCommandLineOption longFieldOpt(QStringLiteral("long-field-at"),
-                                          QStringLiteral("Send point N's R field with 8 nibbles too many."),
+                                          QStringLiteral("Send point N's R field with nibbles too many."),
                                           QStringLiteral("N"));
+    const QCommandLineOption longFieldNibblesOpt(
+        QStringLiteral("long-field-nibbles"),
+        QStringLiteral("How many too many, 1 to 8 (default 8, a field no host can fold)."), QStringLiteral("K"));
     const QCommandLineOption noSweepOpt(QStringLiteral("no-sweep"),
                                         QStringLiteral("Read requests but never send a sweep."));
     const QCommandLineOption holdOpt(QStringLiteral("hold-after"),
@@ -263,7 +271,7 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Report probes, requests and cancels on stderr."));
     parser.addOptions({loadOpt, rangeOpt, scaleOpt, tempOpt, fixtureOpt, noiseOpt, seedOpt, noAnswerOpt,
                        answerByteOpt, answerDelayOpt, garbageOpt, garbageByteOpt, extraOpt, truncateOpt,
-                       hangUpOpt, longFieldOpt, noSweepOpt, holdOpt, noStdinOpt, verboseOpt});
+                       hangUpOpt, longFieldOpt, longFieldNibblesOpt, noSweepOpt, holdOpt, noStdinOpt, verboseOpt});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         complain(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
@@ -286,6 +294,7 @@ int main(int argc, char *argv[])
         {truncateOpt, QStringLiteral("truncate-after")},
         {hangUpOpt, QStringLiteral("hang-up-after")},
         {longFieldOpt, QStringLiteral("long-field-at")},
+        {longFieldNibblesOpt, QStringLiteral("long-field-nibbles")},
         {holdOpt, QStringLiteral("hold-after")},
     };
     for (const auto &[opt, name] : valued) {

@@ -23,7 +23,9 @@ struct Misbehaviour {
     int extraPoints = 0;                                    // points sent beyond the 104
     int truncateAfter = -1;                                 // >= 0: stop after that many points, no padding
     int hangUpAfter = -1;                                   // >= 0: close the line after that many points
-    int longFieldAt = -1;                                   // >= 0: that point's R field carries 8 nibbles too many
+    int longFieldAt = -1;                                   // >= 0: that point's R field carries nibbles too many
+    int longFieldNibbles = 8;                               // how many too many (1..8): 8 cannot be folded, 1..3
+                                                            // make a damaged point (a byte inserted on the line)
     bool noSweep = false;                                   // requests are read, but no sweep is ever sent
 
     bool operator==(const Misbehaviour &) const = default;

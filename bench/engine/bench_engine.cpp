@@ -52,7 +52,7 @@ constexpr double kWireBytesPerSecond = 5760.0;
 // sweep's end (the padding after it is not the sweep's) until the next start.
 struct NullHost : engine::DecoderHost {
     void temperatureMeasured(double) override {}
-    void rawPoint(int n, engine::RawParts raw) override { points[std::size_t(n)] = raw; }
+    void rawPoint(int n, engine::RawParts raw, bool) override { points[std::size_t(n)] = raw; }
     void sweepEnded() override { decoding = false; }
     bool keepDecoding() override { return decoding; }
     bool decoding = true;

@@ -239,7 +239,8 @@ bool untrusted(const engine::MeasuredSweep &sweep, int n)
     switch (sweep.quality.at(std::size_t(n)).validity) {
     case engine::PointValidity::Saturated:
     case engine::PointValidity::NoSignal:
-    case engine::PointValidity::Weak: return true;
+    case engine::PointValidity::Weak:
+    case engine::PointValidity::Damaged: return true;
     case engine::PointValidity::Missing:
     case engine::PointValidity::Valid: return false;
     }

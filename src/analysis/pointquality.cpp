@@ -1,5 +1,7 @@
 #include "pointquality.h"
 
+#include <algorithm>
+
 namespace na::analysis {
 
 QStringList ValidityWarningTexts(const engine::MeasuredSweep &sweep)
@@ -17,6 +19,7 @@ QStringList ValidityWarningTexts(const engine::MeasuredSweep &sweep)
             last = n + 1;
             break;
         case engine::PointValidity::Weak: ++weak; break;
+        case engine::PointValidity::Damaged:
         case engine::PointValidity::Missing:
         case engine::PointValidity::Valid: break;
         }
@@ -31,11 +34,18 @@ QStringList ValidityWarningTexts(const engine::MeasuredSweep &sweep)
     return texts;
 }
 
+QString DamagedPointsText(const engine::MeasuredSweep &sweep)
+{
+    const auto damaged = std::count_if(sweep.quality.begin(), sweep.quality.end(), [](const engine::PointQuality &q) {
+        return q.validity == engine::PointValidity::Damaged;
+    });
+    return damaged > 0 ? QStringLiteral("%1 个点数据损坏").arg(damaged) : QString();
+}
+
 bool HasInvalidPoint(const engine::MeasuredSweep &sweep)
 {
     for (const engine::PointQuality &quality : sweep.quality)
-        if (quality.validity == engine::PointValidity::Saturated || quality.validity == engine::PointValidity::NoSignal
-            || quality.validity == engine::PointValidity::Weak)
+        if (quality.validity != engine::PointValidity::Missing && quality.validity != engine::PointValidity::Valid)
             return true;
     return false;
 }

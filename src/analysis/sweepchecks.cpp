@@ -61,7 +61,8 @@ std::optional<SettingSuggestion> SuggestSetting(const engine::SweepRequest &requ
     const std::size_t count = std::min(magnitudeOhm.size(), quality.size());
     for (std::size_t n = 0; n < count; ++n) {
         const PointValidity validity = quality[n].validity;
-        if (validity == PointValidity::Missing)
+        // A damaged point's |Z| was never a reading.
+        if (validity == PointValidity::Missing || validity == PointValidity::Damaged)
             continue;
         const double m = magnitudeOhm[n];
         if (std::isnan(m))

@@ -66,7 +66,7 @@ constexpr OptionEntry kOptions[] = {
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", kMeasure},
     {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", kMeasure},
     {"serial", u"文本", u"记录中该零件的编号（需 --log）", kMeasure},
-    {"strict", nullptr, u"有不可信的点（超出量程、没有信号或信号太弱）时退出状态为 6（输出照常写出）", kMeasure},
+    {"strict", nullptr, u"有不可信的点（超出量程、没有信号、信号太弱或数据损坏）时退出状态为 6（输出照常写出）", kMeasure},
     {"max-drift", u"摄氏度", u"芯片温度比校准时变化超过该值时不写出该次扫描，退出状态 4", kMeasure},
     {"fit", u"模型", u"拟合等效电路 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc；"
                      u"结果为点之后标准输出上的一行 JSON（json 格式时为 fit 成员）", kMeasure},
@@ -434,7 +434,8 @@ QString CommandHelp(Command command)
                               "量程 × 电压 × 增益的校准，且为同样的起始频率和步进频率所做；该校准有开路补偿\n"
                               "（compensate open）时每个点按它修正，--no-compensation 不用。\n"
                               "有不可信的点时标准错误上给出警告（--quiet 不给）：“警告：N 个点超出量程，不可信\n"
-                              "（第 A–B 点）”（饱和或没有信号），“警告：N 个点信号太弱，误差可能超过 5%”；\n"
+                              "（第 A–B 点）”（饱和或没有信号），“警告：N 个点信号太弱，误差可能超过 5%”，\n"
+                              "每次扫描有数据损坏的点时（线路上多了或少了字节）“警告：N 个点数据损坏”；\n"
                               "退出状态仍为 0，--strict 时为 6。\n"
                               "有 --setup 时按配置文件的限值和分档判定零件：标准错误上一行“合格，第 2 档”\n"
                               "、“不合格：…”或“无效：…”（限值读到了不可信的点），JSON 输出多一个 result 成员。\n");

@@ -559,6 +559,9 @@ void CommandRun::warnOfInvalidPoints(const engine::MeasuredSweep &sweep)
         for (const QString &warning : warnings)
             m_console.note(QStringLiteral("警告：") + warning);
     m_lastValidityWarnings = warnings;
+    // Damage on the line befalls one sweep: said for each sweep it befalls.
+    if (const QString damaged = analysis::DamagedPointsText(sweep); !damaged.isEmpty())
+        m_console.note(QStringLiteral("警告：") + damaged);
 }
 
 int CommandRun::strictStatus(int status) const

@@ -231,11 +231,16 @@ bool MeasurementController::measurementOutOfRange(const SweepModel &model, const
                                                   const engine::SweepRequest &request)
 {
     SweepValues v;
+    std::size_t read = 0;  // the points that were readings, in order
     for (int n = 0; n < engine::kSweepPointCount; ++n) {
-        v.raw[std::size_t(n)] = model.rawParts(n);
-        v.first[std::size_t(n)] = model.magnitude(n);
+        if (model.validity(n) == engine::PointValidity::Damaged)
+            continue;
+        v.raw[read] = model.rawParts(n);
+        v.first[read] = model.magnitude(n);
+        ++read;
     }
-    return analysis::MeasurementOutOfRange(v.raw, v.first, CalibratedStandard(calibration, request));
+    return analysis::MeasurementOutOfRange(std::span(v.raw).first(read), std::span(v.first).first(read),
+                                           CalibratedStandard(calibration, request));
 }
 
 std::optional<QString> MeasurementController::outOfRangeNote(const SweepModel &model,
@@ -257,6 +262,9 @@ std::optional<QString> MeasurementController::outOfRangeNote(const SweepModel &m
 bool MeasurementController::calibrationDoubtful(const SweepModel &model, const engine::Calibration &calibration,
                                                 const engine::SweepRequest &request)
 {
+    for (int n = 0; n < engine::kSweepPointCount; ++n)
+        if (model.validity(n) == engine::PointValidity::Damaged)
+            return true;
     const int range = int(request.range);
     const int drive = engine::DriveCode(request.voltage, request.gain);
     SweepValues v;

@@ -91,8 +91,10 @@ public:
 
     // The checks of a finished sweep on the model's points, raw parts and
     // `calibration`: a measurement the range cannot read (the |Z| rule only
-    // when the request's slot is calibrated), and a calibration whose
-    // standard is doubtful (see analysis/sweepchecks.h).
+    // when the request's slot is calibrated; a damaged point, never a
+    // reading, says nothing of the range), and a calibration whose standard
+    // is doubtful (see analysis/sweepchecks.h) or that recorded a damaged
+    // point.
     static bool measurementOutOfRange(const SweepModel &model, const engine::Calibration &calibration,
                                       const engine::SweepRequest &request);
     // The note of a measurement out of range: outOfRangeText() and, when a

@@ -42,6 +42,9 @@ inline double Signed16(double v)
     return double(whole & 32767) - 32768.0;
 }
 
+// Every field value is a 16-bit number of four nibbles.
+constexpr int kFieldNibbles = 4;
+
 // A run of data bytes folds in integers while the value is below this:
 // 16 * 2^40 + 255 is still far below 2^53.
 constexpr std::uint64_t kRunLimit = std::uint64_t(1) << 40;
@@ -77,6 +80,9 @@ void DeviceFrameDecoder::startSweep()
     m_f.tempAccumulator = 0;
     m_f.realAccumulator = 0;
     m_f.imagAccumulator = 0;
+    m_f.realNibbles = 0;
+    m_f.imagNibbles = 0;
+    m_f.tempNibbles = 0;
     m_f.pointIndex = 0;
 }
 
@@ -84,21 +90,24 @@ void DeviceFrameDecoder::foldData(std::uint8_t b)
 {
     if (m_f.receivingTemp) {
         m_f.tempAccumulator = Fold(m_f.tempAccumulator, double(b & 0x0F));
+        ++m_f.tempNibbles;
         return;
     }
-    if (m_f.receivingReal)
+    if (m_f.receivingReal) {
         m_f.realAccumulator = Fold(m_f.realAccumulator, double(b));
-    if (m_f.receivingImag)
+        ++m_f.realNibbles;
+    }
+    if (m_f.receivingImag) {
         m_f.imagAccumulator = Fold(m_f.imagAccumulator, double(b));
+        ++m_f.imagNibbles;
+    }
     // A byte with no field open is ignored.
 }
 
 bool DeviceFrameDecoder::closeField()
 {
-    if (m_f.receivingTemp) {
-        finishTemperature();
-        return true;
-    }
+    if (m_f.receivingTemp)
+        return finishTemperature();
     if (m_f.receivingReal) {
         m_f.realAccumulator = Signed16(m_f.realAccumulator);
         m_f.receivingReal = false;
@@ -141,10 +150,11 @@ void DeviceFrameDecoder::processDeviceBytes(const std::uint8_t *data, std::size_
     // The steps of processDeviceByte on the fields themselves, in the same
     // order, so that a host call sees them as the byte path leaves them and
     // whatever it changes holds for the next byte. Only the usual fields are
-    // taken faster: a marker, with that field alone open and empty, and four
-    // bytes below "E" fold into the value computed at once, and the "E"
-    // right after them closes the field at once; so does the rest of a field
-    // that the last block cut.
+    // taken faster: a marker, with that field alone open and empty (no
+    // nibble folded since it was cleared; only a fold moves an accumulator
+    // from 0), and four bytes below "E" fold into the value computed at
+    // once, and the "E" right after them closes the field at once; so does
+    // the rest of a field that the last block cut.
     std::size_t i = 0;
     // The I field's "E" at i, its value I read: the point completes; true
     // when the host stops the block after it.
@@ -161,10 +171,11 @@ void DeviceFrameDecoder::processDeviceBytes(const std::uint8_t *data, std::size_
             switch (b) {
             case kMarkReal:
                 m_f.receivingReal = true;
-                if (m_f.receivingTemp || m_f.receivingImag || m_f.realAccumulator != 0.0 || n - i <= 4
+                if (m_f.receivingTemp || m_f.receivingImag || m_f.realNibbles != 0 || n - i <= 4
                     || !FourDataBytes(data + i + 1, false, v))
                     continue;
                 i += 4;
+                m_f.realNibbles = kFieldNibbles;
                 if (i + 1 == n || data[i + 1] != kMarkEnd) {
                     m_f.realAccumulator = v;
                     continue;
@@ -175,9 +186,10 @@ void DeviceFrameDecoder::processDeviceBytes(const std::uint8_t *data, std::size_
                 // The I field that follows, whole: as its own case below
                 // takes it, the R part still at hand.
                 if (n - i <= 6 || data[i + 1] != kMarkImag || data[i + 6] != kMarkEnd
-                    || m_f.imagAccumulator != 0.0 || !FourDataBytes(data + i + 2, false, v))
+                    || m_f.imagNibbles != 0 || !FourDataBytes(data + i + 2, false, v))
                     continue;
                 i += 6;
+                m_f.imagNibbles = kFieldNibbles;
                 if (pointEnds(Signed16(v))) {
                     done = i + 1;
                     return;
@@ -185,10 +197,11 @@ void DeviceFrameDecoder::processDeviceBytes(const std::uint8_t *data, std::size_
                 continue;
             case kMarkImag:
                 m_f.receivingImag = true;
-                if (m_f.receivingTemp || m_f.receivingReal || m_f.imagAccumulator != 0.0 || n - i <= 4
+                if (m_f.receivingTemp || m_f.receivingReal || m_f.imagNibbles != 0 || n - i <= 4
                     || !FourDataBytes(data + i + 1, false, v))
                     continue;
                 i += 4;
+                m_f.imagNibbles = kFieldNibbles;
                 if (i + 1 == n || data[i + 1] != kMarkEnd) {
                     m_f.imagAccumulator = v;
                     continue;
@@ -202,8 +215,9 @@ void DeviceFrameDecoder::processDeviceBytes(const std::uint8_t *data, std::size_
             case kMarkTemp:
                 // Data bytes go to an open temperature field alone.
                 m_f.receivingTemp = true;
-                if (m_f.tempAccumulator == 0.0 && n - i > 4 && FourDataBytes(data + i + 1, true, v)) {
+                if (m_f.tempNibbles == 0 && n - i > 4 && FourDataBytes(data + i + 1, true, v)) {
                     m_f.tempAccumulator = v;
+                    m_f.tempNibbles = kFieldNibbles;
                     i += 4;
                 }
                 continue;
@@ -228,8 +242,12 @@ void DeviceFrameDecoder::processDeviceBytes(const std::uint8_t *data, std::size_
                 double &field = m_f.receivingReal ? m_f.realAccumulator : m_f.imagAccumulator;
                 if (field >= 0.0 && field < double(kRunLimit) && double(std::uint64_t(field)) == field) {
                     std::uint64_t whole = 16 * std::uint64_t(field) + b;
-                    while (i + 1 < n && data[i + 1] < kMarkEnd && whole < kRunLimit)
+                    int folded = 1;
+                    while (i + 1 < n && data[i + 1] < kMarkEnd && whole < kRunLimit) {
                         whole = 16 * whole + data[++i];
+                        ++folded;
+                    }
+                    (m_f.receivingReal ? m_f.realNibbles : m_f.imagNibbles) += folded;
                     if (i + 1 == n || data[i + 1] != kMarkEnd || whole > 2147483647u) {
                         field = double(whole);
                         continue;
@@ -257,13 +275,18 @@ void DeviceFrameDecoder::processDeviceBytes(const std::uint8_t *data, std::size_
     done = n;
 }
 
-void DeviceFrameDecoder::finishTemperature()
+bool DeviceFrameDecoder::finishTemperature()
 {
     m_f.tempAccumulator = toSigned16(m_f.tempAccumulator);
     const double t = m_f.tempAccumulator / 128.0;
+    const bool sound = m_f.tempNibbles == kFieldNibbles;
     m_f.tempAccumulator = 0;
+    m_f.tempNibbles = 0;
     m_f.receivingTemp = false;
-    m_host.temperatureMeasured(t);
+    // A temperature of other than four nibbles is no reading.
+    if (sound)
+        m_host.temperatureMeasured(t);
+    return sound;
 }
 
 void DeviceFrameDecoder::completePoint()
@@ -283,10 +306,13 @@ void DeviceFrameDecoder::finishPoint(double R, double I)
     if (!std::isfinite(I * I + R * R))
         throw numeric::OverflowError();
     CheckedPoint(n);
-    m_host.rawPoint(n, RawParts{R, I});
+    const bool damaged = m_f.realNibbles != kFieldNibbles || m_f.imagNibbles != kFieldNibbles;
+    m_host.rawPoint(n, RawParts{R, I}, damaged);
 
     m_f.realAccumulator = 0;
     m_f.imagAccumulator = 0;
+    m_f.realNibbles = 0;
+    m_f.imagNibbles = 0;
 
     if (n > 0 && n >= kSweepPoints - 1)
         m_host.sweepEnded();

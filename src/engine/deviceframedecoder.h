@@ -2,6 +2,12 @@
 // The instrument's sweep stream, a byte or a block at a time, into raw
 // points (an index and two 16-bit parts), temperatures and the sweep's end.
 // It knows no calibration and stores no impedance: the session does that.
+//
+// Every field value the instrument sends is four nibbles. A point whose R or
+// I field held more or fewer (a byte inserted or lost on the line) is handed
+// on as damaged: its parts are what the field folded to and mean nothing. A
+// temperature field of other than four nibbles is not taken. A field of
+// 2^31 or more still cannot be folded and raises, as below.
 
 #include "engine/sweeppoint.h"
 
@@ -14,12 +20,14 @@ namespace na::engine {
 class DecoderHost {
 public:
     virtual ~DecoderHost() = default;
-    // A temperature field closed: the chip temperature in degrees Celsius.
+    // A temperature field of four nibbles closed: the chip temperature in
+    // degrees Celsius.
     virtual void temperatureMeasured(double celsius) = 0;
-    // Point n (0..110) completed with these raw parts. What the host throws
-    // leaves the decoder's fields as they were before the point's "E"
-    // closed (the point index unchanged).
-    virtual void rawPoint(int n, RawParts raw) = 0;
+    // Point n (0..110) completed with these raw parts; `damaged` when its R
+    // or I field held other than four nibbles (the parts then mean nothing).
+    // What the host throws leaves the decoder's fields as they were before
+    // the point's "E" closed (the point index unchanged).
+    virtual void rawPoint(int n, RawParts raw, bool damaged) = 0;
     // The sweep reached its last point (after that point's rawPoint).
     virtual void sweepEnded() = 0;
     // Asked by the block path after each byte that called one of the above:
@@ -37,6 +45,11 @@ struct DecoderFields {
     double realAccumulator = 0.0;
     double imagAccumulator = 0.0;
     double tempAccumulator = 0.0;
+    // The data bytes folded into each accumulator since it was last cleared
+    // (a field opened again goes on counting); four for a sound field.
+    int realNibbles = 0;
+    int imagNibbles = 0;
+    int tempNibbles = 0;
     int pointIndex = 0;
 };
 
@@ -78,7 +91,8 @@ private:
     // The rest of it once both parts are read and closed: R and I as the
     // fields hold them (passed along, not read back).
     void finishPoint(double R, double I);
-    void finishTemperature();
+    // True when the temperature was a reading (four nibbles) and the host heard it.
+    bool finishTemperature();
 
     DecoderFields m_f;
     DecoderHost &m_host;

@@ -128,6 +128,8 @@ enum class PointValidity {
                 // calibration it was divided by
     NoSignal,   // both raw parts 0
     Weak,       // an estimated uncertainty above kWeakUncertaintyPercent
+    Damaged,    // a field of the point held other than four nibbles (a byte inserted or lost
+                // on the line): its parts were never a reading
 };
 inline constexpr double kWeakUncertaintyPercent = 5.0;
 

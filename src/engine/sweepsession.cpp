@@ -315,7 +315,7 @@ void SweepSession::show(const SweepPoint &point, PointUpdate update)
     m_sink.updatePoints(std::span<const SweepPoint>(&point, 1), update);
 }
 
-void SweepSession::onRawPoint(int n, RawParts raw)
+void SweepSession::onRawPoint(int n, RawParts raw, bool damaged)
 {
     const bool saturated = AtLimit(raw.re) || AtLimit(raw.im);
     RunPoint *p = n < kSweepPointCount ? &m_run[std::size_t(n)] : nullptr;
@@ -324,13 +324,15 @@ void SweepSession::onRawPoint(int n, RawParts raw)
         p->have = true;
         if (saturated)
             p->saturated = true;
+        if (damaged)
+            p->damaged = true;
     }
     const RawPolar polar = PolarOfRaw(raw.re, raw.im);
     SweepPoint point;
     point.index = n;
     point.frequencyHz = m_request.frequencyHz(n);
     point.raw = raw;
-    point.quality = qualityOf(n, raw);
+    point.quality = qualityOf(n, raw, damaged);
     if (m_calibrating) {
         // The slot records the point; only the phase it recorded is shown.
         m_cal.record(m_range, m_drive, n, polar.magnitude, polar.phaseDeg);
@@ -394,11 +396,14 @@ std::complex<double> SweepSession::resultOfRaw(int n, std::complex<double> raw) 
     return m_kind == SweepKind::Measurement && m_compensating ? m_cal.compensated(m_range, m_drive, n, z) : z;
 }
 
-PointQuality SweepSession::qualityOf(int n, const RawParts &raw) const
+PointQuality SweepSession::qualityOf(int n, const RawParts &raw, bool damaged) const
 {
     const std::optional<RawParts> calibration =
         n >= 0 && n < kSweepPointCount ? m_calibrationRaw[std::size_t(n)] : std::nullopt;
-    return AssessPoint(raw, calibration);
+    PointQuality q = AssessPoint(raw, calibration);
+    if (damaged)
+        q.validity = PointValidity::Damaged;
+    return q;
 }
 
 SweepPoint SweepSession::shownAs(int n, std::complex<double> z) const
@@ -452,13 +457,14 @@ MeasuredSweep SweepSession::shownAsSweep(int averages, const QDateTime &time) co
         sweep.magnitudeOhm[std::size_t(n)] = m_shown[std::size_t(n)].magnitude;
         sweep.phaseDeg[std::size_t(n)] = m_shown[std::size_t(n)].phase;
         // The quality of the raw mean the point's result was made from; a
-        // point that saturated in any of the sweeps stays saturated.
+        // point that saturated in any of the sweeps stays saturated, and one
+        // damaged in any of them stays damaged.
         const RunPoint &p = m_run[std::size_t(n)];
         if (p.count > 0) {
             const std::complex<double> mean = p.sum / double(p.count);
             PointQuality &q = sweep.quality[std::size_t(n)];
-            q = qualityOf(n, {mean.real(), mean.imag()});
-            if (p.saturated)
+            q = qualityOf(n, {mean.real(), mean.imag()}, p.damaged);
+            if (p.saturated && !p.damaged)
                 q.validity = PointValidity::Saturated;
         }
     }
@@ -519,7 +525,7 @@ void SweepSession::finishRun(std::optional<double> temperature, const QDateTime 
                 point.index = n;
                 point.frequencyHz = m_request.frequencyHz(n);
                 point.raw = {p.value.real(), p.value.imag()};
-                point.quality = qualityOf(n, point.raw);
+                point.quality = qualityOf(n, point.raw, p.damaged);
                 point.phaseDeg = polar.phaseDeg;
                 m_shown[std::size_t(n)].phase = polar.phaseDeg;
                 recorded.push_back(point);
@@ -541,7 +547,7 @@ void SweepSession::finishRun(std::optional<double> temperature, const QDateTime 
         int leftOut = 0;
         for (int n = 0; n < kSweepPointCount; ++n) {
             const RunPoint &p = m_run[std::size_t(n)];
-            if (p.count == 0 || p.saturated) {
+            if (p.count == 0 || p.saturated || p.damaged) {
                 ++leftOut;
                 continue;
             }

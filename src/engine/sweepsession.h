@@ -154,7 +154,7 @@ signals:
     void temperatureMeasured(double celsius);
     void calibrationDone(na::engine::SlotKey slot);
     // An open completed and is stored for the slot; `leftOut` of its points
-    // saturated (or never came) and are not corrected.
+    // saturated, came damaged (or never came) and are not corrected.
     void openDone(na::engine::SlotKey slot, int leftOut);
     // An open completed but does not look like an open fixture (see
     // LooksLikeOpen): nothing is stored. Emitted before
@@ -173,7 +173,7 @@ private:
     public:
         explicit DecoderLink(SweepSession &s) : m_s(s) {}
         void temperatureMeasured(double celsius) override { m_s.onTemperature(celsius); }
-        void rawPoint(int n, RawParts raw) override { m_s.onRawPoint(n, raw); }
+        void rawPoint(int n, RawParts raw, bool damaged) override { m_s.onRawPoint(n, raw, damaged); }
         void sweepEnded() override { m_s.onSweepEnded(); }
         // A block goes on only while the sweep is decoded: not after its end,
         // a cancel that discards its tail or a failure from inside a slot.
@@ -186,8 +186,8 @@ private:
     void onTemperature(double celsius);
     void onSweepEnded();
     // The pipeline: raw point n calibrated (or recorded), corrected and
-    // averaged into the sink.
-    void onRawPoint(int n, RawParts raw);
+    // averaged into the sink; a damaged one goes the same way, marked so.
+    void onRawPoint(int n, RawParts raw, bool damaged);
     // A raw point's |Z| and phase with the slot's factor and offset.
     RawPolar calibrated(int n, const RawPolar &raw) const;
     void finishRun(std::optional<double> temperature, const QDateTime &now);
@@ -202,8 +202,8 @@ private:
     // a measurement corrected with the slot's open.
     std::complex<double> resultOfRaw(int n, std::complex<double> raw) const;
     // Point n's quality with raw parts `raw` (the sink's assessment, with the
-    // slot's calibration point).
-    PointQuality qualityOf(int n, const RawParts &raw) const;
+    // slot's calibration point); Damaged when `damaged`.
+    PointQuality qualityOf(int n, const RawParts &raw, bool damaged = false) const;
     // Point n shown as impedance z (|Z| and phase taken from it).
     SweepPoint shownAs(int n, std::complex<double> z) const;
     void show(const SweepPoint &point, PointUpdate update);
@@ -274,6 +274,7 @@ private:
         std::complex<double> sum;    // over the completed sweeps
         int count = 0;
         bool saturated = false;      // in any sweep of the run
+        bool damaged = false;        // in any sweep of the run
     };
     std::array<RunPoint, kSweepPointCount> m_run{};
     // The slot's values before an averaged calibration, put back when it

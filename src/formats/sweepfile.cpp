@@ -93,6 +93,7 @@ QString PointProblemName(engine::PointValidity validity)
     case engine::PointValidity::Saturated: return QStringLiteral("saturated");
     case engine::PointValidity::NoSignal: return QStringLiteral("no_signal");
     case engine::PointValidity::Weak: return QStringLiteral("weak");
+    case engine::PointValidity::Damaged: return QStringLiteral("damaged");
     }
     return {};
 }

@@ -51,8 +51,8 @@ QByteArray ReflectionNumberText(double value);
 // synthesiser's word unit.
 QByteArray ExactNumberText(double value);
 // What is wrong with a point as the files name it: "saturated", "no_signal",
-// "weak", "missing" (never received, which a completed measurement does not
-// have); empty for a valid point.
+// "weak", "damaged", "missing" (never received, which a completed measurement
+// does not have); empty for a valid point.
 QString PointProblemName(engine::PointValidity validity);
 // The points of the sweep that are not valid.
 int InvalidPointCount(const engine::MeasuredSweep &sweep);

@@ -257,7 +257,7 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     fitPointsUsedValue = row(m_fitForm, QStringLiteral("所用点数"), valueLabel("fitPointsUsedValue", fitFrame));
     fitPointsLeftOutValue =
         row(m_fitForm, QStringLiteral("略去点数"), valueLabel("fitPointsLeftOutValue", fitFrame));
-    fitPointsLeftOutValue->setToolTip(QStringLiteral("饱和、无信号或信号太弱的点不参加拟合。"));
+    fitPointsLeftOutValue->setToolTip(QStringLiteral("饱和、无信号、信号太弱或数据损坏的点不参加拟合。"));
     overlayCheck = new QCheckBox(QStringLiteral("在图上显示拟合曲线"), fitFrame);
     overlayCheck->setObjectName(QStringLiteral("overlayCheck"));
     overlayCheck->setToolTip(QStringLiteral("把拟合出的阻抗模值和相位以虚线画在波形显示区上。"));

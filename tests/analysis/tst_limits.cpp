@@ -404,6 +404,8 @@ private slots:
         const QString at10000 = QStringLiteral("无效：10000 Hz 处的测量点不可信，请换一个量程再测");
         QTest::newRow("saturated point read by a passing limit")
             << Limits{good} << OptionalBins() << 50 << PointValidity::Saturated << true << false << at10000;
+        QTest::newRow("damaged point under a passing limit: invalid, not passed")
+            << Limits{good} << OptionalBins() << 50 << PointValidity::Damaged << true << false << at10000;
         QTest::newRow("no signal under a failing limit: invalid, not failed")
             << Limits{bad} << OptionalBins() << 50 << PointValidity::NoSignal << true << false << at10000;
         QTest::newRow("weak upper neighbour of a limit between points")

@@ -23,29 +23,38 @@ class TestPointQuality : public QObject {
     Q_OBJECT
 private slots:
     // The warnings a sweep's invalid points give, from its qualities: the
-    // points out of range (saturated or silent) with their span, then the weak.
+    // points out of range (saturated or silent) with their span, then the
+    // weak; the damaged ones apart, in a text of their own.
     void validityWarnings_data()
     {
         using V = na::engine::PointValidity;
         QTest::addColumn<QList<int>>("points");  // point index, validity as int, pairs
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("invalid");
-        QTest::newRow("every point valid: nothing") << QList<int>{} << QStringList{} << false;
+        QTest::addColumn<QString>("damaged");
+        QTest::newRow("every point valid: nothing") << QList<int>{} << QStringList{} << false << QString();
+        QTest::newRow("damaged points at the first and the last: their own text only")
+            << QList<int>{0, int(V::Damaged), 103, int(V::Damaged)} << QStringList{} << true
+            << QStringLiteral("2 个点数据损坏");
+        QTest::newRow("damaged beside saturated: neither counts the other")
+            << QList<int>{6, int(V::Saturated), 7, int(V::Damaged)}
+            << QStringList{QStringLiteral("1 个点超出量程，不可信（第 7 点）")} << true << QStringLiteral("1 个点数据损坏");
         QTest::newRow("saturated and silent together, first to last")
             << QList<int>{6, int(V::Saturated), 40, int(V::NoSignal), 85, int(V::Saturated)}
-            << QStringList{QStringLiteral("3 个点超出量程，不可信（第 7–86 点）")} << true;
+            << QStringList{QStringLiteral("3 个点超出量程，不可信（第 7–86 点）")} << true << QString();
         QTest::newRow("a single saturated point")
-            << QList<int>{0, int(V::Saturated)} << QStringList{QStringLiteral("1 个点超出量程，不可信（第 1 点）")} << true;
+            << QList<int>{0, int(V::Saturated)} << QStringList{QStringLiteral("1 个点超出量程，不可信（第 1 点）")} << true
+            << QString();
         QTest::newRow("weak points only")
             << QList<int>{2, int(V::Weak), 103, int(V::Weak)}
-            << QStringList{QStringLiteral("2 个点信号太弱，误差可能超过 5%")} << true;
+            << QStringList{QStringLiteral("2 个点信号太弱，误差可能超过 5%")} << true << QString();
         QTest::newRow("both, out of range first")
             << QList<int>{5, int(V::Weak), 103, int(V::NoSignal)}
             << QStringList{QStringLiteral("1 个点超出量程，不可信（第 104 点）"),
                            QStringLiteral("1 个点信号太弱，误差可能超过 5%")}
-            << true;
+            << true << QString();
         QTest::newRow("a point never received says nothing")
-            << QList<int>{9, int(V::Missing)} << QStringList{} << false;
+            << QList<int>{9, int(V::Missing)} << QStringList{} << false << QString();
     }
     void validityWarnings()
     {
@@ -56,6 +65,7 @@ private slots:
             sweep.quality[std::size_t(points[i])].validity = na::engine::PointValidity(points[i + 1]);
         QTEST(na::analysis::ValidityWarningTexts(sweep), "texts");
         QTEST(na::analysis::HasInvalidPoint(sweep), "invalid");
+        QTEST(na::analysis::DamagedPointsText(sweep), "damaged");
     }
 
     void states_data()

@@ -855,6 +855,65 @@ private slots:
         QCOMPARE(quiet.out.count('\n'), 105);
     }
 
+    // One nibble inserted into point 51's R field on the line (the
+    // simulator over a pseudo-terminal): the point is damaged in the file,
+    // not read as a number; the sweep goes on, the other points read; one
+    // warning a sweep (--quiet none), exit 0, 6 under --strict; a
+    // calibration that recorded a damaged point is refused as doubtful.
+    void damagedFieldOverAPseudoTerminal()
+    {
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        QVERIFY(instrument.setLoad("1k"));
+        const QString cal = path("damaged-cal.json");
+        Result r = run({"calibrate", "--device", instrument.devicePath(), "--range", "1K", "--calibration", cal});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QByteArray calibration = readAll(cal);
+
+        sim::Misbehaviour m;
+        m.longFieldAt = 50;
+        m.longFieldNibbles = 1;
+        instrument.setMisbehaviour(m);
+        QVERIFY(instrument.setLoad("470"));
+        const QStringList measure{"measure", "--device", instrument.devicePath(), "--range", "1K", "--calibration", cal};
+        r = run(measure + QStringList{"--output", path("damaged.csv"), "--repeat", "2", "--interval", "10"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.err, QStringLiteral("警告：1 个点数据损坏\n警告：1 个点数据损坏\n"));
+        QString header;
+        const QList<QStringList> rows = csvRows(readAll(path("damaged.csv")), &header);
+        QCOMPARE(rows.size(), 208);
+        for (int k = 0; k < rows.size(); ++k) {
+            const QStringList &f = rows[k];
+            const int n = k % 104;
+            const QString at = QStringLiteral("row %1: %2").arg(k).arg(f.join(','));
+            QVERIFY2(f[7] == (n == 50 ? "0" : "1"), qPrintable(at));
+            if (n != 50)
+                QVERIFY2(std::abs(f[3].toDouble() / 470 - 1) < 0.01, qPrintable(at));
+        }
+
+        r = run(measure + QStringList{"--format", "json", "--strict"});
+        QCOMPARE(r.exitCode, 6);
+        QCOMPARE(r.err, QStringLiteral("警告：1 个点数据损坏\n"));
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(o.value("invalid_points").toInt(), 1);
+        const QJsonArray points = o.value("points").toArray();
+        QCOMPARE(points.at(50).toObject().value("problem").toString(), QStringLiteral("damaged"));
+        QCOMPARE(points.at(50).toObject().value("valid").toBool(true), false);
+        QVERIFY(points.at(51).toObject().value("problem").isNull());
+
+        r = run(measure + QStringList{"--quiet", "--output", path("quiet-damaged.csv")});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.err, QString());
+
+        QVERIFY(instrument.setLoad("1k"));
+        r = run({"calibrate", "--device", instrument.devicePath(), "--range", "1K", "--calibration", cal});
+        QCOMPARE(r.exitCode, 6);
+        QVERIFY2(r.err.startsWith(QStringLiteral("校准结果可疑，请检查标准电阻")), qPrintable(r.err));
+        QCOMPARE(readAll(cal), calibration);
+    }
+
     void watchdogStopsATruncatedStream()
     {
         sim::PtyInstrument instrument;

@@ -13,11 +13,14 @@ struct RecordingHost : na::engine::DecoderHost {
     QVector<double> temperatures;
     QVector<int> segments;  // points after the first: the segments a plot draws
     QVector<na::engine::RawParts> raw;  // every point's raw parts, in order
+    QVector<int> damaged;               // the points handed on as damaged, in order
     int endSweeps = 0;
     void temperatureMeasured(double t) override { temperatures << t; }
-    void rawPoint(int n, na::engine::RawParts parts) override
+    void rawPoint(int n, na::engine::RawParts parts, bool isDamaged) override
     {
         raw << parts;
+        if (isDamaged)
+            damaged << n;
         if (n > 0)
             segments << n;
     }

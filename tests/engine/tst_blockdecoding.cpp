@@ -19,14 +19,17 @@ namespace {
 
 QString FieldsText(const DecoderFields &f)
 {
-    return QStringLiteral("R%1 I%2 T%3 r=%4 i=%5 t=%6 n=%7")
+    return QStringLiteral("R%1 I%2 T%3 r=%4 i=%5 t=%6 n=%7 nibbles=%8/%9/%10")
         .arg(f.receivingReal)
         .arg(f.receivingImag)
         .arg(f.receivingTemp)
         .arg(f.realAccumulator, 0, 'g', 17)
         .arg(f.imagAccumulator, 0, 'g', 17)
         .arg(f.tempAccumulator, 0, 'g', 17)
-        .arg(f.pointIndex);
+        .arg(f.pointIndex)
+        .arg(f.realNibbles)
+        .arg(f.imagNibbles)
+        .arg(f.tempNibbles);
 }
 
 // Every host call, in order, with its values and the decoder's fields at
@@ -47,12 +50,13 @@ public:
     {
         log << QStringLiteral("T %1 %2").arg(celsius, 0, 'g', 17).arg(FieldsText(decoder->fields()));
     }
-    void rawPoint(int n, RawParts raw) override
+    void rawPoint(int n, RawParts raw, bool damaged) override
     {
-        log << QStringLiteral("P %1 %2 %3 %4")
+        log << QStringLiteral("P %1 %2 %3 %4 %5")
                    .arg(n)
                    .arg(raw.re, 0, 'g', 17)
                    .arg(raw.im, 0, 'g', 17)
+                   .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("sound"))
                    .arg(FieldsText(decoder->fields()));
         if (n == restartAt)
             decoder->reset();
@@ -194,6 +198,17 @@ private slots:
             huge += QStringLiteral(" 0F");
         huge += QStringLiteral(" E T 00 01 E");
         QTest::newRow("fields past 2^48 and 2^31") << Setup{} << StreamBytes(huge);
+        // Fields of 5, 6, 3 and 0 nibbles, one opened again, temperatures of
+        // 3 and 5, each at a place of its own in the 20-byte blocks: the
+        // same points damaged, the same nibble counts, on either path.
+        QString damaged = QStringLiteral("S T 00 0C 08 00 E ");
+        const QStringList odd{"R 00 01 02 0C 0F E I 0F 0E 07 00 E ", "R 00 01 02 0C E I 0F 0E 07 00 00 00 E ",
+                              "R 01 02 0C E I 0F 0E 07 00 E ", "R E I 0F 0E 07 00 E ",
+                              "R 00 01 02 0C E R 01 E I 0F 0E 07 00 E ", "T 0C 08 00 E ", "T 00 0C 08 00 00 E "};
+        for (int k = 0; k < 3; ++k)
+            for (const QString &field : odd)
+                damaged += field + PointFields(300 + k, -400);
+        QTest::newRow("damaged fields") << Setup{} << StreamBytes(damaged);
         QTest::newRow("both parts open at once") << Setup{} << StreamBytes("S R I 01 02 03 E 04 E R I E E");
     }
     void blockPathMatchesBytePath()

@@ -81,7 +81,7 @@ private slots:
         QTest::newRow("25 degrees") << "T 00 0C 08 00 E" << 25.0;
         QTest::newRow("negative") << "T 0F 0E 07 00 E" << -3.125;
         QTest::newRow("only the low nibble counts") << "T 30 3C 38 30 E" << 25.0;
-        QTest::newRow("ascii 3 adds 3") << "T 33 E" << 0.0234375;
+        QTest::newRow("ascii 3 adds 3") << "T 30 30 30 33 E" << 0.0234375;
         QTest::newRow("largest positive temperature") << "T 07 0F 0F 0F E" << 255.9921875;
     }
     void temperature()
@@ -247,6 +247,93 @@ private slots:
         QCOMPARE(f.feed(extra).size(), 1);
         QVERIFY(f.feed("S " + PointFields(2, 0)).isEmpty());
         QCOMPARE(int(f.fields().pointIndex), 1);
+    }
+
+    // A field of other than four nibbles (a byte inserted or lost on the
+    // line) never becomes a reading: its point goes to the host as damaged,
+    // the sweep goes on, and the points after it read as they should.
+    void damagedFieldMarksItsPointOnly_data()
+    {
+        QTest::addColumn<int>("at");          // the point whose field is damaged
+        QTest::addColumn<QString>("fields");  // its R and I fields, in place of sound ones
+        // 0x012C = 300, 0xFE70 = -400: the sound parts.
+        const QString im = " I 0F 0E 07 00 E ";
+        const QString re = "R 00 01 02 0C E ";
+        QTest::newRow("R of 5 nibbles at the first point (an inserted byte)") << 0 << "R 00 01 02 0C 0F E" + im;
+        QTest::newRow("R of 6 nibbles at the last point") << 103 << "R 00 01 02 0C 0F 0F E" + im;
+        QTest::newRow("R of 3 nibbles at the last point (a lost byte)") << 103 << "R 01 02 0C E" + im;
+        QTest::newRow("I of 5 nibbles at the first point") << 0 << re + "I 0F 0E 07 00 00 E ";
+        QTest::newRow("I of 6 nibbles at the last point") << 103 << re + "I 0F 0E 07 00 00 00 E ";
+        QTest::newRow("I of 3 nibbles at the first point") << 0 << re + "I 0E 07 00 E ";
+        QTest::newRow("seven nibbles, still below 2^31") << 50 << "R 00 00 00 01 02 0C 0F E" + im;
+        QTest::newRow("an empty R field") << 50 << "R E" + im;
+        QTest::newRow("no R field at all") << 50 << im;
+        QTest::newRow("R opened again after its E: six nibbles") << 50 << "R 00 01 02 0C E R 00 00 E" + im;
+        QTest::newRow("R and I open at once: both take every byte") << 50 << "R I 01 02 03 04 E 05 E ";
+    }
+    void damagedFieldMarksItsPointOnly()
+    {
+        QFETCH(int, at);
+        QFETCH(QString, fields);
+        QString s = "S T 00 0C 08 00 E ";
+        for (int n = 0; n < 104; ++n)
+            s += n == at ? fields : PointFields(300, -400);
+        DecoderFixture f;
+        QVERIFY(f.feed(s).isEmpty());
+        QCOMPARE(f.host.damaged, QVector<int>{at});
+        QCOMPARE(f.host.raw.size(), 104);
+        for (int n = 0; n < 104; ++n) {
+            if (n == at)
+                continue;
+            QCOMPARE(f.host.raw[n].re, 300.0);
+            QCOMPARE(f.host.raw[n].im, -400.0);
+        }
+        QCOMPARE(f.host.endSweeps, 1);
+        QCOMPARE(f.host.temperatures, QVector<double>{25.0});
+        QCOMPARE(int(f.fields().pointIndex), 104);
+        QCOMPARE(f.fields().realNibbles, 0);
+        QCOMPARE(f.fields().imagNibbles, 0);
+    }
+
+    // A temperature field of other than four nibbles is no reading; the
+    // points around it are sound. Eight nibbles from 0x8 on still cannot be
+    // folded and raise, as a part's field does.
+    void damagedTemperatureIsNotTaken_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVector<int>>("failed");  // indices of the bytes that raise
+        QTest::newRow("3 nibbles") << "T 0C 08 00 E" << QVector<int>{};
+        QTest::newRow("5 nibbles") << "T 00 0C 08 00 00 E" << QVector<int>{};
+        QTest::newRow("empty") << "T E" << QVector<int>{};
+        QTest::newRow("8 nibbles from 2^31: raises at its E") << "T 08 00 00 00 00 00 00 00 E" << QVector<int>{10};
+    }
+    void damagedTemperatureIsNotTaken()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVector<int>, failed);
+        DecoderFixture f;
+        QCOMPARE(f.feed("S " + field), failed);
+        if (!failed.isEmpty())
+            f.decoder.reset();
+        QVERIFY(f.feed(PointFields(300, -400) + "T 00 0C 08 00 E " + PointFields(300, -400)).isEmpty());
+        QCOMPARE(f.host.temperatures, QVector<double>{25.0});
+        QVERIFY(f.host.damaged.isEmpty());
+        QCOMPARE(f.host.raw.size(), 2);
+        QCOMPARE(f.fields().tempNibbles, 0);
+    }
+
+    // A point whose field cannot be folded at all (2^31 or more) still
+    // raises, as before; the next point after a reset is sound.
+    void fieldBeyond31BitsStillRaises()
+    {
+        DecoderFixture f;
+        const QByteArray b = StreamBytes("S R 00 01 02 0C 0F 0F 0F 0F 0F 0F 0F 0F E");
+        QCOMPARE(f.feed(b), QVector<int>{int(b.size()) - 1});
+        QVERIFY(f.host.raw.isEmpty());
+        f.decoder.reset();
+        QVERIFY(f.feed("S " + PointFields(300, -400)).isEmpty());
+        QVERIFY(f.host.damaged.isEmpty());
+        QCOMPARE(f.host.raw.size(), 1);
     }
 
     void unclosedImagFieldIsNotCounted()

@@ -326,6 +326,45 @@ private slots:
         QCOMPARE(r.model.quality(41).validity, neighbour);
     }
 
+    // A point whose field came damaged off the line: marked Damaged in the
+    // model and the measurement, whatever its folded parts say; the sweep
+    // finishes and its neighbours read. In an averaged run a point damaged
+    // in any sweep stays damaged in the mean.
+    void damagedPointIsMarkedAndTheSweepGoesOn_data()
+    {
+        QTest::addColumn<int>("averages");
+        QTest::addColumn<int>("damagedSweep");  // which sweep of the run carries it, from 1
+        QTest::newRow("one sweep") << 1 << 1;
+        QTest::newRow("first of two averaged") << 2 << 1;
+        QTest::newRow("last of two averaged") << 2 << 2;
+    }
+    void damagedPointIsMarkedAndTheSweepGoesOn()
+    {
+        QFETCH(int, averages);
+        QFETCH(int, damagedSweep);
+        // Point 40's R field with one nibble too many: 300 folded as 0x12CF.
+        QString damaged = "S ";
+        for (int n = 0; n < 104; ++n)
+            damaged += n == 40 ? "R 00 01 02 0C 0F E I " + Nibbles(-400) + " E " : PointFields(300, -400);
+        Rig r;
+        r.calibrateSlot();
+        r.session.setAverages(averages);
+        r.session.start(SweepRequest{}, SweepKind::Measurement, 1);
+        for (int sweep = 1; sweep <= averages; ++sweep)
+            r.stream(sweep == damagedSweep ? Padded(damaged) : SweepStream());
+        QCOMPARE(r.session.phase(), SweepPhase::Finished);
+        QCOMPARE(r.failures.count(), 0);
+        const MeasuredSweep &m = *r.model.lastComplete();
+        QCOMPARE(m.quality[40].validity, PointValidity::Damaged);
+        QCOMPARE(r.model.lastComplete()->quality[40].validity, PointValidity::Damaged);
+        if (averages == 1 || damagedSweep == averages)
+            QCOMPARE(r.model.validity(40), PointValidity::Damaged);
+        for (int n : {0, 39, 41, 103}) {
+            QCOMPARE(m.quality[std::size_t(n)].validity, PointValidity::Valid);
+            QCOMPARE(m.magnitudeOhm[std::size_t(n)], 10000.0);
+        }
+    }
+
     void calibrationMarksItsSlotWithTheSweepsTemperature_data()
     {
         QTest::addColumn<QString>("earlier");  // a sweep before the calibration

@@ -441,6 +441,7 @@ private slots:
         QCOMPARE(PointProblemName(PointValidity::Saturated), QStringLiteral("saturated"));
         QCOMPARE(PointProblemName(PointValidity::NoSignal), QStringLiteral("no_signal"));
         QCOMPARE(PointProblemName(PointValidity::Weak), QStringLiteral("weak"));
+        QCOMPARE(PointProblemName(PointValidity::Damaged), QStringLiteral("damaged"));
         QCOMPARE(PointProblemName(PointValidity::Missing), QStringLiteral("missing"));
         // A sweep nobody measured: every point missing, none passed as valid.
         QCOMPARE(SweepJsonObject(MeasuredSweep{}).value("invalid_points").toInteger(), 104);

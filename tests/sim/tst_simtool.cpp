@@ -122,6 +122,8 @@ private slots:
         QTest::newRow("negative extra points") << QStringList{"--extra-points", "-3"} << "extra points";
         QTest::newRow("hold after no number") << QStringList{"--hold-after", "ten"} << "bad number of points";
         QTest::newRow("long field at no number") << QStringList{"--long-field-at", "fifty"} << "bad point \"fifty\"";
+        QTest::newRow("long field nine too many") << QStringList{"--long-field-nibbles", "9"} << "1 to 8";
+        QTest::newRow("long field none too many") << QStringList{"--long-field-nibbles", "0"} << "1 to 8";
         QTest::newRow("fixture in henries") << QStringList{"--fixture", "3mH"} << "bad fixture \"3mH\"";
         QTest::newRow("noise above one") << QStringList{"--noise", "2"} << "bad noise \"2\"";
         QTest::newRow("temperature in words") << QStringList{"--temperature", "warm"} << "bad temperature";
