@@ -11,7 +11,9 @@ else()
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 endif()
 set(CPACK_PACKAGE_VENDOR "The 网络分析仪 developers")
-set(CPACK_PACKAGE_CONTACT "网络分析仪 developers <network-analyser@example.org>")
+# The project publishes no address yet: the reserved .invalid domain says so
+# plainly (a package needs one) until a distributor gives a real one.
+set(CPACK_PACKAGE_CONTACT "The 网络分析仪 developers <network-analyser@packaging.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front end for a serial impedance analyser (网络分析仪)")
 set(CPACK_PACKAGE_DESCRIPTION
 "A desktop program for a small impedance analyser on a serial port. The
@@ -27,7 +29,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://example.org/network-analyser/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The texts need a Chinese font, and Qt's own dialogs their translations.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")

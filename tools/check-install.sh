@@ -82,4 +82,10 @@ dpkg-deb -e "$DEB" "$TMP/control"
 extra=$(ls "$TMP/control" | grep -vxE 'control|md5sums' || true)
 [ -z "$extra" ] || fail "the package has maintainer files: $extra"
 
+# No address on the reserved example domains: a missing address is left out,
+# not invented.
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  ! git grep -n -I -E 'example\.(org|com)' -- . >&2 || fail "the tree names an address on the example domains (above)"
+fi
+
 echo "check-install: $ID installs, validates and runs; $(basename "$DEB") holds ${#FILES[@]} files, section electronics"
