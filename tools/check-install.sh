@@ -49,6 +49,14 @@ appstreamcli validate --no-net "$PREFIX/share/metainfo/$ID.metainfo.xml" >"$TMP/
 appstreamcli validate-tree --no-net "$PREFIX" >"$TMP/as-tree.log" 2>&1 \
   || { cat "$TMP/as-tree.log" >&2; fail "appstreamcli validate-tree fails"; }
 
+# The desktop entry's action starts the program on the simulated instrument,
+# for a newcomer without hardware.
+desktop=$PREFIX/share/applications/$ID.desktop
+grep -qx 'Actions=simulate;' "$desktop" || fail "the desktop entry offers no action simulate"
+action=$(sed -n '/^\[Desktop Action simulate\]$/,/^\[/p' "$desktop")
+grep -qx 'Name=模拟仪器演示' <<<"$action" || fail "the desktop action simulate is not named 模拟仪器演示"
+grep -qx 'Exec=network-analyser --simulate' <<<"$action" || fail "the desktop action simulate does not run network-analyser --simulate"
+
 for page in network-analyser network-analyser-sim; do
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$PREFIX/share/man/man1/$page.1.gz" 2>"$TMP/man.err") \
     || fail "man cannot render $page.1"
@@ -61,6 +69,8 @@ done
 shown=$(QT_QPA_PLATFORM=offscreen "$PREFIX/bin/network-analyser" --version 2>/dev/null) \
   || fail "the installed network-analyser --version fails"
 grep -q "网络分析仪 $VERSION" <<<"$shown" || fail "the installed program says \"$shown\""
+QT_QPA_PLATFORM=offscreen "$PREFIX/bin/network-analyser" --simulate --quit-after 500 >/dev/null 2>&1 \
+  || fail "the desktop action's network-analyser --simulate does not start and quit"
 "$PREFIX/bin/network-analyser-sim" --help >/dev/null || fail "the installed network-analyser-sim --help fails"
 if readelf -d "$PREFIX/bin/network-analyser" | grep -E 'R(UN)?PATH' | grep -q "$(cd "$BUILD" && pwd)"; then
   fail "the installed program still looks for libraries in the build folder"
