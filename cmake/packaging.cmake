@@ -5,11 +5,9 @@
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME network-analyser)
-if(PROJECT_VERSION_PATCH STREQUAL "")
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0)
-else()
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-endif()
+# One version everywhere: the package's is the project's, as the program, the
+# manual pages, the metadata and the changelog state it.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The 网络分析仪 developers")
 # The project publishes no address yet: the reserved .invalid domain says so
 # plainly (a package needs one) until a distributor gives a real one.

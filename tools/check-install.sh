@@ -33,6 +33,7 @@ FILES=(
   share/man/man1/network-analyser.1.gz
   share/man/man1/network-analyser-sim.1.gz
   share/doc/network-analyser/copyright
+  share/doc/network-analyser/changelog.gz
 )
 for f in "${FILES[@]}"; do
   [ -f "$PREFIX/$f" ] || fail "not installed: $f"
@@ -81,6 +82,7 @@ cmake --build "$BUILD" --target package >"$TMP/package.log" 2>&1 || { tail -20 "
 DEB_VERSION=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$BUILD/CPackConfig.cmake")
 DEB=$BUILD/network-analyser_${DEB_VERSION}_$(dpkg --print-architecture).deb
 [ -f "$DEB" ] || fail "no $DEB"
+[ "$DEB_VERSION" = "$VERSION" ] || fail "the package's version $DEB_VERSION is not the program's $VERSION"
 dpkg-deb -c "$DEB" | awk '{print $6}' >"$TMP/contents"
 for f in "${FILES[@]}"; do
   grep -qx "./usr/$f" "$TMP/contents" || fail "$(basename "$DEB") lacks /usr/$f"
@@ -91,6 +93,14 @@ dpkg-deb -f "$DEB" Depends | grep -q 'libqt6widgets6' || fail "the package's Dep
 dpkg-deb -e "$DEB" "$TMP/control"
 extra=$(ls "$TMP/control" | grep -vxE 'control|md5sums' || true)
 [ -z "$extra" ] || fail "the package has maintainer files: $extra"
+
+# The changelog is a Debian changelog whose latest entry is this version.
+mkdir "$TMP/deb"
+dpkg-deb -x "$DEB" "$TMP/deb"
+zcat "$TMP/deb/usr/share/doc/network-analyser/changelog.gz" >"$TMP/changelog"
+logged=$(dpkg-parsechangelog -l "$TMP/changelog" -S Version 2>"$TMP/changelog.err") \
+  || { cat "$TMP/changelog.err" >&2; fail "the package's changelog does not parse"; }
+[ "$logged" = "$VERSION" ] || fail "the changelog's latest entry is $logged, the package $VERSION"
 
 # No address on the reserved example domains: a missing address is left out,
 # not invented.
