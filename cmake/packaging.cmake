@@ -22,7 +22,19 @@ inductance or a capacitance by the resonance method. Its user interface is
 Chinese. The package also holds network-analyser-sim, a simulated instrument on
 a pseudo-terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Stripped as Debian strips its binaries: the symbols, and the .comment and
+# .note sections (the compiler's version strings) that nothing reads at run
+# time. CPack's install has CMAKE_INSTALL_DO_STRIP set; the rule below runs
+# after the programs' own install rules.
 set(CPACK_STRIP_FILES ON)
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program network-analyser network-analyser-sim)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
