@@ -20,8 +20,9 @@ for program in src/app/network-analyser sim/network-analyser-sim; do
     exit 1
   fi
 done
-# The installed tree and the Debian package.
-tools/check-install.sh "$BUILD"
+# The installed tree and the Debian package, from a build of their own with
+# the distribution's flags.
+tools/check-install.sh "${PACKAGE_BUILD_DIR:-build/package}"
 # The decoder's fuzz target (clang, ASan, UBSan) replays its seeds and every
 # input it ever found; FUZZ_SECONDS=N fuzzes for N seconds more.
 fuzz/run.sh "${FUZZ_SECONDS:-0}"

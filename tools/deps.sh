@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n libgl-dev
-  desktop-file-utils appstream man-db dpkg-dev file
+  desktop-file-utils appstream man-db dpkg-dev file lintian
   fonts-wqy-microhei fontconfig
   libbenchmark-dev libeigen3-dev
   qt6-tools-dev qt6-l10n-tools
@@ -20,8 +20,22 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" </dev/null
+  # Another installation may hold the package manager's lock (an unattended
+  # upgrade, a second build): wait for it up to ten minutes instead of failing.
+  # apt-get waits for the dpkg lock itself; the package lists' lock it only
+  # tries once, so the update is tried again while that lock is held.
+  LOCK_WAIT=(-o DPkg::Lock::Timeout=600)
+  deadline=$((SECONDS + 600))
+  until errors=$($SUDO env LC_ALL=C apt-get "${LOCK_WAIT[@]}" update -qq 2>&1 >/dev/null); do
+    if grep -q "Could not get lock" <<<"$errors" && ((SECONDS < deadline)); then
+      sleep 2
+      continue
+    fi
+    echo "$errors" >&2
+    exit 1
+  done
+  [ -z "$errors" ] || echo "$errors" >&2
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${LOCK_WAIT[@]}" install -y -qq "${missing[@]}" </dev/null
 fi
 # Without a Simplified Chinese font every caption renders as empty boxes, and
 # nothing warns.

@@ -678,8 +678,14 @@ private slots:
         ui::SupportWindow w(order);
         QCOMPARE(w.contactFrame->title(), QStringLiteral("技术支持"));
         QCOMPARE(w.contactLabel->parentWidget(), w.contactFrame);
-        QVERIFY(w.contactLabel->text().contains(QString::fromUtf8(ui::contact::kSupportEmail)));
-        QVERIFY(w.contactLabel->text().contains(QString::fromUtf8(ui::contact::kWebAddress)));
+        // Each address on the line under its invitation (an empty line while
+        // the build has none).
+        const QStringList lines = w.contactLabel->text().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0), QStringLiteral("技术或使用问题请发邮件至："));
+        QCOMPARE(lines.at(1), QString::fromUtf8(ui::contact::kSupportEmail));
+        QCOMPARE(lines.at(2), QStringLiteral("或到网页上留言："));
+        QCOMPARE(lines.at(3), QString::fromUtf8(ui::contact::kWebAddress));
     }
 
     // The texts wrap inside their boxes instead of running out of them.
