@@ -289,7 +289,7 @@ void MainWindow::showCalibrationInfo() { m_windows.showCalibrationInfo(m_state.c
 void MainWindow::showColours()
 {
     m_windows.showColours();
-    m_form.plotView->DrawGrid();
+    redrawPlotInColours();
 }
 
 void MainWindow::exitProgram()
@@ -456,6 +456,14 @@ void MainWindow::setRepeat(bool ticked)
 int MainWindow::rangeIndex() const { return m_controls->rangeIndex(); }
 
 void MainWindow::drawPlotGrid() { m_form.plotView->DrawGrid(); }
+
+void MainWindow::redrawPlotInColours()
+{
+    if (const std::optional<int> cursor = m_form.plotView->shownCursor())
+        m_form.plotView->DrawTraceWithCursor(*cursor);  // the readouts stay as they are
+    else
+        m_form.plotView->DrawGrid();
+}
 
 void MainWindow::onCancelEnableTick()
 {

@@ -198,6 +198,10 @@ public:
     int rangeIndex() const;
     // The plot's grid again (its colours or font changed).
     void drawPlotGrid();
+    // The plot again in the current colours: the trace and the cursor of a
+    // measurement that the plot shows stay on it, over the new grid; any
+    // other plot gets its grid again, as drawPlotGrid.
+    void redrawPlotInColours();
 
     platform::SerialControl &dataPort();
     // The connection test's port (the Instrument's probe port).

@@ -41,7 +41,11 @@ QWidget *MakeOptionsDialog(MainWindow &main, Preferences &prefs, const platform:
 
 QWidget *MakeColourDialog(MainWindow &main, Preferences &prefs, const platform::Services &services)
 {
-    return new ColourDialog(prefs.colours, drawGridOf(main), *services.windowOrder, *services.boxes);
+    auto redrawPlot = [form = QPointer<MainWindow>(&main)] {
+        if (form)
+            form->redrawPlotInColours();
+    };
+    return new ColourDialog(prefs.colours, redrawPlot, *services.windowOrder, *services.boxes);
 }
 
 QWidget *MakeAboutWindow(const platform::Services &services)
