@@ -94,7 +94,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     connect(m_form.calibrateButton, &QPushButton::clicked, this, &MainWindow::StartCalibration);
     connect(m_form.startButton, &QPushButton::clicked, this, &MainWindow::StartSweep);
     connect(m_form.cancelButton, &QPushButton::clicked, this, &MainWindow::CancelSweep);
-    m_snapshot = new PlotSnapshot(*m_form.plotView, *m_form.saveImageButton, *m_services.boxes, this);
+    m_snapshot = new PlotSnapshot(*m_form.plotView, *m_form.saveImageButton, *m_services.boxes, *m_services.settings, this);
     connect(m_form.captureButton, &QPushButton::clicked, this, &MainWindow::capturePlot);
     connect(m_form.saveImageButton, &QPushButton::clicked, this, &MainWindow::saveImage);
     connect(m_form.resonanceButton, &QPushButton::clicked, this, &MainWindow::calculateResonance);
@@ -259,7 +259,6 @@ engine::SweepRequest MainWindow::currentRequest() { return m_controls->currentRe
 void MainWindow::capturePlot() { m_snapshot->capture(); }
 void MainWindow::saveImage() { m_snapshot->save(); }
 const QImage &MainWindow::capturedImage() const { return m_snapshot->image(); }
-QString MainWindow::SnapshotFolder() { return PlotSnapshot::Folder(); }
 
 void MainWindow::calculateResonance()
 {

@@ -224,10 +224,6 @@ public:
     QWidget *testResultsWindow() const { return m_windows.window(SecondaryWindows::Window::TestResults); }
     CircuitWindow *circuitWindow() const;
 
-    // The folder the save dialog starts in (the program's folder, or the
-    // user's pictures folder when the program's folder cannot be written).
-    static QString SnapshotFolder();
-
 signals:
     void unloaded();
     // The range selector's item changed (after the scale followed it).
