@@ -34,7 +34,7 @@ void PlotSnapshot::capture()
     m_saveButton.setEnabled(true);
 }
 
-QString PlotSnapshot::SaveFailedText(const QString &path, const QString &reason)
+QString PlotSnapshot::saveFailedText(const QString &path, const QString &reason)
 {
     const QString file = QDir::toNativeSeparators(path);
     return reason.isEmpty() ? QStringLiteral("保存文件时发生错误：“%1”").arg(file)
@@ -69,7 +69,7 @@ void PlotSnapshot::save()
     }
     QString reason;
     if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, &reason)) {
-        platform::ShowMessage(m_boxes, SaveFailedText(r.fileName, reason),
+        platform::ShowMessage(m_boxes, saveFailedText(r.fileName, reason),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
     }

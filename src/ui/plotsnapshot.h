@@ -36,11 +36,11 @@ public:
     const QImage &image() const { return m_image; }
 
     // The folder the save dialog starts in: that of the last picture saved
-    // (stored under [picture] Folder) while it is there, else the user's
+    // (stored under [picture] folder) while it is there, else the user's
     // pictures folder, else documents, else home.
     QString folder() const;
     // The box of a failed 保存图片: "保存文件时发生错误", the file and the cause.
-    static QString SaveFailedText(const QString &path, const QString &reason);
+    static QString saveFailedText(const QString &path, const QString &reason);
 
 private:
     plot::PlotView &m_plot;

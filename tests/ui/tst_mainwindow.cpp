@@ -167,7 +167,7 @@ private slots:
         const QRect avail = w.f().screen()->availableGeometry();
         const QSize frame = w.f().frameGeometry().size().expandedTo(w.f().size());
         const bool tooSmall = frame.width() > avail.width() || frame.height() > avail.height();
-        QCOMPARE(w.status("status") == ui::MainWindow::ScreenTooSmallText(), tooSmall);
+        QCOMPARE(w.status("status") == ui::MainWindow::screenTooSmallText(), tooSmall);
         QCOMPARE(tooSmall, qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"));
     }
 
@@ -440,7 +440,7 @@ private slots:
     void colourMenuDrawsTheGridOfAPlotWithoutCursor()
     {
         Window w;
-        w.plotView()->Clear();
+        w.plotView()->clear();
         QVERIFY(!w.plotView()->shownCursor());
         w.state.preferences.colours.Grid_Color = 0x00123456;
         const QColor grid = plot::ToQColor(0x00123456);
@@ -616,7 +616,7 @@ private slots:
         const QImage captured = w.plotView()->image();
         // A later drawing does not change what is saved.
         w.state.preferences.colours.Back_Color = 0x0000FF;
-        w.plotView()->DrawGrid();
+        w.plotView()->drawGrid();
         const QString path = dir.filePath("波形图");
         w.boxes.answerSave({platform::SaveOutcome::Accepted, path, {}});
         w.saveImageButton()->click();
