@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,15 +11,23 @@
 
 namespace na::numeric {
 
-double NumericValue(const QString &text)
+namespace {
+
+// The number at the start of s[0, n) after blanks, as NumericValue reads it:
+// [begin, mantissaEnd) is sign, digits and point, [mantissaEnd, end) the
+// exponent ("" when there is none). False when no digit stands there.
+struct NumberSpan {
+    int begin = 0;
+    int mantissaEnd = 0;
+    int end = 0;
+};
+
+bool ScanNumber(const char *s, int n, NumberSpan &span)
 {
-    const QByteArray bytes = text.toLatin1();  // non-Latin characters end the number anyway
-    const char *s = bytes.constData();
-    const int n = bytes.size();
     int i = 0;
     while (i < n && (s[i] == ' ' || s[i] == '\t'))
         ++i;
-    const int begin = i;
+    span.begin = i;
     if (i < n && (s[i] == '+' || s[i] == '-'))
         ++i;
     int digits = 0;
@@ -33,7 +43,8 @@ double NumericValue(const QString &text)
         }
     }
     if (digits == 0)
-        return 0.0;
+        return false;
+    span.mantissaEnd = i;
     // An exponent counts only when at least one digit follows it.
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         int j = i + 1;
@@ -45,7 +56,77 @@ double NumericValue(const QString &text)
             i = j;
         }
     }
-    const std::string number(s + begin, s + i);
+    span.end = i;
+    return true;
+}
+
+// The power of ten an SI prefix stands for; 0 with `known` false for any other character.
+int PrefixExponent(QChar c, bool &known)
+{
+    known = true;
+    switch (c.unicode()) {
+    case u'p': return -12;
+    case u'n': return -9;
+    case u'u':
+    case u'\u00B5':  // micro sign
+    case u'\u03BC':  // Greek small mu
+        return -6;
+    case u'm': return -3;
+    case u'k': return 3;
+    case u'M': return 6;
+    default: known = false; return 0;
+    }
+}
+
+}  // namespace
+
+double NumericValue(const QString &text)
+{
+    const QByteArray bytes = text.toLatin1();  // non-Latin characters end the number anyway
+    NumberSpan span;
+    if (!ScanNumber(bytes.constData(), bytes.size(), span))
+        return 0.0;
+    const std::string number(bytes.constData() + span.begin, bytes.constData() + span.end);
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::optional<double> PrefixedValue(const QString &text, const QString &units)
+{
+    // Latin-1 keeps the micro sign; a Greek mu becomes '?', so the suffix is read from `text`.
+    const QByteArray bytes = text.toLatin1();
+    NumberSpan span;
+    if (!ScanNumber(bytes.constData(), bytes.size(), span))
+        return std::nullopt;
+    int i = span.end;
+    const int n = int(text.size());
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool known = false;
+    const int prefixExponent = i < n ? PrefixExponent(text[i], known) : 0;
+    if (known)
+        ++i;
+    if (i < n && units.contains(text[i], Qt::CaseInsensitive))
+        ++i;
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    if (i != n)
+        return std::nullopt;
+
+    // The prefix joins the exponent, so "100u" reads exactly as "100e-6" would.
+    long long exponent = 0;
+    if (span.end > span.mantissaEnd) {
+        const char *e = bytes.constData() + span.mantissaEnd + 1;
+        const bool negative = *e == '-';
+        if (*e == '+' || *e == '-')
+            ++e;
+        for (; e < bytes.constData() + span.end; ++e)
+            exponent = std::min(exponent * 10 + (*e - '0'), 1000000LL);  // beyond any double either way
+        if (negative)
+            exponent = -exponent;
+    }
+    exponent += prefixExponent;
+    const std::string number = std::string(bytes.constData() + span.begin, bytes.constData() + span.mantissaEnd)
+                               + 'e' + std::to_string(exponent);
     return std::strtod(number.c_str(), nullptr);
 }
 

@@ -2,6 +2,8 @@
 // Number-to-text and text-to-number rules shared by every window.
 
 #include <QString>
+
+#include <optional>
 #include <stdexcept>
 
 namespace na::numeric {
@@ -17,6 +19,15 @@ public:
 // 0 for a text that does not begin with a number ("abc", "", "-", ".").
 // "100uH" reads 100. A number too large for a double reads as +/-infinity.
 double NumericValue(const QString &text);
+
+// A number written with an optional SI prefix and unit: the number as
+// NumericValue reads it, optional blanks, then at most one prefix (p n u µ m k M,
+// the Greek mu too) and at most one of the letters in `units` in either case,
+// then optional blanks: with units "HF", "100uH", "100 u", "20nF", "0.02uF" and
+// "1e-4" all read as they are meant. nullopt for any other text ("abc", "",
+// "100x", "1,5"). Like NumericValue, a number too large for a double reads as
+// +/-infinity.
+std::optional<double> PrefixedValue(const QString &text, const QString &units);
 
 // Nearest integer, an exact half to the even neighbour; OverflowError when the
 // result lies outside [lo, hi] or the value is not finite.

@@ -1,5 +1,6 @@
 #include "platform/boxbuttons.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace na::platform {
@@ -21,6 +22,18 @@ QString FilterExtension(const QString &filter)
         return QString();
     const QRegularExpressionMatch e = pattern.match(words.first());
     return e.hasMatch() ? e.captured(1) : QString();
+}
+
+qsizetype FilterOfName(const QString &fileName, const QStringList &filters, qsizetype chosen)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (!suffix.isEmpty()) {
+        for (qsizetype i = 0; i < filters.size(); ++i) {
+            if (FilterExtension(filters[i]).compare(suffix, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+    }
+    return chosen;
 }
 
 QList<BoxButton> buttonsOf(BoxButtons set)

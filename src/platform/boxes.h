@@ -58,6 +58,10 @@ QString ApplicationTitle();
 // point: "csv" for "CSV 文件 (*.csv)", "bmp" for "位图(*.bmp)"; empty when the
 // entry names none ("所有文件 (*)").
 QString FilterExtension(const QString &filter);
+// The entry of `filters` that a typed name's extension names, in either case
+// ("plot.PNG" picks "PNG 图像(*.png)"); `chosen` (the entry the dialog's type
+// list showed) when the name has no extension or one no entry names.
+qsizetype FilterOfName(const QString &fileName, const QStringList &filters, qsizetype chosen);
 
 class BoxService;
 

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,6 +50,26 @@ void captionButtons(QWidget *dialog)
     }
 }
 
+// A box sizes itself to its text and buttons; a window manager elides a
+// title wider than the box's title bar ("网络… 态" for the connection
+// test's "网络分析仪连接状态"). Room for the whole title, drawn bold in the
+// box's font, beside the title bar's icon and buttons: a box that is wide
+// enough already keeps its size.
+void makeRoomForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // The icon and three buttons of a title bar take about a line height each, with margins.
+    constexpr int kTitleBarLines = 6;
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + kTitleBarLines * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 BoxButton QtBoxService::message(const MessageBox &box)
@@ -71,6 +92,7 @@ BoxButton QtBoxService::message(const MessageBox &box)
     const std::optional<BoxButton> escape = escapeButtonOf(box.buttons);
     if (escape)
         mb.setEscapeButton(buttons[answers.indexOf(*escape)]);
+    makeRoomForTitle(mb);
 
     mb.exec();
 

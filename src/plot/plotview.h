@@ -99,6 +99,10 @@ public:
 
     // A copy of the persistent image (shared until either side is drawn on).
     QImage image() const { return m_image; }
+    // The point whose cursor the image shows over the grid and trace, as
+    // drawTraceWithCursor drew them; nullopt once anything else was drawn
+    // since (a grid, a segment, a clearing) or before any cursor.
+    std::optional<int> shownCursor() const { return m_cursorOnPicture; }
     // Current background colour, 0x00BBGGRR.
     std::uint32_t backgroundColour() const { return m_background; }
 

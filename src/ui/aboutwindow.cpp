@@ -49,7 +49,8 @@ AboutWindow::AboutWindow(platform::WindowOrder &order, QWidget *parent) : QWidge
     detailsFrame->setObjectName(QStringLiteral("Frame2"));
     detailsFrame->setGeometry(TwipsRect(360, 1440, 3855, 1935));
     versionLabel = wrappedLabel(QStringLiteral("Label2"),
-                          QStringLiteral("警告：本程序受著作权法保护。未经许可，不得复制、修改或分发本程序的全部或部分内容。"),
+                          QStringLiteral("警告：本程序是自由软件，按 GNU 通用公共许可证第 3 版或更新版本发布，"
+                                         "可依此许可证复制、修改和分发，不提供任何担保。"),
                           TwipsRect(120, 360, 3495, 975), detailsFrame);
     copyrightLabel = wrappedLabel(QStringLiteral("Label3"), QStringLiteral("版本  V%1  保留所有权利。").arg(QLatin1String(engine::kProgramVersion)),
                           TwipsRect(120, 1440, 3615, 375), detailsFrame);

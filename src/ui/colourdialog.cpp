@@ -13,9 +13,9 @@ namespace na::ui {
 using plot::Twips;
 using plot::TwipsRect;
 
-ColourDialog::ColourDialog(plot::ColourScheme &scheme, std::function<void()> drawGrid, platform::WindowOrder &order,
+ColourDialog::ColourDialog(plot::ColourScheme &scheme, std::function<void()> redrawPlot, platform::WindowOrder &order,
                          platform::BoxService &boxes, QWidget *parent)
-    : QDialog(parent), m_scheme(scheme), m_drawGrid(std::move(drawGrid)), m_order(order)
+    : QDialog(parent), m_scheme(scheme), m_redrawPlot(std::move(redrawPlot)), m_order(order)
 {
     setObjectName(QStringLiteral("Color_Form1"));
     // A tool window stays out of the taskbar; title and close box only.
@@ -79,8 +79,8 @@ void ColourDialog::load()
 void ColourDialog::applyColours()
 {
     TakeScheme(swatches, m_scheme);
-    if (m_drawGrid)
-        m_drawGrid();
+    if (m_redrawPlot)
+        m_redrawPlot();
     QDialog::accept();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The colour dialog "颜色设置": one swatch per plot colour. OK takes all seven
-// into the scheme and redraws the plot's grid; Cancel and the close box leave
+// into the scheme and redraws the plot in them; Cancel and the close box leave
 // the scheme as it was. Modeless and topmost from its load on.
 
 #include "plot/colourscheme.h"
@@ -24,13 +24,13 @@ namespace na::ui {
 class ColourDialog : public QDialog {
     Q_OBJECT
 public:
-    // `drawGrid` redraws the main window's plot grid. Calls load().
-    ColourDialog(plot::ColourScheme &scheme, std::function<void()> drawGrid, platform::WindowOrder &order,
+    // `redrawPlot` redraws the main window's plot in the scheme's colours. Calls load().
+    ColourDialog(plot::ColourScheme &scheme, std::function<void()> redrawPlot, platform::WindowOrder &order,
                 platform::BoxService &boxes, QWidget *parent = nullptr);
 
     // Makes the dialog topmost and shows the scheme in the swatches.
     void load();
-    // The OK button: the chosen colours become the plot's, the grid is redrawn.
+    // The OK button: the chosen colours become the plot's, the plot is redrawn.
     void applyColours();
     // The cancel button: nothing changes.
     void discardColours();
@@ -42,7 +42,7 @@ public:
 
 private:
     plot::ColourScheme &m_scheme;
-    std::function<void()> m_drawGrid;
+    std::function<void()> m_redrawPlot;
     platform::WindowOrder &m_order;
 };
 

@@ -39,15 +39,10 @@ QString calibrationFilter() { return QStringLiteral("校准文件 (*.json)"); }
 QString setupFilter() { return QStringLiteral("配置文件 (*.json)"); }
 
 // The folder stored under `section`, when it is still there; else the
-// user's documents folder, or home when there is none (a dialog told to start
-// in a missing folder would start in the program's working folder instead).
+// user's documents folder, or home when there is none.
 QString startFolder(platform::SettingsStore &store, const QString &section)
 {
-    const QString stored = store.getSetting(SettingsApplication(), section, kFolderKey, QString());
-    if (!stored.isEmpty() && QFileInfo(stored).isDir())
-        return stored;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return StoredFolder(store, section, {QStandardPaths::DocumentsLocation});
 }
 
 // The name as the dialog gave it, with the filter's extension when it has none.
@@ -202,7 +197,10 @@ void FileActions::exportData()
     }
     static const formats::DataFormat kFormats[] = {formats::DataFormat::Csv, formats::DataFormat::Touchstone,
                                                    formats::DataFormat::Json};
-    const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(r.filter));
+    // A typed extension of one of the formats chooses it; any other name
+    // takes the type chosen in the dialog, and its extension when it has none.
+    const qsizetype chosen =
+        platform::FilterOfName(r.fileName, filters, std::max<qsizetype>(0, filters.indexOf(r.filter)));
     const QString path = withExtension(r.fileName, filters[chosen]);
     formats::SweepFileOptions options = exportFileOptions();
     options.jsonExtra = formats::MeasurementJsonMembers(*sweep);

@@ -120,7 +120,7 @@ MainWindow::MainWindow(engine::Calibration &calibration, Preferences &preference
     connect(m_form.calibrateButton, &QPushButton::clicked, m_flow, &SweepFlow::calibrate);
     connect(m_form.startButton, &QPushButton::clicked, m_flow, &SweepFlow::start);
     connect(m_form.cancelButton, &QPushButton::clicked, m_flow, &SweepFlow::cancel);
-    m_snapshot = new PlotSnapshot(*m_form.plotView, *m_form.saveImageButton, *m_services.boxes, this);
+    m_snapshot = new PlotSnapshot(*m_form.plotView, *m_form.saveImageButton, *m_services.boxes, *m_services.settings, this);
     connect(m_form.captureButton, &QPushButton::clicked, m_snapshot, &PlotSnapshot::capture);
     connect(m_form.saveImageButton, &QPushButton::clicked, m_snapshot, &PlotSnapshot::save);
     connect(m_form.resonanceButton, &QPushButton::clicked, this, &MainWindow::calculateResonance);
@@ -286,7 +286,7 @@ void MainWindow::showCalibrationInfo() { m_windows.showCalibrationInfo(m_calibra
 void MainWindow::showColours()
 {
     m_windows.showColours();
-    m_form.plotView->drawGrid();
+    redrawPlotInColours();
 }
 
 QString MainWindow::screenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
@@ -309,7 +309,13 @@ void MainWindow::applyControlState(ControlState state) { m_flow->applyControlSta
 
 int MainWindow::rangeIndex() const { return m_controls->rangeIndex(); }
 
-void MainWindow::drawPlotGrid() { m_form.plotView->drawGrid(); }
+void MainWindow::redrawPlotInColours()
+{
+    if (const std::optional<int> cursor = m_form.plotView->shownCursor())
+        m_form.plotView->drawTraceWithCursor(*cursor);  // the readouts stay as they are
+    else
+        m_form.plotView->drawGrid();
+}
 
 void MainWindow::stopSweepAndClosePorts()
 {

@@ -170,8 +170,10 @@ public:
     const QImage &capturedImage() const;
     // The range selector's item (0: 100Ω ... as RangeItems lists them).
     int rangeIndex() const;
-    // The plot's grid again (its colours or font changed).
-    void drawPlotGrid();
+    // The plot again in the current colours (颜色, the options' colour
+    // page): the trace and the cursor of a measurement that the plot shows
+    // stay on it, over the new grid; any other plot gets its grid again.
+    void redrawPlotInColours();
 
     platform::SerialControl &dataPort();
     // The connection test's port (the Instrument's probe port).

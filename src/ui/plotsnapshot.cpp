@@ -3,18 +3,28 @@
 #include "platform/atomicfile.h"
 #include "platform/boxes.h"
 #include "plot/plotview.h"
+#include "ui/settings.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace na::ui {
 
-PlotSnapshot::PlotSnapshot(plot::PlotView &plot, QAbstractButton &saveButton, platform::BoxService &boxes, QObject *parent)
-    : QObject(parent), m_plot(plot), m_saveButton(saveButton), m_boxes(boxes)
+namespace {
+
+// The store's group of the pictures saved, beside those of the other files.
+const QString kPictureSection = QStringLiteral("picture");
+
+}  // namespace
+
+PlotSnapshot::PlotSnapshot(plot::PlotView &plot, QAbstractButton &saveButton, platform::BoxService &boxes,
+                           platform::SettingsStore &settings, QObject *parent)
+    : QObject(parent), m_plot(plot), m_saveButton(saveButton), m_boxes(boxes), m_settings(settings)
 {
 }
 
@@ -31,32 +41,31 @@ QString PlotSnapshot::saveFailedText(const QString &path, const QString &reason)
                             : QStringLiteral("保存文件时发生错误：“%1”（%2）").arg(file, reason);
 }
 
-QString PlotSnapshot::folder()
+QString PlotSnapshot::folder() const
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QFileInfo info(programDir);
-    if (info.isDir() && info.isWritable())
-        return programDir;
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return pictures.isEmpty() ? QDir::homePath() : pictures;
+    return StoredFolder(m_settings, kPictureSection, {QStandardPaths::PicturesLocation, QStandardPaths::DocumentsLocation});
 }
 
 void PlotSnapshot::save()
 {
     const QString bmp = QStringLiteral("位图(*.bmp)");
     const QString png = QStringLiteral("PNG 图像(*.png)");
+    const QStringList filters{bmp, png};
     const QString defaultName = QDir(folder()).filePath(QStringLiteral("波形图"));
-    const platform::SaveFileResult r = m_boxes.saveFile(platform::FileBox{defaultName, {bmp, png}});
+    const platform::SaveFileResult r = m_boxes.saveFile(platform::FileBox{defaultName, filters});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
-    // The name is used as returned, without an added extension, so the
-    // format follows the filter. The picture is encoded first and the file
-    // written whole, so a full disk leaves an earlier file as it was.
+    // The name is used as returned, without an added extension: a typed
+    // .bmp or .png chooses the format, any other name takes the filter's.
+    // The picture is encoded first and the file written whole, so a full
+    // disk leaves an earlier file as it was.
+    const qsizetype chosen =
+        platform::FilterOfName(r.fileName, filters, std::max<qsizetype>(0, filters.indexOf(r.filter)));
     QByteArray bytes;
     bool encoded = false;
     if (r.outcome == platform::SaveOutcome::Accepted && !r.fileName.isEmpty()) {
         QBuffer buffer(&bytes);
-        encoded = buffer.open(QIODevice::WriteOnly) && m_image.save(&buffer, r.filter == png ? "PNG" : "BMP");
+        encoded = buffer.open(QIODevice::WriteOnly) && m_image.save(&buffer, filters[chosen] == png ? "PNG" : "BMP");
     }
     QString reason;
     if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, &reason)) {
@@ -64,6 +73,7 @@ void PlotSnapshot::save()
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
     }
+    RememberFolder(m_settings, kPictureSection, r.fileName);
     m_saveButton.setEnabled(false);
 }
 

@@ -30,7 +30,9 @@ void ShowInputError(platform::BoxService &boxes)
 void RunResonanceCalculator(platform::BoxService &boxes, const QString &text4)
 {
     const QString answer = boxes.input(kPrompt, QStringLiteral("输入"), QString());
-    const double x = numeric::NumericValue(answer);
+    // Henries or farads, with an optional SI prefix and unit: "100uH", "20n", "1e-4".
+    const std::optional<double> entry = numeric::PrefixedValue(answer, QStringLiteral("HF"));
+    const double x = entry.value_or(0.0);
     // A number too large for a double is an overflow, not an entry.
     if (x == 0 || !std::isfinite(x)) {
         ShowInputError(boxes);

@@ -17,13 +17,13 @@ namespace na::ui {
 
 namespace {
 
-// Redraws the main window's grid, if the main window and its plot are still
-// there.
-std::function<void()> drawGridOf(MainWindow &main)
+// Redraws the main window's plot in the colours of now (its curves and
+// cursor kept), if the main window is still there.
+std::function<void()> redrawPlotOf(MainWindow &main)
 {
     return [form = QPointer<MainWindow>(&main)] {
         if (form)
-            form->drawPlotGrid();
+            form->redrawPlotInColours();
     };
 }
 
@@ -36,12 +36,12 @@ QWidget *MakeOptionsDialog(MainWindow &main, Preferences &prefs, const platform:
         if (form)
             order->setTopmost(form, prefs.Always_Top);
     };
-    return new OptionsDialog(prefs, drawGridOf(main), applyMainTopmost, *services.windowOrder, *services.boxes);
+    return new OptionsDialog(prefs, redrawPlotOf(main), applyMainTopmost, *services.windowOrder, *services.boxes);
 }
 
 QWidget *MakeColourDialog(MainWindow &main, Preferences &prefs, const platform::Services &services)
 {
-    return new ColourDialog(prefs.colours, drawGridOf(main), *services.windowOrder, *services.boxes);
+    return new ColourDialog(prefs.colours, redrawPlotOf(main), *services.windowOrder, *services.boxes);
 }
 
 QWidget *MakeAboutWindow(const platform::Services &services)

@@ -3,6 +3,9 @@
 #include "numeric/numtext.h"
 #include "platform/settingsstore.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <optional>
 
 namespace na::ui {
@@ -102,6 +105,25 @@ bool SaveSettings(platform::SettingsStore &store, const Preferences &prefs)
     values.append({keys[8], prefs.Always_Top ? QStringLiteral("True") : QStringLiteral("False")});
     // One write of the store for all nine: a large store is rewritten once.
     return store.saveSettings(SettingsApplication(), SettingsSection(), values);
+}
+
+QString StoredFolder(platform::SettingsStore &store, const QString &section,
+                     std::initializer_list<QStandardPaths::StandardLocation> fallbacks)
+{
+    const QString stored = store.getSetting(SettingsApplication(), section, QStringLiteral("Folder"), QString());
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    for (QStandardPaths::StandardLocation location : fallbacks) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
+void RememberFolder(platform::SettingsStore &store, const QString &section, const QString &path)
+{
+    store.saveSetting(SettingsApplication(), section, QStringLiteral("Folder"), QFileInfo(path).absolutePath());
 }
 
 }  // namespace na::ui

@@ -4,6 +4,7 @@
 
 #include "ui/preferences.h"
 
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -30,5 +31,14 @@ void LoadSettings(platform::SettingsStore &store, Preferences &prefs);
 // decimal text, the port name as it is, the flag as "True" or "False". False
 // when the store could not be written.
 bool SaveSettings(platform::SettingsStore &store, const Preferences &prefs);
+
+// Where a file dialog starts: the folder stored under `section`'s "Folder"
+// key when it is still there, else the first of `fallbacks` that is there,
+// else home (a dialog told to start in a missing folder would start in the
+// program's working folder instead).
+QString StoredFolder(platform::SettingsStore &store, const QString &section,
+                     std::initializer_list<QStandardPaths::StandardLocation> fallbacks);
+// Stores the folder of `path` as `section`'s "Folder", for StoredFolder.
+void RememberFolder(platform::SettingsStore &store, const QString &section, const QString &path);
 
 }  // namespace na::ui

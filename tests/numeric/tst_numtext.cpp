@@ -44,10 +44,62 @@ private slots:
         QCOMPARE(NumericValue(text), value);
     }
 
+    // "ok" false: the text is not a number with an optional prefix and unit.
+    void prefixedValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("bare number keeps its unit") << "5" << true << 5.0;
+        QTest::newRow("exponent form") << "1e-4" << true << 1e-4;
+        QTest::newRow("micro and henry") << "100uH" << true << 1e-4;
+        QTest::newRow("micro sign") << "100\u00B5H" << true << 1e-4;
+        QTest::newRow("greek mu") << "100\u03BCH" << true << 1e-4;
+        QTest::newRow("blank before the prefix, no unit") << "100 u" << true << 1e-4;
+        QTest::newRow("nano and farad") << "20nF" << true << 20e-9;
+        QTest::newRow("prefix without unit") << "20n" << true << 20e-9;
+        QTest::newRow("decimal with prefix") << "0.02uF" << true << 0.02e-6;
+        QTest::newRow("pico") << "470pF" << true << 470e-12;
+        QTest::newRow("milli, lower-case unit") << "2.5mh" << true << 2.5e-3;
+        QTest::newRow("kilo") << "3k" << true << 3e3;
+        QTest::newRow("mega is not milli") << "1MH" << true << 1e6;
+        QTest::newRow("unit without prefix") << "2F" << true << 2.0;
+        QTest::newRow("lower-case unit without prefix") << "2f" << true << 2.0;
+        QTest::newRow("prefix joins the exponent") << "1e3u" << true << 1e-3;
+        QTest::newRow("negative with prefix") << "-1.5n" << true << -1.5e-9;
+        QTest::newRow("blanks around") << "  20 nF  " << true << 20e-9;
+        QTest::newRow("zero stays a number") << "0" << true << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("null text of a cancelled box") << QString() << false << 0.0;
+        QTest::newRow("letters only") << "abc" << false << 0.0;
+        QTest::newRow("prefix without a number") << "uH" << false << 0.0;
+        QTest::newRow("unknown prefix") << "100xH" << false << 0.0;
+        QTest::newRow("unit of another quantity") << "100uV" << false << 0.0;
+        QTest::newRow("two prefixes") << "100unH" << false << 0.0;
+        QTest::newRow("text after the unit") << "100uH2" << false << 0.0;
+        QTest::newRow("comma as point") << "1,5" << false << 0.0;
+        QTest::newRow("blank between prefix and unit") << "100u H" << false << 0.0;
+        QTest::newRow("capital K is no prefix") << "3K" << false << 0.0;
+        QTest::newRow("incomplete exponent") << "7e" << false << 0.0;
+    }
+    void prefixedValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        const std::optional<double> read = PrefixedValue(text, QStringLiteral("HF"));
+        QCOMPARE(read.has_value(), ok);
+        if (ok)
+            QCOMPARE(*read, value);  // exact: the prefix is read as part of the exponent
+    }
+
     void hugeNumberIsInfinite()
     {
         QVERIFY(std::isinf(NumericValue("1e400")));
         QVERIFY(NumericValue("-1e400") < 0);
+        QVERIFY(std::isinf(PrefixedValue("1e400", "HF").value_or(0)));
+        QVERIFY(std::isinf(PrefixedValue("1e99999999999999999999k", "HF").value_or(0)));
+        QCOMPARE(PrefixedValue("1e-99999999999999999999M", "HF").value_or(1), 0.0);
     }
 
     void roundHalfEven_data()

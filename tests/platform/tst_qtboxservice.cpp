@@ -173,6 +173,50 @@ private slots:
         QCOMPARE(got, answer);
     }
 
+    // A window manager elides a title wider than the box's title bar: the
+    // connection test's short box showed "网络… 态". The box makes room for
+    // the title beside the title bar's icon and buttons; a box whose text
+    // makes it wide enough keeps its own width.
+    void boxIsWideEnoughForItsTitle_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("connection test box cut its title")
+            << QStringLiteral("      设备已连接 \n\n当前通信端口：COM1") << QStringLiteral("网络分析仪连接状态");
+        QTest::newRow("one word under a long title") << QStringLiteral("好") << QStringLiteral("网络分析仪连接状态网络分析仪");
+        QTest::newRow("wide text, short title") << QStringLiteral("打开串口遇到一个错误！这是一段比标题宽得多的文字，用来撑开消息框")
+                                                << QStringLiteral("串口错误");
+    }
+    void boxIsWideEnoughForItsTitle()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        const auto shownWidth = [&](const QString &shownTitle) {
+            int width = -1;
+            QFont bold;
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                width = box->width();
+                bold = box->font();
+                box->defaultButton()->click();
+            });
+            QtBoxService service;
+            service.message({text, shownTitle, BoxIcon::None, BoxButtons::Ok, 0});
+            bold.setBold(true);
+            return std::pair{width, QFontMetrics(bold)};
+        };
+        const auto [width, metrics] = shownWidth(title);
+        QVERIFY(width > 0);
+        // The title, and room for an icon and three buttons of a line's height each.
+        QVERIFY2(width >= metrics.horizontalAdvance(title) + 4 * metrics.height(),
+                 qPrintable(QStringLiteral("%1 px for a title of %2 px").arg(width).arg(metrics.horizontalAdvance(title))));
+        // Beside a box of the same text under a one-letter title: never narrower,
+        // and as wide where its text already made room.
+        const int ownWidth = shownWidth(QStringLiteral("x")).first;
+        QVERIFY(width >= ownWidth);
+        if (ownWidth >= metrics.horizontalAdvance(title) + 6 * metrics.height())
+            QCOMPARE(width, ownWidth);
+    }
+
     void inputBox_data()
     {
         QTest::addColumn<bool>("accept");

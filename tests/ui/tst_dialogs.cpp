@@ -665,7 +665,14 @@ private slots:
         QCOMPARE(w.titleLabel->text(), QStringLiteral("    网络分析仪用来对一个元件网络进行传输特性分析。"));
         QVERIFY2(w.copyrightLabel->text().startsWith(QStringLiteral("版本  V1.1")), qPrintable(w.copyrightLabel->text()));
         QVERIFY(!w.detailsFrame->title().isEmpty());
-        QVERIFY(!w.versionLabel->text().isEmpty());
+        // The program's licence as LICENSE states it, not
+        // a notice that forbids what the licence permits.
+        const QString licence = w.versionLabel->text();
+        QVERIFY2(licence.startsWith(QStringLiteral("警告：")), qPrintable(licence));
+        for (const QString &term : {QStringLiteral("自由软件"), QStringLiteral("GNU 通用公共许可证第 3 版或更新版本"),
+                                    QStringLiteral("复制、修改和分发"), QStringLiteral("不提供任何担保")})
+            QVERIFY2(licence.contains(term), qPrintable(licence + " lacks " + term));
+        QVERIFY2(!licence.contains(QStringLiteral("不得")), qPrintable(licence));
         QCOMPARE(w.noteLabel->text(), QString::fromUtf8(ui::contact::kWebAddress));
         QCOMPARE(w.titleLabel->parentWidget(), w.titleFrame);
         QCOMPARE(w.versionLabel->parentWidget(), w.detailsFrame);

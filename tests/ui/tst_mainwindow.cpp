@@ -10,6 +10,7 @@
 #include "support/sliderhandle.h"
 #include "plot/colour.h"
 #include "plot/plotview.h"
+#include "ui/colourdialog.h"
 #include "ui/mainwindow.h"
 #include "ui/optionsdialog.h"
 #include "ui/keyedstatusbar.h"
@@ -366,22 +367,117 @@ private slots:
             QVERIFY(!win);
     }
 
-    void colourMenuRepaintsTheGridAtOnce()
+    // 设置 → 颜色 and the dialog's endings keep a measured trace and its
+    // cursor on the plot (and in the snapshot), in the colours that hold after.
+    void colourDialogKeepsTheCurves_data()
     {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("menu command wiped the curves on opening") << "open";
+        QTest::newRow("cancel left the plot wiped") << "cancel";
+        QTest::newRow("close box left the plot wiped") << "close";
+        QTest::newRow("OK drew the new grid without the curves") << "ok";
+    }
+    void colourDialogKeepsTheCurves()
+    {
+        QFETCH(QString, ending);
         Window w;
         control::SweepModel &t = w.form->sweepModel();
         for (int n = 0; n < 111; ++n)
             t.setMagnitude(n, 25000.0);
         w.cursorSlider()->setValue(50);  // draws the curves and the cursor
         const QImage before = w.plotView()->image();
+        const plot::ColourScheme old = w.preferences.colours;
+        const auto count = [](const QImage &img, std::uint32_t colour) {
+            const QColor c = plot::ToQColor(colour);
+            int pixels = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    pixels += img.pixelColor(x, y) == c;
+            return pixels;
+        };
+        const int wavePixels = count(before, old.Wave_Color);
+        QVERIFY(wavePixels > 0);
+
         w.coloursAction()->trigger();
+        auto *dialog = qobject_cast<ui::ColourDialog *>(w.f().colourDialog());
+        QVERIFY(dialog);
+        if (ending == "cancel")
+            dialog->cancelButton->click();
+        else if (ending == "close")
+            dialog->close();
+        if (ending != "ok") {
+            QCOMPARE(w.plotView()->image(), before);
+            w.captureButton()->click();
+            QCOMPARE(w.f().capturedImage(), before);
+            return;
+        }
+        // New background, |Z| curve and cursor colours: the plot is the one a
+        // window with these colours from the start draws for the same trace.
+        const std::uint32_t back = 0x00102030, wave = 0x0000C0FF, cursor = 0x00FF00FF;
+        for (const auto &[swatch, colour] : {std::pair{0, back}, std::pair{3, wave}, std::pair{4, cursor}}) {
+            w.boxes.answerColour(plot::ToQColor(colour));
+            QTest::mouseClick(dialog->swatches[std::size_t(swatch)], Qt::LeftButton);
+        }
+        dialog->okButton->click();
+        QCOMPARE(w.preferences.colours.Wave_Color, wave);
         const QImage after = w.plotView()->image();
-        QVERIFY(before != after);
-        // Only the grid and the zero lines are left: no curve colour anywhere.
-        const QColor wave = plot::ToQColor(w.preferences.colours.Wave_Color);
-        for (int y = 0; y < after.height(); ++y)
-            for (int x = 0; x < after.width(); ++x)
-                QVERIFY(after.pixelColor(x, y) != wave);
+        QCOMPARE(count(after, wave), wavePixels);
+        QVERIFY(count(after, cursor) > 0);
+        QCOMPARE(count(after, old.Wave_Color), 0);
+        QCOMPARE(count(after, old.Back_Color), 0);
+        Window fresh;
+        fresh.preferences.colours = w.preferences.colours;
+        for (int n = 0; n < 111; ++n)
+            fresh.form->sweepModel().setMagnitude(n, 25000.0);
+        fresh.cursorSlider()->setValue(50);
+        QCOMPARE(after, fresh.plotView()->image());
+        w.captureButton()->click();
+        QCOMPARE(w.f().capturedImage(), after);
+    }
+
+    // The options dialog's colour page redraws the plot too: its 应用 and
+    // 确定 keep a measured trace and its cursor, as 颜色 does.
+    void optionsDialogKeepsTheCurves_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("apply wiped the curves") << "apply";
+        QTest::newRow("OK wiped the curves") << "ok";
+    }
+    void optionsDialogKeepsTheCurves()
+    {
+        QFETCH(QString, button);
+        Window w;
+        for (int n = 0; n < 111; ++n)
+            w.form->sweepModel().setMagnitude(n, 25000.0);
+        w.cursorSlider()->setValue(50);
+        const QImage before = w.plotView()->image();
+        w.optionsAction()->trigger();
+        auto *dialog = qobject_cast<ui::OptionsDialog *>(w.f().optionsDialog());
+        QVERIFY(dialog);
+        (button == "ok" ? dialog->okButton : dialog->applyButton)->click();
+        QCOMPARE(w.plotView()->image(), before);
+    }
+
+    // Before any cursor the plot holds its grid only: the menu command draws
+    // it again, in the colours of now.
+    void colourMenuDrawsTheGridOfAPlotWithoutCursor()
+    {
+        Window w;
+        w.plotView()->clear();
+        QVERIFY(!w.plotView()->shownCursor());
+        w.preferences.colours.Grid_Color = 0x00123456;
+        const QColor grid = plot::ToQColor(0x00123456);
+        const auto gridPixels = [&] {
+            const QImage img = w.plotView()->image();
+            int pixels = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    pixels += img.pixelColor(x, y) == grid;
+            return pixels;
+        };
+        QCOMPARE(gridPixels(), 0);
+        w.coloursAction()->trigger();
+        QVERIFY(gridPixels() > 0);
     }
 
     void gridIsDrawnWhenTheWindowFirstShows()

@@ -280,8 +280,17 @@ private slots:
         QTest::newRow("CSV, extension added") << 0 << "测量数据" << "测量数据.csv" << int(formats::DataFormat::Csv);
         QTest::newRow("Touchstone, extension added") << 1 << "s" << "s.s1p" << int(formats::DataFormat::Touchstone);
         QTest::newRow("JSON, typed extension kept") << 2 << "d.json" << "d.json" << int(formats::DataFormat::Json);
-        QTest::newRow("format follows the filter, not the typed extension")
+        QTest::newRow("unknown extension: the filter's format, the name as typed")
             << 2 << "d.txt" << "d.txt" << int(formats::DataFormat::Json);
+        // A typed extension of a format chooses it, whatever type the list shows.
+        QTest::newRow("typed .s1p with CSV chosen wrote CSV")
+            << 0 << "typed.s1p" << "typed.s1p" << int(formats::DataFormat::Touchstone);
+        QTest::newRow("typed .json with CSV chosen wrote CSV") << 0 << "d.json" << "d.json" << int(formats::DataFormat::Json);
+        QTest::newRow("typed .csv with JSON chosen wrote JSON") << 2 << "d.csv" << "d.csv" << int(formats::DataFormat::Csv);
+        QTest::newRow("typed .CSV in capitals with Touchstone chosen")
+            << 1 << "D.CSV" << "D.CSV" << int(formats::DataFormat::Csv);
+        QTest::newRow("a point within the name: the last extension counts")
+            << 2 << "a.b.s1p" << "a.b.s1p" << int(formats::DataFormat::Touchstone);
     }
     void exportBytesAreTheCommandLines()
     {
@@ -469,7 +478,8 @@ private slots:
         QVERIFY(readAll(path).size() > room);
     }
 
-    // The picture's format follows the filter; the name stays as typed.
+    // A typed .bmp or .png chooses the picture's format, any other name takes
+    // the filter's; the name stays as typed.
     void pictureFormatFollowsTheFilter_data()
     {
         QTest::addColumn<QString>("filter");
@@ -478,6 +488,10 @@ private slots:
         QTest::newRow("BMP without extension") << "位图(*.bmp)" << "波形图" << QByteArray("BM");
         QTest::newRow("PNG without extension") << "PNG 图像(*.png)" << "波形图" << QByteArray("\x89PNG");
         QTest::newRow("PNG with its extension") << "PNG 图像(*.png)" << "plot.png" << QByteArray("\x89PNG");
+        QTest::newRow("typed .png with BMP chosen wrote a BMP") << "位图(*.bmp)" << "plot.png" << QByteArray("\x89PNG");
+        QTest::newRow("typed .bmp with PNG chosen") << "PNG 图像(*.png)" << "plot.bmp" << QByteArray("BM");
+        QTest::newRow("typed .PNG in capitals") << "位图(*.bmp)" << "PLOT.PNG" << QByteArray("\x89PNG");
+        QTest::newRow("unknown extension: the filter's format") << "PNG 图像(*.png)" << "plot.jpg" << QByteArray("\x89PNG");
     }
     void pictureFormatFollowsTheFilter()
     {
@@ -501,6 +515,44 @@ private slots:
         const QImage saved(dir.filePath(typed));
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), captured.convertToFormat(QImage::Format_RGB32));
         QVERIFY(!p.saveImageButton()->isEnabled());
+    }
+
+    // 保存图片 starts where the last picture went while that folder is there,
+    // else in the pictures folder, else documents, else home; the export's
+    // folder is its own.
+    void pictureStartsInTheFolderLastUsed()
+    {
+        QTemporaryDir used;
+        Program p;
+        p.f().show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.form.get()));
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(pictures.startsWith(QDir::homePath()) && pictures != documents());
+        const auto startOfNextSave = [&] {
+            p.captureButton()->click();
+            p.boxes.answerSave({SaveOutcome::Cancelled, {}});
+            p.saveImageButton()->click();
+            return p.boxes.boxes().last().fileName;
+        };
+        QVERIFY(QDir().mkpath(pictures));
+        QCOMPARE(startOfNextSave(), QDir(pictures).filePath("波形图"));
+        QVERIFY(QDir(pictures).removeRecursively());
+        QCOMPARE(startOfNextSave(), QDir(documents()).filePath("波形图"));
+        QVERIFY(QDir(documents()).removeRecursively());
+        QCOMPARE(startOfNextSave(), QDir::home().filePath("波形图"));
+        QVERIFY(QDir().mkpath(documents()));
+
+        p.boxes.answerSave({SaveOutcome::Accepted, QDir(used.path()).filePath("plot.png"), {}, "位图(*.bmp)"});
+        p.saveImageButton()->click();
+        QVERIFY(p.boxes.messages().isEmpty());
+        QCOMPARE(*p.settings.value(kApp, "picture", "Folder"), QDir(used.path()).absolutePath());
+        QVERIFY(!p.settings.value(kApp, "export", "Folder"));
+        QCOMPARE(startOfNextSave(), QDir(used.path()).filePath("波形图"));
+        // A cancelled save leaves the folder as it was.
+        QCOMPARE(*p.settings.value(kApp, "picture", "Folder"), QDir(used.path()).absolutePath());
+        // The folder gone, the start falls back again.
+        QVERIFY(QDir(used.path()).removeRecursively());
+        QCOMPARE(startOfNextSave(), QDir(documents()).filePath("波形图"));
     }
 
     // Calibrate, measure, save the calibration; a new program loads it and

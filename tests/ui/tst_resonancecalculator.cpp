@@ -47,8 +47,17 @@ private slots:
         // y = 1 / ((2 * 3.14159 * f)^2 * x), as general number text.
         QTest::newRow("1 mH at 10 kHz: exponent form after two blanks")
             << "1e-3" << "10000" << "计算结果为：  2.533033870181E-07" << "结果";
-        QTest::newRow("entry read by its numeric prefix: 100uH is 100")
-            << "100uH" << "10000" << "计算结果为：  2.533033870181E-12" << "结果";
+        QTest::newRow("entry with a unit the calculator cannot read")
+            << "100uV" << "10000" << kError << "错误";
+        QTest::newRow("entry with text after the number") << "1e-3 H x" << "10000" << kError << "错误";
+        // 100 uH at 10 kHz is 1e-4 H, so 2.533...E-06 F, not the 2.53...E-12 of 100 H.
+        QTest::newRow("micro prefix and unit: 100uH") << "100uH" << "10000" << "计算结果为：  2.533033870181E-06" << "结果";
+        QTest::newRow("micro sign: 100\u00B5H") << "100\u00B5H" << "10000" << "计算结果为：  2.533033870181E-06" << "结果";
+        QTest::newRow("prefix alone after a blank: 100 u") << "100 u" << "10000" << "计算结果为：  2.533033870181E-06" << "结果";
+        QTest::newRow("same value as a bare number: 1e-4") << "1e-4" << "10000" << "计算结果为：  2.533033870181E-06" << "结果";
+        QTest::newRow("nano farads: 20nF") << "20nF" << "10000" << "计算结果为：  .012665169350905" << "结果";
+        QTest::newRow("nano without unit: 20n") << "20n" << "10000" << "计算结果为：  .012665169350905" << "结果";
+        QTest::newRow("micro farads with decimals: 0.02uF") << "0.02uF" << "10000" << "计算结果为：  .012665169350905" << "结果";
         QTest::newRow("negative entry gives a negative result")
             << "-1e-3" << "10000" << "计算结果为： -2.533033870181E-07" << "结果";
         QTest::newRow("result below 1 without a leading zero")
