@@ -1,0 +1,124 @@
+// What the program does with a command line before either front end starts:
+// a mistyped command is refused without a window system, and the windows with
+// no display to open them on say so in one sentence instead of Qt's abort.
+// The real program in a process of its own.
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestFrontDoor : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    struct Result {
+        int exitCode = -1;
+        QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+        QString out;
+        QString err;
+    };
+
+    // The program with no window system named, and the variables given on top.
+    Result run(const QStringList &arguments, const QStringList &variables = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        for (const QString &v : variables)
+            env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_dir.path());
+        p.start(QStringLiteral(NA_PROGRAM_PATH), arguments);
+        Result r;
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            r.err = QStringLiteral("no exit within the time-out");
+            return r;
+        }
+        r.exitCode = p.exitCode();
+        r.exitStatus = p.exitStatus();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    static QString describe(const Result &r)
+    {
+        return QStringLiteral("exit %1, stdout [%2], stderr [%3]").arg(r.exitCode).arg(r.out, r.err);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // A first word that is no option and no command never reaches the windows
+    // (with no display they would end in exit 1) nor Qt's option parser.
+    void mistypedCommandsNeedNoWindowSystem_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("suggested");  // empty: no command is close
+        QTest::newRow("window options after a mistyped measure")
+            << QStringList{"measur", "--range", "1K", "--calibration", "cal.json"} << "measure";
+        QTest::newRow("a window option after it would open the window")
+            << QStringList{"measur", "--quit-after", "500"} << "measure";
+        QTest::newRow("capitals") << QStringList{"Calibrate"} << "calibrate";
+        QTest::newRow("compensate's first word mistyped") << QStringList{"compensat", "open"} << "compensate open";
+        QTest::newRow("a word near no command") << QStringList{"frobnicate"} << "";
+        QTest::newRow("asking for help after it") << QStringList{"frobnicate", "--help"} << "";
+    }
+    void mistypedCommandsNeedNoWindowSystem()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, suggested);
+        const Result r = run(arguments);
+        QCOMPARE(r.exitStatus, QProcess::NormalExit);
+        QVERIFY2(r.exitCode == 2, qPrintable(describe(r)));
+        QCOMPARE(r.out, QString());
+        QString first = QStringLiteral("未知的命令“%1”。").arg(arguments.first());
+        if (!suggested.isEmpty())
+            first += QStringLiteral("您是要运行 %1 吗？").arg(suggested);
+        const QStringList lines = r.err.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);  // the refusal, the commands, the end of the last line
+        QCOMPARE(lines[0], first);
+        QVERIFY2(lines[1].contains(QStringLiteral("calibrate、compensate open 和 measure")), qPrintable(r.err));
+        QCOMPARE(lines[2], QString());
+    }
+
+    // No display, or one that cannot be reached: one sentence naming the ways
+    // out, exit 1, and no abort.
+    void windowsWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("variables");
+        QTest::newRow("no display named") << QStringList{};
+        QTest::newRow("an X display that is not there") << QStringList{"DISPLAY=/nonexistent/na-x11:0"};
+        QTest::newRow("a Wayland display that is not there") << QStringList{"WAYLAND_DISPLAY=na-nonexistent"};
+        QTest::newRow("empty variables name nothing") << QStringList{"DISPLAY=", "QT_QPA_PLATFORM="};
+    }
+    void windowsWithoutADisplay()
+    {
+        QFETCH(QStringList, variables);
+        const Result r = run({"--simulate"}, variables);
+        QCOMPARE(r.exitStatus, QProcess::NormalExit);
+        QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.endsWith(QLatin1Char('\n')) && r.err.count(QLatin1Char('\n')) == 1, qPrintable(r.err));
+        QVERIFY2(r.err.startsWith(QStringLiteral("network-analyser：没有可用的显示，无法打开窗口")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("network-analyser measure")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("xvfb-run network-analyser")), qPrintable(r.err));
+    }
+
+    // A platform named is a window system: the windows open without a display.
+    void windowsOnAPlatformNamed()
+    {
+        const Result r = run({"--simulate", "--quit-after", "0"}, {"QT_QPA_PLATFORM=offscreen"});
+        QCOMPARE(r.exitStatus, QProcess::NormalExit);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QVERIFY2(!r.err.contains(QStringLiteral("没有可用的显示")), qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFrontDoor)
+#include "tst_frontdoor.moc"
