@@ -3,7 +3,8 @@
 // no display to open them on say so in one sentence instead of Qt's abort.
 // The real program in a process of its own.
 
-#include <QProcess>
+#include "programprocess.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,44 +13,17 @@ class TestFrontDoor : public QObject {
 
     QTemporaryDir m_dir;
 
-    struct Result {
-        int exitCode = -1;
-        QProcess::ExitStatus exitStatus = QProcess::CrashExit;
-        QString out;
-        QString err;
-    };
+    using Result = na::test::ProgramResult;
 
     // The program with no window system named, and the variables given on top.
     Result run(const QStringList &arguments, const QStringList &variables = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        for (const QString &v : variables)
-            env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
         QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_dir.path());
-        p.start(QStringLiteral(NA_PROGRAM_PATH), arguments);
-        Result r;
-        if (!p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished();
-            r.err = QStringLiteral("no exit within the time-out");
-            return r;
-        }
-        r.exitCode = p.exitCode();
-        r.exitStatus = p.exitStatus();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        na::test::StartProgram(p, QStringLiteral(NA_PROGRAM_PATH), arguments, m_dir.path(), variables);
+        return na::test::FinishProgram(p);
     }
 
-    static QString describe(const Result &r)
-    {
-        return QStringLiteral("exit %1, stdout [%2], stderr [%3]").arg(r.exitCode).arg(r.out, r.err);
-    }
+    static QString describe(const Result &r) { return na::test::Describe(r); }
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
