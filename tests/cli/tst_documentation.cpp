@@ -260,6 +260,34 @@ private slots:
         QVERIFY2((documented - exist).isEmpty(), qPrintable("no such option: " + listed(documented - exist)));
     }
 
+    // The commands the simulator takes on standard input, as its "help" lists
+    // them, are the entries of its manual page's COMMANDS section.
+    void simulatorCommandsAreDocumented()
+    {
+        QProcess simulator;
+        prepare(simulator, QStringLiteral(NA_SIM_PATH), {"--no-answer"});
+        simulator.write("help\n");
+        simulator.closeWriteChannel();  // the end of its input ends it
+        const Result r = finish(simulator);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QString listing = r.out.mid(r.out.indexOf(QStringLiteral("commands:")) + 9);
+        QSet<QString> taken;
+        static const QRegularExpression command(QStringLiteral("(?:^|\\s\\|)\\s*([a-z][a-z-]*)"),
+                                                QRegularExpression::MultilineOption);
+        for (auto it = command.globalMatch(listing); it.hasNext();)
+            taken.insert(it.next().captured(1));
+        QVERIFY2(taken.contains(QStringLiteral("release")) && taken.contains(QStringLiteral("quit")), qPrintable(listing));
+
+        const QStringList section = manSection(m_simPage, QStringLiteral(".SH COMMANDS"));
+        QSet<QString> documented;
+        for (qsizetype i = 0; i + 1 < section.size(); ++i) {
+            if (section[i] == QLatin1String(".TP"))
+                documented.insert(roffLine(section[i + 1]).section(QLatin1Char(' '), 0, 0));
+        }
+        QVERIFY2((taken - documented).isEmpty(), qPrintable("not in the manual page: " + listed(taken - documented)));
+        QVERIFY2((documented - taken).isEmpty(), qPrintable("no such command: " + listed(documented - taken)));
+    }
+
     // Every option is named in the README too, and every option the README
     // or a manual page names anywhere exists.
     void everyOptionNamedExists_data()
