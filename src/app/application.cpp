@@ -107,7 +107,7 @@ void quietRuntimeDir()
 
 // The windows need a window system: a display named in the environment, or a
 // platform chosen (QT_QPA_PLATFORM=offscreen runs them without a display).
-bool WindowSystemNamed()
+bool windowSystemNamed()
 {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
            || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -195,7 +195,7 @@ int Run(int &argc, char **argv)
         return 0;
     }
 
-    if (!WindowSystemNamed()) {
+    if (!windowSystemNamed()) {
         sayNoDisplay();
         return 1;
     }
