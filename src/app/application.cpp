@@ -127,8 +127,9 @@ void sayNoDisplay()
 // While the application object connects to the window system, Qt's own
 // messages are held back: when it cannot connect (a display named that is not
 // there), Qt ends the program with a fatal message and an abort, and the
-// program says its one sentence and exits 1 instead; once connected, the
-// messages held go out as they came.
+// program says its one sentence and exits 1 instead (after Qt's reasons when
+// QT_QPA_PLATFORM chose the platform by name: they say what was wrong with
+// it); once connected, the messages held go out as they came.
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
@@ -140,6 +141,13 @@ QtMessageHandler g_handlerBeforeConnecting = nullptr;
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
+        if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            g_heldMessages.push_back({type, QByteArray(context.category), text});
+            for (const HeldMessage &m : g_heldMessages) {
+                const QByteArray line = (m.text + QLatin1Char('\n')).toUtf8();
+                std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+            }
+        }
         sayNoDisplay();
         std::_Exit(1);
     }

@@ -62,26 +62,36 @@ private slots:
     }
 
     // No display, or one that cannot be reached: one sentence naming the ways
-    // out, exit 1, and no abort.
+    // out, exit 1, and no abort; a platform chosen by name that cannot start
+    // keeps Qt's reasons before it.
     void windowsWithoutADisplay_data()
     {
         QTest::addColumn<QStringList>("variables");
-        QTest::newRow("no display named") << QStringList{};
-        QTest::newRow("an X display that is not there") << QStringList{"DISPLAY=/nonexistent/na-x11:0"};
-        QTest::newRow("a Wayland display that is not there") << QStringList{"WAYLAND_DISPLAY=na-nonexistent"};
-        QTest::newRow("empty variables name nothing") << QStringList{"DISPLAY=", "QT_QPA_PLATFORM="};
+        QTest::addColumn<QString>("qtSays");  // empty: the sentence alone
+        QTest::newRow("no display named") << QStringList{} << "";
+        QTest::newRow("an X display that is not there") << QStringList{"DISPLAY=/nonexistent/na-x11:0"} << "";
+        QTest::newRow("a Wayland display that is not there") << QStringList{"WAYLAND_DISPLAY=na-nonexistent"} << "";
+        QTest::newRow("empty variables name nothing") << QStringList{"DISPLAY=", "QT_QPA_PLATFORM="} << "";
+        QTest::newRow("a platform that does not exist") << QStringList{"QT_QPA_PLATFORM=na-nonexistent"}
+                                                        << "\"na-nonexistent\"";
     }
     void windowsWithoutADisplay()
     {
         QFETCH(QStringList, variables);
+        QFETCH(QString, qtSays);
         const Result r = run({"--simulate"}, variables);
         QCOMPARE(r.exitStatus, QProcess::NormalExit);
         QVERIFY2(r.exitCode == 1, qPrintable(describe(r)));
         QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.endsWith(QLatin1Char('\n')) && r.err.count(QLatin1Char('\n')) == 1, qPrintable(r.err));
-        QVERIFY2(r.err.startsWith(QStringLiteral("network-analyser：没有可用的显示，无法打开窗口")), qPrintable(r.err));
-        QVERIFY2(r.err.contains(QStringLiteral("network-analyser measure")), qPrintable(r.err));
-        QVERIFY2(r.err.contains(QStringLiteral("xvfb-run network-analyser")), qPrintable(r.err));
+        QVERIFY2(r.err.endsWith(QLatin1Char('\n')), qPrintable(r.err));
+        const QString sentence = r.err.chopped(1).section(QLatin1Char('\n'), -1);
+        QVERIFY2(sentence.startsWith(QStringLiteral("network-analyser：没有可用的显示，无法打开窗口")), qPrintable(r.err));
+        QVERIFY2(sentence.contains(QStringLiteral("network-analyser measure")), qPrintable(r.err));
+        QVERIFY2(sentence.contains(QStringLiteral("xvfb-run network-analyser")), qPrintable(r.err));
+        if (qtSays.isEmpty())
+            QCOMPARE(r.err, sentence + QLatin1Char('\n'));
+        else
+            QVERIFY2(r.err.section(QLatin1Char('\n'), 0, -3).contains(qtSays), qPrintable(r.err));
     }
 
     // A platform named is a window system: the windows open without a display.
