@@ -260,6 +260,34 @@ private slots:
         QVERIFY2((documented - exist).isEmpty(), qPrintable("no such option: " + listed(documented - exist)));
     }
 
+    // The simulator's exit statuses as its manual page lists them.
+    void simulatorExitStatuses_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("documented");
+        QTest::newRow("the end of its input") << QStringList{"--load", "1k"} << 0 << "the end of the input";
+        QTest::newRow("an unknown option") << QStringList{"--bogus"} << 2 << "a bad option or value";
+        QTest::newRow("an option without its value") << QStringList{"--range"} << 2 << "a bad option or value";
+        QTest::newRow("a bad value") << QStringList{"--range", "2k"} << 2 << "a bad option or value";
+        QTest::newRow("a stray argument") << QStringList{"1k"} << 2 << "a bad option or value";
+    }
+    void simulatorExitStatuses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, documented);
+        const QMap<int, QString> listed = manExitStatuses(m_simPage);
+        QCOMPARE(listed.keys(), (QList<int>{0, 1, 2}));
+        QVERIFY2(listed.value(status).contains(documented), qPrintable(listed.value(status)));
+        QProcess simulator;
+        prepare(simulator, QStringLiteral(NA_SIM_PATH), arguments);
+        simulator.closeWriteChannel();
+        const Result r = finish(simulator);
+        QCOMPARE(r.exitStatus, QProcess::NormalExit);
+        QVERIFY2(r.exitCode == status, qPrintable(describe(r)));
+    }
+
     // The commands the simulator takes on standard input, as its "help" lists
     // them, are the entries of its manual page's COMMANDS section.
     void simulatorCommandsAreDocumented()
