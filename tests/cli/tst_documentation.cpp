@@ -156,6 +156,82 @@ QSet<int> helpExitStatuses(const QString &help)
     return statuses;
 }
 
+// The commands, as their --help is asked for.
+QList<QStringList> commands()
+{
+    return {QStringList{"calibrate"}, QStringList{"measure"}, QStringList{"compensate", "open"}};
+}
+
+// The cases the exit-status lists name: "@name" stands for a file in the
+// test folder, "@device" for the simulator's pseudo-terminal when the case
+// runs one.
+struct ExitCase {
+    const char *name;
+    QStringList arguments;
+    QStringList simulator;  // network-analyser-sim's options; empty: none
+    int status;
+    QString documented;  // the words both lists say it in
+};
+
+QList<ExitCase> exitCases()
+{
+    const QStringList cal{"--range", "1K", "--calibration", "@standard.json"};
+    const auto simulate = [](const char *load) { return QStringList{"--simulate", load, "--simulate-pace", "0"}; };
+    const QStringList measure = QStringList{"measure"} + cal;
+    return {
+        {"a measurement", measure + simulate("1k"), {}, 0, "done"},
+        {"a device that is not there", measure + QStringList{"--device", "/nonexistent/ttyNA1"},
+         {}, 1, "the port missing or busy"},
+        {"the line closed mid-sweep", measure + QStringList{"--device", "@device"},
+         QStringList{"--hang-up-after", "20"}, 1, "the line lost during a sweep"},
+        {"an output that cannot be written",
+         measure + simulate("1k") + QStringList{"--output", "/proc/na-documentation.csv"},
+         {}, 1, "an output, part log or calibration file that could not be written"},
+        {"a mistyped command", QStringList{"measur"} + cal, {}, 2, "an unknown command or option"},
+        {"an unknown option", measure + QStringList{"--bogus"}, {}, 2, "an unknown command or option"},
+        {"cycles out of bounds", measure + QStringList{"--cycles", "300"}, {}, 2, "a value out of its bounds"},
+        {"a point above the instrument's frequencies", measure + simulate("1k") + QStringList{"--start", "340000"},
+         {}, 2, "a sweep with a point below 0 hz or above 345599 hz"},
+        {"a missing output folder", measure + simulate("1k") + QStringList{"--output", "@nowhere/part.csv"},
+         {}, 2, "whose folder does not exist"},
+        {"a missing part log folder",
+         QStringList{"measure", "--setup", "@failing.json", "--log", "@nowhere/log.csv"} + simulate("1k"),
+         {}, 2, "whose folder does not exist"},
+        {"a calibration file that cannot be read",
+         QStringList{"measure", "--range", "1K", "--calibration", "@corrupt.json"} + simulate("1k"),
+         {}, 2, "a calibration file that cannot be read"},
+        {"calibrate into a file made for another step",
+         QStringList{"calibrate"} + cal + simulate("1k") + QStringList{"--step", "200"},
+         {}, 2, "calibrate into a calibration file made for another start, step or cycles"},
+        {"a setup file with a member it does not know",
+         QStringList{"measure", "--setup", "@foreign.json"} + simulate("1k"),
+         {}, 2, "a setup file that cannot be used"},
+        {"no calibration file", QStringList{"measure", "--range", "1K", "--calibration", "@none.json"} + simulate("1k"),
+         {}, 3, "no calibration file"},
+        {"the slot missing",
+         QStringList{"measure", "--range", "10K", "--calibration", "@standard.json"} + simulate("10k"),
+         {}, 3, "the file lacks the slot"},
+        {"a measurement at another step than its calibration", measure + simulate("1k") + QStringList{"--step", "50"},
+         {}, 3, "made for another start or step"},
+        {"an open at another start than its calibration",
+         QStringList{"compensate", "open"} + cal + simulate("open") + QStringList{"--start", "6000"},
+         {}, 3, "made for another start or step"},
+        {"a drift beyond --max-drift", measure + simulate("1k;temperature=40") + QStringList{"--max-drift", "1"},
+         {}, 4, "drifted more than --max-drift"},
+        {"a part that fails its limit", QStringList{"measure", "--setup", "@failing.json"} + simulate("1k"),
+         {}, 5, "failed a limit"},
+        {"--strict and a saturated point", measure + simulate("R=10") + QStringList{"--strict"},
+         {}, 6, "a point written is invalid"},
+        {"a doubtful standard",
+         QStringList{"calibrate", "--range", "1K", "--calibration", "@scratch.json"} + simulate("open"),
+         {}, 6, "the standard looks doubtful"},
+        {"an open with a part in the fixture", QStringList{"compensate", "open"} + cal + simulate("1k"),
+         {}, 6, "does not look like an open fixture"},
+        {"SIGINT mid-sweep", measure + QStringList{"--device", "@device"},
+         QStringList{"--hold-after", "20", "--verbose"}, 130, "sigint"},
+    };
+}
+
 }  // namespace
 
 class TestDocumentation : public QObject {
@@ -189,7 +265,8 @@ class TestDocumentation : public QObject {
     // What --help lists for the window ({}), a command or the simulator.
     QString help(const QStringList &command, bool simulator = false) const
     {
-        const Result r = simulator ? run(QStringLiteral(NA_SIM_PATH), {"--help"}) : run(command + QStringList{"--help"});
+        const Result r =
+            simulator ? run(QStringLiteral(NA_SIM_PATH), {"--help"}) : run(command + QStringList{"--help"});
         return r.exitCode == 0 ? r.out : QString();
     }
 
@@ -197,7 +274,7 @@ class TestDocumentation : public QObject {
     QSet<QString> everyOption() const
     {
         QSet<QString> all = helpOptions(help({})) + helpOptions(help({}, true));
-        for (const QStringList &command : {QStringList{"calibrate"}, QStringList{"measure"}, QStringList{"compensate", "open"}})
+        for (const QStringList &command : commands())
             all += helpOptions(help(command));
         return all;
     }
@@ -304,7 +381,8 @@ private slots:
                                                 QRegularExpression::MultilineOption);
         for (auto it = command.globalMatch(listing); it.hasNext();)
             taken.insert(it.next().captured(1));
-        QVERIFY2(taken.contains(QStringLiteral("release")) && taken.contains(QStringLiteral("quit")), qPrintable(listing));
+        QVERIFY2(taken.contains(QStringLiteral("release")) && taken.contains(QStringLiteral("quit")),
+                 qPrintable(listing));
 
         const QStringList section = manSection(m_simPage, QStringLiteral(".SH COMMANDS"));
         QSet<QString> documented;
@@ -342,16 +420,20 @@ private slots:
             QVERIFY2((exist - named).isEmpty(), qPrintable("not named: " + listed(exist - named)));
     }
 
-    // The README and the manual page list the same statuses, and a command's
-    // --help lists none that the lists do not explain.
+    // The README and the manual page list the same statuses, each held by a
+    // case run below, and a command's --help lists none that they do not
+    // explain.
     void exitStatusListsAgree()
     {
         const QMap<int, QString> man = manExitStatuses(m_page);
         const QMap<int, QString> readme = readmeExitStatuses(m_readme);
         QCOMPARE(readme.keys(), man.keys());
-        QCOMPARE(man.keys(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 130}));
         const QSet<int> documented(man.keyBegin(), man.keyEnd());
-        for (const QStringList &command : {QStringList{"calibrate"}, QStringList{"measure"}, QStringList{"compensate", "open"}}) {
+        QSet<int> run;
+        for (const ExitCase &c : exitCases())
+            run.insert(c.status);
+        QCOMPARE(run, documented);
+        for (const QStringList &command : commands()) {
             const QSet<int> listedByHelp = helpExitStatuses(help(command));
             QVERIFY2(listedByHelp.contains(0) && listedByHelp.contains(2), qPrintable(command.join(' ')));
             QVERIFY2((listedByHelp - documented).isEmpty(), qPrintable(command.join(' ')));
@@ -360,80 +442,14 @@ private slots:
 
     // Each case the lists name, run: the status the program gives is the one
     // under which both lists name the case, and the command's --help lists it.
-    // "@name" stands for a file in the test folder, "@device" for the
-    // simulator's pseudo-terminal when the case runs one.
     void exitStatusOfEachCase_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QStringList>("simulator");  // network-analyser-sim's options; empty: none
+        QTest::addColumn<QStringList>("simulator");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("documented");  // the words both lists say it in
-        const QStringList cal{"--range", "1K", "--calibration", "@standard.json"};
-        const auto simulate = [](const char *load) { return QStringList{"--simulate", load, "--simulate-pace", "0"}; };
-        const QStringList measure = QStringList{"measure"} + cal;
-
-        QTest::newRow("a measurement") << measure + simulate("1k") << QStringList{} << 0 << "done";
-        QTest::newRow("a device that is not there")
-            << measure + QStringList{"--device", "/nonexistent/ttyNA1"} << QStringList{} << 1 << "the port missing or busy";
-        QTest::newRow("the line closed mid-sweep")
-            << measure + QStringList{"--device", "@device"} << QStringList{"--hang-up-after", "20"} << 1
-            << "the line lost during a sweep";
-        QTest::newRow("an output that cannot be written")
-            << measure + simulate("1k") + QStringList{"--output", "/proc/na-documentation.csv"} << QStringList{} << 1
-            << "an output, part log or calibration file that could not be written";
-        QTest::newRow("a mistyped command") << QStringList{"measur"} + cal << QStringList{} << 2
-                                            << "an unknown command or option";
-        QTest::newRow("an unknown option") << measure + QStringList{"--bogus"} << QStringList{} << 2
-                                           << "an unknown command or option";
-        QTest::newRow("cycles out of bounds") << measure + QStringList{"--cycles", "300"} << QStringList{} << 2
-                                              << "a value out of its bounds";
-        QTest::newRow("a point above the instrument's frequencies")
-            << measure + simulate("1k") + QStringList{"--start", "340000"} << QStringList{} << 2
-            << "a sweep with a point below 0 hz or above 345599 hz";
-        QTest::newRow("a missing output folder")
-            << measure + simulate("1k") + QStringList{"--output", "@nowhere/part.csv"} << QStringList{} << 2
-            << "whose folder does not exist";
-        QTest::newRow("a missing part log folder")
-            << QStringList{"measure", "--setup", "@failing.json", "--log", "@nowhere/log.csv"} + simulate("1k")
-            << QStringList{} << 2 << "whose folder does not exist";
-        QTest::newRow("a calibration file that cannot be read")
-            << QStringList{"measure", "--range", "1K", "--calibration", "@corrupt.json"} + simulate("1k") << QStringList{}
-            << 2 << "a calibration file that cannot be read";
-        QTest::newRow("calibrate into a file made for another step")
-            << QStringList{"calibrate"} + cal + simulate("1k") + QStringList{"--step", "200"} << QStringList{} << 2
-            << "calibrate into a calibration file made for another start, step or cycles";
-        QTest::newRow("a setup file with a member it does not know")
-            << QStringList{"measure", "--setup", "@foreign.json"} + simulate("1k") << QStringList{} << 2
-            << "a setup file that cannot be used";
-        QTest::newRow("no calibration file")
-            << QStringList{"measure", "--range", "1K", "--calibration", "@none.json"} + simulate("1k") << QStringList{}
-            << 3 << "no calibration file";
-        QTest::newRow("the slot missing")
-            << QStringList{"measure", "--range", "10K", "--calibration", "@standard.json"} + simulate("10k")
-            << QStringList{} << 3 << "the file lacks the slot";
-        QTest::newRow("a measurement at another step than its calibration")
-            << measure + simulate("1k") + QStringList{"--step", "50"} << QStringList{} << 3
-            << "made for another start or step";
-        QTest::newRow("an open at another start than its calibration")
-            << QStringList{"compensate", "open"} + cal + simulate("open") + QStringList{"--start", "6000"}
-            << QStringList{} << 3 << "made for another start or step";
-        QTest::newRow("a drift beyond --max-drift")
-            << measure + simulate("1k;temperature=40") + QStringList{"--max-drift", "1"} << QStringList{} << 4
-            << "drifted more than --max-drift";
-        QTest::newRow("a part that fails its limit")
-            << QStringList{"measure", "--setup", "@failing.json"} + simulate("1k") << QStringList{} << 5
-            << "failed a limit";
-        QTest::newRow("--strict and a saturated point") << measure + simulate("R=10") + QStringList{"--strict"}
-                                                        << QStringList{} << 6 << "a point written is invalid";
-        QTest::newRow("a doubtful standard")
-            << QStringList{"calibrate", "--range", "1K", "--calibration", "@scratch.json"} + simulate("open")
-            << QStringList{} << 6 << "the standard looks doubtful";
-        QTest::newRow("an open with a part in the fixture")
-            << QStringList{"compensate", "open"} + cal + simulate("1k") << QStringList{} << 6
-            << "does not look like an open fixture";
-        QTest::newRow("SIGINT mid-sweep")
-            << measure + QStringList{"--device", "@device"} << QStringList{"--hold-after", "20", "--verbose"} << 130
-            << "sigint";
+        QTest::addColumn<QString>("documented");
+        for (const ExitCase &c : exitCases())
+            QTest::newRow(c.name) << c.arguments << c.simulator << c.status << c.documented;
     }
     void exitStatusOfEachCase()
     {
@@ -446,14 +462,16 @@ private slots:
         const QMap<int, QString> man = manExitStatuses(m_page);
         const QMap<int, QString> readme = readmeExitStatuses(m_readme);
         for (const QMap<int, QString> &list : {man, readme}) {
-            QVERIFY2(list.value(status).contains(documented), qPrintable(QString::number(status) + ": " + list.value(status)));
+            QVERIFY2(list.value(status).contains(documented),
+                     qPrintable(QString::number(status) + ": " + list.value(status)));
             for (auto it = list.begin(); it != list.end(); ++it)
                 QVERIFY2(it.key() == status || !it.value().contains(documented), qPrintable(QString::number(it.key())));
         }
 
         QProcess instrument;
         if (!simulator.isEmpty()) {
-            prepare(instrument, QStringLiteral(NA_SIM_PATH), simulator + QStringList{"--time-scale", "0", "--range", "1k", "--load", "1k"});
+            prepare(instrument, QStringLiteral(NA_SIM_PATH),
+                    simulator + QStringList{"--time-scale", "0", "--range", "1k", "--load", "1k"});
             QVERIFY(instrument.waitForReadyRead(10000));
             const QString line = QString::fromUtf8(instrument.readLine()).trimmed();
             QVERIFY2(line.startsWith(QLatin1String("device: ")), qPrintable(line));

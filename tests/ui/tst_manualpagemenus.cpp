@@ -68,7 +68,8 @@ private slots:
             qsizetype from = 0;
             for (const QString &item : captions(menu->menu())) {
                 const qsizetype at = entry.indexOf(item, from);
-                QVERIFY2(at >= 0, qPrintable(title + ": " + item + " is not listed after what comes before it in [" + entry + "]"));
+                QVERIFY2(at >= 0, qPrintable(title + ": " + item + " is not listed after what comes before it in ["
+                                             + entry + "]"));
                 from = at + item.size();
             }
         }
