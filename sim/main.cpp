@@ -272,6 +272,12 @@ int main(int argc, char *argv[])
     parser.addOptions({loadOpt, rangeOpt, scaleOpt, tempOpt, fixtureOpt, noiseOpt, seedOpt, noAnswerOpt,
                        answerByteOpt, answerDelayOpt, garbageOpt, garbageByteOpt, extraOpt, truncateOpt,
                        hangUpOpt, longFieldOpt, longFieldNibblesOpt, noSweepOpt, holdOpt, noStdinOpt, verboseOpt});
+    // A mistyped option is a usage error as a bad value is (2); process() alone
+    // would end it with 1, the status of a pseudo-terminal that cannot be opened.
+    if (!parser.parse(app.arguments())) {
+        complain(QStringLiteral("network-analyser-sim: ") + parser.errorText());
+        return 2;
+    }
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         complain(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));

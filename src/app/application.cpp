@@ -25,6 +25,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -99,6 +101,67 @@ void quietRuntimeDir()
     }
 }
 
+// The windows need a window system: a display named in the environment, or a
+// platform chosen (QT_QPA_PLATFORM=offscreen runs them without a display).
+bool windowSystemNamed()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Said instead of opening the windows when there is no display to open them on.
+void sayNoDisplay()
+{
+    const QByteArray text = QStringLiteral("network-analyser：没有可用的显示，无法打开窗口；不开窗口测量请用 "
+                                           "network-analyser measure …，要在虚拟的显示上打开窗口请用 "
+                                           "xvfb-run network-analyser。\n")
+                                .toUtf8();
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
+    std::fflush(stderr);
+}
+
+// While the application object connects to the window system, Qt's own
+// messages are held back: when it cannot connect (a display named that is not
+// there), Qt ends the program with a fatal message and an abort, and the
+// program says its one sentence and exits 1 instead (after Qt's reasons when
+// QT_QPA_PLATFORM chose the platform by name: they say what was wrong with
+// it); once connected, the messages held go out as they came.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> g_heldMessages;
+QtMessageHandler g_handlerBeforeConnecting = nullptr;
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            g_heldMessages.push_back({type, QByteArray(context.category), text});
+            for (const HeldMessage &m : g_heldMessages) {
+                const QByteArray line = (m.text + QLatin1Char('\n')).toUtf8();
+                std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+            }
+        }
+        sayNoDisplay();
+        std::_Exit(1);
+    }
+    g_heldMessages.push_back({type, QByteArray(context.category), text});
+}
+
+void holdMessagesWhileConnecting() { g_handlerBeforeConnecting = qInstallMessageHandler(holdMessage); }
+
+void releaseHeldMessages()
+{
+    qInstallMessageHandler(g_handlerBeforeConnecting);
+    for (const HeldMessage &m : g_heldMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.isEmpty() ? nullptr : m.category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+    g_heldMessages.clear();
+}
+
 }  // namespace
 
 QString WindowUsageText()
@@ -148,8 +211,14 @@ int Run(int &argc, char **argv)
         return 0;
     }
 
+    if (!windowSystemNamed()) {
+        sayNoDisplay();
+        return 1;
+    }
     quietRuntimeDir();
+    holdMessagesWhileConnecting();
     QApplication app(argc, argv);
+    releaseHeldMessages();
     QApplication::setApplicationName(platform::SettingsName());
     QApplication::setOrganizationName(platform::SettingsName());
     QApplication::setApplicationVersion(QString::fromLatin1(engine::kProgramVersion));

@@ -4,8 +4,8 @@
 int main(int argc, char **argv)
 {
     // The commands run before any application object exists, so they never
-    // touch a window system.
-    if (na::cli::IsCommand(argc, argv))
+    // touch a window system; nor does the refusal of a mistyped one.
+    if (na::cli::IsCommand(argc, argv) || na::cli::NamesUnknownCommand(argc, argv))
         return na::cli::RunCommand(argc, argv);
     if (na::cli::AsksForHelp(argc, argv))
         na::cli::PrintCommandList();  // then the window's options

@@ -20,6 +20,11 @@ bool IsCommand(int argc, char **argv)
     return argc >= 2 && CommandFromName(QString::fromLocal8Bit(argv[1])).has_value();
 }
 
+bool NamesUnknownCommand(int argc, char **argv)
+{
+    return argc >= 2 && argv[1][0] != '-' && !IsCommand(argc, argv);
+}
+
 bool AsksForHelp(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {

@@ -7,6 +7,10 @@ namespace na::cli {
 
 // True when the first argument names a command ("calibrate", "measure").
 bool IsCommand(int argc, char **argv);
+// True when the first argument is neither an option nor a command (a
+// mistyped command, a stray word): RunCommand refuses it, before any window
+// system is touched.
+bool NamesUnknownCommand(int argc, char **argv);
 // Runs that command; returns its exit status (see ExitStatus).
 int RunCommand(int argc, char **argv);
 

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -306,13 +307,54 @@ QString CommandName(Command command)
     return {};
 }
 
+std::optional<Command> NearestCommand(const QString &name)
+{
+    // Letters inserted, removed or replaced (Levenshtein), one row at a time.
+    const auto distance = [](const QString &a, const QString &b) {
+        std::vector<qsizetype> row(std::size_t(b.size()) + 1);
+        for (qsizetype j = 0; j <= b.size(); ++j)
+            row[std::size_t(j)] = j;
+        for (qsizetype i = 1; i <= a.size(); ++i) {
+            qsizetype diagonal = row[0];
+            row[0] = i;
+            for (qsizetype j = 1; j <= b.size(); ++j) {
+                const qsizetype above = row[std::size_t(j)];
+                const qsizetype replaced = diagonal + (a.at(i - 1) == b.at(j - 1) ? 0 : 1);
+                row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1, replaced});
+                diagonal = above;
+            }
+        }
+        return row.back();
+    };
+    const QString typed = name.toLower();
+    std::optional<Command> nearest;
+    qsizetype nearestDistance = 0;
+    for (const Command command : {Command::Calibrate, Command::Compensate, Command::Measure}) {
+        const QString word = CommandName(command).section(QLatin1Char(' '), 0, 0);
+        const qsizetype d = distance(typed, word);
+        if (d <= std::max<qsizetype>(1, word.size() / 3) && (!nearest || d < nearestDistance)) {
+            nearest = command;
+            nearestDistance = d;
+        }
+    }
+    return nearest;
+}
+
+QString UnknownCommandText(const QString &name)
+{
+    QString text = QStringLiteral("未知的命令%1。").arg(quoted(name));
+    if (const std::optional<Command> nearest = NearestCommand(name))
+        text += QStringLiteral("您是要运行 %1 吗？").arg(CommandName(*nearest));
+    return text + QStringLiteral("\n命令有 calibrate、compensate open 和 measure；不给命令时打开窗口"
+                                 "（network-analyser --help 列出用法）。");
+}
+
 ParsedCommandLine ParseCommandLine(const QStringList &arguments)
 {
     ParsedCommandLine parsed;
     const std::optional<Command> command = arguments.isEmpty() ? std::nullopt : CommandFromName(arguments.first());
     if (!command) {
-        parsed.message = QStringLiteral("未知的命令%1：应为 compensate open、calibrate 或 measure。")
-                             .arg(quoted(arguments.value(0)));
+        parsed.message = UnknownCommandText(arguments.value(0));
         return parsed;
     }
     parsed.command = *command;

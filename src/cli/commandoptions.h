@@ -41,6 +41,14 @@ enum ExitStatus : int {
 std::optional<Command> CommandFromName(const QString &name);
 // "calibrate", "compensate open" or "measure".
 QString CommandName(Command command);
+// The command a mistyped name was meant to be ("measur", "Calibrate",
+// "compensat"): the one within a few edits of it (a third of the command's
+// letters, at least one), letter case aside; nullopt when none is that close.
+std::optional<Command> NearestCommand(const QString &name);
+// The refusal of a first argument that is neither an option nor a command:
+// "未知的命令“measur”。", the nearest command when one is close, and the
+// list of commands.
+QString UnknownCommandText(const QString &name);
 
 struct CommandOptions {
     Command command = Command::Measure;

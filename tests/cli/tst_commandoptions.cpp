@@ -178,7 +178,9 @@ private slots:
                                                   << QStringList{"--start", "缺少"};
         QTest::newRow("stray argument") << "measure --calibration c 5000" << QStringList{"“5000”"};
         QTest::newRow("flag given a value") << "measure --calibration c --quiet=yes" << QStringList{"--quiet"};
-        QTest::newRow("unknown command") << "measur --calibration c" << QStringList{"“measur”", "calibrate 或 measure"};
+        QTest::newRow("unknown command") << "measur --calibration c"
+                                         << QStringList{"未知的命令“measur”。", "您是要运行 measure 吗？",
+                                                        "calibrate、compensate open 和 measure"};
     }
     void refusalsNameTheOptionAndItsBounds()
     {
@@ -189,6 +191,32 @@ private slots:
         QVERIFY(!p.help);
         for (const QString &s : said)
             QVERIFY2(p.message.contains(s), qPrintable(p.message + " lacks " + s));
+    }
+
+    // The command a mistyped first word was meant to be, when one is close.
+    void nearestCommand_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("nearest");  // empty: none
+        QTest::newRow("a letter missing") << "measur" << "measure";
+        QTest::newRow("a letter too many") << "measures" << "measure";
+        QTest::newRow("two letters swapped") << "calibarte" << "calibrate";
+        QTest::newRow("capitals") << "MEASURE" << "measure";
+        QTest::newRow("compensate's first word cut short") << "compensat" << "compensate open";
+        QTest::newRow("three edits from measure is too far") << "mesaurx" << "";
+        QTest::newRow("a word near no command") << "frobnicate" << "";
+        QTest::newRow("a short word is not stretched into a command") << "me" << "";
+        QTest::newRow("an empty word") << "" << "";
+    }
+    void nearestCommand()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, nearest);
+        const std::optional<Command> found = NearestCommand(typed);
+        QCOMPARE(found ? CommandName(*found) : QString(), nearest);
+        const QString refusal = UnknownCommandText(typed);
+        QVERIFY2(refusal.startsWith(QStringLiteral("未知的命令“%1”。").arg(typed)), qPrintable(refusal));
+        QCOMPARE(refusal.contains(QStringLiteral("您是要运行 %1 吗？").arg(nearest)), !nearest.isEmpty());
     }
 
     // The standard's value, the open and the averaging.
