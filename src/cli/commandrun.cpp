@@ -6,8 +6,8 @@
 #include "cli/sweepoutput.h"
 #include "engine/accuracysettings.h"
 #include "engine/messages.h"
-#include "engine/version.h"
 #include "formats/calibrationfile.h"
+#include "formats/measurementfile.h"
 #include "formats/partlog.h"
 #include "formats/setupfile.h"
 #include "control/instrument.h"
@@ -235,14 +235,8 @@ bool CommandRun::prepareOutput()
         return false;
     }
     // As the window's export writes it, so a sweep gives the same bytes in both.
-    formats::TouchstoneHeader header;
-    header.programName = QString::fromLatin1(engine::kProgramName);
-    header.programVersion = QString::fromLatin1(engine::kProgramVersion);
-    m_output = std::make_unique<SweepOutput>(m_options.outputPath, m_options.format, header);
-    const engine::SlotKey slot = m_options.request.slot();
-    const int drive = engine::DriveCode(slot.voltage, slot.gain);
-    m_output->setCalibration(m_calibration.slotTemperature(int(slot.range), drive),
-                             m_calibration.slotTime(int(slot.range), drive));
+    m_output = std::make_unique<SweepOutput>(m_options.outputPath, m_options.format);
+    m_output->setCalibration(formats::CalibrationContextOf(m_calibration, m_options.request.slot()));
     return true;
 }
 
@@ -492,19 +486,19 @@ void CommandRun::onMeasurementEnded()
     // output after the points. A fit that fails says so in its line; the
     // measurement itself succeeded.
     std::optional<analysis::FitResult> fit;
-    QJsonObject extra;
+    formats::MeasurementAddenda addenda;
     if (m_options.fitModel) {
         fit = analysis::FitCircuit(*m_options.fitModel, *sweep);
         if (m_output->isJson())
-            extra.insert(QStringLiteral("fit"), FitJsonObject(*fit));
+            addenda.fit = FitJsonObject(*fit);
     }
     // The controller's part test judged it (a single measurement with limits or bins).
     const std::optional<analysis::Verdict> verdict = m_controller->productionTest().verdict();
     if (verdict)
-        extra.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
+        addenda.jsonMembers.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
     QString error;
-    const bool written = m_options.repeat ? m_output->append(*sweep, m_sweepsDone, &error, extra)
-                                          : m_output->writeWhole(*sweep, &error, extra);
+    const bool written = m_options.repeat ? m_output->append(*sweep, m_sweepsDone, &error, addenda)
+                                          : m_output->writeWhole(*sweep, &error, addenda);
     if (!written) {
         finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
         return;

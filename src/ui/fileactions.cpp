@@ -2,7 +2,7 @@
 
 #include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
-#include "engine/version.h"
+#include "formats/measurementfile.h"
 #include "formats/sweepfile.h"
 #include "numeric/numtext.h"
 #include "platform/atomicfile.h"
@@ -123,6 +123,9 @@ void FileActions::wire(engine::SweepSession &session, const control::SweepModel 
     m_session = &session;
     m_notes = &notes;
     m_productionTest = &productionTest;
+    connect(m_model, &control::SweepModel::completed, this, [this](const engine::MeasuredSweep &sweep) {
+        m_exportCalibration = formats::CalibrationContextOf(m_calibration, sweep.request.slot());
+    });
     connect(m_session, &engine::SweepSession::calibrationDone, this, [this] {
         m_store.noteCalibrated(m_session->request().cycles);
         updateCalibrationItems();
@@ -136,14 +139,6 @@ QStringList FileActions::ExportFilters()
 {
     return {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("Touchstone 文件 (*.s1p)"),
             QStringLiteral("JSON 文件 (*.json)")};
-}
-
-formats::SweepFileOptions FileActions::ExportFileOptions()
-{
-    formats::SweepFileOptions options;
-    options.touchstone.programName = QString::fromLatin1(engine::kProgramName);
-    options.touchstone.programVersion = QString::fromLatin1(engine::kProgramVersion);
-    return options;
 }
 
 QString FileActions::WriteErrorText(const QString &path, const QString &reason)
@@ -204,10 +199,10 @@ void FileActions::exportData()
                                                    formats::DataFormat::Json};
     const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(r.filter));
     const QString path = withExtension(r.fileName, filters[chosen]);
-    formats::SweepFileOptions options = ExportFileOptions();
-    options.jsonExtra = formats::MeasurementJsonMembers(*sweep);
+    // The command line's bytes for the same sweep and calibration.
+    const QByteArray bytes = formats::MeasurementFileBytes(kFormats[chosen], *sweep, m_exportCalibration);
     QString reason;
-    if (!platform::WriteFileAtomically(path, formats::SweepFileBytes(kFormats[chosen], *sweep, options), &reason)) {
+    if (!platform::WriteFileAtomically(path, bytes, &reason)) {
         refuse(WriteErrorText(path, reason));
         return;
     }

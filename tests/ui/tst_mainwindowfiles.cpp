@@ -10,6 +10,7 @@
 #include "support/filesizelimit.h"
 #include "engine/version.h"
 #include "formats/calibrationfile.h"
+#include "formats/measurementfile.h"
 #include "formats/sweepfile.h"
 #include "platform/qsettingsstore.h"
 #include "sim/instrument.h"
@@ -270,7 +271,8 @@ private slots:
     }
 
     // What the export writes is what the command line writes for the same
-    // sweep: formats::SweepFileBytes with the program's name and version.
+    // sweep: formats::MeasurementFileBytes with the calibration that corrected
+    // it (its chip temperature and time in JSON and in Touchstone's comments).
     void exportBytesAreTheCommandLines_data()
     {
         QTest::addColumn<int>("filter");
@@ -306,16 +308,25 @@ private slots:
         QVERIFY(dialog.file.confirmOverwrite && dialog.file.addExtension);
 
         const QByteArray bytes = readAll(dir.filePath(written));
-        formats::SweepFileOptions cli;
-        cli.touchstone = {"network-analyser", "1.1", {}};
-        // The command line's JSON says how the measurement was made.
-        cli.jsonExtra = formats::MeasurementJsonMembers(*p.f().sweep().lastMeasurement());
-        QCOMPARE(bytes, formats::SweepFileBytes(formats::DataFormat(format), *p.f().sweep().lastMeasurement(), cli));
+        const engine::MeasuredSweep &sweep = *p.f().sweep().lastMeasurement();
+        // The calibration the sweep was corrected with: the one just made.
+        const engine::SlotKey slot = sweep.request.slot();
+        const int drive = engine::DriveCode(slot.voltage, slot.gain);
+        const formats::CalibrationContext calibration{p.state.calibration.slotTemperature(int(slot.range), drive),
+                                                      p.state.calibration.slotTime(int(slot.range), drive)};
+        const QString calibrationTime = formats::UtcTimeText(calibration.time);
+        QVERIFY(calibration.temperatureC && !calibrationTime.isEmpty());
+        QCOMPARE(bytes, formats::MeasurementFileBytes(formats::DataFormat(format), sweep, calibration));
         QCOMPARE(QString::fromLatin1(engine::kProgramName), QStringLiteral("network-analyser"));
-        if (format == int(formats::DataFormat::Touchstone))
+        if (format == int(formats::DataFormat::Touchstone)) {
             QVERIFY(bytes.startsWith("! network-analyser 1.1\n"));
+            QVERIFY2(bytes.contains("\n! calibration time: " + calibrationTime.toLatin1() + "\n"), bytes.left(600));
+        }
         if (format == int(formats::DataFormat::Json)) {
             const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+            QCOMPARE(root.value("calibration_temperature_c").toDouble(), *calibration.temperatureC);
+            QCOMPARE(root.value("calibration_time").toString(), calibrationTime);
+            QVERIFY(root.value("temperature_drift_c").isDouble());
             QCOMPARE(root.value("points").toArray().size(), 104);
             QCOMPARE(root.value("averages").toInt(), 1);
             QVERIFY(root.value("compensation").isNull());
