@@ -234,6 +234,12 @@ bool CommandRun::prepareOutput()
         finish(kExitUsage, QStringLiteral("记录文件%1所在的文件夹不存在。").arg(quoted(m_options.logPath)));
         return false;
     }
+    if (!m_options.fitOutputPath.isEmpty() && !folderExists(m_options.fitOutputPath)) {
+        finish(kExitUsage, QStringLiteral("拟合结果文件%1所在的文件夹不存在。").arg(quoted(m_options.fitOutputPath)));
+        return false;
+    }
+    if (!m_options.fitOutputPath.isEmpty())
+        m_fitOutput = std::make_unique<FitOutput>(m_options.fitOutputPath, m_options.repeat.has_value());
     // As the window's export writes it, so a sweep gives the same bytes in both.
     m_output = std::make_unique<SweepOutput>(m_options.outputPath, m_options.format);
     m_output->setCalibration(formats::CalibrationContextOf(m_calibration, m_options.request.slot()));
@@ -482,16 +488,13 @@ void CommandRun::onMeasurementEnded()
         return;
     ++m_sweepsDone;
     warnOfInvalidPoints(*sweep);
-    // The fit goes into a JSON output, else on a line of its own on standard
-    // output after the points. A fit that fails says so in its line; the
-    // measurement itself succeeded.
-    std::optional<analysis::FitResult> fit;
+    // The fit never enters a data stream: a JSON output's member, a
+    // Touchstone file's comment line, and the fit's own file or standard
+    // error (see cli/fitoutput.h). A fit that fails says so in its object;
+    // the measurement itself succeeded.
     formats::MeasurementAddenda addenda;
-    if (m_options.fitModel) {
-        fit = analysis::FitCircuit(*m_options.fitModel, *sweep);
-        if (m_output->isJson())
-            addenda.fit = FitJsonObject(*fit);
-    }
+    if (m_options.fitModel)
+        addenda.fit = FitJsonObject(analysis::FitCircuit(*m_options.fitModel, *sweep));
     // The controller's part test judged it (a single measurement with limits or bins).
     const std::optional<analysis::Verdict> verdict = m_controller->productionTest().verdict();
     if (verdict)
@@ -503,10 +506,8 @@ void CommandRun::onMeasurementEnded()
         finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
         return;
     }
-    if (fit && !m_output->isJson() && !SweepOutput::WriteStandardOutput(FitJsonLine(*fit), &error)) {
-        finish(kExitInstrument, QStringLiteral("无法写入标准输出：%1").arg(error));
+    if (addenda.fit && !writeFit(*addenda.fit))
         return;
-    }
     if (!m_options.repeat) {
         finish(strictStatus(verdict ? reportVerdict(*sweep, *verdict) : kExitDone));
         return;
@@ -516,6 +517,23 @@ void CommandRun::onMeasurementEnded()
         return;
     }
     m_intervalTimer.start(m_options.intervalMs);
+}
+
+bool CommandRun::writeFit(QJsonObject fit)
+{
+    if (m_options.repeat)
+        fit.insert(QStringLiteral("sweep"), m_sweepsDone);
+    if (!m_fitOutput) {
+        if (!m_output->isJson())
+            m_console.note(FitNoteText(fit));
+        return true;
+    }
+    QString error;
+    if (!m_fitOutput->write(fit, &error)) {
+        finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_fitOutput->path()), error));
+        return false;
+    }
+    return true;
 }
 
 bool CommandRun::acceptDrift(const engine::MeasuredSweep &sweep)

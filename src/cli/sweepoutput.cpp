@@ -46,11 +46,6 @@ QString SweepOutput::displayName() const
 
 void SweepOutput::setCalibration(const formats::CalibrationContext &calibration) { m_calibration = calibration; }
 
-bool SweepOutput::WriteStandardOutput(const QByteArray &bytes, QString *error)
-{
-    return writeStandardOutput(bytes, error);
-}
-
 QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const formats::MeasurementAddenda &addenda) const
 {
     return formats::MeasurementFileBytes(m_format, sweep, m_calibration, addenda);

@@ -46,9 +46,6 @@ public:
 
     // True when the output is JSON, whose objects carry the fit as a member.
     bool isJson() const { return m_format == formats::DataFormat::Json; }
-    // Bytes onto standard output whatever the output is (a fit's line after
-    // the points). False with the reason in *error.
-    static bool WriteStandardOutput(const QByteArray &bytes, QString *error);
 
     // The output as messages name it: the path, or "标准输出".
     QString displayName() const;
