@@ -714,6 +714,54 @@ private slots:
         QVERIFY(fit.value("not_fitted").isNull());
     }
 
+    // scikit-rf (Debian's python3-scikit-rf, when installed) reads the
+    // Touchstone file of a --fit run as the file's own data lines give it.
+    void scikitRfReadsTheFittedTouchstoneFile_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("a fit that converges") << "series-rlc";
+        QTest::newRow("a fit that fails") << "parallel-rc";
+    }
+    void scikitRfReadsTheFittedTouchstoneFile()
+    {
+        QFETCH(QString, model);
+        const QString python = QStringLiteral("/usr/bin/python3");
+        QProcess probe;
+        probe.start(python, {"-c", "import skrf"});
+        if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("scikit-rf is not installed (tools/deps.sh installs python3-scikit-rf)");
+        const QString file = path("skrf-" + model + ".s1p");
+        const Result r = run({"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
+                              "--calibration", m_calibration, "--output", file, "--fit", model});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QVERIFY(readAll(file).contains("\n! fit {"));
+
+        QProcess reader;
+        reader.start(python, {"-W", "ignore", "-c",
+                              "import sys, skrf\n"
+                              "n = skrf.Network(sys.argv[1])\n"
+                              "print(len(n.f), repr(n.f[0]), repr(n.f[-1]), repr(n.s[0, 0, 0].real), repr(n.s[-1, 0, 0].imag))\n",
+                              file});
+        QVERIFY(reader.waitForFinished(60000));
+        const QString err = QString::fromUtf8(reader.readAllStandardError());
+        QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0, qPrintable(err));
+        // The last line: scikit-rf may say first that it found no matplotlib.
+        const QStringList read =
+            QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split('\n').last().split(' ');
+        QCOMPARE(read.size(), 5);
+        QCOMPARE(read[0], QStringLiteral("104"));
+        QCOMPARE(read[1].toDouble(), 5000.0);
+        QCOMPARE(read[2].toDouble(), 15300.0);
+        // The values of the first and the last data line.
+        QList<QByteArray> data;
+        for (const QByteArray &line : readAll(file).split('\n'))
+            if (!line.isEmpty() && !line.startsWith('!') && !line.startsWith('#'))
+                data << line;
+        QCOMPARE(data.size(), 104);
+        QCOMPARE(read[3].toDouble(), data.first().split(' ').at(1).toDouble());
+        QCOMPARE(read[4].toDouble(), data.last().split(' ').at(2).toDouble());
+    }
+
     // An open on the 1KΩ range has no point with a signal: no fit, and the
     // line says why.
     void fitWithoutValidPointsSaysWhy()
