@@ -12,6 +12,7 @@
 #include "formats/calibrationfile.h"
 #include "formats/measurementfile.h"
 #include "formats/sweepfile.h"
+#include "platform/atomicfile.h"
 #include "platform/qsettingsstore.h"
 #include "sim/instrument.h"
 #include "sim/loadmodel.h"
@@ -343,6 +344,37 @@ private slots:
         p.exportAction()->trigger();
         QCOMPARE(p.boxes.boxes().last().fileName, QDir(dir.path()).filePath("测量数据"));
         QVERIFY(!p.settings.value(kApp, "settings", "Folder"));
+    }
+
+    // The export names the calibration its measurement was corrected with,
+    // not one a calibration file put into the slot after the measurement.
+    void exportKeepsTheCalibrationOfItsMeasurement()
+    {
+        QTemporaryDir dir;
+        Program p;
+        p.simulated.setTemperature(25.0);
+        QVERIFY(p.calibrate());
+        p.simulated.setTemperature(30.0);
+        QVERIFY(p.measure("4.7k"));
+        const engine::SlotKey slot = p.f().sweep().lastMeasurement()->request.slot();
+        const int drive = engine::DriveCode(slot.voltage, slot.gain);
+        // The same slot, as a file made at 40 °C says it, loaded after the measurement.
+        engine::CalibrationSet warmer{5000, 100, 30, p.state.calibration.calibratedSlots()};
+        QCOMPARE(warmer.slotList.size(), std::size_t(1));
+        warmer.slotList.front().temperatureC = 40.0;
+        QVERIFY(platform::WriteFileAtomically(dir.filePath("warmer.json"), formats::CalibrationFileBytes(warmer), nullptr));
+        p.boxes.answerOpen({SaveOutcome::Accepted, dir.filePath("warmer.json"), {}, QStringLiteral("校准文件 (*.json)")});
+        p.loadCalibrationAction()->trigger();
+        QCOMPARE(p.state.calibration.slotTemperature(int(slot.range), drive), std::optional<double>(40.0));
+        QVERIFY(p.exportAction()->isEnabled());
+        p.boxes.clear();
+        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath("d.json"), {}, ui::FileActions::ExportFilters()[2]});
+        p.exportAction()->trigger();
+        QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
+        const QJsonObject root = QJsonDocument::fromJson(readAll(dir.filePath("d.json"))).object();
+        QCOMPARE(root.value("temperature_c").toDouble(), 30.0);
+        QCOMPARE(root.value("calibration_temperature_c").toDouble(), 25.0);
+        QCOMPARE(root.value("temperature_drift_c").toDouble(), 5.0);
     }
 
     // The exported CSV read back holds what the readouts show at the slider
