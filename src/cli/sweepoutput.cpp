@@ -13,7 +13,7 @@ namespace na::cli {
 namespace {
 
 // Every byte onto standard output, however the pipe takes them.
-bool writeStandardOutput(const QByteArray &bytes, QString *error)
+bool writeBytesToStandardOutput(const QByteArray &bytes, QString *error)
 {
     const char *p = bytes.constData();
     qsizetype left = bytes.size();
@@ -71,7 +71,7 @@ bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error,
 {
     const QByteArray bytes = wholeBytes(sweep, addenda);
     if (m_path.isEmpty())
-        return writeStandardOutput(bytes, error);
+        return writeBytesToStandardOutput(bytes, error);
     return platform::WriteFileAtomically(m_path, bytes, error);
 }
 
@@ -84,7 +84,7 @@ bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString
 bool SweepOutput::writeOut(const QByteArray &bytes, QString *error)
 {
     if (m_path.isEmpty())
-        return writeStandardOutput(bytes, error);
+        return writeBytesToStandardOutput(bytes, error);
     if (!m_file) {
         auto file = std::make_unique<QFile>(m_path);
         // Unbuffered: each sweep reaches the file in one write.

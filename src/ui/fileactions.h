@@ -104,11 +104,11 @@ public:
     void setCalibrationFilesAllowed(bool allowed);
 
     // The export's filters, in the order offered: CSV, Touchstone, JSON.
-    static QStringList ExportFilters();
+    static QStringList exportFilters();
     // The box of a file that could not be written: its name and the reason.
-    static QString WriteErrorText(const QString &path, const QString &reason);
+    static QString writeErrorText(const QString &path, const QString &reason);
     // The status panel after a calibration file is loaded.
-    static QString CalibrationLoadedText(int slotCount, bool entriesChanged);
+    static QString calibrationLoadedText(int slotCount, bool entriesChanged);
 
 private:
     class EntryGeometry;

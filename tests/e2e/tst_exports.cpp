@@ -129,7 +129,7 @@ private slots:
         QVERIFY(rig.waitSweepEnd());
         QVERIFY(rig.f().sweep().traceComplete());
         const QString exported = path(QStringLiteral("window.") + extension);
-        rig.boxes.answerSave({SaveOutcome::Accepted, exported, {}, ui::FileActions::ExportFilters()[filter]});
+        rig.boxes.answerSave({SaveOutcome::Accepted, exported, {}, ui::FileActions::exportFilters()[filter]});
         rig.ui().exportAction()->trigger();
         QVERIFY2(rig.boxes.messages().isEmpty(), qPrintable(rig.boxes.messageTexts().join('|')));
         const QByteArray window = readAll(exported);

@@ -298,7 +298,7 @@ private slots:
         QVERIFY(p.measure("R=4.7k||C=2.2n"));
         QVERIFY(p.exportAction()->isEnabled());
         p.boxes.clear();
-        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::FileActions::ExportFilters()[filter]});
+        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::FileActions::exportFilters()[filter]});
         p.exportAction()->trigger();
         QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
         const BoxRecord dialog = p.boxes.boxes().last();
@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(p.state.calibration.slotTemperature(int(slot.range), drive), std::optional<double>(40.0));
         QVERIFY(p.exportAction()->isEnabled());
         p.boxes.clear();
-        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath("d.json"), {}, ui::FileActions::ExportFilters()[2]});
+        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath("d.json"), {}, ui::FileActions::exportFilters()[2]});
         p.exportAction()->trigger();
         QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
         const QJsonObject root = QJsonDocument::fromJson(readAll(dir.filePath("d.json"))).object();
@@ -723,7 +723,7 @@ private slots:
     // the next window shows, and the first sweep asks nothing.
     void rememberedCalibrationRoundTrip()
     {
-        const QString remembered = control::CalibrationStore::RememberedPath();
+        const QString remembered = control::CalibrationStore::rememberedPath();
         QVERIFY(remembered.startsWith(QDir::homePath()));
         QFile::remove(remembered);
         QStringList before;
@@ -781,7 +781,7 @@ private slots:
     // that names the file, and nothing calibrated.
     void damagedRememberedFileAtStart()
     {
-        const QString remembered = control::CalibrationStore::RememberedPath();
+        const QString remembered = control::CalibrationStore::rememberedPath();
         QDir().mkpath(QFileInfo(remembered).absolutePath());
         QVERIFY(writeBytes(remembered, "{\"format\": \"network-analyser-calibration\""));
         platform::QSettingsStore().saveSetting(kApp, "calibration", "Remember", "True");
