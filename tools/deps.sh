@@ -10,6 +10,7 @@ PACKAGES=(
   libbenchmark-dev libeigen3-dev
   qt6-tools-dev qt6-l10n-tools
   xvfb xauth imagemagick
+  python3-scikit-rf
   "$@"
 )
 missing=()

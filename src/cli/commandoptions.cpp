@@ -7,6 +7,7 @@
 #include "numeric/textcolumns.h"
 #include "sim/simulationsettings.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -70,7 +71,9 @@ constexpr OptionEntry kOptions[] = {
     {"strict", nullptr, u"有不可信的点（超出量程、没有信号、信号太弱或数据损坏）时退出状态为 6（输出照常写出）", kMeasure},
     {"max-drift", u"摄氏度", u"芯片温度比校准时变化超过该值时不写出该次扫描，退出状态 4", kMeasure},
     {"fit", u"模型", u"拟合等效电路 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc；"
-                     u"结果为点之后标准输出上的一行 JSON（json 格式时为 fit 成员）", kMeasure},
+                     u"结果为一个 JSON 对象：json 格式时为 fit 成员，s1p 另写入“! fit”注释行；给出 --fit-output "
+                     u"时写入该文件，否则 csv 和 s1p 时为标准错误上以“拟合：”开头的一行（--quiet 不给）", kMeasure},
+    {"fit-output", u"文件", u"拟合结果写入该文件（需 --fit；重复扫描时每次扫描一行）", kMeasure},
     {nullptr, nullptr, u"其它：", kEvery},
     {"quiet", nullptr, u"只输出错误", kEvery},
     {"help", nullptr, u"显示本帮助", kEvery},
@@ -244,6 +247,10 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
             refuse(QStringLiteral("--fit 应为 series-rlc、parallel-rlc、series-rl、series-rc 或 parallel-rc，却是%1。")
                        .arg(quoted(value)));
         o.fitModel = *model;
+    } else if (name == QLatin1String("fit-output")) {
+        if (value.isEmpty())
+            refuse(QStringLiteral("--fit-output 需要一个文件名。"));
+        o.fitOutputPath = value;
     } else if (name == QLatin1String("interval")) {
         const auto ms = integerIn(value, 0, kIntMax);
         if (!ms)
@@ -265,6 +272,11 @@ void checkTogether(CommandOptions &o, bool formatGiven, bool paceGiven, bool ser
     }
     if (!o.logPath.isEmpty() && o.setupPath.isEmpty())
         refuse(QStringLiteral("--log 只能与 --setup 同用：记录的是按配置文件的限值判定的结果。"));
+    if (!o.fitOutputPath.isEmpty() && !o.fitModel)
+        refuse(QStringLiteral("--fit-output 只能与 --fit 同用。"));
+    if (!o.fitOutputPath.isEmpty() && !o.outputPath.isEmpty()
+        && QFileInfo(o.fitOutputPath).absoluteFilePath() == QFileInfo(o.outputPath).absoluteFilePath())
+        refuse(QStringLiteral("--fit-output 与 --output 不能是同一个文件。"));
     if (serialGiven && o.logPath.isEmpty())
         refuse(QStringLiteral("--serial 只能与 --log 同用。"));
     if (o.repeat && !o.setupPath.isEmpty())

@@ -94,6 +94,7 @@ struct CommandOptions {
     QString logPath;                // --log: the part log (needs --setup)
     QString serial;                 // --serial: the part's serial in the log (needs --log)
     std::optional<analysis::CircuitModel> fitModel;  // --fit: the circuit fitted to every sweep
+    QString fitOutputPath;          // --fit-output: the fit's file (needs --fit); empty: none
 
     bool quiet = false;
 

@@ -6,8 +6,8 @@
 #include "cli/sweepoutput.h"
 #include "engine/accuracysettings.h"
 #include "engine/messages.h"
-#include "engine/version.h"
 #include "formats/calibrationfile.h"
+#include "formats/measurementfile.h"
 #include "formats/partlog.h"
 #include "formats/setupfile.h"
 #include "control/instrument.h"
@@ -234,15 +234,15 @@ bool CommandRun::prepareOutput()
         finish(kExitUsage, QStringLiteral("记录文件%1所在的文件夹不存在。").arg(quoted(m_options.logPath)));
         return false;
     }
+    if (!m_options.fitOutputPath.isEmpty() && !folderExists(m_options.fitOutputPath)) {
+        finish(kExitUsage, QStringLiteral("拟合结果文件%1所在的文件夹不存在。").arg(quoted(m_options.fitOutputPath)));
+        return false;
+    }
+    if (!m_options.fitOutputPath.isEmpty())
+        m_fitOutput = std::make_unique<FitOutput>(m_options.fitOutputPath, m_options.repeat.has_value());
     // As the window's export writes it, so a sweep gives the same bytes in both.
-    formats::TouchstoneHeader header;
-    header.programName = QString::fromLatin1(engine::kProgramName);
-    header.programVersion = QString::fromLatin1(engine::kProgramVersion);
-    m_output = std::make_unique<SweepOutput>(m_options.outputPath, m_options.format, header);
-    const engine::SlotKey slot = m_options.request.slot();
-    const int drive = engine::DriveCode(slot.voltage, slot.gain);
-    m_output->setCalibration(m_calibration.slotTemperature(int(slot.range), drive),
-                             m_calibration.slotTime(int(slot.range), drive));
+    m_output = std::make_unique<SweepOutput>(m_options.outputPath, m_options.format);
+    m_output->setCalibration(formats::CalibrationContextOf(m_calibration, m_options.request.slot()));
     return true;
 }
 
@@ -488,31 +488,26 @@ void CommandRun::onMeasurementEnded()
         return;
     ++m_sweepsDone;
     warnOfInvalidPoints(*sweep);
-    // The fit goes into a JSON output, else on a line of its own on standard
-    // output after the points. A fit that fails says so in its line; the
-    // measurement itself succeeded.
-    std::optional<analysis::FitResult> fit;
-    QJsonObject extra;
-    if (m_options.fitModel) {
-        fit = analysis::FitCircuit(*m_options.fitModel, *sweep);
-        if (m_output->isJson())
-            extra.insert(QStringLiteral("fit"), FitJsonObject(*fit));
-    }
+    // The fit never enters a data stream: a JSON output's member, a
+    // Touchstone file's comment line, and the fit's own file or standard
+    // error (see cli/fitoutput.h). A fit that fails says so in its object;
+    // the measurement itself succeeded.
+    formats::MeasurementAddenda addenda;
+    if (m_options.fitModel)
+        addenda.fit = FitJsonObject(analysis::FitCircuit(*m_options.fitModel, *sweep));
     // The controller's part test judged it (a single measurement with limits or bins).
     const std::optional<analysis::Verdict> verdict = m_controller->productionTest().verdict();
     if (verdict)
-        extra.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
+        addenda.jsonMembers.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
     QString error;
-    const bool written = m_options.repeat ? m_output->append(*sweep, m_sweepsDone, &error, extra)
-                                          : m_output->writeWhole(*sweep, &error, extra);
+    const bool written = m_options.repeat ? m_output->append(*sweep, m_sweepsDone, &error, addenda)
+                                          : m_output->writeWhole(*sweep, &error, addenda);
     if (!written) {
         finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
         return;
     }
-    if (fit && !m_output->isJson() && !SweepOutput::writeStandardOutput(FitJsonLine(*fit), &error)) {
-        finish(kExitInstrument, QStringLiteral("无法写入标准输出：%1").arg(error));
+    if (addenda.fit && !writeFit(*addenda.fit))
         return;
-    }
     if (!m_options.repeat) {
         finish(strictStatus(verdict ? reportVerdict(*sweep, *verdict) : kExitDone));
         return;
@@ -522,6 +517,23 @@ void CommandRun::onMeasurementEnded()
         return;
     }
     m_intervalTimer.start(m_options.intervalMs);
+}
+
+bool CommandRun::writeFit(QJsonObject fit)
+{
+    if (m_options.repeat)
+        fit.insert(QStringLiteral("sweep"), m_sweepsDone);
+    if (!m_fitOutput) {
+        if (!m_output->isJson())
+            m_console.note(FitNoteText(fit));
+        return true;
+    }
+    QString error;
+    if (!m_fitOutput->write(fit, &error)) {
+        finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_fitOutput->path()), error));
+        return false;
+    }
+    return true;
 }
 
 bool CommandRun::acceptDrift(const engine::MeasuredSweep &sweep)

@@ -18,6 +18,7 @@
 #include "platform/devicecatalogue.h"
 #include "platform/qsettingsstore.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -38,6 +39,7 @@ class PtyInstrument;
 }
 namespace na::cli {
 
+class FitOutput;
 class SweepOutput;
 
 class CommandRun : public QObject {
@@ -80,6 +82,9 @@ private:
     // The drift checks of a finished measurement sweep: false when it ended
     // the run (--max-drift); a warning on the console for a drift worth a note.
     bool acceptDrift(const engine::MeasuredSweep &sweep);
+    // A sweep's fit into the --fit-output file, else onto standard error for
+    // an output that is not JSON: false when it ended the run (not written).
+    bool writeFit(QJsonObject fit);
     // The verdict on a completed measurement when a setup judges it: said,
     // written to the part log, and the status it ends with.
     int reportVerdict(const engine::MeasuredSweep &sweep, const analysis::Verdict &verdict);
@@ -106,6 +111,7 @@ private:
     // The sweeps, on the Instrument's data port (made with it).
     std::unique_ptr<control::MeasurementController> m_controller;
     std::unique_ptr<SweepOutput> m_output;
+    std::unique_ptr<FitOutput> m_fitOutput;  // --fit-output, when given
     // The setup's limits and bins; m_judged when there is any to judge by
     // (the controller's part test judges a single measurement by them).
     std::vector<analysis::Limit> m_limits;

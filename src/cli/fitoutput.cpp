@@ -1,6 +1,7 @@
 #include "cli/fitoutput.h"
 
 #include "formats/sweepfile.h"
+#include "platform/atomicfile.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -48,9 +49,28 @@ QJsonObject FitJsonObject(const analysis::FitResult &fit)
     return o;
 }
 
-QByteArray FitJsonLine(const analysis::FitResult &fit)
+QByteArray FitJsonText(const QJsonObject &fit) { return QJsonDocument(fit).toJson(QJsonDocument::Compact); }
+
+QString FitNoteText(const QJsonObject &fit) { return QStringLiteral("拟合：") + QString::fromUtf8(FitJsonText(fit)); }
+
+FitOutput::FitOutput(QString path, bool repeated) : m_path(std::move(path)), m_repeated(repeated) {}
+
+FitOutput::~FitOutput() = default;
+
+bool FitOutput::write(const QJsonObject &fit, QString *error)
 {
-    return QJsonDocument(FitJsonObject(fit)).toJson(QJsonDocument::Compact) + '\n';
+    if (!m_repeated)
+        return platform::WriteFileAtomically(m_path, FitJsonText(fit) + '\n', error);
+    if (!m_file) {
+        auto file = std::make_unique<QFile>(m_path);
+        // Unbuffered: each line reaches the file in one write.
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            *error = file->errorString();
+            return false;
+        }
+        m_file = std::move(file);
+    }
+    return platform::AppendWhole(*m_file, FitJsonText(fit) + '\n', error);
 }
 
 }  // namespace na::cli

@@ -33,8 +33,7 @@ bool writeBytesToStandardOutput(const QByteArray &bytes, QString *error)
 
 }  // namespace
 
-SweepOutput::SweepOutput(QString path, formats::DataFormat format, formats::TouchstoneHeader header)
-    : m_path(std::move(path)), m_format(format), m_header(std::move(header))
+SweepOutput::SweepOutput(QString path, formats::DataFormat format) : m_path(std::move(path)), m_format(format)
 {
 }
 
@@ -45,43 +44,18 @@ QString SweepOutput::displayName() const
     return m_path.isEmpty() ? QStringLiteral("标准输出") : m_path;
 }
 
-void SweepOutput::setCalibration(std::optional<double> temperatureC, const QDateTime &time)
+void SweepOutput::setCalibration(const formats::CalibrationContext &calibration) { m_calibration = calibration; }
+
+QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const formats::MeasurementAddenda &addenda) const
 {
-    m_calibrationC = temperatureC;
-    m_calibrationTime = time;
+    return formats::MeasurementFileBytes(m_format, sweep, m_calibration, addenda);
 }
 
-bool SweepOutput::writeStandardOutput(const QByteArray &bytes, QString *error)
-{
-    return writeBytesToStandardOutput(bytes, error);
-}
-
-QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJsonObject &jsonExtra) const
-{
-    const formats::CalibrationStamp stamp = formats::StampFor(sweep.temperatureC, m_calibrationC, m_calibrationTime);
-    formats::SweepFileOptions options;
-    options.touchstone = m_header;
-    options.touchstone.comments += formats::CalibrationStampComments(stamp);
-    options.jsonExtra = formats::CalibrationStampMembers(stamp);
-    const QJsonObject made = formats::MeasurementJsonMembers(sweep);
-    for (auto it = made.begin(); it != made.end(); ++it)
-        options.jsonExtra.insert(it.key(), it.value());
-    // The caller's members after the stamp's.
-    for (auto it = jsonExtra.begin(); it != jsonExtra.end(); ++it)
-        options.jsonExtra.insert(it.key(), it.value());
-    return formats::SweepFileBytes(m_format, sweep, options);
-}
-
-QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number, const QJsonObject &jsonExtra) const
+QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int number,
+                                      const formats::MeasurementAddenda &addenda) const
 {
     if (m_format == formats::DataFormat::Json) {
-        QJsonObject extra =
-            formats::CalibrationStampMembers(formats::StampFor(sweep.temperatureC, m_calibrationC, m_calibrationTime));
-        const QJsonObject made = formats::MeasurementJsonMembers(sweep);
-        for (auto it = made.begin(); it != made.end(); ++it)
-            extra.insert(it.key(), it.value());
-        for (auto it = jsonExtra.begin(); it != jsonExtra.end(); ++it)
-            extra.insert(it.key(), it.value());
+        QJsonObject extra = formats::MeasurementJsonExtra(sweep, m_calibration, addenda);
         extra.insert(QStringLiteral("sweep"), number);
         return formats::SweepJsonLine(sweep, extra);
     }
@@ -92,18 +66,19 @@ QByteArray SweepOutput::appendedBytes(const engine::MeasuredSweep &sweep, int nu
     return bytes;
 }
 
-bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error, const QJsonObject &jsonExtra)
+bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error,
+                             const formats::MeasurementAddenda &addenda)
 {
-    const QByteArray bytes = wholeBytes(sweep, jsonExtra);
+    const QByteArray bytes = wholeBytes(sweep, addenda);
     if (m_path.isEmpty())
         return writeBytesToStandardOutput(bytes, error);
     return platform::WriteFileAtomically(m_path, bytes, error);
 }
 
 bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString *error,
-                         const QJsonObject &jsonExtra)
+                         const formats::MeasurementAddenda &addenda)
 {
-    return writeOut(appendedBytes(sweep, number, jsonExtra), error);
+    return writeOut(appendedBytes(sweep, number, addenda), error);
 }
 
 bool SweepOutput::writeOut(const QByteArray &bytes, QString *error)

@@ -2,7 +2,7 @@
 
 #include "control/sweepmodel.h"
 #include "engine/sweepsession.h"
-#include "engine/version.h"
+#include "formats/measurementfile.h"
 #include "formats/sweepfile.h"
 #include "numeric/numtext.h"
 #include "platform/atomicfile.h"
@@ -118,6 +118,9 @@ void FileActions::wire(engine::SweepSession &session, const control::SweepModel 
     m_session = &session;
     m_notes = &notes;
     m_productionTest = &productionTest;
+    connect(m_model, &control::SweepModel::completed, this, [this](const engine::MeasuredSweep &sweep) {
+        m_exportCalibration = formats::CalibrationContextOf(m_calibration, sweep.request.slot());
+    });
     connect(m_session, &engine::SweepSession::calibrationDone, this, [this] {
         m_store.noteCalibrated(m_session->request().cycles);
         updateCalibrationItems();
@@ -131,14 +134,6 @@ QStringList FileActions::exportFilters()
 {
     return {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("Touchstone 文件 (*.s1p)"),
             QStringLiteral("JSON 文件 (*.json)")};
-}
-
-formats::SweepFileOptions FileActions::exportFileOptions()
-{
-    formats::SweepFileOptions options;
-    options.touchstone.programName = QString::fromLatin1(engine::kProgramName);
-    options.touchstone.programVersion = QString::fromLatin1(engine::kProgramVersion);
-    return options;
 }
 
 QString FileActions::writeErrorText(const QString &path, const QString &reason)
@@ -202,10 +197,10 @@ void FileActions::exportData()
     const qsizetype chosen =
         platform::FilterOfName(r.fileName, filters, std::max<qsizetype>(0, filters.indexOf(r.filter)));
     const QString path = withExtension(r.fileName, filters[chosen]);
-    formats::SweepFileOptions options = exportFileOptions();
-    options.jsonExtra = formats::MeasurementJsonMembers(*sweep);
+    // The command line's bytes for the same sweep and calibration.
+    const QByteArray bytes = formats::MeasurementFileBytes(kFormats[chosen], *sweep, m_exportCalibration);
     QString reason;
-    if (!platform::WriteFileAtomically(path, formats::SweepFileBytes(kFormats[chosen], *sweep, options), &reason)) {
+    if (!platform::WriteFileAtomically(path, bytes, &reason)) {
         refuse(writeErrorText(path, reason));
         return;
     }

@@ -6,6 +6,7 @@
 // whole (a failed write leaves the earlier one).
 
 #include "control/calibrationstore.h"
+#include "formats/measurementfile.h"
 #include "platform/services.h"
 
 #include <QObject>
@@ -28,9 +29,6 @@ class SweepNotes;
 }
 namespace na::engine {
 class SweepSession;
-}
-namespace na::formats {
-struct SweepFileOptions;
 }
 
 namespace na::ui {
@@ -122,8 +120,6 @@ private:
     // else home.
     QString exportFolder() const;
     QString calibrationFolder() const;
-    // What an export writes besides the sweep: the same as the command line.
-    static formats::SweepFileOptions exportFileOptions();
 
     // 保存校准 needs a calibrated slot; both calibration items wait for the
     // end of a sweep.
@@ -152,6 +148,9 @@ private:
     QAction *m_rememberCalibration = nullptr;
     QAction *m_openSetup = nullptr;
     QAction *m_saveSetup = nullptr;
+    // The calibration the last complete measurement was corrected with, as
+    // its export names it (taken when it completed).
+    formats::CalibrationContext m_exportCalibration;
     QString m_setupFile;  // the setup last opened or saved (absolute)
     bool m_calibrationFilesAllowed = true;  // no sweep runs
 };

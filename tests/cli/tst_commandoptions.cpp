@@ -173,6 +173,13 @@ private slots:
         QTest::newRow("a fit of a calibration") << "calibrate --calibration c --fit series-rlc"
                                                 << QStringList{"calibrate", "--fit"};
         QTest::newRow("fit without its model") << "measure --calibration c --fit" << QStringList{"--fit", "缺少模型"};
+        QTest::newRow("a fit's file without a fit") << "measure --calibration c --fit-output fit.json"
+                                                    << QStringList{"--fit-output", "--fit 同用"};
+        QTest::newRow("the fit's file the output's own")
+            << "measure --calibration c --fit series-rc --output ./a.csv --fit-output a.csv"
+            << QStringList{"--fit-output", "--output", "同一个文件"};
+        QTest::newRow("a fit's file of no name") << "measure --calibration c --fit series-rc --fit-output="
+                                                 << QStringList{"--fit-output", "文件名"};
         QTest::newRow("unknown option") << "measure --calibration c --bogus" << QStringList{"--bogus"};
         QTest::newRow("value missing at the end") << "measure --calibration c --start"
                                                   << QStringList{"--start", "缺少"};
@@ -431,7 +438,7 @@ private slots:
                 QVERIFY2(c == column, qPrintable(line));
                 ++rows;
             }
-            const int expected[] = {19, 27, 17};  // calibrate, measure, compensate open
+            const int expected[] = {19, 28, 17};  // calibrate, measure, compensate open
             QCOMPARE(rows, expected[int(command)]);
         }
         QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));
@@ -439,6 +446,7 @@ private slots:
         QVERIFY(CommandHelp(Command::Measure).contains("4 温度漂移超过 --max-drift"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--max-drift"));
         QVERIFY(CommandHelp(Command::Measure).contains("--fit <模型>"));
+        QVERIFY(CommandHelp(Command::Measure).contains("--fit-output <文件>"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--fit"));
         QVERIFY(!CommandHelp(Command::Calibrate).contains("--output"));
         QVERIFY(CommandHelp(Command::Calibrate).contains("--standard"));

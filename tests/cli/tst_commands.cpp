@@ -7,6 +7,7 @@
 #include "analysis/cursorreadout.h"
 #include "engine/messages.h"
 #include "formats/calibrationfile.h"
+#include "formats/sweepfile.h"
 #include "sim/ptyinstrument.h"
 
 #include <QDir>
@@ -67,6 +68,85 @@ QList<QStringList> csvRows(const QByteArray &bytes, QString *header)
             rows << QString::fromUtf8(lines[i]).split(',');
     }
     return rows;
+}
+
+// Why a CSV stream is not one table: a line after the header whose field
+// count is not the header's; empty when every line has it.
+QString csvShapeProblem(const QByteArray &bytes)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 2 || !lines.last().isEmpty())
+        return QStringLiteral("no header, or no line end at the end");
+    const qsizetype fields = lines.first().count(',') + 1;
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        if (lines[i].count(',') + 1 != fields)
+            return QStringLiteral("line %1 has %2 fields, the header %3: %4")
+                .arg(i + 1)
+                .arg(lines[i].count(',') + 1)
+                .arg(fields)
+                .arg(QString::fromUtf8(lines[i].left(120)));
+    }
+    return {};
+}
+
+// Why a Touchstone stream is not what a reader takes: beside its "!"
+// comment lines, one option line and then only lines of three numbers
+// (frequency, Re and Im of S11); empty when it is.
+QString touchstoneShapeProblem(const QByteArray &bytes)
+{
+    int optionLines = 0;
+    int dataLines = 0;
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (line.isEmpty() || line.startsWith('!'))
+            continue;
+        if (line.startsWith('#')) {
+            ++optionLines;
+            continue;
+        }
+        const QList<QByteArray> fields = line.split(' ');
+        bool numbers = optionLines == 1 && fields.size() == 3;
+        for (const QByteArray &field : fields) {
+            bool ok = false;
+            field.toDouble(&ok);
+            numbers = numbers && ok;
+        }
+        if (!numbers)
+            return QStringLiteral("not a data line: ") + QString::fromUtf8(line.left(120));
+        ++dataLines;
+    }
+    if (optionLines != 1 || dataLines != 104)
+        return QStringLiteral("%1 option lines, %2 data lines").arg(optionLines).arg(dataLines);
+    return {};
+}
+
+// The fit standard error carries: the one line "拟合：{…}", its object read.
+// An empty object, with the reason in *problem, when there is not exactly one
+// such line or it is no JSON object.
+QJsonObject fitNote(const QString &err, QString *problem)
+{
+    const QString lead = QStringLiteral("拟合：");
+    QStringList found;
+    for (const QString &line : err.split('\n'))
+        if (line.startsWith(lead))
+            found << line.mid(lead.size());
+    if (found.size() != 1) {
+        *problem = QStringLiteral("%1 fit lines on standard error: %2").arg(found.size()).arg(err);
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(found.first().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        *problem = QStringLiteral("the fit line is no JSON object: ") + found.first();
+    return document.object();
+}
+
+// The fit of a Touchstone file's "! fit {…}" comment line; empty when it has none.
+QJsonObject touchstoneFit(const QByteArray &bytes)
+{
+    for (const QByteArray &line : bytes.split('\n'))
+        if (line.startsWith("! fit "))
+            return QJsonDocument::fromJson(line.mid(6)).object();
+    return {};
 }
 
 }  // namespace
@@ -403,13 +483,13 @@ private slots:
         r = run({"measure", "--device", instrument.devicePath(), "--range", "1K", "--calibration", cal, "--output",
                  path("fit-pty.csv"), "--fit", "series-rlc"});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
-        QCOMPARE(r.err, QString());
-        // The points went to the file; standard output holds the fit's line alone.
+        // The points went to the file; standard error holds the fit's line alone.
         QCOMPARE(readAll(path("fit-pty.csv")).count('\n'), 105);
-        QCOMPARE(r.out.count('\n'), 1);
-        QJsonParseError error;
-        const QJsonObject fit = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
-        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out));
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err.count('\n'), 1);
+        QString problem;
+        const QJsonObject fit = fitNote(r.err, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(fit.value("model").toString(), QStringLiteral("series-rlc"));
         QCOMPARE(fit.value("converged").toBool(), true);
         const auto near = [&](const char *name, double expected) {
@@ -451,42 +531,110 @@ private slots:
         QVERIFY2(std::abs(fit.value("r_ohm").toDouble() / 100 - 1) < 0.0005, qPrintable(r.out.right(300)));
     }
 
+    // Where the fit goes for each output: never into a CSV or Touchstone
+    // stream, which stay one table and a file of numbers.
+    void fitInEachOutput_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("output");     // a file, or empty for standard output
+        QTest::addColumn<QString>("fitOutput");  // --fit-output, or empty
+        QTest::addColumn<QString>("fitIn");      // "error", "file", "member" or "nowhere"
+        QTest::newRow("CSV on standard output: the fit on standard error")
+            << QStringList{"--fit", "series-rlc"} << "" << "" << "error";
+        QTest::newRow("CSV with --quiet: the fit said nowhere else")
+            << QStringList{"--fit", "series-rlc", "--quiet"} << "" << "" << "nowhere";
+        QTest::newRow("CSV with --fit-output: the fit in its own file")
+            << QStringList{"--fit", "series-rlc"} << "" << "fit-csv.json" << "file";
+        QTest::newRow("Touchstone file: a comment line, and standard error")
+            << QStringList{"--fit", "series-rc"} << "fit.s1p" << "" << "error";
+        QTest::newRow("Touchstone on standard output with --fit-output")
+            << QStringList{"--fit", "series-rlc", "--format", "s1p"} << "" << "fit-s1p.json" << "file";
+        QTest::newRow("JSON: the document's member only")
+            << QStringList{"--fit", "series-rlc", "--format", "json"} << "" << "" << "member";
+    }
     void fitInEachOutput()
     {
+        QFETCH(QStringList, options);
+        QFETCH(QString, output);
+        QFETCH(QString, fitOutput);
+        QFETCH(QString, fitIn);
+        QStringList arguments{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
+                              "--calibration", m_calibration};
+        arguments << options;
+        if (!output.isEmpty())
+            arguments << "--output" << path(output);
+        if (!fitOutput.isEmpty())
+            arguments << "--fit-output" << path(fitOutput);
+        const Result r = run(arguments);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QByteArray data = output.isEmpty() ? r.out.toUtf8() : readAll(path(output));
+        if (!output.isEmpty())
+            QCOMPARE(r.out, QString());
+        const formats::DataFormat format =
+            options.contains("json") ? formats::DataFormat::Json
+            : (options.contains("s1p") || output.endsWith(".s1p")) ? formats::DataFormat::Touchstone
+                                                                   : formats::DataFormat::Csv;
+
+        QJsonObject fit;
+        QString problem;
+        if (format == formats::DataFormat::Json) {
+            QJsonParseError error;
+            const QJsonObject o = QJsonDocument::fromJson(data, &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, data.right(200).constData());
+            QCOMPARE(o.value("points").toArray().size(), 104);
+            fit = o.value("fit").toObject();
+        } else if (format == formats::DataFormat::Touchstone) {
+            QVERIFY2(touchstoneShapeProblem(data).isEmpty(), qPrintable(touchstoneShapeProblem(data)));
+            // Readers skip comments; the fit is there for one who reads them.
+            fit = touchstoneFit(data);
+        } else {
+            QVERIFY2(csvShapeProblem(data).isEmpty(), qPrintable(csvShapeProblem(data)));
+            QCOMPARE(data.count('\n'), 105);
+        }
+
+        if (fitIn == "error") {
+            const QJsonObject said = fitNote(r.err, &problem);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            if (!fit.isEmpty())
+                QCOMPARE(said, fit);  // the comment line's object is the same
+            fit = said;
+        } else {
+            QVERIFY2(!r.err.contains("拟合："), qPrintable(r.err));
+        }
+        if (fitIn == "file") {
+            const QByteArray file = readAll(path(fitOutput));
+            QVERIFY2(file.endsWith("}\n") && file.count('\n') == 1, file.constData());
+            const QJsonObject written = QJsonDocument::fromJson(file).object();
+            if (!fit.isEmpty())
+                QCOMPARE(written, fit);
+            fit = written;
+        }
+        if (fitIn == "nowhere") {
+            QCOMPARE(r.err, QString());
+            return;
+        }
+        QCOMPARE(fit.value("model").toString(), options.at(1));
+        if (options.at(1) == "series-rc") {
+            // A model without L: no l_h, f0_hz or q.
+            QVERIFY(!fit.contains("l_h") && !fit.contains("f0_hz") && !fit.contains("q"));
+        } else {
+            QCOMPARE(fit.value("converged").toBool(), true);
+            QVERIFY(std::abs(fit.value("l_h").toDouble() / 10e-3 - 1) < 0.02);
+            QVERIFY(std::abs(fit.value("c_f").toDouble() / 22e-9 - 1) < 0.02);
+        }
+    }
+
+    // A repeated run fits each sweep: JSON lines carry it as their member, a
+    // --fit-output file one object per sweep with the sweep's number beside
+    // the CSV's rows of that number.
+    void repeatedRunFitsEachSweep()
+    {
         const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
-                                 "--calibration", m_calibration};
-        // CSV on standard output: the fit's line after the 105 lines of points.
-        Result r = run(common + QStringList{"--fit", "series-rlc"});
-        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
-        QStringList lines = r.out.split('\n');
-        QCOMPARE(lines.size(), 107);  // header, 104 points, the fit, the last line end
-        QVERIFY(lines[104].startsWith("15300,"));
-        QJsonObject fit = QJsonDocument::fromJson(lines[105].toUtf8()).object();
-        QCOMPARE(fit.value("converged").toBool(), true);
-        QVERIFY(std::abs(fit.value("l_h").toDouble() / 10e-3 - 1) < 0.02);
-
-        // JSON: a member of the object, nothing more on standard output.
-        r = run(common + QStringList{"--fit", "series-rlc", "--format", "json"});
-        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
-        QJsonParseError error;
-        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
-        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out.right(200)));
-        QCOMPARE(o.value("points").toArray().size(), 104);
-        fit = o.value("fit").toObject();
-        QCOMPARE(fit.value("model").toString(), QStringLiteral("series-rlc"));
-        QVERIFY(std::abs(fit.value("c_f").toDouble() / 22e-9 - 1) < 0.02);
-
-        // A model without L: no l_h, f0_hz or q.
-        r = run(common + QStringList{"--fit", "series-rc", "--output", path("fit.s1p")});
-        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
-        fit = QJsonDocument::fromJson(r.out.toUtf8()).object();
-        QCOMPARE(fit.value("model").toString(), QStringLiteral("series-rc"));
-        QVERIFY(!fit.contains("l_h") && !fit.contains("f0_hz") && !fit.contains("q"));
-
-        // Repeated JSON lines each carry their sweep's fit.
-        r = run(common + QStringList{"--fit", "series-rlc", "--repeat", "2", "--output", path("fit-log.json")});
+                                 "--calibration", m_calibration, "--fit", "series-rlc", "--repeat", "2"};
+        Result r = run(common + QStringList{"--output", path("fit-log.json")});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
         QCOMPARE(r.out, QString());
+        QVERIFY2(!r.err.contains("拟合："), qPrintable(r.err));
         const QList<QByteArray> log = readAll(path("fit-log.json")).split('\n');
         QCOMPARE(log.size(), 3);
         for (int k = 0; k < 2; ++k) {
@@ -494,6 +642,32 @@ private slots:
             QCOMPARE(line.value("sweep").toInt(), k + 1);
             QCOMPARE(line.value("fit").toObject().value("converged").toBool(), true);
         }
+
+        r = run(common + QStringList{"--output", path("fit-log.csv"), "--fit-output", path("fit-log-fits.json")});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.err, QString());
+        const QByteArray csv = readAll(path("fit-log.csv"));
+        QVERIFY2(csvShapeProblem(csv).isEmpty(), qPrintable(csvShapeProblem(csv)));
+        QCOMPARE(csv.count('\n'), 1 + 2 * 104);
+        const QList<QByteArray> fits = readAll(path("fit-log-fits.json")).split('\n');
+        QCOMPARE(fits.size(), 3);
+        for (int k = 0; k < 2; ++k) {
+            const QJsonObject fit = QJsonDocument::fromJson(fits[k]).object();
+            QCOMPARE(fit.value("sweep").toInt(), k + 1);
+            QCOMPARE(fit.value("converged").toBool(), true);
+        }
+    }
+
+    // The fit's file is refused as an output is: a folder that does not exist,
+    // before anything is measured.
+    void fitOutputIntoAMissingFolder()
+    {
+        const Result r = run({"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
+                              "--calibration", m_calibration, "--fit", "series-rlc", "--output",
+                              path("unwritten-fit.csv"), "--fit-output", path("no-such-folder/fit.json")});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err, QStringLiteral("拟合结果文件“%1”所在的文件夹不存在。\n").arg(path("no-such-folder/fit.json")));
+        QVERIFY(!QFile::exists(path("unwritten-fit.csv")));
     }
 
     void failedFitStillExitsZero_data()
@@ -501,23 +675,35 @@ private slots:
         QTest::addColumn<QString>("load");
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("quality");
+        QTest::addColumn<QString>("output");
         QTest::newRow("a series resonance fitted as R||C: the model does not fit")
-            << kSeriesRlc << "parallel-rc" << "poor";
+            << kSeriesRlc << "parallel-rc" << "poor" << "failed.csv";
         QTest::newRow("(50 ohm + 10 mH) || 5 nF fitted as R+L+C: the model does not fit")
-            << "R=50,L=10m||C=5n" << "series-rlc" << "poor";
+            << "R=50,L=10m||C=5n" << "series-rlc" << "poor" << "failed.csv";
         QTest::newRow("a resistor fitted as R+L+C: explained, but L and C not determined")
-            << "1k" << "series-rlc" << "good";
+            << "1k" << "series-rlc" << "good" << "failed.csv";
+        QTest::newRow("a failed fit leaves a Touchstone file of numbers")
+            << kSeriesRlc << "parallel-rc" << "poor" << "failed.s1p";
     }
     void failedFitStillExitsZero()
     {
         QFETCH(QString, load);
         QFETCH(QString, model);
         QFETCH(QString, quality);
+        QFETCH(QString, output);
         const Result r = run({"measure", "--range", "1K", "--simulate", load, "--simulate-pace", "0", "--calibration",
-                              m_calibration, "--output", path("failed.csv"), "--fit", model});
+                              m_calibration, "--output", path(output), "--fit", model});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
-        QCOMPARE(readAll(path("failed.csv")).count('\n'), 105);
-        const QJsonObject fit = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        const QByteArray data = readAll(path(output));
+        const QString shape = output.endsWith(".s1p") ? touchstoneShapeProblem(data) : csvShapeProblem(data);
+        QVERIFY2(shape.isEmpty(), qPrintable(shape));
+        if (output.endsWith(".csv"))
+            QCOMPARE(data.count('\n'), 105);
+        QString problem;
+        const QJsonObject fit = fitNote(r.err, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        if (output.endsWith(".s1p"))
+            QCOMPARE(touchstoneFit(data), fit);
         QCOMPARE(fit.value("model").toString(), model);
         QVERIFY(fit.contains("converged"));
         QCOMPARE(fit.value("converged").toBool(), false);
@@ -528,6 +714,54 @@ private slots:
         QVERIFY(fit.value("not_fitted").isNull());
     }
 
+    // scikit-rf (Debian's python3-scikit-rf, when installed) reads the
+    // Touchstone file of a --fit run as the file's own data lines give it.
+    void scikitRfReadsTheFittedTouchstoneFile_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("a fit that converges") << "series-rlc";
+        QTest::newRow("a fit that fails") << "parallel-rc";
+    }
+    void scikitRfReadsTheFittedTouchstoneFile()
+    {
+        QFETCH(QString, model);
+        const QString python = QStringLiteral("/usr/bin/python3");
+        QProcess probe;
+        probe.start(python, {"-c", "import skrf"});
+        if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("scikit-rf is not installed (tools/deps.sh installs python3-scikit-rf)");
+        const QString file = path("skrf-" + model + ".s1p");
+        const Result r = run({"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
+                              "--calibration", m_calibration, "--output", file, "--fit", model});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QVERIFY(readAll(file).contains("\n! fit {"));
+
+        QProcess reader;
+        reader.start(python, {"-W", "ignore", "-c",
+                              "import sys, skrf\n"
+                              "n = skrf.Network(sys.argv[1])\n"
+                              "print(len(n.f), repr(n.f[0]), repr(n.f[-1]), repr(n.s[0, 0, 0].real), repr(n.s[-1, 0, 0].imag))\n",
+                              file});
+        QVERIFY(reader.waitForFinished(60000));
+        const QString err = QString::fromUtf8(reader.readAllStandardError());
+        QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0, qPrintable(err));
+        // The last line: scikit-rf may say first that it found no matplotlib.
+        const QStringList read =
+            QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split('\n').last().split(' ');
+        QCOMPARE(read.size(), 5);
+        QCOMPARE(read[0], QStringLiteral("104"));
+        QCOMPARE(read[1].toDouble(), 5000.0);
+        QCOMPARE(read[2].toDouble(), 15300.0);
+        // The values of the first and the last data line.
+        QList<QByteArray> data;
+        for (const QByteArray &line : readAll(file).split('\n'))
+            if (!line.isEmpty() && !line.startsWith('!') && !line.startsWith('#'))
+                data << line;
+        QCOMPARE(data.size(), 104);
+        QCOMPARE(read[3].toDouble(), data.first().split(' ').at(1).toDouble());
+        QCOMPARE(read[4].toDouble(), data.last().split(' ').at(2).toDouble());
+    }
+
     // An open on the 1KΩ range has no point with a signal: no fit, and the
     // line says why.
     void fitWithoutValidPointsSaysWhy()
@@ -535,7 +769,9 @@ private slots:
         const Result r = run({"measure", "--range", "1K", "--simulate", "open", "--simulate-pace", "0",
                               "--calibration", m_calibration, "--output", path("open.csv"), "--fit", "series-rlc"});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
-        const QJsonObject fit = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QString problem;
+        const QJsonObject fit = fitNote(r.err, &problem);  // beside the warnings of the points
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(fit.value("not_fitted").toString(), QStringLiteral("too_few_valid_points"));
         QCOMPARE(fit.value("points_used").toInt(), 0);
         QCOMPARE(fit.value("points_left_out").toInt(), 104);

@@ -29,7 +29,7 @@ private slots:
         QFETCH(formats::DataFormat, format);
         QTemporaryDir dir;
         const QString path = dir.filePath("log.out");
-        cli::SweepOutput output(path, format, {});
+        cli::SweepOutput output(path, format);
         const engine::MeasuredSweep sweep = fixture::Sweep();
         QString error;
         QVERIFY2(output.append(sweep, 1, &error), qPrintable(error));

@@ -10,7 +10,9 @@
 #include "support/filesizelimit.h"
 #include "engine/version.h"
 #include "formats/calibrationfile.h"
+#include "formats/measurementfile.h"
 #include "formats/sweepfile.h"
+#include "platform/atomicfile.h"
 #include "platform/qsettingsstore.h"
 #include "sim/instrument.h"
 #include "sim/loadmodel.h"
@@ -270,7 +272,8 @@ private slots:
     }
 
     // What the export writes is what the command line writes for the same
-    // sweep: formats::SweepFileBytes with the program's name and version.
+    // sweep: formats::MeasurementFileBytes with the calibration that corrected
+    // it (its chip temperature and time in JSON and in Touchstone's comments).
     void exportBytesAreTheCommandLines_data()
     {
         QTest::addColumn<int>("filter");
@@ -315,16 +318,25 @@ private slots:
         QVERIFY(dialog.file.confirmOverwrite && dialog.file.addExtension);
 
         const QByteArray bytes = readAll(dir.filePath(written));
-        formats::SweepFileOptions cli;
-        cli.touchstone = {"network-analyser", "1.1", {}};
-        // The command line's JSON says how the measurement was made.
-        cli.jsonExtra = formats::MeasurementJsonMembers(*p.f().sweepModel().lastComplete());
-        QCOMPARE(bytes, formats::SweepFileBytes(formats::DataFormat(format), *p.f().sweepModel().lastComplete(), cli));
+        const engine::MeasuredSweep &sweep = *p.f().sweepModel().lastComplete();
+        // The calibration the sweep was corrected with: the one just made.
+        const engine::SlotKey slot = sweep.request.slot();
+        const int drive = engine::DriveCode(slot.voltage, slot.gain);
+        const formats::CalibrationContext calibration{p.calibration.slotTemperature(int(slot.range), drive),
+                                                      p.calibration.slotTime(int(slot.range), drive)};
+        const QString calibrationTime = formats::UtcTimeText(calibration.time);
+        QVERIFY(calibration.temperatureC && !calibrationTime.isEmpty());
+        QCOMPARE(bytes, formats::MeasurementFileBytes(formats::DataFormat(format), sweep, calibration));
         QCOMPARE(QString::fromLatin1(engine::kProgramName), QStringLiteral("network-analyser"));
-        if (format == int(formats::DataFormat::Touchstone))
+        if (format == int(formats::DataFormat::Touchstone)) {
             QVERIFY(bytes.startsWith("! network-analyser 1.1\n"));
+            QVERIFY2(bytes.contains("\n! calibration time: " + calibrationTime.toLatin1() + "\n"), bytes.left(600));
+        }
         if (format == int(formats::DataFormat::Json)) {
             const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+            QCOMPARE(root.value("calibration_temperature_c").toDouble(), *calibration.temperatureC);
+            QCOMPARE(root.value("calibration_time").toString(), calibrationTime);
+            QVERIFY(root.value("temperature_drift_c").isDouble());
             QCOMPARE(root.value("points").toArray().size(), 104);
             QCOMPARE(root.value("averages").toInt(), 1);
             QVERIFY(root.value("compensation").isNull());
@@ -341,6 +353,37 @@ private slots:
         p.exportAction()->trigger();
         QCOMPARE(p.boxes.boxes().last().fileName, QDir(dir.path()).filePath("测量数据"));
         QVERIFY(!p.settings.value(kApp, "settings", "Folder"));
+    }
+
+    // The export names the calibration its measurement was corrected with,
+    // not one a calibration file put into the slot after the measurement.
+    void exportKeepsTheCalibrationOfItsMeasurement()
+    {
+        QTemporaryDir dir;
+        Program p;
+        p.simulated.setTemperature(25.0);
+        QVERIFY(p.calibrate());
+        p.simulated.setTemperature(30.0);
+        QVERIFY(p.measure("4.7k"));
+        const engine::SlotKey slot = p.f().sweepModel().lastComplete()->request.slot();
+        const int drive = engine::DriveCode(slot.voltage, slot.gain);
+        // The same slot, as a file made at 40 °C says it, loaded after the measurement.
+        engine::CalibrationSet warmer{5000, 100, 30, p.calibration.calibratedSlots()};
+        QCOMPARE(warmer.slotList.size(), std::size_t(1));
+        warmer.slotList.front().temperatureC = 40.0;
+        QVERIFY(platform::WriteFileAtomically(dir.filePath("warmer.json"), formats::CalibrationFileBytes(warmer), nullptr));
+        p.boxes.answerOpen({SaveOutcome::Accepted, dir.filePath("warmer.json"), {}, QStringLiteral("校准文件 (*.json)")});
+        p.loadCalibrationAction()->trigger();
+        QCOMPARE(p.calibration.slotTemperature(int(slot.range), drive), std::optional<double>(40.0));
+        QVERIFY(p.exportAction()->isEnabled());
+        p.boxes.clear();
+        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath("d.json"), {}, ui::FileActions::exportFilters()[2]});
+        p.exportAction()->trigger();
+        QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
+        const QJsonObject root = QJsonDocument::fromJson(readAll(dir.filePath("d.json"))).object();
+        QCOMPARE(root.value("temperature_c").toDouble(), 30.0);
+        QCOMPARE(root.value("calibration_temperature_c").toDouble(), 25.0);
+        QCOMPARE(root.value("temperature_drift_c").toDouble(), 5.0);
     }
 
     // The exported CSV read back holds what the readouts show at the slider
