@@ -65,6 +65,9 @@ public:
     // just been sent (X with shared memory) need not wait within a sweep.
     void drawTraceSegment(int n);
     static constexpr int kTailDelayMs = 40;
+    // The wait before a segment's last columns are repainted alone (a test
+    // that follows the strips makes it longer than its own pauses).
+    void setTailDelayMs(int ms) { m_tailTimer.setInterval(ms); }
     // drawTraceSegment(1..100) in order, without erasing.
     void redrawTrace();
     // The cursor: (50 n, 0) to (50 n, H) in Point_Color.

@@ -447,6 +447,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QCoreApplication::processEvents();
         d.painted = QRegion();
+        // The tail of a segment waits for the next one; on a busy machine
+        // the test's own pauses outlast the 40 ms, and the tail would come
+        // alone before the next segment repaints it.
+        d.setTailDelayMs(3600 * 1000);
 
         QRegion previousStrip;
         QList<QPoint> owed;  // changed by the last segment, not yet repainted
@@ -478,6 +482,7 @@ private slots:
             d.painted = QRegion();
         }
         QVERIFY(!owed.isEmpty());  // the last columns wait for a next segment
+        d.setTailDelayMs(plot::PlotView::kTailDelayMs);  // restarts the pending tail's wait
         QTRY_VERIFY(!d.painted.isEmpty());
         for (const QPoint &p : std::as_const(owed))
             QVERIFY2(d.painted.contains(p), qPrintable(QStringLiteral("%1,%2 never repainted").arg(p.x()).arg(p.y())));
