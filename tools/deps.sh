@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-wqy-microhei fontconfig
   libbenchmark-dev libeigen3-dev
   xvfb xauth imagemagick
+  python3-scikit-rf
   "$@"
 )
 missing=()
