@@ -29,6 +29,19 @@ ImpedanceTrace Combined(const ImpedanceTrace &data, const ImpedanceTrace &memory
 
 }  // namespace
 
+ImpedanceTrace TraceOfSweep(const engine::MeasuredSweep &sweep)
+{
+    ImpedanceTrace trace;
+    trace.frequencyHz.reserve(engine::kSweepPointCount);
+    trace.impedanceOhm.reserve(engine::kSweepPointCount);
+    for (int n = 0; n < engine::kSweepPointCount; ++n) {
+        trace.frequencyHz.push_back(sweep.request.frequencyHz(n));
+        trace.impedanceOhm.push_back(
+            engine::ImpedanceOf(sweep.magnitudeOhm[std::size_t(n)], sweep.phaseDeg[std::size_t(n)]));
+    }
+    return trace;
+}
+
 double QuantityValue(TraceQuantity quantity, std::complex<double> z, double frequencyHz)
 {
     switch (quantity) {

@@ -5,6 +5,8 @@
 // quantity between two points, and the trace maths of one trace against
 // another.
 
+#include "engine/measurement.h"
+
 #include <complex>
 #include <optional>
 #include <span>
@@ -18,6 +20,11 @@ struct ImpedanceTrace {
 
     std::size_t size() const { return frequencyHz.size(); }
 };
+
+// A measured sweep as a trace, as its files would give it back: the 104
+// points at their nominal frequencies (SweepRequest::frequencyHz), Z from
+// |Z| and phase by the points' own conversion.
+ImpedanceTrace TraceOfSweep(const engine::MeasuredSweep &sweep);
 
 // The quantities a view plots against frequency. The inductances and
 // capacitances are those of DeriveQuantities' equivalent circuits: a point
