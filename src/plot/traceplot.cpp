@@ -1,6 +1,7 @@
 #include "plot/traceplot.h"
 
 #include "analysis/derivedquantities.h"
+#include "numeric/numtext.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,21 +15,37 @@ namespace na::plot {
 
 namespace {
 
-constexpr int kLeftMargin = 64;
+using analysis::TraceQuantity;
+
+constexpr int kLeftMargin = 72;
 constexpr int kBottomMargin = 28;
 constexpr int kTopMargin = 10;
 constexpr int kRightMargin = 16;
-constexpr int kFrequencyDivisions = 5;
+constexpr int kLinearDivisions = 5;
+// Room beyond the values: a curve on a whole decade does not lie on the frame.
+constexpr double kMargin = 0.05;
 
-// "1 Ω", "10 Ω", "100 Ω", "1 kΩ", ... for the decade 10^k.
-QString DecadeText(int k)
+// Where a point lies on the value axis, or NaN where the view cannot place it.
+double AxisValue(double value, bool logarithmic)
 {
-    static const std::array<const char16_t *, 5> units{u"mΩ", u"Ω", u"kΩ", u"MΩ", u"GΩ"};
-    const int group = int(std::floor(k / 3.0));
-    const int unit = std::clamp(group + 1, 0, int(units.size()) - 1);
-    const int exponent = k - (unit - 1) * 3;
-    const double mantissa = std::pow(10.0, exponent);
-    return QString::number(mantissa, 'g', 12) + QLatin1Char(' ') + QString::fromUtf16(units[std::size_t(unit)]);
+    if (!std::isfinite(value) || (logarithmic && value <= 0))
+        return std::numeric_limits<double>::quiet_NaN();
+    return logarithmic ? std::log10(value) : value;
+}
+
+// The span [low, high] of an axis: whole decades on a logarithmic one, 5 %
+// more on a linear one (±1 around a constant).
+std::pair<double, double> Span(double low, double high, bool logarithmic)
+{
+    if (logarithmic) {
+        const double lo = std::floor(low - std::log10(1 + kMargin));
+        double hi = std::ceil(high + std::log10(1 + kMargin));
+        return {std::pow(10.0, lo), std::pow(10.0, std::max(hi, lo + 1))};
+    }
+    if (!(high > low))
+        return {low - 1, high + 1};
+    const double room = (high - low) * kMargin;
+    return {low - room, high + room};
 }
 
 }  // namespace
@@ -49,43 +66,77 @@ QColor TraceColour(int index)
     return colours[std::size_t(std::clamp(index, 0, int(colours.size()) - 1))];
 }
 
-std::optional<TraceAxes> AxesOfTraces(const std::vector<control::Trace> &traces)
+QString TraceQuantityText(TraceQuantity quantity)
+{
+    switch (quantity) {
+    case TraceQuantity::Magnitude: return QStringLiteral("|Z|");
+    case TraceQuantity::Phase: return QStringLiteral("相位");
+    case TraceQuantity::Resistance: return QStringLiteral("R");
+    case TraceQuantity::Reactance: return QStringLiteral("X");
+    case TraceQuantity::Q: return QStringLiteral("Q");
+    case TraceQuantity::D: return QStringLiteral("D");
+    case TraceQuantity::SeriesInductance: return QStringLiteral("Ls");
+    case TraceQuantity::SeriesCapacitance: return QStringLiteral("Cs");
+    case TraceQuantity::ParallelInductance: return QStringLiteral("Lp");
+    case TraceQuantity::ParallelCapacitance: return QStringLiteral("Cp");
+    case TraceQuantity::ParallelResistance: return QStringLiteral("Rp");
+    }
+    return {};
+}
+
+QString TraceValueText(TraceQuantity quantity, double value)
+{
+    switch (quantity) {
+    case TraceQuantity::Magnitude:
+    case TraceQuantity::Resistance:
+    case TraceQuantity::Reactance:
+    case TraceQuantity::ParallelResistance: return analysis::ResistanceText(value);
+    case TraceQuantity::Phase: return numeric::FixedText(value, 2) + QStringLiteral("°");
+    case TraceQuantity::Q:
+    case TraceQuantity::D: return analysis::RatioText(value);
+    case TraceQuantity::SeriesInductance:
+    case TraceQuantity::ParallelInductance: return analysis::InductanceText(value);
+    case TraceQuantity::SeriesCapacitance:
+    case TraceQuantity::ParallelCapacitance: return analysis::CapacitanceText(value);
+    }
+    return {};
+}
+
+std::optional<TraceAxes> AxesOfTraces(const std::vector<control::Trace> &traces, const TraceView &view)
 {
     double lowHz = std::numeric_limits<double>::infinity(), highHz = -lowHz;
-    double lowOhm = lowHz, highOhm = -lowHz;
+    double low = lowHz, high = -lowHz;
     for (const control::Trace &t : traces) {
         if (!t.visible)
             continue;
-        for (std::size_t i = 0; i < t.points.size(); ++i) {
-            const double m = std::abs(t.points.impedanceOhm[i]);
-            if (!std::isfinite(m) || m <= 0)
+        const std::vector<double> values = analysis::QuantityValues(t.points, view.quantity);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double v = AxisValue(values[i], view.logValues);
+            const double hz = t.points.frequencyHz[i];
+            if (std::isnan(v) || (view.logFrequency && !(hz > 0)))
                 continue;
-            lowHz = std::min(lowHz, t.points.frequencyHz[i]);
-            highHz = std::max(highHz, t.points.frequencyHz[i]);
-            lowOhm = std::min(lowOhm, m);
-            highOhm = std::max(highOhm, m);
+            lowHz = std::min(lowHz, hz);
+            highHz = std::max(highHz, hz);
+            low = std::min(low, v);
+            high = std::max(high, v);
         }
     }
     if (!(lowHz <= highHz))
         return std::nullopt;
     TraceAxes axes;
     axes.lowHz = lowHz;
-    axes.highHz = highHz > lowHz ? highHz : lowHz + 1;
-    // A margin of 5 %: a curve on a whole decade does not lie on the frame.
-    constexpr double kMargin = 1.05;
-    axes.lowOhm = std::pow(10.0, std::floor(std::log10(lowOhm / kMargin)));
-    axes.highOhm = std::pow(10.0, std::ceil(std::log10(highOhm * kMargin)));
-    if (!(axes.highOhm > axes.lowOhm))
-        axes.highOhm = axes.lowOhm * 10;
+    axes.highHz = highHz > lowHz ? highHz : (view.logFrequency ? lowHz * 10 : lowHz + 1);
+    std::tie(axes.lowValue, axes.highValue) = Span(low, high, view.logValues);
     return axes;
 }
 
-void PaintTraces(QPainter &painter, const QRect &area, const std::vector<control::Trace> &traces)
+void PaintTraces(QPainter &painter, const QRect &area, const std::vector<control::Trace> &traces,
+                 const TraceView &view)
 {
     painter.save();
     painter.fillRect(area, Qt::white);
     const QRect plot = area.adjusted(kLeftMargin, kTopMargin, -kRightMargin, -kBottomMargin);
-    const std::optional<TraceAxes> axes = AxesOfTraces(traces);
+    const std::optional<TraceAxes> axes = AxesOfTraces(traces, view);
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     if (!axes || plot.width() < 2 || plot.height() < 2) {
@@ -94,34 +145,39 @@ void PaintTraces(QPainter &painter, const QRect &area, const std::vector<control
         painter.restore();
         return;
     }
-    const double logLow = std::log10(axes->lowOhm);
-    const double logSpan = std::log10(axes->highOhm) - logLow;
-    const double hzSpan = axes->highHz - axes->lowHz;
-    const auto x = [&](double hz) { return plot.left() + (hz - axes->lowHz) / hzSpan * (plot.width() - 1); };
-    const auto y = [&](double ohm) {
-        return plot.bottom() - (std::log10(ohm) - logLow) / logSpan * (plot.height() - 1);
+    const double vLow = AxisValue(axes->lowValue, view.logValues);
+    const double vSpan = AxisValue(axes->highValue, view.logValues) - vLow;
+    const double fLow = view.logFrequency ? std::log10(axes->lowHz) : axes->lowHz;
+    const double fSpan = (view.logFrequency ? std::log10(axes->highHz) : axes->highHz) - fLow;
+    const auto x = [&](double hz) {
+        const double f = view.logFrequency ? std::log10(hz) : hz;
+        return plot.left() + (f - fLow) / fSpan * (plot.width() - 1);
     };
+    const auto y = [&](double axisValue) { return plot.bottom() - (axisValue - vLow) / vSpan * (plot.height() - 1); };
 
     const QFontMetrics metrics = painter.fontMetrics();
     const QColor gridColour(0xDD, 0xDD, 0xDD);
-    // |Z| decades.
-    const int decades = int(std::lround(logSpan));
-    for (int d = 0; d <= decades; ++d) {
-        const int k = int(std::lround(logLow)) + d;
-        const double yy = y(std::pow(10.0, k));
+    // The value axis: decades, or five divisions.
+    const int divisions = view.logValues ? int(std::lround(vSpan)) : kLinearDivisions;
+    for (int d = 0; d <= divisions; ++d) {
+        const double v = vLow + vSpan * d / divisions;
+        const double yy = y(v);
         painter.setPen(gridColour);
-        if (d > 0 && d < decades)
+        if (d > 0 && d < divisions)
             painter.drawLine(QPointF(plot.left() + 1, yy), QPointF(plot.right() - 1, yy));
         painter.setPen(Qt::black);
         const QRectF label(area.left(), yy - metrics.height() / 2.0, kLeftMargin - 6, metrics.height());
-        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, DecadeText(k));
+        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter,
+                         TraceValueText(view.quantity, view.logValues ? std::pow(10.0, v) : v));
     }
-    // Frequency divisions.
-    for (int d = 0; d <= kFrequencyDivisions; ++d) {
-        const double hz = axes->lowHz + hzSpan * d / kFrequencyDivisions;
+    // The frequency axis: five divisions, each a fifth of the span on the
+    // axis (of the decades on a logarithmic one).
+    for (int d = 0; d <= kLinearDivisions; ++d) {
+        const double f = fLow + fSpan * d / kLinearDivisions;
+        const double hz = view.logFrequency ? std::pow(10.0, f) : f;
         const double xx = x(hz);
         painter.setPen(gridColour);
-        if (d > 0 && d < kFrequencyDivisions)
+        if (d > 0 && d < kLinearDivisions)
             painter.drawLine(QPointF(xx, plot.top() + 1), QPointF(xx, plot.bottom() - 1));
         painter.setPen(Qt::black);
         const QString text = analysis::PrefixedFrequencyText(hz);
@@ -138,15 +194,17 @@ void PaintTraces(QPainter &painter, const QRect &area, const std::vector<control
             order.push_back(&t);
     std::stable_partition(order.begin(), order.end(), [](const control::Trace *t) { return t->colourIndex != 0; });
     for (const control::Trace *t : order) {
+        const std::vector<double> values = analysis::QuantityValues(t->points, view.quantity);
         QPainterPath path;
         bool drawing = false;
-        for (std::size_t i = 0; i < t->points.size(); ++i) {
-            const double m = std::abs(t->points.impedanceOhm[i]);
-            if (!std::isfinite(m) || m <= 0) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double v = AxisValue(values[i], view.logValues);
+            const double hz = t->points.frequencyHz[i];
+            if (std::isnan(v) || (view.logFrequency && !(hz > 0))) {
                 drawing = false;
                 continue;
             }
-            const QPointF p(x(t->points.frequencyHz[i]), y(m));
+            const QPointF p(x(hz), y(v));
             if (drawing)
                 path.lineTo(p);
             else
@@ -171,6 +229,12 @@ void TracePlotView::setTraces(std::vector<control::Trace> traces)
     update();
 }
 
+void TracePlotView::setView(const TraceView &view)
+{
+    m_view = view;
+    update();
+}
+
 QSize TracePlotView::sizeHint() const
 {
     return {480, 300};
@@ -179,7 +243,7 @@ QSize TracePlotView::sizeHint() const
 void TracePlotView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    PaintTraces(painter, rect(), m_traces);
+    PaintTraces(painter, rect(), m_traces, m_view);
 }
 
 }  // namespace na::plot

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -318,6 +319,23 @@ QWidget *CircuitWindow::makeWorkbench()
     bold.setBold(true);
     caption->setFont(bold);
     layout->addWidget(caption);
+    auto *viewRow = new QHBoxLayout;
+    viewRow->addWidget(new QLabel(QStringLiteral("显示"), bench));
+    viewCombo = new QComboBox(bench);
+    viewCombo->setObjectName(QStringLiteral("viewCombo"));
+    viewCombo->setToolTip(QStringLiteral("选择图上显示的量。"));
+    for (int q = int(analysis::TraceQuantity::Magnitude); q <= int(analysis::TraceQuantity::ParallelResistance); ++q)
+        viewCombo->addItem(plot::TraceQuantityText(analysis::TraceQuantity(q)), q);
+    viewRow->addWidget(viewCombo);
+    logValuesCheck = new QCheckBox(QStringLiteral("对数纵轴"), bench);
+    logValuesCheck->setObjectName(QStringLiteral("logValuesCheck"));
+    logValuesCheck->setChecked(true);
+    viewRow->addWidget(logValuesCheck);
+    logFrequencyCheck = new QCheckBox(QStringLiteral("对数频率"), bench);
+    logFrequencyCheck->setObjectName(QStringLiteral("logFrequencyCheck"));
+    viewRow->addWidget(logFrequencyCheck);
+    viewRow->addStretch();
+    layout->addLayout(viewRow);
     tracePlot = new plot::TracePlotView(bench);
     tracePlot->setFixedSize(tracePlot->sizeHint());
     layout->addWidget(tracePlot);
@@ -344,6 +362,17 @@ QWidget *CircuitWindow::makeWorkbench()
     layout->addLayout(buttons);
 
     connect(&m_traces, &control::TraceSet::changed, this, &CircuitWindow::showTraces);
+    connect(viewCombo, &QComboBox::currentIndexChanged, this, [this] {
+        // Each quantity on its usual axis: those that change sign linear.
+        const auto q = analysis::TraceQuantity(viewCombo->currentData().toInt());
+        const bool signedQuantity = q == analysis::TraceQuantity::Phase || q == analysis::TraceQuantity::Resistance
+                                    || q == analysis::TraceQuantity::Reactance;
+        const QSignalBlocker block(logValuesCheck);
+        logValuesCheck->setChecked(!signedQuantity);
+        updateView();
+    });
+    connect(logValuesCheck, &QCheckBox::toggled, this, &CircuitWindow::updateView);
+    connect(logFrequencyCheck, &QCheckBox::toggled, this, &CircuitWindow::updateView);
     connect(traceList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_listing)
             return;
@@ -364,6 +393,15 @@ QWidget *CircuitWindow::makeWorkbench()
             m_traces.remove(item->data(Qt::UserRole).toInt());
     });
     return bench;
+}
+
+void CircuitWindow::updateView()
+{
+    plot::TraceView view;
+    view.quantity = analysis::TraceQuantity(viewCombo->currentData().toInt());
+    view.logValues = logValuesCheck->isChecked();
+    view.logFrequency = logFrequencyCheck->isChecked();
+    tracePlot->setView(view);
 }
 
 void CircuitWindow::setWorkbenchServices(platform::BoxService *boxes, std::function<QTime()> clock)

@@ -6,8 +6,9 @@
 // is handed: the main window hands it the last complete measurement sweep,
 // the reference curve and the cursor position.
 //
-// Beside these, the workbench: a plot of its traces (|Z| against frequency)
-// over their list: the live measurement first, then up to eight stored ones
+// Beside these, the workbench: a plot of its traces (the quantity the view
+// chooser names, |Z| at first, against frequency; each axis logarithmic or
+// linear) over their list: the live measurement first, then up to eight stored ones
 // ("存为曲线" keeps the live one under its time, "打开..." reads a measurement
 // file, "删除" drops the chosen one), each in its own colour with a box that
 // shows or hides it.
@@ -120,6 +121,9 @@ public:
     QLabel *fitPointsLeftOutValue = nullptr;
     QCheckBox *overlayCheck = nullptr;
     // The workbench.
+    QComboBox *viewCombo = nullptr;
+    QCheckBox *logValuesCheck = nullptr;
+    QCheckBox *logFrequencyCheck = nullptr;
     plot::TracePlotView *tracePlot = nullptr;
     QListWidget *traceList = nullptr;
     QPushButton *storeTraceButton = nullptr;
@@ -141,6 +145,7 @@ private:
     void updateOverlay();
     QWidget *makeWorkbench();
     void showTraces();
+    void updateView();
     void updateTraceButtons();
     void openTrace();
 

@@ -12,15 +12,24 @@
 
 #include <QFile>
 #include <QImage>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <complex>
+#include <vector>
+
 using namespace na;
 using platform::SaveFileResult;
 using platform::SaveOutcome;
+
+Q_DECLARE_METATYPE(std::vector<std::complex<double>>)
+Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace {
 
@@ -217,8 +226,76 @@ private slots:
         QVERIFY(axes);
         QCOMPARE(axes->lowHz, 1000.0);
         QCOMPARE(axes->highHz, 2000.0);
-        QCOMPARE(axes->lowOhm, 1e3);
-        QCOMPARE(axes->highOhm, 1e5);
+        QCOMPARE(axes->lowValue, 1e3);
+        QCOMPARE(axes->highValue, 1e5);
+    }
+
+    void axesOfEachView_data()
+    {
+        QTest::addColumn<std::vector<std::complex<double>>>("impedances");
+        QTest::addColumn<std::vector<double>>("frequencies");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<bool>("logValues");
+        QTest::addColumn<bool>("logFrequency");
+        QTest::addColumn<std::vector<double>>("expected");  // low and high Hz, low and high value; empty: none
+        using Z = std::complex<double>;
+        using V = std::vector<double>;
+        using Zs = std::vector<Z>;
+        const int phase = int(analysis::TraceQuantity::Phase);
+        const int reactance = int(analysis::TraceQuantity::Reactance);
+        const int resistance = int(analysis::TraceQuantity::Resistance);
+        const int magnitude = int(analysis::TraceQuantity::Magnitude);
+        const double deg45 = std::atan2(1.0, 1.0) * 180 / 3.141592;  // the points' own conversion
+        QTest::newRow("linear: 5 % beyond the values")
+            << Zs{Z(1, 1), Z(1, -1)} << V{1000, 2000} << phase << false << false
+            << V{1000, 2000, -deg45 * 1.1, deg45 * 1.1};
+        QTest::newRow("linear: a constant gets ±1")
+            << Zs{Z(100, 0), Z(100, 0)} << V{1000, 2000} << resistance << false << false << V{1000, 2000, 99, 101};
+        QTest::newRow("logarithmic: a value of 0 or below is left out, frequency with it")
+            << Zs{Z(1, 1), Z(1, -1)} << V{1000, 2000} << reactance << true << false << V{1000, 1001, 0.1, 10};
+        QTest::newRow("logarithmic frequency: 0 Hz is left out")
+            << Zs{Z(5, 0), Z(50, 0), Z(500, 0)} << V{0, 1000, 10000} << magnitude << true << true
+            << V{1000, 10000, 10, 1000};
+        QTest::newRow("logarithmic: nothing above 0")
+            << Zs{Z(1, -1), Z(1, -2)} << V{1000, 2000} << phase << true << false << V{};
+    }
+    void axesOfEachView()
+    {
+        QFETCH(std::vector<std::complex<double>>, impedances);
+        QFETCH(std::vector<double>, frequencies);
+        QFETCH(int, quantity);
+        QFETCH(bool, logValues);
+        QFETCH(bool, logFrequency);
+        QFETCH(std::vector<double>, expected);
+        const control::Trace trace{QStringLiteral("t"), {frequencies, impedances}, 0, true};
+        const plot::TraceView view{analysis::TraceQuantity(quantity), logValues, logFrequency};
+        const std::optional<plot::TraceAxes> axes = plot::AxesOfTraces({trace}, view);
+        if (expected.empty()) {
+            QVERIFY(!axes);
+            return;
+        }
+        QVERIFY(axes);
+        QCOMPARE(axes->lowHz, expected[0]);
+        QCOMPARE(axes->highHz, expected[1]);
+        QVERIFY2(std::abs(axes->lowValue - expected[2]) < 1e-9, qPrintable(QString::number(axes->lowValue, 'g', 12)));
+        QVERIFY2(std::abs(axes->highValue - expected[3]) < 1e-9, qPrintable(QString::number(axes->highValue, 'g', 12)));
+    }
+
+    void viewChooserSetsThePlotsView()
+    {
+        ui::CircuitWindow window;
+        QCOMPARE(window.viewCombo->count(), 11);
+        QCOMPARE(window.tracePlot->view(), plot::TraceView{});
+        // A quantity that changes sign goes onto a linear axis, one that does
+        // not back onto a logarithmic one; the user's choice then holds.
+        window.viewCombo->setCurrentIndex(window.viewCombo->findText(QStringLiteral("相位")));
+        QCOMPARE(window.tracePlot->view(), (plot::TraceView{analysis::TraceQuantity::Phase, false, false}));
+        window.logFrequencyCheck->setChecked(true);
+        QCOMPARE(window.tracePlot->view(), (plot::TraceView{analysis::TraceQuantity::Phase, false, true}));
+        window.viewCombo->setCurrentIndex(window.viewCombo->findText(QStringLiteral("Cs")));
+        QCOMPARE(window.tracePlot->view(), (plot::TraceView{analysis::TraceQuantity::SeriesCapacitance, true, true}));
+        window.logValuesCheck->setChecked(false);
+        QCOMPARE(window.tracePlot->view(), (plot::TraceView{analysis::TraceQuantity::SeriesCapacitance, false, true}));
     }
 
     void traceColoursAreDistinct()
