@@ -12,6 +12,7 @@
 #   decoder          fuzz/decoder/seeds, fuzz/decoder/regressions
 #   calibrationfile  fuzz/calibrationfile/seeds, fuzz/calibrationfile/regressions
 #   setupfile        fuzz/setupfile/seeds, fuzz/setupfile/regressions
+#   measurementfile  fuzz/measurementfile/seeds, fuzz/measurementfile/regressions
 #   settingsstore    fuzz/settingsstore/seeds, fuzz/settingsstore/regressions
 #
 # Exits 0 with a message when clang++ is missing, non-zero when an input
@@ -28,7 +29,7 @@ fi
 
 FUZZ_SECONDS=${1:-${FUZZ_SECONDS:-20}}
 shift || true
-ALL=(receiveblock decoder calibrationfile setupfile settingsstore)
+ALL=(receiveblock decoder calibrationfile setupfile measurementfile settingsstore)
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=("${ALL[@]}")
 BUILD=${FUZZ_BUILD_DIR:-build/fuzz}
@@ -37,7 +38,7 @@ JOBS=${FUZZ_BUILD_JOBS:-6}
 inputDirs() {
   case "$1" in
     receiveblock) echo "fuzz/corpus fuzz/regressions" ;;
-    decoder|calibrationfile|setupfile|settingsstore) echo "fuzz/$1/seeds fuzz/$1/regressions" ;;
+    decoder|calibrationfile|setupfile|measurementfile|settingsstore) echo "fuzz/$1/seeds fuzz/$1/regressions" ;;
     *) echo "fuzz/run.sh: no target $1 (targets: ${ALL[*]})" >&2; return 1 ;;
   esac
 }

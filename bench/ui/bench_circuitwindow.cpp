@@ -1,12 +1,16 @@
 // Cost of the analysis window's refresh on a cursor move (it runs on every
 // slider step, next to the plot's own redraw): the values of the new point
 // set as texts, and the same with the window's pending layout and paint done.
-// A summary line gives the median against the target of 0.2 ms.
+// A summary line gives the median against the target of 0.2 ms. And the
+// workbench plot's redraw with the live trace and eight stored ones of 104
+// points each, until painted (target 2 ms).
 
+#include "plot/traceplot.h"
 #include "ui/circuitwindow.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QLocale>
 
 #include <benchmark/benchmark.h>
@@ -74,6 +78,21 @@ void BM_CursorMoveRefreshed(benchmark::State &state)
 }
 BENCHMARK(BM_CursorMoveRefreshed)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+void BM_RedrawNineTraces(benchmark::State &state)
+{
+    Window f;
+    for (int i = 0; i < control::TraceSet::kMostStored; ++i) {
+        f.w.setSweep(Sweep(1.0 + 0.05 * i));
+        f.w.storeTraceButton->click();
+    }
+    QCoreApplication::processEvents();
+    if (f.w.tracePlot->traces().size() != std::size_t(control::TraceSet::kMostStored + 1))
+        state.SkipWithError("the traces were not stored");
+    for (auto _ : state)
+        f.w.tracePlot->repaint();  // painted and flushed before it returns
+}
+BENCHMARK(BM_RedrawNineTraces)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -95,6 +114,11 @@ int main(int argc, char **argv)
             const double us = r->GetAdjustedRealTime();  // the benchmarks report microseconds
             na::bench::PrintSummary(what, na::bench::Format("%.1f µs median", us), "≤ 200 µs", us <= 200);
         }
+    }
+    if (const auto *r = reporter.find("BM_RedrawNineTraces/repeats:9")) {
+        const double us = r->GetAdjustedRealTime();
+        na::bench::PrintSummary("analysis window: redraw of the live and eight stored traces, until painted",
+                                na::bench::Format("%.2f ms median", us / 1000), "≤ 2 ms", us <= 2000);
     }
     std::fflush(stdout);
     benchmark::Shutdown();

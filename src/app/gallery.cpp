@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
@@ -91,6 +92,8 @@ void SaveAnalysisPictures(Program &program, const QString &dir)
         return;
     MenuItem(f, "SetReference")->trigger();
     MenuItem(f, "CircuitAnalysis")->trigger();
+    if (ui::CircuitWindow *w = f->circuitWindow())
+        w->storeTraceButton->click();  // the first part beside the second on the workbench
     instrument->setLoad(QStringLiteral("R=150,L=12m,C=20n"));
     f->startSweep();
     if (!waitSweepEnd(f->sweep(), 20000))

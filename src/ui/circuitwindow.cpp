@@ -2,17 +2,27 @@
 
 #include "analysis/derivedquantities.h"
 #include "analysis/impedance.h"
+#include "formats/measurementreader.h"
 #include "numeric/numtext.h"
+#include "platform/boxes.h"
+#include "plot/traceplot.h"
 #include "plot/twips.h"
 #include "ui/appicon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -200,8 +210,13 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("电路分析"));
     setWindowIcon(AppIcon());
 
-    auto *layout = new QVBoxLayout(this);
-    sweepNote = noteLabel("sweepNote", this);
+    auto *outer = new QHBoxLayout(this);
+    outer->addWidget(makeWorkbench(), 0, Qt::AlignTop);
+    auto *details = new QWidget(this);
+    outer->addWidget(details, 0, Qt::AlignTop);
+    auto *layout = new QVBoxLayout(details);
+    layout->setContentsMargins(0, 0, 0, 0);
+    sweepNote = noteLabel("sweepNote", details);
     layout->addWidget(sweepNote);
 
     QWidget *cursorFrame = section(layout, "cursorSection", QStringLiteral("光标处"), true);
@@ -262,7 +277,7 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     overlayCheck->setObjectName(QStringLiteral("overlayCheck"));
     overlayCheck->setToolTip(QStringLiteral("把拟合出的阻抗模值和相位以虚线画在波形显示区上。"));
     m_fitForm->addRow(overlayCheck);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
 
     // One column of values through all three sections.
     int captionWidth = 0;
@@ -290,11 +305,189 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     refit();
     showCursorValues();
     showReferenceValues();
+    showTraces();
+}
+
+QWidget *CircuitWindow::makeWorkbench()
+{
+    auto *bench = new QWidget(this);
+    bench->setObjectName(QStringLiteral("workbenchSection"));
+    auto *layout = new QVBoxLayout(bench);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *caption = new QLabel(QStringLiteral("曲线"), bench);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    layout->addWidget(caption);
+    auto *viewRow = new QHBoxLayout;
+    viewRow->addWidget(new QLabel(QStringLiteral("显示"), bench));
+    viewCombo = new QComboBox(bench);
+    viewCombo->setObjectName(QStringLiteral("viewCombo"));
+    viewCombo->setToolTip(QStringLiteral("选择图上显示的量。"));
+    for (int q = int(analysis::TraceQuantity::Magnitude); q <= int(analysis::TraceQuantity::ParallelResistance); ++q)
+        viewCombo->addItem(plot::TraceQuantityText(analysis::TraceQuantity(q)), q);
+    viewRow->addWidget(viewCombo);
+    logValuesCheck = new QCheckBox(QStringLiteral("对数纵轴"), bench);
+    logValuesCheck->setObjectName(QStringLiteral("logValuesCheck"));
+    logValuesCheck->setChecked(true);
+    viewRow->addWidget(logValuesCheck);
+    logFrequencyCheck = new QCheckBox(QStringLiteral("对数频率"), bench);
+    logFrequencyCheck->setObjectName(QStringLiteral("logFrequencyCheck"));
+    viewRow->addWidget(logFrequencyCheck);
+    viewRow->addStretch();
+    layout->addLayout(viewRow);
+    tracePlot = new plot::TracePlotView(bench);
+    tracePlot->setFixedSize(tracePlot->sizeHint());
+    layout->addWidget(tracePlot);
+    traceList = new QListWidget(bench);
+    traceList->setObjectName(QStringLiteral("traceList"));
+    // The live trace and eight stored ones without a scroll bar.
+    traceList->setFixedSize(tracePlot->width(),
+                            traceList->fontMetrics().height() * 11 + 2 * traceList->frameWidth());
+    layout->addWidget(traceList);
+    auto *buttons = new QHBoxLayout;
+    const auto button = [&](const char *name, const QString &text, const QString &tip) {
+        auto *b = new QPushButton(text, bench);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+        buttons->addWidget(b);
+        return b;
+    };
+    storeTraceButton = button("storeTraceButton", QStringLiteral("存为曲线"),
+                              QStringLiteral("把当前测量保存为一条曲线，以当前时间命名。"));
+    openTraceButton = button("openTraceButton", QStringLiteral("打开..."),
+                             QStringLiteral("打开测量文件（CSV、JSON、Touchstone）作为一条曲线。"));
+    deleteTraceButton = button("deleteTraceButton", QStringLiteral("删除"), QStringLiteral("删除选中的曲线。"));
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    connect(&m_traces, &control::TraceSet::changed, this, &CircuitWindow::showTraces);
+    connect(viewCombo, &QComboBox::currentIndexChanged, this, [this] {
+        // Each quantity on its usual axis: those that change sign linear.
+        const auto q = analysis::TraceQuantity(viewCombo->currentData().toInt());
+        const bool signedQuantity = q == analysis::TraceQuantity::Phase || q == analysis::TraceQuantity::Resistance
+                                    || q == analysis::TraceQuantity::Reactance;
+        const QSignalBlocker block(logValuesCheck);
+        logValuesCheck->setChecked(!signedQuantity);
+        updateView();
+    });
+    connect(logValuesCheck, &QCheckBox::toggled, this, &CircuitWindow::updateView);
+    connect(logFrequencyCheck, &QCheckBox::toggled, this, &CircuitWindow::updateView);
+    connect(traceList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (m_listing)
+            return;
+        const int stored = item->data(Qt::UserRole).toInt();
+        const bool visible = item->checkState() == Qt::Checked;
+        if (stored < 0)
+            m_traces.setLiveVisible(visible);
+        else
+            m_traces.setStoredVisible(stored, visible);
+    });
+    connect(traceList, &QListWidget::currentRowChanged, this, &CircuitWindow::updateTraceButtons);
+    connect(storeTraceButton, &QPushButton::clicked, this, [this] {
+        m_traces.storeLive(m_clock ? m_clock() : QTime::currentTime());
+    });
+    connect(openTraceButton, &QPushButton::clicked, this, &CircuitWindow::openTrace);
+    connect(deleteTraceButton, &QPushButton::clicked, this, [this] {
+        if (QListWidgetItem *item = traceList->currentItem())
+            m_traces.remove(item->data(Qt::UserRole).toInt());
+    });
+    return bench;
+}
+
+void CircuitWindow::updateView()
+{
+    plot::TraceView view;
+    view.quantity = analysis::TraceQuantity(viewCombo->currentData().toInt());
+    view.logValues = logValuesCheck->isChecked();
+    view.logFrequency = logFrequencyCheck->isChecked();
+    tracePlot->setView(view);
+}
+
+void CircuitWindow::setWorkbenchServices(platform::BoxService *boxes, std::function<QTime()> clock)
+{
+    m_boxes = boxes;
+    m_clock = std::move(clock);
+    updateTraceButtons();
+}
+
+void CircuitWindow::showTraces()
+{
+    m_listing = true;
+    const int current = traceList->currentRow();
+    traceList->clear();
+    const auto addRow = [this](const control::Trace &trace, int stored) {
+        QPixmap swatch(12, 12);
+        swatch.fill(plot::TraceColour(trace.colourIndex));
+        auto *item = new QListWidgetItem(QIcon(swatch), trace.name, traceList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(trace.visible ? Qt::Checked : Qt::Unchecked);
+        item->setData(Qt::UserRole, stored);
+    };
+    std::vector<control::Trace> all;
+    if (m_traces.live()) {
+        addRow(*m_traces.live(), -1);
+        all.push_back(*m_traces.live());
+    }
+    for (std::size_t i = 0; i < m_traces.stored().size(); ++i) {
+        addRow(m_traces.stored()[i], int(i));
+        all.push_back(m_traces.stored()[i]);
+    }
+    traceList->setCurrentRow(std::min(current, traceList->count() - 1));
+    m_listing = false;
+    tracePlot->setTraces(std::move(all));
+    updateTraceButtons();
+}
+
+void CircuitWindow::updateTraceButtons()
+{
+    storeTraceButton->setEnabled(m_traces.live().has_value() && !m_traces.isFull());
+    openTraceButton->setEnabled(m_boxes != nullptr && !m_traces.isFull());
+    const QListWidgetItem *item = traceList->currentItem();
+    deleteTraceButton->setEnabled(item && item->data(Qt::UserRole).toInt() >= 0);
+}
+
+void CircuitWindow::openTrace()
+{
+    if (!m_boxes || m_traces.isFull())
+        return;
+    const QString title = QStringLiteral("打开曲线");
+    const platform::SaveFileResult chosen = m_boxes->openFile(platform::FileBox{
+        m_traceFolder,
+        {QStringLiteral("测量文件 (*.s1p *.csv *.json *.jsonl)"), QStringLiteral("所有文件 (*)")}});
+    if (chosen.outcome != platform::SaveOutcome::Accepted || chosen.fileName.isEmpty())
+        return;
+    m_traceFolder = QFileInfo(chosen.fileName).absolutePath();
+    formats::MeasurementFileResult read = formats::ReadMeasurementFile(chosen.fileName);
+    if (read.error) {
+        platform::ShowMessage(*m_boxes, read.error->message, title, platform::BoxIcon::Critical);
+        return;
+    }
+    std::size_t index = 0;
+    if (read.traces.size() > 1) {
+        // A log: which of its sweeps.
+        const int count = int(read.traces.size());
+        const QString answer = m_boxes->input(
+            QStringLiteral("文件中有 %1 次扫描，打开第几次（1–%1）？").arg(count), title, QString::number(count));
+        if (answer.isEmpty())
+            return;
+        bool ok = false;
+        const int n = answer.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > count) {
+            platform::ShowMessage(*m_boxes, QStringLiteral("请输入 1 到 %1 之间的整数。").arg(count), title,
+                                  platform::BoxIcon::Exclamation);
+            return;
+        }
+        index = std::size_t(n - 1);
+    }
+    formats::MeasurementTrace &trace = read.traces[index];
+    m_traces.add(trace.name, std::move(trace.trace));
 }
 
 void CircuitWindow::setSweep(const std::optional<engine::MeasuredSweep> &sweep)
 {
     m_sweep = sweep;
+    m_traces.setLive(sweep);
     refit();
     showCursorValues();
     showReferenceValues();

@@ -5,19 +5,38 @@
 // with a check box that puts the fitted curve on the plot. It shows what it
 // is handed: the main window hands it the last complete measurement sweep,
 // the reference curve and the cursor position.
+//
+// Beside these, the workbench: a plot of its traces (the quantity the view
+// chooser names, |Z| at first, against frequency; each axis logarithmic or
+// linear) over their list: the live measurement first, then up to eight stored ones
+// ("存为曲线" keeps the live one under its time, "打开..." reads a measurement
+// file, "删除" drops the chosen one), each in its own colour with a box that
+// shows or hides it.
 
 #include "analysis/circuitfit.h"
+#include "control/traceset.h"
 #include "engine/measurement.h"
 #include "plot/plotcurve.h"
 
+#include <QTime>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace na::platform {
+class BoxService;
+}
+namespace na::plot {
+class TracePlotView;
+}
 
 namespace na::ui {
 
@@ -53,6 +72,11 @@ public:
     // every slider step: it only sets texts.
     void setCursor(int n);
     int cursor() const { return m_cursor; }
+
+    // The boxes "打开..." asks with, and the clock "存为曲线" names a trace
+    // after; without boxes "打开..." is not offered.
+    void setWorkbenchServices(platform::BoxService *boxes, std::function<QTime()> clock);
+    const control::TraceSet &traces() const { return m_traces; }
 
     // Where a window of frame size `size` goes: 120 twips right of the main
     // window's frame, level with its top, kept wholly inside `available`.
@@ -96,6 +120,15 @@ public:
     QLabel *fitPointsUsedValue = nullptr;
     QLabel *fitPointsLeftOutValue = nullptr;
     QCheckBox *overlayCheck = nullptr;
+    // The workbench.
+    QComboBox *viewCombo = nullptr;
+    QCheckBox *logValuesCheck = nullptr;
+    QCheckBox *logFrequencyCheck = nullptr;
+    plot::TracePlotView *tracePlot = nullptr;
+    QListWidget *traceList = nullptr;
+    QPushButton *storeTraceButton = nullptr;
+    QPushButton *openTraceButton = nullptr;
+    QPushButton *deleteTraceButton = nullptr;
 
 signals:
     // overlayCurve() changed: the plot takes it and redraws.
@@ -110,6 +143,17 @@ private:
     void showCursorValues();
     void showReferenceValues();
     void updateOverlay();
+    QWidget *makeWorkbench();
+    void showTraces();
+    void updateView();
+    void updateTraceButtons();
+    void openTrace();
+
+    control::TraceSet m_traces;
+    platform::BoxService *m_boxes = nullptr;
+    std::function<QTime()> m_clock;
+    QString m_traceFolder;
+    bool m_listing = false;  // the list is being filled: its changes are the program's
 
     std::optional<engine::MeasuredSweep> m_sweep;
     std::optional<engine::MeasuredSweep> m_reference;

@@ -41,6 +41,7 @@ void MainWindow::showCircuitAnalysis()
 {
     const bool made = m_windows.show(SecondaryWindows::Window::Circuit, [this] {
         auto *w = new CircuitWindow;
+        w->setWorkbenchServices(m_services.boxes, m_services.clock);
         w->setSweep(sweepModel().lastComplete());
         w->setReference(sweepModel().reference());
         w->setCursor(m_cursor->point());

@@ -1,0 +1,310 @@
+// The analysis window's workbench: the live trace follows each sweep,
+// "存为曲线" keeps it under its time, "打开..." loads a measurement file (a
+// log: the sweep the user names), a damaged file gets a box naming the file,
+// the line and the fault and changes nothing, "删除" drops the chosen stored
+// trace, the boxes show and hide, and the plot draws each shown trace in its
+// colour.
+
+#include "formats/sweepfile.h"
+#include "plot/traceplot.h"
+#include "support/scriptedboxservice.h"
+#include "ui/circuitwindow.h"
+
+#include <QFile>
+#include <QImage>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+using namespace na;
+using platform::SaveFileResult;
+using platform::SaveOutcome;
+
+Q_DECLARE_METATYPE(std::vector<std::complex<double>>)
+Q_DECLARE_METATYPE(std::vector<double>)
+
+namespace {
+
+engine::MeasuredSweep SweepOfMagnitude(double ohm)
+{
+    engine::MeasuredSweep s;
+    s.magnitudeOhm.fill(ohm);
+    for (engine::PointQuality &q : s.quality)
+        q = {engine::PointValidity::Valid, 0.01};
+    return s;
+}
+
+QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+QStringList RowTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+struct Bench {
+    platform::ScriptedBoxService boxes;
+    ui::CircuitWindow window;
+    Bench() { window.setWorkbenchServices(&boxes, [] { return QTime(14, 5, 9); }); }
+    // "打开..." on the file at path; `thenInput` answers the box that asks
+    // for a log's sweep (nullopt: cancels it).
+    void open(const QString &path, std::optional<std::optional<QString>> thenInput = std::nullopt)
+    {
+        boxes.answerOpen(SaveFileResult(SaveOutcome::Accepted, path));
+        if (thenInput && *thenInput)
+            boxes.answerInput(**thenInput);
+        else if (thenInput)
+            boxes.answerInputCancel();
+        window.openTraceButton->click();
+    }
+};
+
+}  // namespace
+
+class TestTraceWorkbench : public QObject {
+    Q_OBJECT
+private slots:
+    void liveTraceFollowsTheSweepsAndIsKeptUnderItsTime()
+    {
+        Bench b;
+        QCOMPARE(b.window.traceList->count(), 0);
+        QVERIFY(!b.window.storeTraceButton->isEnabled());
+        b.window.setSweep(SweepOfMagnitude(100));
+        QCOMPARE(RowTexts(b.window.traceList), QStringList{QStringLiteral("当前测量")});
+        QVERIFY(b.window.storeTraceButton->isEnabled());
+        b.window.storeTraceButton->click();
+        b.window.setSweep(SweepOfMagnitude(300));
+        QCOMPARE(RowTexts(b.window.traceList), (QStringList{QStringLiteral("当前测量"), QStringLiteral("14:05:09")}));
+        QCOMPARE(std::abs(b.window.traces().stored()[0].points.impedanceOhm[0]), 100.0);
+        QCOMPARE(std::abs(b.window.traces().live()->points.impedanceOhm[0]), 300.0);
+        QCOMPARE(b.window.tracePlot->traces().size(), std::size_t(2));
+        QVERIFY(b.boxes.boxes().isEmpty());
+    }
+
+    void openedFilesBecomeTracesAndALogAsksForItsSweep()
+    {
+        Bench b;
+        QTemporaryDir dir;
+        const engine::MeasuredSweep sweep = SweepOfMagnitude(470);
+        const QString touchstone = WriteFile(dir, QStringLiteral("零件.s1p"), formats::TouchstoneDocument(sweep, {}));
+        b.open(touchstone);
+        QCOMPARE(RowTexts(b.window.traceList), QStringList{QStringLiteral("零件")});
+        QVERIFY(std::abs(std::abs(b.window.traces().stored()[0].points.impedanceOhm[5]) - 470) < 1e-6);
+        // The open dialog offers the measurement files and starts where the last one was.
+        QCOMPARE(b.boxes.boxes().back().file.filters.first(), QStringLiteral("测量文件 (*.s1p *.csv *.json *.jsonl)"));
+        const QString log = WriteFile(dir, QStringLiteral("log.jsonl"),
+                                      formats::SweepJsonLine(SweepOfMagnitude(10), {{QStringLiteral("sweep"), 1}})
+                                          + formats::SweepJsonLine(SweepOfMagnitude(20), {{QStringLiteral("sweep"), 2}})
+                                          + formats::SweepJsonLine(SweepOfMagnitude(30), {{QStringLiteral("sweep"), 3}}));
+        b.open(log, std::optional(QStringLiteral("2")));
+        QCOMPARE(b.boxes.boxes().at(1).fileName, dir.path());
+        QCOMPARE(b.boxes.boxes().back().box.text, QStringLiteral("文件中有 3 次扫描，打开第几次（1–3）？"));
+        QCOMPARE(RowTexts(b.window.traceList), (QStringList{QStringLiteral("零件"), QStringLiteral("log #2")}));
+        QCOMPARE(std::abs(b.window.traces().stored()[1].points.impedanceOhm[0]), 20.0);
+        // A number outside the log, or a cancel, adds nothing.
+        b.open(log, std::optional(QStringLiteral("4")));
+        QCOMPARE(b.boxes.messageTexts().last(), QStringLiteral("请输入 1 到 3 之间的整数。"));
+        b.open(log, std::optional<QString>());
+        QCOMPARE(b.window.traceList->count(), 2);
+        QVERIFY(b.boxes.problems().isEmpty());
+    }
+
+    void aDamagedFileGetsABoxAndChangesNothing()
+    {
+        Bench b;
+        b.window.setSweep(SweepOfMagnitude(100));
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, QStringLiteral("坏.s1p"), "# Hz S RI R 50\n1000 0.1 0.2\n1100 0.1\n");
+        b.open(path);
+        QCOMPARE(b.boxes.messageTexts(),
+                 QStringList{QStringLiteral("测量文件 %1 第 3 行：应有 3 个数（频率和一对值，单端口），实有 2 个").arg(path)});
+        QCOMPARE(b.boxes.messages().first().box.icon, platform::BoxIcon::Critical);
+        QCOMPARE(RowTexts(b.window.traceList), QStringList{QStringLiteral("当前测量")});
+        b.boxes.answerOpen(SaveFileResult(SaveOutcome::Cancelled, QString()));
+        b.window.openTraceButton->click();
+        QCOMPARE(b.boxes.messageTexts().size(), 1);
+        QCOMPARE(b.window.traceList->count(), 1);
+    }
+
+    void deleteAndVisibility()
+    {
+        Bench b;
+        b.window.setSweep(SweepOfMagnitude(100));
+        b.window.storeTraceButton->click();
+        b.window.storeTraceButton->click();
+        QCOMPARE(b.window.traceList->count(), 3);
+        b.window.traceList->setCurrentRow(0);
+        QVERIFY(!b.window.deleteTraceButton->isEnabled());  // the live trace stays
+        b.window.traceList->setCurrentRow(1);
+        QVERIFY(b.window.deleteTraceButton->isEnabled());
+        b.window.deleteTraceButton->click();
+        QCOMPARE(b.window.traceList->count(), 2);
+        QCOMPARE(b.window.traces().stored().size(), std::size_t(1));
+        QCOMPARE(b.window.traces().stored()[0].colourIndex, 2);  // the second one's stays
+        // Unticking hides a trace from the plot, ticking shows it again.
+        b.window.traceList->item(0)->setCheckState(Qt::Unchecked);
+        QVERIFY(!b.window.traces().live()->visible);
+        QVERIFY(!b.window.tracePlot->traces()[0].visible);
+        QCOMPARE(b.window.traceList->item(0)->checkState(), Qt::Unchecked);
+        b.window.traceList->item(1)->setCheckState(Qt::Unchecked);
+        QVERIFY(!b.window.traces().stored()[0].visible);
+        b.window.traceList->item(1)->setCheckState(Qt::Checked);
+        QVERIFY(b.window.traces().stored()[0].visible);
+    }
+
+    void fullSetOffersNoMore()
+    {
+        Bench b;
+        b.window.setSweep(SweepOfMagnitude(100));
+        for (int i = 0; i < control::TraceSet::kMostStored; ++i)
+            b.window.storeTraceButton->click();
+        QCOMPARE(b.window.traceList->count(), control::TraceSet::kMostStored + 1);
+        QVERIFY(!b.window.storeTraceButton->isEnabled());
+        QVERIFY(!b.window.openTraceButton->isEnabled());
+        // The list shows all nine without scrolling.
+        const QRect last = b.window.traceList->visualItemRect(b.window.traceList->item(control::TraceSet::kMostStored));
+        QVERIFY(b.window.traceList->viewport()->rect().contains(last));
+    }
+
+    void withoutBoxesNoFileIsOffered()
+    {
+        ui::CircuitWindow window;
+        QVERIFY(!window.openTraceButton->isEnabled());
+    }
+
+    void plotDrawsEachShownTraceInItsColour()
+    {
+        // Two flat traces at 100 Ω and 10 kΩ: each lies on a decade line.
+        control::Trace low{QStringLiteral("low"), {{1000, 2000}, {{100, 0}, {100, 0}}}, 0, true};
+        control::Trace high{QStringLiteral("high"), {{1000, 2000}, {{1e4, 0}, {1e4, 0}}}, 1, true};
+        const auto colourCount = [](const std::vector<control::Trace> &traces, const QColor &colour) {
+            QImage image(400, 300, QImage::Format_RGB32);
+            QPainter painter(&image);
+            plot::PaintTraces(painter, image.rect(), traces);
+            painter.end();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                {
+                    // Near the colour: the anti-aliased line's own pixels.
+                    const QColor c = image.pixelColor(x, y);
+                    const int distance = std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                                         + std::abs(c.blue() - colour.blue());
+                    count += distance < 60 ? 1 : 0;
+                }
+            return count;
+        };
+        const QColor liveColour = plot::TraceColour(0), storedColour = plot::TraceColour(1);
+        QVERIFY(colourCount({low, high}, liveColour) > 200);   // a line across the plot
+        QVERIFY(colourCount({low, high}, storedColour) > 200);
+        high.visible = false;
+        QCOMPARE(colourCount({low, high}, storedColour), 0);
+        low.visible = false;
+        QCOMPARE(colourCount({low, high}, liveColour), 0);
+        QVERIFY(!plot::AxesOfTraces({low, high}));
+        // Axes: the shown traces' span, whole decades of |Z| around them
+        // with room: 10 kΩ lies a decade inside the frame, not on it.
+        high.visible = true;
+        const std::optional<plot::TraceAxes> axes = plot::AxesOfTraces({low, high});
+        QVERIFY(axes);
+        QCOMPARE(axes->lowHz, 1000.0);
+        QCOMPARE(axes->highHz, 2000.0);
+        QCOMPARE(axes->lowValue, 1e3);
+        QCOMPARE(axes->highValue, 1e5);
+    }
+
+    void axesOfEachView_data()
+    {
+        QTest::addColumn<std::vector<std::complex<double>>>("impedances");
+        QTest::addColumn<std::vector<double>>("frequencies");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<bool>("logValues");
+        QTest::addColumn<bool>("logFrequency");
+        QTest::addColumn<std::vector<double>>("expected");  // low and high Hz, low and high value; empty: none
+        using Z = std::complex<double>;
+        using V = std::vector<double>;
+        using Zs = std::vector<Z>;
+        const int phase = int(analysis::TraceQuantity::Phase);
+        const int reactance = int(analysis::TraceQuantity::Reactance);
+        const int resistance = int(analysis::TraceQuantity::Resistance);
+        const int magnitude = int(analysis::TraceQuantity::Magnitude);
+        const double deg45 = std::atan2(1.0, 1.0) * 180 / 3.141592;  // the points' own conversion
+        QTest::newRow("linear: 5 % beyond the values")
+            << Zs{Z(1, 1), Z(1, -1)} << V{1000, 2000} << phase << false << false
+            << V{1000, 2000, -deg45 * 1.1, deg45 * 1.1};
+        QTest::newRow("linear: a constant gets ±1")
+            << Zs{Z(100, 0), Z(100, 0)} << V{1000, 2000} << resistance << false << false << V{1000, 2000, 99, 101};
+        QTest::newRow("logarithmic: a value of 0 or below is left out, frequency with it")
+            << Zs{Z(1, 1), Z(1, -1)} << V{1000, 2000} << reactance << true << false << V{1000, 1001, 0.1, 10};
+        QTest::newRow("logarithmic frequency: 0 Hz is left out")
+            << Zs{Z(5, 0), Z(50, 0), Z(500, 0)} << V{0, 1000, 10000} << magnitude << true << true
+            << V{1000, 10000, 10, 1000};
+        QTest::newRow("logarithmic: nothing above 0")
+            << Zs{Z(1, -1), Z(1, -2)} << V{1000, 2000} << phase << true << false << V{};
+    }
+    void axesOfEachView()
+    {
+        QFETCH(std::vector<std::complex<double>>, impedances);
+        QFETCH(std::vector<double>, frequencies);
+        QFETCH(int, quantity);
+        QFETCH(bool, logValues);
+        QFETCH(bool, logFrequency);
+        QFETCH(std::vector<double>, expected);
+        const control::Trace trace{QStringLiteral("t"), {frequencies, impedances}, 0, true};
+        const plot::TraceView view{analysis::TraceQuantity(quantity), logValues, logFrequency};
+        const std::optional<plot::TraceAxes> axes = plot::AxesOfTraces({trace}, view);
+        if (expected.empty()) {
+            QVERIFY(!axes);
+            return;
+        }
+        QVERIFY(axes);
+        QCOMPARE(axes->lowHz, expected[0]);
+        QCOMPARE(axes->highHz, expected[1]);
+        QVERIFY2(std::abs(axes->lowValue - expected[2]) < 1e-9, qPrintable(QString::number(axes->lowValue, 'g', 12)));
+        QVERIFY2(std::abs(axes->highValue - expected[3]) < 1e-9, qPrintable(QString::number(axes->highValue, 'g', 12)));
+    }
+
+    void viewChooserSetsThePlotsView()
+    {
+        ui::CircuitWindow window;
+        QCOMPARE(window.viewCombo->count(), 11);
+        QCOMPARE(window.tracePlot->view(), plot::TraceView{});
+        // A quantity that changes sign goes onto a linear axis, one that does
+        // not back onto a logarithmic one; the user's choice then holds.
+        window.viewCombo->setCurrentIndex(window.viewCombo->findText(QStringLiteral("相位")));
+        QCOMPARE(window.tracePlot->view(), (plot::TraceView{analysis::TraceQuantity::Phase, false, false}));
+        window.logFrequencyCheck->setChecked(true);
+        QCOMPARE(window.tracePlot->view(), (plot::TraceView{analysis::TraceQuantity::Phase, false, true}));
+        window.viewCombo->setCurrentIndex(window.viewCombo->findText(QStringLiteral("Cs")));
+        QCOMPARE(window.tracePlot->view(), (plot::TraceView{analysis::TraceQuantity::SeriesCapacitance, true, true}));
+        window.logValuesCheck->setChecked(false);
+        QCOMPARE(window.tracePlot->view(), (plot::TraceView{analysis::TraceQuantity::SeriesCapacitance, false, true}));
+    }
+
+    void traceColoursAreDistinct()
+    {
+        for (int i = 0; i <= control::TraceSet::kMostStored; ++i)
+            for (int j = i + 1; j <= control::TraceSet::kMostStored; ++j)
+                QVERIFY2(plot::TraceColour(i) != plot::TraceColour(j), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+    }
+};
+
+QTEST_MAIN(TestTraceWorkbench)
+#include "tst_traceworkbench.moc"
