@@ -23,7 +23,7 @@ StoreFault Fault(StoreFault::Kind kind, const QString &message)
 std::optional<StoreFault> Written(const QString &path, const QByteArray &bytes)
 {
     QString reason;
-    if (platform::WriteFileAtomically(path, bytes, &reason))
+    if (platform::WriteWholeFile(path, bytes, &reason))
         return std::nullopt;
     StoreFault fault = Fault(StoreFault::Kind::WriteFailed, QString());
     fault.reason = reason;

@@ -207,7 +207,7 @@ void FileActions::exportData()
     formats::SweepFileOptions options = ExportFileOptions();
     options.jsonExtra = formats::MeasurementJsonMembers(*sweep);
     QString reason;
-    if (!platform::WriteFileAtomically(path, formats::SweepFileBytes(kFormats[chosen], *sweep, options), &reason)) {
+    if (!platform::WriteWholeFile(path, formats::SweepFileBytes(kFormats[chosen], *sweep, options), &reason)) {
         refuse(WriteErrorText(path, reason));
         return;
     }

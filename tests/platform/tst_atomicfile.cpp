@@ -7,14 +7,21 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <future>
+#include <thread>
 
 using na::platform::WriteFileAtomically;
+using na::platform::WriteTarget;
+using na::platform::WriteTargetOf;
+using na::platform::WriteWholeFile;
 using na::platform::FileSizeLimit;
 using na::testsupport::FileBytes;
 using na::testsupport::PutFileBytes;
@@ -42,6 +49,43 @@ public:
 private:
     bool m_switched = false;
 };
+
+// What is at `path`: the file type bits of its mode and its inode, to see it
+// was written where it is and not replaced.
+struct Kind {
+    mode_t type = 0;
+    ino_t inode = 0;
+    bool operator==(const Kind &) const = default;
+};
+Kind KindOf(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {mode_t(status.st_mode & S_IFMT), status.st_ino};
+}
+
+// A reader on a FIFO in a thread of its own: it opens the FIFO, reads up to
+// `limit` bytes (or to the end) and closes it.
+std::future<QByteArray> ReadFifo(const QString &path, qsizetype limit = -1)
+{
+    return std::async(std::launch::async, [path, limit] {
+        QByteArray got;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd < 0)
+            return QByteArray("<unopenable>");
+        char buffer[4096];
+        while (limit < 0 || got.size() < limit) {
+            const ssize_t n = ::read(fd, buffer, std::size_t(limit < 0 ? qsizetype(sizeof buffer)
+                                                             : std::min<qsizetype>(sizeof buffer, limit - got.size())));
+            if (n <= 0)
+                break;
+            got.append(buffer, n);
+        }
+        ::close(fd);
+        return got;
+    });
+}
 
 }  // namespace
 
@@ -163,6 +207,131 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("校准.json")});
         QVERIFY(WriteFileAtomically(path, QByteArray(size, 'n'), nullptr));  // room again
         QCOMPARE(QFileInfo(path).size(), size);
+    }
+
+    // What is no regular file is written where it is, never replaced by a
+    // file: a device, the descriptors' links; a folder is refused.
+    void targetsWrittenInPlace_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("target");
+        QTest::newRow("a device is not replaced by a file") << "/dev/null" << int(WriteTarget::InPlace);
+        QTest::newRow("standard output is its descriptor, not a file") << "/dev/stdout" << int(WriteTarget::InPlace);
+        QTest::newRow("a descriptor's link is its descriptor") << "/dev/fd/2" << int(WriteTarget::InPlace);
+        QTest::newRow("a folder is refused") << "/tmp" << int(WriteTarget::Folder);
+        QTest::newRow("a new path is written whole") << "/tmp/no such folder/x.csv" << int(WriteTarget::Replaced);
+    }
+    void targetsWrittenInPlace()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, target);
+        QCOMPARE(int(WriteTargetOf(path)), target);
+    }
+
+    void writesADeviceInPlace_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("/dev/null takes everything") << "/dev/null" << true << QString();
+        QTest::newRow("/dev/full says the disk is full") << "/dev/full" << false << QStringLiteral("磁盘空间不足");
+    }
+    void writesADeviceInPlace()
+    {
+        QFETCH(QString, device);
+        QFETCH(bool, written);
+        QFETCH(QString, reason);
+        const Kind before = KindOf(device);
+        if (before.type != S_IFCHR)
+            QSKIP("no such device here");
+        // As root a writer that replaced the device would replace it for
+        // good: look at the decision before anything is written.
+        QCOMPARE(int(WriteTargetOf(device)), int(WriteTarget::InPlace));
+        QString error;
+        int systemError = -1;
+        QCOMPARE(WriteWholeFile(device, QByteArray(5000, 'd'), &error, &systemError), written);
+        QCOMPARE(error, reason);
+        QCOMPARE(systemError, written ? 0 : ENOSPC);
+        QCOMPARE(KindOf(device), before);
+    }
+
+    // A FIFO's reader gets the bytes, whole and in order, and the FIFO stays
+    // one: written whole, and as a repeated run's records.
+    void writesAFifoInPlace()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("测量.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const Kind before = KindOf(fifo);
+        const QByteArray bytes = QByteArray(100000, 'w') + "end\n";  // more than the pipe holds at once
+
+        std::future<QByteArray> reader = ReadFifo(fifo);
+        QString error;
+        QVERIFY2(WriteWholeFile(fifo, bytes, &error), qPrintable(error));
+        QCOMPARE(reader.get(), bytes);
+        QCOMPARE(KindOf(fifo), before);
+
+        reader = ReadFifo(fifo);
+        {
+            QFile records;
+            QVERIFY2(na::platform::OpenForRecords(records, fifo, false, &error), qPrintable(error));
+            QVERIFY2(na::platform::AppendWhole(records, "sweep 1\n", &error), qPrintable(error));
+            QVERIFY2(na::platform::AppendWhole(records, "sweep 2\n", &error), qPrintable(error));
+        }
+        QCOMPARE(reader.get(), QByteArray("sweep 1\nsweep 2\n"));
+        QCOMPARE(KindOf(fifo), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("测量.csv")});  // a FIFO is a "system" entry
+    }
+
+    // A reader that leaves part way is a failed write the caller hears of
+    // (EPIPE), never SIGPIPE ending the process, which here keeps SIGPIPE's
+    // default action.
+    void aReaderThatLeavesIsAFailedWrite()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("out"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        std::signal(SIGPIPE, SIG_DFL);
+        std::future<QByteArray> reader = ReadFifo(fifo, 100);
+        QString error;
+        int systemError = 0;
+        QVERIFY(!WriteWholeFile(fifo, QByteArray(1 << 20, 'p'), &error, &systemError));
+        QCOMPARE(reader.get().size(), 100);
+        QCOMPARE(systemError, EPIPE);
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EPIPE)));
+    }
+
+    // A regular file behind a descriptor (`> out.csv` then /dev/stdout) is
+    // the shell's: appended to where it is, not swapped for another file.
+    void aDescriptorsFileIsWrittenWhereItIs()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shell.csv"));
+        QVERIFY(PutFileBytes(path, kEarlier));
+        QFile shell(path);
+        QVERIFY(shell.open(QIODevice::ReadWrite));
+        const QString descriptor = QStringLiteral("/dev/fd/%1").arg(shell.handle());
+        const Kind before = KindOf(path);
+        QCOMPARE(int(WriteTargetOf(descriptor)), int(WriteTarget::InPlace));
+        QString error;
+        QVERIFY2(WriteWholeFile(descriptor, "a,b\n", &error), qPrintable(error));
+        QCOMPARE(FileBytes(path), kEarlier + "a,b\n");
+        QCOMPARE(KindOf(path), before);
+    }
+
+    void aFolderIsRefused()
+    {
+        QTemporaryDir dir;
+        QString error;
+        int systemError = 0;
+        QVERIFY(!WriteWholeFile(dir.path(), "x", &error, &systemError));
+        QCOMPARE(systemError, EISDIR);
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EISDIR)));
+        QVERIFY(QFileInfo(dir.path()).isDir());
+        QVERIFY(QDir(dir.path()).isEmpty());
+        QFile records;
+        QVERIFY(!na::platform::OpenForRecords(records, dir.path(), true, &error));
     }
 
     // A device with no room at all fails each write with ENOSPC, which the
