@@ -1,4 +1,5 @@
 #include "platform/atomicfile.h"
+#include "support/fiforeader.h"
 #include "support/filebytes.h"
 #include "support/filesizelimit.h"
 
@@ -7,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +15,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <future>
-#include <thread>
 
 using na::platform::WriteFileAtomically;
 using na::platform::WriteTarget;
@@ -24,6 +22,8 @@ using na::platform::WriteTargetOf;
 using na::platform::WriteWholeFile;
 using na::platform::FileSizeLimit;
 using na::testsupport::FileBytes;
+using na::testsupport::PathKind;
+using na::testsupport::ReadFifo;
 using na::testsupport::PutFileBytes;
 
 namespace {
@@ -49,43 +49,6 @@ public:
 private:
     bool m_switched = false;
 };
-
-// What is at `path`: the file type bits of its mode and its inode, to see it
-// was written where it is and not replaced.
-struct Kind {
-    mode_t type = 0;
-    ino_t inode = 0;
-    bool operator==(const Kind &) const = default;
-};
-Kind KindOf(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return {mode_t(status.st_mode & S_IFMT), status.st_ino};
-}
-
-// A reader on a FIFO in a thread of its own: it opens the FIFO, reads up to
-// `limit` bytes (or to the end) and closes it.
-std::future<QByteArray> ReadFifo(const QString &path, qsizetype limit = -1)
-{
-    return std::async(std::launch::async, [path, limit] {
-        QByteArray got;
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        if (fd < 0)
-            return QByteArray("<unopenable>");
-        char buffer[4096];
-        while (limit < 0 || got.size() < limit) {
-            const ssize_t n = ::read(fd, buffer, std::size_t(limit < 0 ? qsizetype(sizeof buffer)
-                                                             : std::min<qsizetype>(sizeof buffer, limit - got.size())));
-            if (n <= 0)
-                break;
-            got.append(buffer, n);
-        }
-        ::close(fd);
-        return got;
-    });
-}
 
 }  // namespace
 
@@ -241,8 +204,8 @@ private slots:
         QFETCH(QString, device);
         QFETCH(bool, written);
         QFETCH(QString, reason);
-        const Kind before = KindOf(device);
-        if (before.type != S_IFCHR)
+        const auto before = PathKind(device);
+        if (before.first != S_IFCHR)
             QSKIP("no such device here");
         // As root a writer that replaced the device would replace it for
         // good: look at the decision before anything is written.
@@ -252,7 +215,7 @@ private slots:
         QCOMPARE(WriteWholeFile(device, QByteArray(5000, 'd'), &error, &systemError), written);
         QCOMPARE(error, reason);
         QCOMPARE(systemError, written ? 0 : ENOSPC);
-        QCOMPARE(KindOf(device), before);
+        QCOMPARE(PathKind(device), before);
     }
 
     // A FIFO's reader gets the bytes, whole and in order, and the FIFO stays
@@ -262,14 +225,14 @@ private slots:
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("测量.csv"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        const Kind before = KindOf(fifo);
+        const auto before = PathKind(fifo);
         const QByteArray bytes = QByteArray(100000, 'w') + "end\n";  // more than the pipe holds at once
 
         std::future<QByteArray> reader = ReadFifo(fifo);
         QString error;
         QVERIFY2(WriteWholeFile(fifo, bytes, &error), qPrintable(error));
         QCOMPARE(reader.get(), bytes);
-        QCOMPARE(KindOf(fifo), before);
+        QCOMPARE(PathKind(fifo), before);
 
         reader = ReadFifo(fifo);
         {
@@ -279,7 +242,7 @@ private slots:
             QVERIFY2(na::platform::AppendWhole(records, "sweep 2\n", &error), qPrintable(error));
         }
         QCOMPARE(reader.get(), QByteArray("sweep 1\nsweep 2\n"));
-        QCOMPARE(KindOf(fifo), before);
+        QCOMPARE(PathKind(fifo), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("测量.csv")});  // a FIFO is a "system" entry
     }
@@ -312,12 +275,12 @@ private slots:
         QFile shell(path);
         QVERIFY(shell.open(QIODevice::ReadWrite));
         const QString descriptor = QStringLiteral("/dev/fd/%1").arg(shell.handle());
-        const Kind before = KindOf(path);
+        const auto before = PathKind(path);
         QCOMPARE(int(WriteTargetOf(descriptor)), int(WriteTarget::InPlace));
         QString error;
         QVERIFY2(WriteWholeFile(descriptor, "a,b\n", &error), qPrintable(error));
         QCOMPARE(FileBytes(path), kEarlier + "a,b\n");
-        QCOMPARE(KindOf(path), before);
+        QCOMPARE(PathKind(path), before);
     }
 
     void aFolderIsRefused()
