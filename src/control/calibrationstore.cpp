@@ -228,7 +228,9 @@ std::optional<StoreFault> CalibrationStore::openForCalibration(const QString &pa
                                                                const engine::SweepRequest &request)
 {
     m_setPath = path;
-    if (!QFileInfo::exists(path)) {
+    // A FIFO or a device keeps no earlier calibration to add to: the slot
+    // is written to it where it is.
+    if (!QFileInfo::exists(path) || platform::WriteTargetOf(path) == platform::WriteTarget::InPlace) {
         m_set = engine::CalibrationSet{};
         m_set.startHz = request.startHz;
         m_set.stepHz = request.stepHz;

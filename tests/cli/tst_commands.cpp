@@ -1026,6 +1026,27 @@ private slots:
             QCOMPARE(r.out, QString());
     }
 
+    // calibrate writes its file the same way: a FIFO's reader gets the
+    // calibration (there is no earlier one to add to), /dev/null stays a device.
+    void calibrationOntoAFifoOrADevice()
+    {
+        const QString fifo = path("calibration.fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        std::future<QByteArray> reader = testsupport::ReadFifo(fifo);
+        const QStringList calibrate{"calibrate", "--range", "1K", "--simulate", "1k", "--simulate-pace", "0",
+                                    "--calibration"};
+        Result r = run(calibrate + QStringList{fifo});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QVERIFY(S_ISFIFO(testsupport::PathKind(fifo).first));
+        const QJsonObject written = QJsonDocument::fromJson(reader.get()).object();
+        QCOMPARE(written.value("slots").toArray().size(), 1);
+
+        const auto device = testsupport::PathKind("/dev/null");
+        r = run(calibrate + QStringList{"/dev/null"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(testsupport::PathKind("/dev/null"), device);
+    }
+
     // The reader of the output leaves (`| head -c 100`): the instrument
     // hears the cancel byte, nothing is said, the status is 141, and what
     // was written are whole sweeps.
