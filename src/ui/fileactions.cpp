@@ -54,7 +54,10 @@ QString startFolder(platform::SettingsStore &store, const QString &section)
 QString withExtension(const QString &fileName, const QString &filter)
 {
     const QString extension = platform::FilterExtension(filter);
-    if (extension.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+    // A FIFO or a device chosen as it is (/dev/null) is written there, not
+    // beside it under a new name.
+    if (extension.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()
+        || platform::WriteTargetOf(fileName) == platform::WriteTarget::InPlace)
         return fileName;
     return fileName + QLatin1Char('.') + extension;
 }
