@@ -34,18 +34,18 @@ public:
     void followRange(int rangeIndex);
 
     // Moves this window beside the main window on the main window's screen
-    // (see Placement); call it before show().
+    // (see placement); call it before show().
     void placeBeside(QWidget *mainWindow);
 
     // The loads offered, as (caption, load text).
-    static QList<QPair<QString, QString>> Loads();
+    static QList<QPair<QString, QString>> offeredLoads();
 
     // Where a window of frame size `size` goes, as the top-left of its
     // frame: right of the main window's frame, else left, below, above,
     // inside `available` and `gap` away where there is room, never over the
     // main window when it fits beside it anywhere; otherwise inside
     // `available` where it covers the least of the main window.
-    static QPoint Placement(const QRect &mainFrame, const QSize &size, const QRect &available);
+    static QPoint placement(const QRect &mainFrame, const QSize &size, const QRect &available);
 
 private:
     void choose(const QString &loadText);

@@ -15,7 +15,7 @@ namespace na::cli {
 namespace {
 
 // Every byte onto standard output, however the pipe takes them.
-bool writeStandardOutput(const QByteArray &bytes, QString *error, int *systemError)
+bool writeBytesToStandardOutput(const QByteArray &bytes, QString *error, int *systemError)
 {
     *systemError = 0;
     const char *p = bytes.constData();
@@ -101,10 +101,10 @@ void SweepOutput::setCalibration(std::optional<double> temperatureC, const QDate
     m_calibrationTime = time;
 }
 
-bool SweepOutput::WriteStandardOutput(const QByteArray &bytes, QString *error, int *systemError)
+bool SweepOutput::writeStandardOutput(const QByteArray &bytes, QString *error, int *systemError)
 {
     int number = 0;
-    const bool written = writeStandardOutput(bytes, error, &number);
+    const bool written = writeBytesToStandardOutput(bytes, error, &number);
     if (systemError)
         *systemError = number;
     return written;
@@ -156,7 +156,7 @@ bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error,
 {
     const QByteArray bytes = wholeBytes(sweep, jsonExtra);
     int systemError = 0;
-    const bool written = m_path.isEmpty() ? writeStandardOutput(bytes, error, &systemError)
+    const bool written = m_path.isEmpty() ? writeBytesToStandardOutput(bytes, error, &systemError)
                                           : platform::WriteWholeFile(m_path, bytes, error, &systemError);
     m_readerGone = !written && systemError == EPIPE;
     return written;
@@ -173,7 +173,7 @@ bool SweepOutput::writeOut(const QByteArray &bytes, QString *error)
     int systemError = 0;
     bool written = false;
     if (m_path.isEmpty()) {
-        written = writeStandardOutput(bytes, error, &systemError);
+        written = writeBytesToStandardOutput(bytes, error, &systemError);
     } else {
         if (!m_file) {
             auto file = std::make_unique<QFile>();

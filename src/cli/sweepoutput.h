@@ -65,7 +65,7 @@ public:
     // Bytes onto standard output whatever the output is (a fit's line after
     // the points). False with the reason in *error (and the errno value in
     // *systemError when given: EPIPE when the reader went away).
-    static bool WriteStandardOutput(const QByteArray &bytes, QString *error, int *systemError = nullptr);
+    static bool writeStandardOutput(const QByteArray &bytes, QString *error, int *systemError = nullptr);
 
     // The last write failed because the reader of standard output or of the
     // output (a pipe, a FIFO) went away.

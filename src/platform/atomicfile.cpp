@@ -149,7 +149,7 @@ WriteTarget WriteTargetOf(const QString &path)
     if (::stat(native.constData(), &status) != 0)
         return WriteTarget::Replaced;
     if (S_ISDIR(status.st_mode))
-        return WriteTarget::Folder;
+        return WriteTarget::folder;
     if (!S_ISREG(status.st_mode))
         return WriteTarget::InPlace;
     return namesDescriptor(native) ? WriteTarget::InPlace : WriteTarget::Replaced;
@@ -163,7 +163,7 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
     case WriteTarget::Replaced:
         written = WriteFileAtomically(path, bytes, error);
         break;
-    case WriteTarget::Folder:
+    case WriteTarget::folder:
         number = EISDIR;
         written = fail(error, WriteFailureText(EISDIR));
         break;
@@ -184,7 +184,7 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
 bool OpenForRecords(QFile &file, const QString &path, bool keep, QString *error)
 {
     switch (WriteTargetOf(path)) {
-    case WriteTarget::Folder:
+    case WriteTarget::folder:
         return fail(error, WriteFailureText(EISDIR));
     case WriteTarget::InPlace:
         return openInPlace(file, path, error);

@@ -21,7 +21,7 @@ enum class WriteTarget {
     Replaced,  // a regular file or a new path: written whole through a temporary file
     InPlace,   // a FIFO, a device, a socket, a terminal, or an open descriptor
                // (/dev/stdout, /dev/fd/N): opened and written as it is
-    Folder,    // a folder: refused
+    folder,    // a folder: refused
 };
 WriteTarget WriteTargetOf(const QString &path);
 

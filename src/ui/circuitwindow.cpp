@@ -307,7 +307,7 @@ void CircuitWindow::setReference(const std::optional<engine::MeasuredSweep> &ref
     showReferenceValues();
 }
 
-QPoint CircuitWindow::Placement(const QRect &mainFrame, const QSize &size, const QRect &available)
+QPoint CircuitWindow::placement(const QRect &mainFrame, const QSize &size, const QRect &available)
 {
     QPoint topLeft = mainFrame.topRight() + QPoint(plot::Twips(120), 0);
     topLeft.setX(std::clamp(topLeft.x(), available.left(),

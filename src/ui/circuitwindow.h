@@ -56,7 +56,7 @@ public:
 
     // Where a window of frame size `size` goes: 120 twips right of the main
     // window's frame, level with its top, kept wholly inside `available`.
-    static QPoint Placement(const QRect &mainFrame, const QSize &size, const QRect &available);
+    static QPoint placement(const QRect &mainFrame, const QSize &size, const QRect &available);
 
     // The fit of the chosen model to the sweep; nullopt without a sweep.
     const std::optional<analysis::FitResult> &fit() const { return m_fit; }

@@ -31,10 +31,10 @@ void MainWindow::redrawPlot()
     if (sweep().isRunning())
         return;
     if (sweep().traceComplete()) {
-        UpdateCursorReadout();
+        updateCursorReadout();
         return;
     }
-    m_form.plotView->DrawGrid();
+    m_form.plotView->drawGrid();
 }
 
 void MainWindow::showCircuitAnalysis()
@@ -57,7 +57,7 @@ void MainWindow::showCircuitAnalysis()
     });
     // Beside the main window, wholly on its screen.
     if (made)
-        PlaceBeside(*circuitWindow(), this, CircuitWindow::Placement);
+        PlaceBeside(*circuitWindow(), this, CircuitWindow::placement);
 }
 
 void MainWindow::setReferenceCurve()

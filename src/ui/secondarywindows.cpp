@@ -78,7 +78,7 @@ void SecondaryWindows::showCalibrationInfo(const engine::Calibration &calibratio
 {
     show(Window::CalibrationInfo, [&] {
         auto *info = new CalibrationInfoWindow(calibration, notes);
-        PlaceBeside(*info, &m_main, CalibrationInfoWindow::Placement);
+        PlaceBeside(*info, &m_main, CalibrationInfoWindow::placement);
         return info;
     });
 }
@@ -87,7 +87,7 @@ void SecondaryWindows::showTestResults(control::ProductionTest &test)
 {
     show(Window::TestResults, [&] {
         auto *window = new TestResultsWindow(test);
-        PlaceBeside(*window, &m_main, TestResultsWindow::Placement);
+        PlaceBeside(*window, &m_main, TestResultsWindow::placement);
         return window;
     });
 }

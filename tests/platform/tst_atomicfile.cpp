@@ -181,7 +181,7 @@ private slots:
         QTest::newRow("a device is not replaced by a file") << "/dev/null" << int(WriteTarget::InPlace);
         QTest::newRow("standard output is its descriptor, not a file") << "/dev/stdout" << int(WriteTarget::InPlace);
         QTest::newRow("a descriptor's link is its descriptor") << "/dev/fd/2" << int(WriteTarget::InPlace);
-        QTest::newRow("a folder is refused") << "/tmp" << int(WriteTarget::Folder);
+        QTest::newRow("a folder is refused") << "/tmp" << int(WriteTarget::folder);
         QTest::newRow("a new path is written whole") << "/tmp/no such folder/x.csv" << int(WriteTarget::Replaced);
     }
     void targetsWrittenInPlace()

@@ -87,7 +87,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QPoint, at);
         QFETCH(bool, room);
-        const QPoint got = SimulatorWindow::Placement(main, size, available);
+        const QPoint got = SimulatorWindow::placement(main, size, available);
         QCOMPARE(got, at);
         const QRect placed(got, size);
         if (size.width() <= available.width() && size.height() <= available.height())
@@ -106,7 +106,7 @@ private slots:
         SimulatorWindow w(instrument);
         w.placeBeside(&mainWindow);
         const QRect available = mainWindow.screen()->availableGeometry();
-        QCOMPARE(w.pos(), SimulatorWindow::Placement(mainWindow.frameGeometry(), w.frameGeometry().size(), available));
+        QCOMPARE(w.pos(), SimulatorWindow::placement(mainWindow.frameGeometry(), w.frameGeometry().size(), available));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         if (available.width() >= mainWindow.frameGeometry().right() + 1 + w.frameGeometry().width())

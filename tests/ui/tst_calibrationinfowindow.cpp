@@ -65,7 +65,7 @@ private slots:
     {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
-        QCOMPARE(CalibrationInfoWindow::AgeCell(seconds), text);
+        QCOMPARE(CalibrationInfoWindow::ageCell(seconds), text);
     }
 
     void driftCell_data()
@@ -81,7 +81,7 @@ private slots:
     {
         QFETCH(OptionalC, driftC);
         QFETCH(QString, text);
-        QCOMPARE(CalibrationInfoWindow::DriftCell(driftC), text);
+        QCOMPARE(CalibrationInfoWindow::driftCell(driftC), text);
     }
 
     // The window goes below the main window, else above it, never off the screen.
@@ -100,7 +100,7 @@ private slots:
     {
         QFETCH(QRect, mainFrame);
         QFETCH(QPoint, topLeft);
-        QCOMPARE(CalibrationInfoWindow::Placement(mainFrame, QSize(500, 300), QRect(0, 0, 1280, 1024)), topLeft);
+        QCOMPARE(CalibrationInfoWindow::placement(mainFrame, QSize(500, 300), QRect(0, 0, 1280, 1024)), topLeft);
     }
 
     // Opened from 工具, one copy, filled from the calibration and the last

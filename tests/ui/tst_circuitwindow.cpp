@@ -167,7 +167,7 @@ private slots:
         QFETCH(QRect, mainFrame);
         QFETCH(QSize, size);
         QFETCH(QPoint, placed);
-        QCOMPARE(ui::CircuitWindow::Placement(mainFrame, size, QRect(0, 0, 1280, 1024)), placed);
+        QCOMPARE(ui::CircuitWindow::placement(mainFrame, size, QRect(0, 0, 1280, 1024)), placed);
     }
 
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }

@@ -296,7 +296,7 @@ private slots:
         QVERIFY(p.measure("R=4.7k||C=2.2n"));
         QVERIFY(p.exportAction()->isEnabled());
         p.boxes.clear();
-        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::FileActions::ExportFilters()[filter]});
+        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::FileActions::exportFilters()[filter]});
         p.exportAction()->trigger();
         QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
         const BoxRecord dialog = p.boxes.boxes().last();
@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         const auto before = testsupport::PathKind(fifo);
         std::future<QByteArray> reader = testsupport::ReadFifo(fifo);
-        p.boxes.answerSave({SaveOutcome::Accepted, fifo, {}, ui::FileActions::ExportFilters()[0]});
+        p.boxes.answerSave({SaveOutcome::Accepted, fifo, {}, ui::FileActions::exportFilters()[0]});
         p.exportAction()->trigger();
         QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
         const QByteArray got = reader.get();
@@ -705,7 +705,7 @@ private slots:
     // the next window shows, and the first sweep asks nothing.
     void rememberedCalibrationRoundTrip()
     {
-        const QString remembered = control::CalibrationStore::RememberedPath();
+        const QString remembered = control::CalibrationStore::rememberedPath();
         QVERIFY(remembered.startsWith(QDir::homePath()));
         QFile::remove(remembered);
         QStringList before;
@@ -763,7 +763,7 @@ private slots:
     // that names the file, and nothing calibrated.
     void damagedRememberedFileAtStart()
     {
-        const QString remembered = control::CalibrationStore::RememberedPath();
+        const QString remembered = control::CalibrationStore::rememberedPath();
         QDir().mkpath(QFileInfo(remembered).absolutePath());
         QVERIFY(writeBytes(remembered, "{\"format\": \"network-analyser-calibration\""));
         platform::QSettingsStore().saveSetting(kApp, "calibration", "Remember", "True");
