@@ -3,6 +3,7 @@
 #include "cli/commandoptions.h"
 #include "cli/commandrun.h"
 #include "cli/console.h"
+#include "cli/readerwatcher.h"
 #include "cli/signalwatcher.h"
 #include "engine/version.h"
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace na::cli {
 
@@ -66,6 +68,10 @@ int RunCommand(int argc, char **argv)
     SignalWatcher watcher;
     CommandRun run(*parsed.options, console);
     QObject::connect(&watcher, &SignalWatcher::caught, &run, &CommandRun::interrupt);
+    // A pipe on standard output whose reader leaves ends a run that writes
+    // its sweeps there at once, not at its next write.
+    ReaderWatcher reader(parsed.options->writesToStandardOutput() ? STDOUT_FILENO : -1);
+    QObject::connect(&reader, &ReaderWatcher::readerGone, &run, &CommandRun::outputClosed);
     QObject::connect(&run, &CommandRun::finished, &app, [](int status) { QCoreApplication::exit(status); });
     QTimer::singleShot(0, &run, &CommandRun::start);
     return app.exec();

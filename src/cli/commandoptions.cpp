@@ -66,6 +66,9 @@ constexpr OptionEntry kOptions[] = {
                         u"|Z| 的估计误差和仪器实际合成的频率", kMeasure},
     {"repeat", u"次数", u"重复扫描的次数，0 为直到中断；每次扫描写完即刷新", kMeasure},
     {"interval", u"毫秒", u"重复时两次扫描之间的间隔（默认 0）", kMeasure},
+    {"append", nullptr, u"接着写已有的 --output 记录（CSV 或 JSON Lines）：不再写表头，扫描编号接着文件的最后一个；"
+                        u"列不同的文件不接着写", kMeasure},
+    {"overwrite", nullptr, u"--repeat 时覆盖已有内容的 --output 文件（不给 --append 或 --overwrite 时不写）", kMeasure},
     {"log", u"文件", u"每测一个零件在该 CSV 记录中追加一行（需 --setup）", kMeasure},
     {"serial", u"文本", u"记录中该零件的编号（需 --log）", kMeasure},
     {"strict", nullptr, u"有不可信的点（超出量程、没有信号、信号太弱或数据损坏）时退出状态为 6（输出照常写出）", kMeasure},
@@ -293,6 +296,12 @@ void checkTogether(CommandOptions &o, bool formatGiven, bool paceGiven, bool ser
             format = formats::DataFormatFromPath(o.outputPath).value_or(formats::DataFormat::Csv);
         if (format == formats::DataFormat::Touchstone && o.repeat)
             refuse(QStringLiteral("--repeat 不能与 s1p 格式同用：一个 Touchstone 文件只放一次扫描。"));
+        if (o.append && o.overwrite)
+            refuse(QStringLiteral("--append 与 --overwrite 只能给一个。"));
+        if (o.append && o.outputPath.isEmpty())
+            refuse(QStringLiteral("--append 需要 --output <文件>：标准输出没有可接着写的记录。"));
+        if (format == formats::DataFormat::Touchstone && o.append)
+            refuse(QStringLiteral("--append 不能与 s1p 格式同用：一个 Touchstone 文件只放一次扫描。"));
     }
 }
 
@@ -414,6 +423,10 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                     o.acceptDoubtful = true;
                 if (name == QLatin1String("strict"))
                     o.strict = true;
+                if (name == QLatin1String("append"))
+                    o.append = true;
+                if (name == QLatin1String("overwrite"))
+                    o.overwrite = true;
                 continue;
             }
             if (!value) {
@@ -528,7 +541,7 @@ QString CommandHelp(Command command)
                ? QStringLiteral("\n退出状态：0 完成（有 --setup 时零件合格）；1 仪器或串口出错；2 用法或配置文件错误；\n"
                                 "3 未校准；4 温度漂移超过 --max-drift；5 零件不合格（输出照常写出）；\n"
                                 "6 零件无效：限值读到了不可信的点，请换量程再测，或 --strict 时有不可信的点\n"
-                                "（输出照常写出）；130 被中断。\n")
+                                "（输出照常写出）；130 被中断；141 标准输出或输出文件被关闭（如 | head）。\n")
                : command == Command::Compensate
                      ? QStringLiteral("\n退出状态：0 完成；1 仪器或串口出错；2 用法或配置文件错误；3 未校准；\n"
                                       "6 不像开路，校准文件没有改动；130 被中断。\n")

@@ -35,6 +35,7 @@ enum ExitStatus : int {
                              // calibrate: a doubtful standard (without --accept-doubtful);
                              // compensate open: the measurement does not look like an open fixture
     kExitInterrupted = 130,  // SIGINT or SIGTERM
+    kExitOutputClosed = 141, // standard output or the output closed (as a process ended by SIGPIPE)
 };
 
 // "calibrate", "compensate" or "measure"; nullopt for anything else.
@@ -87,6 +88,12 @@ struct CommandOptions {
     QString outputPath;             // empty: standard output
     formats::DataFormat format = formats::DataFormat::Csv;
     std::optional<int> repeat;      // --repeat: 0 until interrupted
+    // --append: the sweeps go on after those of an existing --output log
+    // (a single sweep too is then written as a log's sweep); --overwrite:
+    // a --repeat run replaces a file that has content (without either it
+    // refuses such a file).
+    bool append = false;
+    bool overwrite = false;
     int intervalMs = 0;             // --interval
     // --max-drift: a sweep whose chip temperature is further than this from
     // its calibration's, in degrees C, is not written; none: no limit.
@@ -99,6 +106,9 @@ struct CommandOptions {
     bool quiet = false;
 
     bool writesToStandardOutput() const { return outputPath.isEmpty(); }
+    // The output is a log of numbered sweeps (CSV rows with the sweep number
+    // and time, JSON Lines), each written whole as it completes.
+    bool writesLog() const { return repeat.has_value() || append; }
 };
 
 struct ParsedCommandLine {

@@ -13,6 +13,7 @@
 #include "control/instrument.h"
 #include "control/measurementcontroller.h"
 #include "numeric/numtext.h"
+#include "platform/atomicfile.h"
 #include "platform/deviceresolver.h"
 #include "platform/portdiagnosis.h"
 #include "platform/serialcontrol.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+
+#include <cerrno>
 
 namespace na::cli {
 
@@ -63,6 +66,8 @@ QString pathForGeometry(const QString &path, const engine::SweepRequest &request
 }
 
 bool folderExists(const QString &path) { return QFileInfo(path).absoluteDir().exists(); }
+
+bool isFolder(const QString &path) { return platform::WriteTargetOf(path) == platform::WriteTarget::folder; }
 
 }  // namespace
 
@@ -174,6 +179,10 @@ bool CommandRun::prepareCalibration()
         const int range = int(request.range);
         m_calibration.setStandardResistance(
             range, m_options.standardOhm.value_or(engine::LoadStandards(m_store, platform::SettingsName())[std::size_t(range)]));
+        if (isFolder(path)) {
+            finish(kExitUsage, QStringLiteral("校准文件%1是一个文件夹。").arg(quoted(path)));
+            return false;
+        }
         if (!folderExists(path)) {
             finish(kExitUsage, QStringLiteral("校准文件%1所在的文件夹不存在。").arg(quoted(path)));
             return false;
@@ -226,6 +235,14 @@ bool CommandRun::prepareOutput()
 {
     if (m_options.command != Command::Measure)
         return true;
+    if (!m_options.outputPath.isEmpty() && isFolder(m_options.outputPath)) {
+        finish(kExitUsage, QStringLiteral("输出文件%1是一个文件夹。").arg(quoted(m_options.outputPath)));
+        return false;
+    }
+    if (!m_options.logPath.isEmpty() && isFolder(m_options.logPath)) {
+        finish(kExitUsage, QStringLiteral("记录文件%1是一个文件夹。").arg(quoted(m_options.logPath)));
+        return false;
+    }
     if (!m_options.outputPath.isEmpty() && !folderExists(m_options.outputPath)) {
         finish(kExitUsage, QStringLiteral("输出文件%1所在的文件夹不存在。").arg(quoted(m_options.outputPath)));
         return false;
@@ -243,6 +260,34 @@ bool CommandRun::prepareOutput()
     // As the window's export writes it, so a sweep gives the same bytes in both.
     m_output = std::make_unique<SweepOutput>(m_options.outputPath, m_options.format);
     m_output->setCalibration(formats::CalibrationContextOf(m_calibration, m_options.request.slot()));
+    return prepareLog();
+}
+
+bool CommandRun::prepareLog()
+{
+    const QString &path = m_options.outputPath;
+    // A FIFO or a device holds no log to continue or to lose.
+    if (!m_options.writesLog() || path.isEmpty() || platform::WriteTargetOf(path) != platform::WriteTarget::Replaced)
+        return true;
+    const LogEnd end = SweepOutput::readLogEnd(path, m_options.format);
+    if (!end.hasContent || m_options.overwrite)
+        return true;
+    if (!m_options.append) {
+        finish(kExitUsage, QStringLiteral("输出文件%1已有内容，没有写入：接着写用 --append，覆盖用 --overwrite。")
+                               .arg(quoted(path)));
+        return false;
+    }
+    if (!end.fits) {
+        finish(kExitUsage,
+               (m_options.format == formats::DataFormat::Json
+                    ? QStringLiteral("输出文件%1不是本程序的 JSON Lines 扫描记录，不能用 --append 接着写；")
+                    : QStringLiteral("输出文件%1的列与本次记录的不同，不能用 --append 接着写；"))
+                       .arg(quoted(path))
+                   + QStringLiteral("文件没有改动。请换一个文件，或用 --overwrite 覆盖。"));
+        return false;
+    }
+    m_output->keepExisting(m_options.format == formats::DataFormat::Csv);
+    m_sweepsBefore = end.lastSweep;
     return true;
 }
 
@@ -500,8 +545,12 @@ void CommandRun::onMeasurementEnded()
     if (verdict)
         addenda.jsonMembers.insert(QStringLiteral("result"), formats::VerdictJson(*verdict, m_limits));
     QString error;
-    const bool written = m_options.repeat ? m_output->append(*sweep, m_sweepsDone, &error, addenda)
-                                          : m_output->writeWhole(*sweep, &error, addenda);
+    const bool written = m_options.writesLog() ? m_output->append(*sweep, m_sweepsBefore + m_sweepsDone, &error, addenda)
+                                               : m_output->writeWhole(*sweep, &error, addenda);
+    if (!written && m_output->readerGone()) {
+        outputClosed();
+        return;
+    }
     if (!written) {
         finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
         return;
@@ -521,8 +570,8 @@ void CommandRun::onMeasurementEnded()
 
 bool CommandRun::writeFit(QJsonObject fit)
 {
-    if (m_options.repeat)
-        fit.insert(QStringLiteral("sweep"), m_sweepsDone);
+    if (m_options.writesLog())
+        fit.insert(QStringLiteral("sweep"), m_sweepsBefore + m_sweepsDone);
     if (!m_fitOutput) {
         if (!m_output->isJson())
             m_console.note(FitNoteText(fit));
@@ -608,6 +657,17 @@ void CommandRun::interrupt()
     else
         m_console.note(QStringLiteral("已中断。"));
     finish(kExitInterrupted);
+}
+
+void CommandRun::outputClosed()
+{
+    if (m_finished)
+        return;
+    // The instrument stops streaming; between a repeated run's sweeps the
+    // port is still open and hears it all the same.
+    if (m_controller)
+        m_controller->cancel();
+    finish(kExitOutputClosed);
 }
 
 void CommandRun::finish(int status, const QString &error)

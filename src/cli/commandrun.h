@@ -54,6 +54,10 @@ public:
     // SIGINT or SIGTERM: the cancel byte goes out when a sweep runs, the
     // sweeps already written stay, the port closes; status 130.
     void interrupt();
+    // The reader of standard output or of the output went away (a closed
+    // pipe): the cancel byte goes out, the port closes, nothing is said;
+    // status 141. The sweeps already written stay.
+    void outputClosed();
 
     int exitStatus() const { return m_status; }
 
@@ -68,6 +72,9 @@ private:
     bool prepareSetup();
     bool prepareCalibration();
     bool prepareOutput();
+    // A log's file that has content: continued (--append), replaced
+    // (--overwrite) or refused.
+    bool prepareLog();
     void locateInstrument();
     void onLinkChanged(const control::LinkStatus &status);
     void startSweep();
@@ -120,6 +127,7 @@ private:
     QTimer m_intervalTimer;
     QStringList m_probeReports;
     int m_sweepsDone = 0;
+    int m_sweepsBefore = 0;  // --append: the number of the log's last sweep
     QString m_temperature;
     QString m_lastDriftWarning;  // said once until the drift changes
     bool m_finished = false;

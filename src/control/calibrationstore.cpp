@@ -23,7 +23,7 @@ StoreFault Fault(StoreFault::Kind kind, const QString &message)
 std::optional<StoreFault> Written(const QString &path, const QByteArray &bytes)
 {
     QString reason;
-    if (platform::WriteFileAtomically(path, bytes, &reason))
+    if (platform::WriteWholeFile(path, bytes, &reason))
         return std::nullopt;
     StoreFault fault = Fault(StoreFault::Kind::WriteFailed, QString());
     fault.reason = reason;
@@ -228,7 +228,9 @@ std::optional<StoreFault> CalibrationStore::openForCalibration(const QString &pa
                                                                const engine::SweepRequest &request)
 {
     m_setPath = path;
-    if (!QFileInfo::exists(path)) {
+    // A FIFO or a device keeps no earlier calibration to add to: the slot
+    // is written to it where it is.
+    if (!QFileInfo::exists(path) || platform::WriteTargetOf(path) == platform::WriteTarget::InPlace) {
         m_set = engine::CalibrationSet{};
         m_set.startHz = request.startHz;
         m_set.stepHz = request.stepHz;

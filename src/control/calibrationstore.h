@@ -124,9 +124,9 @@ public:
                                         const std::optional<analysis::Bins> &bins) const;
 
     // The command line's calibrate: the calibration file at path to which the
-    // new slot is added. A missing file starts an empty set for request's
-    // sweep; an existing one must have been made for request's start, step
-    // and cycles.
+    // new slot is added. A missing file (or a FIFO, a device: written where
+    // it is) starts an empty set for request's sweep; an existing one must
+    // have been made for request's start, step and cycles.
     std::optional<StoreFault> openForCalibration(const QString &path, const engine::SweepRequest &request);
     // The command line's measure: installs request's slot from the file at
     // path, which must have been made for request's start and step (the

@@ -66,10 +66,12 @@ QByteArray PartLogLine(const QDateTime &time, const QString &serial, const analy
 
 std::optional<QString> AppendPartLog(const QString &path, const QByteArray &header, const QByteArray &line)
 {
-    // Unbuffered, so the whole line reaches the file in one write.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return QStringLiteral("无法打开记录文件 %1：%2").arg(path, file.errorString());
+    // Unbuffered, so the whole line reaches the file in one write; a FIFO
+    // or a device is written where it is.
+    QFile file;
+    QString opening;
+    if (!platform::OpenForRecords(file, path, true, &opening))
+        return QStringLiteral("无法打开记录文件 %1：%2").arg(path, opening);
     const QByteArray text = file.size() == 0 ? header + line : line;
     QString reason;
     if (!platform::AppendWhole(file, text, &reason))

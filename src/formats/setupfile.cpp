@@ -492,7 +492,7 @@ std::optional<QString> WriteSetupFile(const QString &path, const engine::SweepRe
     if (!calibrationPath.isEmpty())
         calibrationText = QDir(QFileInfo(path).absolutePath()).relativeFilePath(calibrationPath);
     QString reason;
-    if (!platform::WriteFileAtomically(path, SetupBytes(request, calibrationText, limits, bins), &reason))
+    if (!platform::WriteWholeFile(path, SetupBytes(request, calibrationText, limits, bins), &reason))
         return QStringLiteral("无法写入配置文件 %1：%2").arg(path, reason);
     return std::nullopt;
 }

@@ -49,7 +49,10 @@ QString startFolder(platform::SettingsStore &store, const QString &section)
 QString withExtension(const QString &fileName, const QString &filter)
 {
     const QString extension = platform::FilterExtension(filter);
-    if (extension.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+    // A FIFO or a device chosen as it is (/dev/null) is written there, not
+    // beside it under a new name.
+    if (extension.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()
+        || platform::WriteTargetOf(fileName) == platform::WriteTarget::InPlace)
         return fileName;
     return fileName + QLatin1Char('.') + extension;
 }
@@ -200,7 +203,7 @@ void FileActions::exportData()
     // The command line's bytes for the same sweep and calibration.
     const QByteArray bytes = formats::MeasurementFileBytes(kFormats[chosen], *sweep, m_exportCalibration);
     QString reason;
-    if (!platform::WriteFileAtomically(path, bytes, &reason)) {
+    if (!platform::WriteWholeFile(path, bytes, &reason)) {
         refuse(writeErrorText(path, reason));
         return;
     }

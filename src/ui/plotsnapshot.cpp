@@ -68,7 +68,7 @@ void PlotSnapshot::save()
         encoded = buffer.open(QIODevice::WriteOnly) && m_image.save(&buffer, filters[chosen] == png ? "PNG" : "BMP");
     }
     QString reason;
-    if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, &reason)) {
+    if (!encoded || !platform::WriteWholeFile(r.fileName, bytes, &reason)) {
         platform::ShowMessage(m_boxes, saveFailedText(r.fileName, reason),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;

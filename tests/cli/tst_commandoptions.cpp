@@ -164,6 +164,14 @@ private slots:
                                               << QStringList{"--simulate", "--device"};
         QTest::newRow("several sweeps in a Touchstone file") << "measure --calibration c --repeat 2 --output a.s1p"
                                                              << QStringList{"--repeat", "s1p"};
+        QTest::newRow("a log both continued and replaced") << "measure --calibration c --output a.csv --append --overwrite"
+                                                           << QStringList{"--append", "--overwrite"};
+        QTest::newRow("standard output has no log to continue") << "measure --calibration c --append"
+                                                                << QStringList{"--append", "--output"};
+        QTest::newRow("a Touchstone file continued") << "measure --calibration c --append --output a.s1p"
+                                                     << QStringList{"--append", "s1p"};
+        QTest::newRow("--append is measure's") << "calibrate --calibration c --append"
+                                               << QStringList{"calibrate", "--append"};
         QTest::newRow("an option of measure given to calibrate") << "calibrate --calibration c --output a.csv"
                                                                  << QStringList{"calibrate", "--output", "--help"};
         QTest::newRow("unknown fit model") << "measure --calibration c --fit rlc"
@@ -438,7 +446,7 @@ private slots:
                 QVERIFY2(c == column, qPrintable(line));
                 ++rows;
             }
-            const int expected[] = {19, 28, 17};  // calibrate, measure, compensate open
+            const int expected[] = {19, 30, 17};  // calibrate, measure, compensate open
             QCOMPARE(rows, expected[int(command)]);
         }
         QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));

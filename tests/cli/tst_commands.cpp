@@ -3,6 +3,7 @@
 // pseudo-terminal (--device) or inside the program (--simulate).
 
 #include "rawinstrument.h"
+#include "support/fiforeader.h"
 
 #include "analysis/cursorreadout.h"
 #include "engine/messages.h"
@@ -21,7 +22,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <complex>
@@ -909,6 +912,20 @@ private slots:
         QTest::newRow("setup file is a FIFO nobody writes")
             << (QStringList{"measure", "--setup", "@fifo.json", "--calibration", cal} + sim) << 2
             << QStringList{"配置文件", "fifo.json", "不是普通文件"};
+        QTest::newRow("log of other columns, --append")
+            << (QStringList{"measure", "--range", "1K", "--calibration", cal, "--output", "@other.csv", "--append"} + sim)
+            << 2 << QStringList{"输出文件“@other.csv”的列与本次记录的不同", "--append"};
+        QTest::newRow("JSON file that is no log, --append")
+            << (QStringList{"measure", "--range", "1K", "--calibration", cal, "--output", "@foreign.json", "--append"}
+                + sim)
+            << 2 << QStringList{"输出文件“@foreign.json”不是本程序的 JSON Lines 扫描记录"};
+        QTest::newRow("--repeat onto a file with content")
+            << (QStringList{"measure", "--range", "1K", "--calibration", cal, "--output", "@other.csv", "--repeat", "1"}
+                + sim)
+            << 2 << QStringList{"输出文件“@other.csv”已有内容", "--append", "--overwrite"};
+        QTest::newRow("calibration file is a folder")
+            << (QStringList{"calibrate", "--range", "1K", "--calibration", "@folder.json"} + sim) << 2
+            << QStringList{"校准文件“@folder.json”是一个文件夹。"};
         QTest::newRow("output folder missing")
             << (QStringList{"measure", "--range", "1K", "--calibration", cal, "--output", "@nowhere/x.csv"} + sim) << 2
             << QStringList{"nowhere", "文件夹不存在"};
@@ -942,6 +959,11 @@ private slots:
         }
         if (!QFileInfo::exists(path("zero.json")))
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path("zero.json")));
+        QFile other(path("other.csv"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("time,value\n2027-01-01T00:00:00Z,1\n");
+        other.close();
+        QVERIFY(QDir().mkpath(path("folder.json")));
         if (!QFileInfo::exists(path("fifo.json")))
             QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.json")).constData(), 0600), 0);
         for (QString &a : arguments) {
@@ -950,18 +972,24 @@ private slots:
         }
         const QByteArray calibrationBefore = readAll(m_calibration);
         const QByteArray corruptBefore = readAll(path("corrupt.json"));
+        const QByteArray otherBefore = readAll(path("other.csv"));
+        const QByteArray foreignBefore = readAll(path("foreign.json"));
         const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
 
         const Result r = run(arguments);
         QCOMPARE(r.exitCode, exitCode);
         QCOMPARE(r.out, QString());
         for (const QString &s : said) {
-            const QString expected = QString(s).replace("@standard", m_calibration);
+            QString expected = QString(s).replace("@standard", m_calibration);
+            for (const QString name : {"other.csv", "foreign.json", "folder.json"})
+                expected.replace("@" + name, path(name));
             QVERIFY2(r.err.contains(expected), qPrintable(r.err + "\nlacks: " + expected));
         }
         // Nothing written: the files are as they were, and no new one.
         QCOMPARE(readAll(m_calibration), calibrationBefore);
         QCOMPARE(readAll(path("corrupt.json")), corruptBefore);
+        QCOMPARE(readAll(path("other.csv")), otherBefore);
+        QCOMPARE(readAll(path("foreign.json")), foreignBefore);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
     }
 
@@ -1240,6 +1268,221 @@ private slots:
         QCOMPARE(r.err, engine::CommErrorText() + '\n');
         QTRY_VERIFY_WITH_TIMEOUT(faulty.received().endsWith('C'), 5000);
         QVERIFY(!QFile::exists(path("garbled.csv")));
+    }
+
+    // An output that is no regular file is written where it is: a FIFO's
+    // reader gets the sweep, a device stays a device, /dev/stdout is
+    // standard output; a folder is refused by name.
+    void outputsThatAreNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("output");  // "@name": in the test folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");    // on standard error
+        QTest::addColumn<bool>("onStandardOutput");
+        QTest::newRow("FIFO with a reader") << "@sweep.fifo" << 0 << QString() << false;
+        QTest::newRow("/dev/null") << "/dev/null" << 0 << QString() << false;
+        QTest::newRow("/dev/stdout is standard output") << "/dev/stdout" << 0 << QString() << true;
+        QTest::newRow("/dev/full is a full disk") << "/dev/full" << 1 << QStringLiteral("无法写入“/dev/full”：磁盘空间不足")
+                                                 << false;
+        QTest::newRow("a folder") << "@folder.csv" << 2 << QStringLiteral("输出文件“@folder.csv”是一个文件夹。") << false;
+    }
+    void outputsThatAreNoRegularFile()
+    {
+        QFETCH(QString, output);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QFETCH(bool, onStandardOutput);
+        if (output.startsWith('@')) {
+            said.replace(output, path(output.mid(1)));
+            output = path(output.mid(1));
+        }
+        if (output.endsWith(".fifo") && !QFileInfo::exists(output))
+            QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+        if (output.endsWith("folder.csv"))
+            QVERIFY(QDir().mkpath(output));
+        const auto before = testsupport::PathKind(output);
+        QVERIFY(before.first != 0);
+        std::future<QByteArray> reader;
+        if (output.endsWith(".fifo"))
+            reader = testsupport::ReadFifo(output);
+
+        const Result r = run({"measure", "--range", "1K", "--simulate", "100", "--simulate-pace", "0",
+                              "--calibration", m_calibration, "--format", "csv", "--output", output});
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.err, said.isEmpty() ? QString() : said + '\n');
+        QCOMPARE(testsupport::PathKind(output), before);
+        const bool fromFifo = reader.valid();
+        const QByteArray sweep = fromFifo ? reader.get() : r.out.toUtf8();
+        if (fromFifo || onStandardOutput) {
+            QVERIFY(sweep.startsWith("frequency_hz,magnitude_ohm,"));
+            QCOMPARE(sweep.count('\n'), 105);
+        }
+        if (!onStandardOutput)
+            QCOMPARE(r.out, QString());
+    }
+
+    // calibrate writes its file the same way: a FIFO's reader gets the
+    // calibration (there is no earlier one to add to), /dev/null stays a device.
+    void calibrationOntoAFifoOrADevice()
+    {
+        const QString fifo = path("calibration.fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        std::future<QByteArray> reader = testsupport::ReadFifo(fifo);
+        const QStringList calibrate{"calibrate", "--range", "1K", "--simulate", "1k", "--simulate-pace", "0",
+                                    "--calibration"};
+        Result r = run(calibrate + QStringList{fifo});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QVERIFY(S_ISFIFO(testsupport::PathKind(fifo).first));
+        const QJsonObject written = QJsonDocument::fromJson(reader.get()).object();
+        QCOMPARE(written.value("slots").toArray().size(), 1);
+
+        const auto device = testsupport::PathKind("/dev/null");
+        r = run(calibrate + QStringList{"/dev/null"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(testsupport::PathKind("/dev/null"), device);
+    }
+
+    // The reader of the output leaves (`| head -c 100`): the instrument
+    // hears the cancel byte, nothing is said, the status is 141, and what
+    // was written are whole sweeps.
+    void closedOutputEndsTheRunQuietly_data()
+    {
+        QTest::addColumn<bool>("toFifo");
+        // Standard output is watched: its reader leaving stops the sweep
+        // under way (held half way here).
+        QTest::newRow("pipe on standard output, mid-sweep") << false;
+        // A FIFO is heard of at the next sweep's write.
+        QTest::newRow("FIFO output, at the next write") << true;
+    }
+    void closedOutputEndsTheRunQuietly()
+    {
+        QFETCH(bool, toFifo);
+        sim::PtyInstrument instrument;
+        QVERIFY(instrument.start());
+        instrument.setTimeScale(0);
+        instrument.setRange(0);
+        QVERIFY(instrument.setLoad(kSeriesRlc));
+        QSignalSpy cancels(&instrument, &sim::PtyInstrument::cancelReceived);
+        const QString fifo = path("closed.fifo");
+        QStringList arguments{"measure", "--device", instrument.devicePath(), "--range", "1K", "--calibration",
+                              m_calibration, "--repeat", "0", "--interval", "20", "--format", "csv"};
+        std::future<QByteArray> reader;
+        if (toFifo) {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            reader = testsupport::ReadFifo(fifo, 100);
+            arguments << "--output" << fifo;
+        }
+        // Standard output on a pipe of the test's own, whose reading end it
+        // closes (QProcess would only stop listening to its own).
+        int pipeEnds[2] = {-1, -1};
+        QCOMPARE(::pipe2(pipeEnds, O_CLOEXEC), 0);
+        const int writeEnd = pipeEnds[1];
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environment());
+        p->setWorkingDirectory(m_dir.path());
+        p->setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+        p->start(QStringLiteral(NA_PROGRAM_PATH), arguments);
+        ::close(writeEnd);
+        QVERIFY(::fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK) == 0);
+        auto readPipe = [&](QByteArray &into) {
+            char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+                into.append(buffer, n);
+            return into;
+        };
+        if (toFifo) {
+            QTRY_VERIFY_WITH_TIMEOUT(reader.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 10000);
+            QCOMPARE(reader.get().size(), 100);
+        } else {
+            // A whole sweep read, a later one held half way, then the pipe closes.
+            QByteArray got;
+            QTRY_VERIFY_WITH_TIMEOUT(readPipe(got).count('\n') >= 105, 10000);
+            instrument.hold(50);
+            QTRY_VERIFY_WITH_TIMEOUT(instrument.isHeld(), 10000);
+            readPipe(got);
+            QString header;
+            const QList<QStringList> rows = csvRows(got, &header);
+            QVERIFY(header.startsWith("sweep,time,"));
+            // Whole sweeps, nothing of the one held half way.
+            QVERIFY(rows.size() >= 104);
+            QCOMPARE(rows.size() % 104, 0);
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                QCOMPARE(rows[i].value(0).toInt(), int(i / 104) + 1);
+        }
+        ::close(pipeEnds[0]);
+        const Result r = finish(*p);
+        QCOMPARE(r.exitStatus, QProcess::NormalExit);
+        QVERIFY2(r.exitCode == 141, qPrintable(describe(r)));
+        QCOMPARE(r.err, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, 5000);
+        if (toFifo)
+            QVERIFY(S_ISFIFO(testsupport::PathKind(fifo).first));
+    }
+
+    // A log goes on with --append (no second header, the sweep numbers after
+    // the file's last); without it a --repeat run refuses a file that has
+    // content, and --overwrite replaces it.
+    void appendContinuesALog_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("CSV") << "night.csv";
+        QTest::newRow("JSON Lines") << "night.json";
+    }
+    void appendContinuesALog()
+    {
+        QFETCH(QString, name);
+        const QString log = path(name);
+        const bool json = name.endsWith(".json");
+        const QStringList common{"measure", "--range", "1K", "--simulate", kSeriesRlc, "--simulate-pace", "0",
+                                 "--calibration", m_calibration, "--output", log};
+        // The sweep number of each record (a CSV row, a JSON line) and the header lines.
+        auto numbers = [&](int *headers) {
+            QList<int> found;
+            *headers = 0;
+            for (const QByteArray &line : readAll(log).split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                if (line.startsWith("sweep,time,"))
+                    ++*headers;
+                else
+                    found << (json ? QJsonDocument::fromJson(line).object().value("sweep").toInt()
+                                   : line.left(line.indexOf(',')).toInt());
+            }
+            return found;
+        };
+        auto sweeps = [](const QList<int> &list) {
+            QList<int> distinct;
+            for (int n : list)
+                if (distinct.isEmpty() || distinct.last() != n)
+                    distinct << n;
+            return distinct;
+        };
+        Result r = run(common + QStringList{"--repeat", "2"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        const QByteArray lastNight = readAll(log);
+
+        r = run(common + QStringList{"--repeat", "2"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(log) && r.err.contains("--append") && r.err.contains("--overwrite"), qPrintable(r.err));
+        QCOMPARE(readAll(log), lastNight);
+
+        r = run(common + QStringList{"--repeat", "2", "--append"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QVERIFY(readAll(log).startsWith(lastNight));
+        int headers = 0;
+        QCOMPARE(sweeps(numbers(&headers)), (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(headers, json ? 0 : 1);
+        // A single sweep appended is the log's next sweep.
+        r = run(common + QStringList{"--append"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(sweeps(numbers(&headers)), (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(numbers(&headers).size(), json ? 5 : 5 * 104);
+
+        r = run(common + QStringList{"--repeat", "1", "--overwrite"});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(sweeps(numbers(&headers)), (QList<int>{1}));
+        QCOMPARE(headers, json ? 0 : 1);
     }
 
     void helpWithoutAWindowSystem()

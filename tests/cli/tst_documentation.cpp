@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 
 namespace {
@@ -229,6 +232,8 @@ QList<ExitCase> exitCases()
          {}, 6, "does not look like an open fixture"},
         {"SIGINT mid-sweep", measure + QStringList{"--device", "@device"},
          QStringList{"--hold-after", "20", "--verbose"}, 130, "sigint"},
+        {"standard output closed mid-sweep", measure + QStringList{"--device", "@device"},
+         QStringList{"--hold-after", "20", "--verbose"}, 141, "output closed"},
     };
 }
 
@@ -482,15 +487,27 @@ private slots:
                 a = path(a.mid(1));
         }
         QProcess program;
+        // Standard output on a pipe of the test's own, whose reading end it
+        // closes for 141 (QProcess would only stop listening to its own).
+        int pipeEnds[2] = {-1, -1};
+        if (status == 141) {
+            QCOMPARE(::pipe2(pipeEnds, O_CLOEXEC), 0);
+            program.setChildProcessModifier([writeEnd = pipeEnds[1]] { ::dup2(writeEnd, STDOUT_FILENO); });
+        }
         prepare(program, QStringLiteral(NA_PROGRAM_PATH), arguments);
-        if (status == 130) {
-            // Interrupted once the simulator holds the sweep.
+        if (status == 141)
+            ::close(pipeEnds[1]);
+        if (status == 130 || status == 141) {
+            // Interrupted, or its reader gone, once the simulator holds the sweep.
             QByteArray said;
             instrument.setReadChannel(QProcess::StandardError);
             while (!said.contains("held after") && instrument.waitForReadyRead(10000))
                 said += instrument.readAll();
             QVERIFY2(said.contains("held after"), said.constData());
-            QCOMPARE(::kill(pid_t(program.processId()), SIGINT), 0);
+            if (status == 130)
+                QCOMPARE(::kill(pid_t(program.processId()), SIGINT), 0);
+            else
+                ::close(pipeEnds[0]);
         }
         const Result r = finish(program);
         if (!simulator.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "platform/atomicfile.h"
+#include "support/fiforeader.h"
 #include "support/filebytes.h"
 #include "support/filesizelimit.h"
 
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,8 +17,13 @@
 #include <cstring>
 
 using na::platform::WriteFileAtomically;
+using na::platform::WriteTarget;
+using na::platform::WriteTargetOf;
+using na::platform::WriteWholeFile;
 using na::platform::FileSizeLimit;
 using na::testsupport::FileBytes;
+using na::testsupport::PathKind;
+using na::testsupport::ReadFifo;
 using na::testsupport::PutFileBytes;
 
 namespace {
@@ -163,6 +170,131 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("校准.json")});
         QVERIFY(WriteFileAtomically(path, QByteArray(size, 'n'), nullptr));  // room again
         QCOMPARE(QFileInfo(path).size(), size);
+    }
+
+    // What is no regular file is written where it is, never replaced by a
+    // file: a device, the descriptors' links; a folder is refused.
+    void targetsWrittenInPlace_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("target");
+        QTest::newRow("a device is not replaced by a file") << "/dev/null" << int(WriteTarget::InPlace);
+        QTest::newRow("standard output is its descriptor, not a file") << "/dev/stdout" << int(WriteTarget::InPlace);
+        QTest::newRow("a descriptor's link is its descriptor") << "/dev/fd/2" << int(WriteTarget::InPlace);
+        QTest::newRow("a folder is refused") << "/tmp" << int(WriteTarget::folder);
+        QTest::newRow("a new path is written whole") << "/tmp/no such folder/x.csv" << int(WriteTarget::Replaced);
+    }
+    void targetsWrittenInPlace()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, target);
+        QCOMPARE(int(WriteTargetOf(path)), target);
+    }
+
+    void writesADeviceInPlace_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("/dev/null takes everything") << "/dev/null" << true << QString();
+        QTest::newRow("/dev/full says the disk is full") << "/dev/full" << false << QStringLiteral("磁盘空间不足");
+    }
+    void writesADeviceInPlace()
+    {
+        QFETCH(QString, device);
+        QFETCH(bool, written);
+        QFETCH(QString, reason);
+        const auto before = PathKind(device);
+        if (before.first != S_IFCHR)
+            QSKIP("no such device here");
+        // As root a writer that replaced the device would replace it for
+        // good: look at the decision before anything is written.
+        QCOMPARE(int(WriteTargetOf(device)), int(WriteTarget::InPlace));
+        QString error;
+        int systemError = -1;
+        QCOMPARE(WriteWholeFile(device, QByteArray(5000, 'd'), &error, &systemError), written);
+        QCOMPARE(error, reason);
+        QCOMPARE(systemError, written ? 0 : ENOSPC);
+        QCOMPARE(PathKind(device), before);
+    }
+
+    // A FIFO's reader gets the bytes, whole and in order, and the FIFO stays
+    // one: written whole, and as a repeated run's records.
+    void writesAFifoInPlace()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("测量.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const auto before = PathKind(fifo);
+        const QByteArray bytes = QByteArray(100000, 'w') + "end\n";  // more than the pipe holds at once
+
+        std::future<QByteArray> reader = ReadFifo(fifo);
+        QString error;
+        QVERIFY2(WriteWholeFile(fifo, bytes, &error), qPrintable(error));
+        QCOMPARE(reader.get(), bytes);
+        QCOMPARE(PathKind(fifo), before);
+
+        reader = ReadFifo(fifo);
+        {
+            QFile records;
+            QVERIFY2(na::platform::OpenForRecords(records, fifo, false, &error), qPrintable(error));
+            QVERIFY2(na::platform::AppendWhole(records, "sweep 1\n", &error), qPrintable(error));
+            QVERIFY2(na::platform::AppendWhole(records, "sweep 2\n", &error), qPrintable(error));
+        }
+        QCOMPARE(reader.get(), QByteArray("sweep 1\nsweep 2\n"));
+        QCOMPARE(PathKind(fifo), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("测量.csv")});  // a FIFO is a "system" entry
+    }
+
+    // A reader that leaves part way is a failed write the caller hears of
+    // (EPIPE), never SIGPIPE ending the process, which here keeps SIGPIPE's
+    // default action.
+    void aReaderThatLeavesIsAFailedWrite()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("out"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        std::signal(SIGPIPE, SIG_DFL);
+        std::future<QByteArray> reader = ReadFifo(fifo, 100);
+        QString error;
+        int systemError = 0;
+        QVERIFY(!WriteWholeFile(fifo, QByteArray(1 << 20, 'p'), &error, &systemError));
+        QCOMPARE(reader.get().size(), 100);
+        QCOMPARE(systemError, EPIPE);
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EPIPE)));
+    }
+
+    // A regular file behind a descriptor (`> out.csv` then /dev/stdout) is
+    // the shell's: appended to where it is, not swapped for another file.
+    void aDescriptorsFileIsWrittenWhereItIs()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shell.csv"));
+        QVERIFY(PutFileBytes(path, kEarlier));
+        QFile shell(path);
+        QVERIFY(shell.open(QIODevice::ReadWrite));
+        const QString descriptor = QStringLiteral("/dev/fd/%1").arg(shell.handle());
+        const auto before = PathKind(path);
+        QCOMPARE(int(WriteTargetOf(descriptor)), int(WriteTarget::InPlace));
+        QString error;
+        QVERIFY2(WriteWholeFile(descriptor, "a,b\n", &error), qPrintable(error));
+        QCOMPARE(FileBytes(path), kEarlier + "a,b\n");
+        QCOMPARE(PathKind(path), before);
+    }
+
+    void aFolderIsRefused()
+    {
+        QTemporaryDir dir;
+        QString error;
+        int systemError = 0;
+        QVERIFY(!WriteWholeFile(dir.path(), "x", &error, &systemError));
+        QCOMPARE(systemError, EISDIR);
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EISDIR)));
+        QVERIFY(QFileInfo(dir.path()).isDir());
+        QVERIFY(QDir(dir.path()).isEmpty());
+        QFile records;
+        QVERIFY(!na::platform::OpenForRecords(records, dir.path(), true, &error));
     }
 
     // A device with no room at all fails each write with ENOSPC, which the

@@ -7,6 +7,7 @@
 #include "control/calibrationstore.h"
 #include "engine/sweepsession.h"
 #include "support/mainwindowdriver.h"
+#include "support/fiforeader.h"
 #include "support/filesizelimit.h"
 #include "engine/version.h"
 #include "formats/calibrationfile.h"
@@ -426,6 +427,30 @@ private slots:
         QCOMPARE(at10k[0], QByteArray("10000"));
         QVERIFY2(std::abs(at10k[1].toDouble() - 3941.26) < 4.0, at10k[1]);
         QVERIFY2(std::abs(at10k[2].toDouble() + 33.011) < 0.1, at10k[2]);
+    }
+
+    // 导出数据 onto a FIFO (or a device) writes it there: the reader gets the
+    // sweep, the FIFO stays one and no file is made beside it.
+    void exportOntoAFifoWritesItThere()
+    {
+        QTemporaryDir dir;
+        Program p;
+        QVERIFY(p.calibrate());
+        QVERIFY(p.measure("4.7k"));
+        p.boxes.clear();
+        const QString fifo = dir.filePath("export-fifo");  // no extension for the filter to add
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const auto before = testsupport::PathKind(fifo);
+        std::future<QByteArray> reader = testsupport::ReadFifo(fifo);
+        p.boxes.answerSave({SaveOutcome::Accepted, fifo, {}, ui::FileActions::exportFilters()[0]});
+        p.exportAction()->trigger();
+        QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
+        const QByteArray got = reader.get();
+        QVERIFY(got.startsWith("frequency_hz,magnitude_ohm,"));
+        QCOMPARE(got.count('\n'), 105);
+        QCOMPARE(testsupport::PathKind(fifo), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"export-fifo"});
     }
 
     void exportCancelAndFailingPath()
