@@ -148,6 +148,7 @@ int Run(int &argc, char **argv)
     QApplication::setWindowIcon(ui::AppIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setQuitOnLastWindowClosed(false);
+    ui::RegisterCelsiusSign();
     QApplication::setFont(ui::ProgramFont(QApplication::font()));
     loadTranslations(app);
 
