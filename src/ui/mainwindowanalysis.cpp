@@ -7,7 +7,6 @@
 #include "plot/plotview.h"
 #include "ui/circuitwindow.h"
 #include "ui/cursorpanel.h"
-#include "ui/placebeside.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,7 +38,7 @@ void MainWindow::redrawPlot()
 
 void MainWindow::showCircuitAnalysis()
 {
-    const bool made = m_windows.show(SecondaryWindows::Window::Circuit, [this] {
+    m_windows.show(SecondaryWindows::Window::Circuit, [this] {
         auto *w = new CircuitWindow;
         w->setSweep(sweepModel().lastComplete());
         w->setReference(sweepModel().reference());
@@ -55,9 +54,6 @@ void MainWindow::showCircuitAnalysis()
         });
         return w;
     });
-    // Beside the main window, wholly on its screen.
-    if (made)
-        PlaceBeside(*circuitWindow(), this, CircuitWindow::Placement);
 }
 
 void MainWindow::setReferenceCurve()

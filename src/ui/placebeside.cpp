@@ -3,17 +3,130 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
+
 namespace na::ui {
 
-void PlaceBeside(QWidget &window, const QWidget *mainWindow, PlacementRule rule)
+namespace {
+
+qint64 Area(const QRect &a, const QRect &b)
 {
-    const QScreen *screen = mainWindow ? mainWindow->screen() : nullptr;
+    const QRect overlap = a.intersected(b);
+    return overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+}
+
+}  // namespace
+
+QPoint PlacementBeside(const QRect &mainFrame, const QSize &frame, const QRect &available, Side preferred,
+                       const QList<QRect> &others)
+{
+    const int gap = kPlacementGap;
+    const int w = frame.width();
+    const int h = frame.height();
+    // The extreme spots inside the available area; its top-left for a
+    // window larger than it.
+    const int minX = available.left();
+    const int maxX = std::max(minX, available.right() + 1 - w);
+    const int minY = available.top();
+    const int maxY = std::max(minY, available.bottom() + 1 - h);
+    auto clampX = [&](int x) { return std::clamp(x, minX, maxX); };
+    auto clampY = [&](int y) { return std::clamp(y, minY, maxY); };
+
+    // Along a side: level with the main window, or just past (or before)
+    // each other window.
+    auto along = [&](bool vertical) {
+        QList<int> spots{vertical ? clampY(mainFrame.top()) : clampX(mainFrame.left())};
+        for (const QRect &o : others) {
+            if (vertical) {
+                spots << clampY(o.bottom() + 1 + gap) << clampY(o.top() - gap - h);
+            } else {
+                spots << clampX(o.right() + 1 + gap) << clampX(o.left() - gap - w);
+            }
+        }
+        return spots;
+    };
+
+    QList<QPoint> candidates;
+    std::array<Side, 5> order{preferred, Side::Right, Side::Left, Side::Below, Side::Above};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Side side = order[i];
+        if (i > 0 && side == preferred)
+            continue;
+        // The band beside the main window that is free of it: the spot
+        // `gap` away, moved towards the main window where the screen ends.
+        int low = 0;
+        int high = 0;
+        int wanted = 0;
+        switch (side) {
+        case Side::Right:
+            low = std::max(mainFrame.right() + 1, minX), high = maxX, wanted = mainFrame.right() + 1 + gap;
+            break;
+        case Side::Left:
+            low = minX, high = std::min(mainFrame.left() - w, maxX), wanted = mainFrame.left() - gap - w;
+            break;
+        case Side::Below:
+            low = std::max(mainFrame.bottom() + 1, minY), high = maxY, wanted = mainFrame.bottom() + 1 + gap;
+            break;
+        case Side::Above:
+            low = minY, high = std::min(mainFrame.top() - h, maxY), wanted = mainFrame.top() - gap - h;
+            break;
+        }
+        if (low > high)
+            continue;
+        const int across = std::clamp(wanted, low, high);
+        const bool horizontal = side == Side::Right || side == Side::Left;
+        for (int spot : along(horizontal))
+            candidates << (horizontal ? QPoint(across, spot) : QPoint(spot, across));
+    }
+    // No room beside it, or none free of the others: the edges and corners
+    // of the available area.
+    const int besideX = clampX(mainFrame.left());
+    const int besideY = clampY(mainFrame.top());
+    candidates << QPoint(maxX, besideY) << QPoint(minX, besideY) << QPoint(besideX, maxY) << QPoint(besideX, minY)
+               << QPoint(maxX, minY) << QPoint(maxX, maxY) << QPoint(minX, minY) << QPoint(minX, maxY);
+
+    QPoint best = candidates.first();
+    qint64 bestOthers = -1;
+    qint64 bestMain = -1;
+    for (const QPoint &p : candidates) {
+        const QRect placed(p, frame);
+        qint64 onOthers = 0;
+        for (const QRect &o : others)
+            onOthers += Area(placed, o);
+        const qint64 onMain = Area(placed, mainFrame);
+        if (bestOthers < 0 || onOthers < bestOthers || (onOthers == bestOthers && onMain < bestMain)) {
+            best = p;
+            bestOthers = onOthers;
+            bestMain = onMain;
+        }
+    }
+    return best;
+}
+
+void PlaceSecondaryWindow(QWidget &window, QWidget *mainWindow, Side preferred)
+{
+    if (!mainWindow)
+        return;
+    if (window.parentWidget() != mainWindow) {
+        const Qt::WindowFlags flags = window.windowFlags();
+        const Qt::WindowType type = (flags & Qt::WindowType_Mask) == Qt::Tool ? Qt::Tool : Qt::Dialog;
+        window.setParent(mainWindow, (flags & ~Qt::WindowType_Mask) | type);
+    }
+    const QScreen *screen = mainWindow->screen();
     if (!screen)
         return;
+    if (!window.isVisible() && !window.testAttribute(Qt::WA_Resized))
+        window.adjustSize();  // the size it will show with
     QSize frame = window.frameGeometry().size();
     if (!window.isVisible() && frame == window.size())
         frame += mainWindow->frameGeometry().size() - mainWindow->size();
-    window.move(rule(mainWindow->frameGeometry(), frame, screen->availableGeometry()));
+    QList<QRect> others;
+    for (QWidget *other : mainWindow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != &window && other->isWindow() && other->isVisible())
+            others << other->frameGeometry();
+    }
+    window.move(PlacementBeside(mainWindow->frameGeometry(), frame, screen->availableGeometry(), preferred, others));
 }
 
 }  // namespace na::ui
