@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-wqy-microhei fontconfig
   libbenchmark-dev libeigen3-dev
   xvfb xauth imagemagick
+  openbox x11-utils xdotool
   "$@"
 )
 missing=()

@@ -1,6 +1,9 @@
 #include "ui/placebeside.h"
 
+#include <QEvent>
+#include <QLayout>
 #include <QScreen>
+#include <QtMath>
 #include <QWidget>
 
 #include <algorithm>
@@ -10,11 +13,51 @@ namespace na::ui {
 
 namespace {
 
+// The height of the grip a window manager may put below a window that can
+// be resized (openbox: 4 pixels), kept free where the frame is estimated.
+constexpr int kGripAllowance = 6;
+
 qint64 Area(const QRect &a, const QRect &b)
 {
     const QRect overlap = a.intersected(b);
     return overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
 }
+
+// Moves a window back inside the available area once the window manager has
+// framed it, should the frame have come out larger than estimated (the main
+// window's own frame not known yet when it was placed, say); then goes.
+class KeepFrameOnScreen : public QObject {
+public:
+    explicit KeepFrameOnScreen(QWidget &window) : QObject(&window), m_window(window)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched != &m_window || (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show))
+            return false;
+        const QRect frame = m_window.frameGeometry();
+        const QScreen *screen = m_window.screen();
+        if (!m_window.isVisible() || frame == m_window.geometry() || !screen)
+            return false;  // not framed yet
+        const QRect available = screen->availableGeometry();
+        const QPoint inside(std::clamp(frame.left(), available.left(),
+                                       std::max(available.left(), available.right() + 1 - frame.width())),
+                            std::clamp(frame.top(), available.top(),
+                                       std::max(available.top(), available.bottom() + 1 - frame.height())));
+        m_window.removeEventFilter(this);
+        deleteLater();
+        if (inside != frame.topLeft())
+            m_window.move(inside);
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+};
 
 }  // namespace
 
@@ -116,17 +159,32 @@ void PlaceSecondaryWindow(QWidget &window, QWidget *mainWindow, Side preferred)
     const QScreen *screen = mainWindow->screen();
     if (!screen)
         return;
-    if (!window.isVisible() && !window.testAttribute(Qt::WA_Resized))
-        window.adjustSize();  // the size it will show with
+    if (!window.isVisible()) {
+        if (!window.testAttribute(Qt::WA_Resized))
+            window.adjustSize();  // the size it will show with
+        else if (window.layout())
+            window.layout()->activate();  // its least and greatest sizes
+    }
     QSize frame = window.frameGeometry().size();
-    if (!window.isVisible() && frame == window.size())
+    if (!window.isVisible() && frame == window.size()) {
+        // The main window's frame, which has no grip since it has a fixed
+        // size; a window that can be resized may get one below.
         frame += mainWindow->frameGeometry().size() - mainWindow->size();
+        if (window.minimumSize() != window.maximumSize() && frame != window.size())
+            frame += QSize(0, kGripAllowance);
+        // A frame is whole device pixels: above a pixel ratio of 1 it may
+        // come out a logical pixel larger.
+        const int slack = qCeil(mainWindow->devicePixelRatioF()) - 1;
+        frame += QSize(slack, slack);
+    }
     QList<QRect> others;
     for (QWidget *other : mainWindow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (other != &window && other->isWindow() && other->isVisible())
             others << other->frameGeometry();
     }
     window.move(PlacementBeside(mainWindow->frameGeometry(), frame, screen->availableGeometry(), preferred, others));
+    if (!window.isVisible())
+        new KeepFrameOnScreen(window);
 }
 
 }  // namespace na::ui
