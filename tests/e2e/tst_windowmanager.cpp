@@ -16,9 +16,11 @@
 #include "ui/mainwindow.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QtTest>
@@ -326,6 +328,27 @@ private slots:
             ++clicked;
         }
         QVERIFY(clicked > 0);
+
+        // The modal dialogs 串口设备 and 标准电阻: transient, above the main
+        // window and inside the screen while they wait for an answer.
+        for (QAction *action : {driver.selectDeviceAction(), driver.standardsAction()}) {
+            bool seen = false;
+            QTimer::singleShot(0, &main, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                // Answered whatever the checks find, so that the test goes on.
+                const auto answer = qScopeGuard([dialog] { dialog->reject(); });
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                QTRY_VERIFY(Stacking().contains(dialog->winId()));
+                seen = true;
+                const QList<WId> stacking = Stacking();
+                QVERIFY2(stacking.indexOf(dialog->winId()) > stacking.indexOf(mainId), qPrintable(dialog->windowTitle()));
+                QCOMPARE(TransientFor(dialog->winId()), mainId);
+                QTRY_VERIFY2(available.contains(dialog->frameGeometry()), qPrintable(dialog->windowTitle()));
+            });
+            action->trigger();
+            QVERIFY2(seen, qPrintable(action->text()));
+        }
         main.close();
     }
 };
