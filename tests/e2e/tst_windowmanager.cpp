@@ -160,7 +160,7 @@ WId TransientFor(WId window)
 void ClickAt(QPoint logical, qreal ratio)
 {
     const QPoint device = (QPointF(logical) * ratio).toPoint();
-    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(device.x()),
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(device.x()),
                                     QString::number(device.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
@@ -359,6 +359,9 @@ int main(int argc, char **argv)
     display.start();
     g_display = &display;
     qputenv("QT_QPA_PLATFORM", display.missing.isEmpty() ? "xcb" : "offscreen");
+    // The test's own display has no session bus: without this libdbus would
+    // try to launch one for it (and leave its attempt allocated).
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QApplication app(argc, argv);
     TestWindowManager test;
     return QTest::qExec(&test, argc, argv);
