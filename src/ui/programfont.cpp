@@ -48,7 +48,8 @@ public:
             m_ok = false;
             return {};
         }
-        return m_bytes.mid(offset, length);
+        // The file's own bytes, not a copy: the file outlives the tables.
+        return QByteArray::fromRawData(m_bytes.constData() + offset, length);
     }
 
 private:
@@ -121,20 +122,26 @@ std::uint32_t GlyphOf(FontReader &font, qint64 cmap, char32_t character)
 
 std::uint32_t Checksum(const QByteArray &table)
 {
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(table.constData());
+    const qsizetype whole = table.size() / 4 * 4;
     std::uint32_t sum = 0;
-    for (qsizetype i = 0; i < table.size(); i += 4) {
-        std::uint32_t word = 0;
-        for (qsizetype j = 0; j < 4; ++j)
-            word = (word << 8) | (i + j < table.size() ? std::uint8_t(table[i + j]) : 0);
-        sum += word;
-    }
-    return sum;
+    for (qsizetype i = 0; i < whole; i += 4)
+        sum += std::uint32_t(bytes[i]) << 24 | std::uint32_t(bytes[i + 1]) << 16 | std::uint32_t(bytes[i + 2]) << 8 |
+               bytes[i + 3];
+    std::uint32_t last = 0;
+    for (qsizetype i = whole; i < whole + 4; ++i)
+        last = (last << 8) | (i < table.size() ? bytes[i] : 0);
+    return table.size() > whole ? sum + last : sum;
 }
 
 // A font file of these tables, each on a four-byte boundary.
 QByteArray SfntOf(std::uint32_t version, const QList<Table> &tables)
 {
     QByteArray out;
+    qsizetype size = 12 + 16 * tables.size();
+    for (const Table &table : tables)
+        size += (table.bytes.size() + 3) / 4 * 4;
+    out.reserve(size);
     const auto count = std::uint32_t(tables.size());
     std::uint32_t power = 1;
     std::uint32_t log2 = 0;
@@ -272,6 +279,7 @@ std::optional<QByteArray> WithCelsiusSign(const QByteArray &file, int face)
     sign.append(QByteArray((4 - sign.size() % 4) % 4, '\0'));
 
     QByteArray newLoca;
+    newLoca.reserve(qsizetype(glyphs + 1) * (longOffsets ? 4 : 2));
     for (std::uint32_t glyph = 0; glyph <= glyphs; ++glyph) {
         const qint64 offset = offsetOf(glyph) + (glyph > celsius ? sign.size() : 0);
         if (longOffsets)
@@ -283,7 +291,11 @@ std::optional<QByteArray> WithCelsiusSign(const QByteArray &file, int face)
     }
     if (!locaTable.ok() || at > glyf->bytes.size())
         return std::nullopt;
-    glyf->bytes.insert(at, sign);
+    QByteArray newGlyf;
+    newGlyf.reserve(glyf->bytes.size() + sign.size());
+    newGlyf.append(glyf->bytes.constData(), at).append(sign).append(glyf->bytes.constData() + at,
+                                                                    glyf->bytes.size() - at);
+    glyf->bytes = newGlyf;
     loca->bytes = newLoca;
     return SfntOf(version, tables);
 }
