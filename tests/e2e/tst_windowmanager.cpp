@@ -51,8 +51,9 @@ struct Child {
     }
 };
 
-// Starts `args` with its output into the void and `keepFd` left open.
-pid_t Spawn(const std::vector<std::string> &args, int keepFd = -1)
+// Starts `args` with its output into the void (it inherits every other
+// open file, such as the pipe Xvfb writes its display to).
+pid_t Spawn(const std::vector<std::string> &args)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -62,7 +63,6 @@ pid_t Spawn(const std::vector<std::string> &args, int keepFd = -1)
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        (void)keepFd;
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
@@ -108,8 +108,7 @@ struct TestDisplay {
         }
         const std::string screenArg = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()).toStdString();
         server.pid = Spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screenArg, "-nolisten",
-                            "tcp"},
-                           pipeFds[1]);
+                            "tcp"});
         ::close(pipeFds[1]);
         std::string number;
         char c = 0;
