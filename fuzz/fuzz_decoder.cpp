@@ -1,6 +1,6 @@
 // The sweep stream decoder alone: no port, no session, no Qt object. Every
-// input is decoded twice, a byte at a time (ProcessDeviceByte) and in blocks
-// (ProcessDeviceBytes, the block size taken from the first byte), and both
+// input is decoded twice, a byte at a time (processDeviceByte) and in blocks
+// (processDeviceBytes, the block size taken from the first byte), and both
 // must tell the host the same things in the same order and fail at the same
 // byte with the same fields. After a failure both are reset and go on at the
 // next byte, as the session starts over. Between failures the decoder's own
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<engine::DecoderFields> byteFieldsAtFailure;
     for (std::size_t i = 0; i < n; ++i) {
         try {
-            byByte.ProcessDeviceByte(stream[i]);
+            byByte.processDeviceByte(stream[i]);
         } catch (const std::exception &) {
             byteFailures.push_back(i);
             byteFieldsAtFailure.push_back(byByte.fields());
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t length = std::min(block, n - at);
         std::size_t done = 0;
         try {
-            byBlock.ProcessDeviceBytes(stream + at, length, done);
+            byBlock.processDeviceBytes(stream + at, length, done);
             if (done != length)
                 Fail("a block ended early with no host asking", at + done);
             at += length;

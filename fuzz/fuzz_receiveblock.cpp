@@ -3,12 +3,12 @@
 //
 // Stream mode (bit 3 clear): one sweep, the stream taken five ways at once:
 //  - through the data port: a FakeSerialControl gets the bytes in chunks and
-//    SweepSession::ReceiveBlock decodes its 20-byte blocks;
-//  - straight into DeviceFrameDecoder::ProcessDeviceByte, on records of its
+//    SweepSession::receiveBlock decodes its 20-byte blocks;
+//  - straight into DeviceFrameDecoder::processDeviceByte, on records of its
 //    own, with a host that does what the session does with each raw point
 //    (calibrates it, or records it into the slot) and at a sweep's end, up
 //    to the sweep's end or its first failing byte (then the decoder resets);
-//  - straight into DeviceFrameDecoder::ProcessDeviceBytes in blocks of the
+//  - straight into DeviceFrameDecoder::processDeviceBytes in blocks of the
 //    chunk size, over the same bytes, on records of its own, with the same
 //    kind of host;
 //  - the same over every byte the port took, the host stopping a block after
@@ -365,9 +365,9 @@ struct Engine {
 bool isErrorBox(const platform::BoxRecord &b)
 {
     const QString &t = b.box.text;
-    return t == ui::MainWindow::CommErrorText() || t.startsWith(ui::MainWindow::OpenErrorText())
-           || t == ui::MainWindow::PortLostText() || t == ui::MainWindow::ParameterErrorText()
-           || t == ui::MainWindow::NoResponseText();
+    return t == ui::MainWindow::commErrorText() || t.startsWith(ui::MainWindow::openErrorText())
+           || t == ui::MainWindow::portLostText() || t == ui::MainWindow::parameterErrorText()
+           || t == ui::MainWindow::noResponseText();
 }
 
 // The main window after its load steps, the instrument found on COM1, fake
@@ -439,7 +439,7 @@ struct WindowRig : ui::MainWindowFixture {
         // with the controls as after a cancel.
         if (added > 0 && !started) {
             const QString &last = boxes.boxes().last().box.text;
-            const bool stalled = last == ui::MainWindow::NoResponseText();
+            const bool stalled = last == ui::MainWindow::noResponseText();
             CHECK(!running, action);
             // The watchdog gives up as a cancel does; the others fail the sweep.
             CHECK(sweep().phase() == (stalled ? engine::SweepPhase::Cancelled : engine::SweepPhase::Failed),
@@ -448,7 +448,7 @@ struct WindowRig : ui::MainWindowFixture {
             CHECK(!repeatTimer()->isActive(), action);
             CHECK(!cancelEnableTimer()->isActive(), action);
             CHECK(calibrateButton()->isEnabled(), action);
-            if (last == ui::MainWindow::CommErrorText() || stalled)
+            if (last == ui::MainWindow::commErrorText() || stalled)
                 CHECK(port().writes().last() == QByteArray(1, char(protocol::kCancel)), action);
         }
         CHECK(boxes.openCount() == 0, boxes.openCount());
@@ -661,7 +661,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         decoded = i + 1;
         const std::uint8_t b = stream[i];
         try {
-            decoder.ProcessDeviceByte(b);
+            decoder.processDeviceByte(b);
         } catch (const engine::IndexError &) {
             ++errors;
             failures.push_back({i, false, decoder.fields()});
@@ -726,7 +726,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::size_t at = start; at < end;) {
             std::size_t done = 0;
             try {
-                blockDecoder.ProcessDeviceBytes(stream + at, end - at, done);
+                blockDecoder.processDeviceBytes(stream + at, end - at, done);
                 CHECK(done == end - at, int(done));
                 at = end;
             } catch (const engine::IndexError &) {
@@ -765,7 +765,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::size_t done = n + 1;
         bool failed = false;
         try {
-            stopDecoder.ProcessDeviceBytes(stream + start, n, done);
+            stopDecoder.processDeviceBytes(stream + start, n, done);
             CHECK(done <= n, int(done));
             // Short only where the sweep ended, right after its last byte.
             CHECK(done == n || stopHost.ended, int(done));

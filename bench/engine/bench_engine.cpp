@@ -3,8 +3,8 @@
 // 0.22 s on the line.
 //  - BM_DecodeSweep: a whole sweep stream with a host that draws nothing (no
 //    window) and, as the session's, stops at the sweep's end: byte by byte
-//    as the session once fed it (ProcessDeviceByte, block:1), in the port's
-//    20-byte blocks as the session feeds it now (ProcessDeviceBytes,
+//    as the session once fed it (processDeviceByte, block:1), in the port's
+//    20-byte blocks as the session feeds it now (processDeviceBytes,
 //    block:20) and in one call (block:0).
 //  - BM_SessionSweep: the same stream through the session's whole path, as
 //    the data port delivers it in 20-byte blocks: decoding, calibration and
@@ -62,7 +62,7 @@ struct NullHost : engine::DecoderHost {
 void BM_DecodeSweep(benchmark::State &state)
 {
     const bool temperatures = state.range(0) != 0;
-    // 1: ProcessDeviceByte on each byte; else ProcessDeviceBytes on blocks
+    // 1: processDeviceByte on each byte; else processDeviceBytes on blocks
     // of that many bytes, 0 for the whole stream in one call.
     const qsizetype block = state.range(1);
     NullHost host;
@@ -79,11 +79,11 @@ void BM_DecodeSweep(benchmark::State &state)
         // a block at the end, and the rest is thrown away.
         if (block == 1) {
             for (qsizetype i = 0; i < size && host.decoding; ++i)
-                decoder.ProcessDeviceByte(bytes[i]);
+                decoder.processDeviceByte(bytes[i]);
         } else {
             for (qsizetype at = 0; at < size && host.decoding; at += step) {
                 std::size_t done = 0;
-                decoder.ProcessDeviceBytes(bytes + at, std::size_t(std::min(step, size - at)), done);
+                decoder.processDeviceBytes(bytes + at, std::size_t(std::min(step, size - at)), done);
             }
         }
         benchmark::DoNotOptimize(host.points.data());

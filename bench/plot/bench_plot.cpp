@@ -70,10 +70,10 @@ Fixture &SharedFixture()
 
 void Redraw(plot::PlotView &d, int n)
 {
-    d.Clear();
-    d.DrawGrid();
-    d.RedrawTrace();
-    d.DrawCursorLine(n);
+    d.clear();
+    d.drawGrid();
+    d.redrawTrace();
+    d.drawCursorLine(n);
 }
 
 void BM_Redraw(benchmark::State &s)
@@ -96,7 +96,7 @@ void BM_DrawGrid(benchmark::State &s)
     Fixture &f = SharedFixture();
     RatioDisplay d(int(s.range(0)), f.trace, f.ohmsPerDivision, f.colours);
     for (auto _ : s)
-        d.DrawGrid();
+        d.drawGrid();
 }
 BENCHMARK(BM_DrawGrid)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)
     ->Repetitions(15)->ReportAggregatesOnly(true);
@@ -105,9 +105,9 @@ void BM_RedrawTrace(benchmark::State &s)
 {
     Fixture &f = SharedFixture();
     RatioDisplay d(int(s.range(0)), f.trace, f.ohmsPerDivision, f.colours);
-    d.DrawGrid();
+    d.drawGrid();
     for (auto _ : s)
-        d.RedrawTrace();
+        d.redrawTrace();
 }
 BENCHMARK(BM_RedrawTrace)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)
     ->Repetitions(15)->ReportAggregatesOnly(true);
@@ -136,10 +136,10 @@ void BM_DrawTraceSegment(benchmark::State &s)
 {
     Fixture &f = SharedFixture();
     RatioDisplay d(int(s.range(0)), f.trace, f.ohmsPerDivision, f.colours);
-    d.DrawGrid();
+    d.drawGrid();
     int n = 1;
     for (auto _ : s) {
-        d.DrawTraceSegment(n);
+        d.drawTraceSegment(n);
         n = n % 103 + 1;
     }
 }

@@ -6,7 +6,7 @@
 //    window has painted it; /drag:0 sets the slider's value (a click or a
 //    key), /drag:1 moves the held thumb with a mouse event. Median of steps.
 //  - BM_SweepHostWork: one measurement sweep as the main window runs it:
-//    StartSweep, then the 20-byte blocks through the data port's receive
+//    startSweep, then the 20-byte blocks through the data port's receive
 //    notification (live segments, EndSweep, the cursor refresh); /repaint:1
 //    lets the event loop paint after every block, as between the line's
 //    notifications.
@@ -100,7 +100,7 @@ struct Window : ui::MainWindowFixture {
     // does between the line's notifications.
     void sweep(bool paint)
     {
-        form->StartSweep();
+        form->startSweep();
         platform::FakeSerialControl &p = port();
         for (qsizetype at = 0; at < sweepBytes.size(); at += protocol::kBlockSize) {
             p.inject(sweepBytes.mid(at, protocol::kBlockSize));
@@ -258,7 +258,7 @@ void BM_UpdateCursorReadout(benchmark::State &state)
         }
         n = (n + 7) % (slider->maximum() + 1);
         const auto t0 = Clock::now();
-        f.UpdateCursorReadout();
+        f.updateCursorReadout();
         const auto t1 = Clock::now();
         const double seconds = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(seconds);

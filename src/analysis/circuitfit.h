@@ -89,7 +89,7 @@ struct FitResult {
     std::optional<double> residualPercent;
 };
 
-// Fits the model to the points, given in sweep order (frequency in Hz,
+// fits the model to the points, given in sweep order (frequency in Hz,
 // impedance R + jX in ohm, and the estimated uncertainty of |Z| in percent,
 // taken as the standard deviation of each part of Z / |Z|). A point with a
 // frequency <= 0, a non-finite value, Z = 0 or an uncertainty that is
@@ -99,7 +99,7 @@ struct FitResult {
 FitResult FitCircuit(CircuitModel model, std::span<const double> frequenciesHz,
                      std::span<const std::complex<double>> impedances,
                      std::span<const double> uncertaintiesPercent);
-// Fits the valid points of a sweep (|Z| and phase read as the cursor does,
+// fits the valid points of a sweep (|Z| and phase read as the cursor does,
 // each with its own uncertainty); every other point is left out.
 FitResult FitCircuit(CircuitModel model, const engine::MeasuredSweep &sweep);
 

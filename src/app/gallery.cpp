@@ -86,13 +86,13 @@ void SaveAnalysisPictures(Program &program, const QString &dir)
     if (!waitSweepEnd(f->sweep(), 20000))
         return;
     instrument->setLoad(QStringLiteral("R=100,L=10m,C=22n"));
-    f->StartSweep();
+    f->startSweep();
     if (!waitSweepEnd(f->sweep(), 20000))
         return;
     MenuItem(f, "SetReference")->trigger();
     MenuItem(f, "CircuitAnalysis")->trigger();
     instrument->setLoad(QStringLiteral("R=150,L=12m,C=20n"));
-    f->StartSweep();
+    f->startSweep();
     if (!waitSweepEnd(f->sweep(), 20000))
         return;
     MenuItem(f, "MinPeakSearch")->trigger();

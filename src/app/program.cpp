@@ -64,7 +64,7 @@ bool Program::start()
     // Which device a slot stands for: the command line (or the simulator),
     // else the stored choice, else the USB adapters present; asked afresh at
     // every open.
-    m_instrumentControl = std::make_unique<control::Instrument>(control::Instrument::PortsFor(
+    m_instrumentControl = std::make_unique<control::Instrument>(control::Instrument::portsFor(
         m_instrument ? m_instrument->devicePath() : m_options.com1, m_options.com2, m_resolver));
 
     m_discovery = std::make_unique<ui::DiscoveryWindow>(*m_instrumentControl, *m_boxes, [this] { openMainWindow(); });

@@ -20,7 +20,7 @@
 
 namespace na::app {
 
-QList<QPair<QString, QString>> SimulatorWindow::Loads()
+QList<QPair<QString, QString>> SimulatorWindow::offeredLoads()
 {
     return {
         {QStringLiteral("标准电阻 1kΩ"), QStringLiteral("1k")},
@@ -52,7 +52,7 @@ SimulatorWindow::SimulatorWindow(sim::PtyInstrument &instrument, QWidget *parent
     auto *box = new QGroupBox(QStringLiteral("被测元件"), this);
     auto *grid = new QVBoxLayout(box);
     m_group = new QButtonGroup(this);
-    const auto loads = Loads();
+    const auto loads = offeredLoads();
     for (int i = 0; i < loads.size(); ++i) {
         auto *b = new QRadioButton(loads[i].first, box);
         b->setProperty("load", loads[i].second);
@@ -125,7 +125,7 @@ void SimulatorWindow::choose(const QString &loadText)
 void SimulatorWindow::showSettings()
 {
     const sim::LoadModel &load = m_instrument.load();
-    const auto loads = Loads();
+    const auto loads = offeredLoads();
     QAbstractButton *match = nullptr;
     for (int i = 0; i < loads.size() && !match; ++i) {
         const auto offered = sim::LoadModel::parse(loads[i].second);

@@ -36,7 +36,7 @@ public:
     void placeBeside(QWidget *mainWindow);
 
     // The loads offered, as (caption, load text).
-    static QList<QPair<QString, QString>> Loads();
+    static QList<QPair<QString, QString>> offeredLoads();
 
 private:
     void choose(const QString &loadText);

@@ -51,13 +51,13 @@ int RunCommand(int argc, char **argv)
         return kExitDone;
     }
     if (!parsed.options) {
-        Console::ForStandardError(false).error(parsed.message);
+        Console::forStandardError(false).error(parsed.message);
         return kExitUsage;
     }
 
     // A reader that went away (a closed pipe) is a failed write, not a kill.
     std::signal(SIGPIPE, SIG_IGN);
-    Console console = Console::ForStandardError(parsed.options->quiet);
+    Console console = Console::forStandardError(parsed.options->quiet);
     SignalWatcher watcher;
     CommandRun run(*parsed.options, console);
     QObject::connect(&watcher, &SignalWatcher::caught, &run, &CommandRun::interrupt);

@@ -166,7 +166,7 @@ void readValue(CommandOptions &o, const QString &name, const QString &value)
         o.sweepGiven.stepHz = o.request.stepHz;
     } else if (name == QLatin1String("cycles")) {
         const double n = isNumberText(value) ? std::nearbyint(numeric::NumericValue(value)) : std::nan("");
-        if (!engine::SweepRequest::CyclesWithinBound(n))
+        if (!engine::SweepRequest::cyclesWithinBound(n))
             refuse(QStringLiteral("--cycles 应为 %1 到 %2 之间的整数，却是%3。")
                        .arg(engine::SweepRequest::kFewestCycles)
                        .arg(engine::SweepRequest::kMostCycles)
@@ -397,11 +397,11 @@ QString SweepProblem(const engine::SweepRequest &r)
     using engine::SweepRequest;
     // An end that is no number is refused as well.
     const double end = r.endHz();
-    if (std::isnan(end) || SweepRequest::EndPassesBound(r.startHz, r.stepHz))
+    if (std::isnan(end) || SweepRequest::endPassesBound(r.startHz, r.stepHz))
         return QStringLiteral("--start 与 --step 超出范围：起始频率 + %1 × 步进频率不得超过 %2 Hz，现为 %3 Hz。")
             .arg(engine::kLastDrawnPoint)
             .arg(numeric::PlainNumberText(SweepRequest::kHighestEndHz), numeric::PlainNumberText(end));
-    if (!engine::SweepSession::Fits(r))
+    if (!engine::SweepSession::fits(r))
         return QStringLiteral("--step 太小：步进频率 %1 Hz 放不进扫描请求（不得小于 -44236800 Hz）。")
             .arg(numeric::PlainNumberText(r.stepHz));
     if (const std::optional<int> n = r.firstPointBeyondInstrument())

@@ -82,7 +82,7 @@ CommandRun::~CommandRun()
     m_instrument.reset();
 }
 
-QString CommandRun::CalibrateCommand(const CommandOptions &o, const QString &calibrationPath)
+QString CommandRun::calibrateCommand(const CommandOptions &o, const QString &calibrationPath)
 {
     const engine::SweepRequest &r = o.request;
     QStringList words{QStringLiteral("network-analyser"), QStringLiteral("calibrate"),
@@ -198,7 +198,7 @@ bool CommandRun::prepareCalibration()
     switch (fault->kind) {
     case Kind::Missing:
         finish(kExitNotCalibrated, QStringLiteral("校准文件%1不存在，没有 %2 的校准。%3用下面的命令校准：\n  %4")
-                                       .arg(quoted(path), slotText(slot), standard, CalibrateCommand(m_options, path)));
+                                       .arg(quoted(path), slotText(slot), standard, calibrateCommand(m_options, path)));
         return false;
     case Kind::OtherGeometry: {
         const QString other = pathForGeometry(path, request);
@@ -206,12 +206,12 @@ bool CommandRun::prepareCalibration()
                QStringLiteral("校准文件%1是为另一种扫描做的：%2，没有本次扫描的 %3 校准。%4校准到另一个文件：\n  %5\n"
                               "测量时用 --calibration %6。")
                    .arg(quoted(path), fault->differenceText, slotText(slot), standard,
-                        CalibrateCommand(m_options, other), ShellQuoted(other)));
+                        calibrateCommand(m_options, other), ShellQuoted(other)));
         return false;
     }
     case Kind::NoSlot:
         finish(kExitNotCalibrated, QStringLiteral("校准文件%1中没有 %2 的校准。%3用下面的命令校准：\n  %4")
-                                       .arg(quoted(path), slotText(slot), standard, CalibrateCommand(m_options, path)));
+                                       .arg(quoted(path), slotText(slot), standard, calibrateCommand(m_options, path)));
         return false;
     case Kind::Refused:
     case Kind::UnusableGeometry:
@@ -266,11 +266,11 @@ void CommandRun::locateInstrument()
         m_simulator->setRange(int(m_options.request.range));
         m_simulator->setTimeScale(m_options.simulatePace);
         m_instrument = std::make_unique<control::Instrument>(
-            control::Instrument::PortsFor(m_simulator->devicePath(), {}, nullptr));
+            control::Instrument::portsFor(m_simulator->devicePath(), {}, nullptr));
     } else if (!m_options.device.isEmpty()) {
-        m_instrument = std::make_unique<control::Instrument>(control::Instrument::PortsFor(m_options.device, {}, nullptr));
+        m_instrument = std::make_unique<control::Instrument>(control::Instrument::portsFor(m_options.device, {}, nullptr));
     } else {
-        m_instrument = std::make_unique<control::Instrument>(control::Instrument::PortsFor(
+        m_instrument = std::make_unique<control::Instrument>(control::Instrument::portsFor(
             m_options.com1, m_options.com2,
             std::make_shared<const platform::DeviceResolver>(m_catalogue, m_store, platform::SettingsName())));
     }
@@ -424,8 +424,8 @@ void CommandRun::onCalibrationEnded()
     }
     // The window's check of the standard: a doubtful one stays out of the file unless accepted.
     if (!m_options.acceptDoubtful
-        && control::MeasurementController::CalibrationDoubtful(m_controller->model(), m_calibration, m_options.request)) {
-        finish(kExitUntrusted, control::MeasurementController::DoubtfulCalibrationText()
+        && control::MeasurementController::calibrationDoubtful(m_controller->model(), m_calibration, m_options.request)) {
+        finish(kExitUntrusted, control::MeasurementController::doubtfulCalibrationText()
                                    + QStringLiteral("。校准文件%1没有改动；确认标准电阻无误时加 --accept-doubtful 照样写入。")
                                          .arg(quoted(m_options.calibrationPath)));
         return;
@@ -509,7 +509,7 @@ void CommandRun::onMeasurementEnded()
         finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
         return;
     }
-    if (fit && !m_output->isJson() && !SweepOutput::WriteStandardOutput(FitJsonLine(*fit), &error)) {
+    if (fit && !m_output->isJson() && !SweepOutput::writeStandardOutput(FitJsonLine(*fit), &error)) {
         finish(kExitInstrument, QStringLiteral("无法写入标准输出：%1").arg(error));
         return;
     }
@@ -539,7 +539,7 @@ bool CommandRun::acceptDrift(const engine::MeasuredSweep &sweep)
         finish(kExitDrift, QStringLiteral("%1，超过了 --max-drift %2，%3。接上%4标准电阻，用下面的命令重新校准：\n  %5")
                                .arg(analysis::DriftText(*drift), numeric::PlainNumberText(*m_options.maxDriftC),
                                     written, engine::RangeText(m_options.request.range),
-                                    CalibrateCommand(m_options, m_options.calibrationPath)));
+                                    calibrateCommand(m_options, m_options.calibrationPath)));
         return false;
     }
     // A repeated run says it once, and again when the drift changes.

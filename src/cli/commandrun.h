@@ -57,7 +57,7 @@ public:
 
     // The calibrate command that makes the slot a measurement needs, with
     // the instrument options as given and `calibrationPath`.
-    static QString CalibrateCommand(const CommandOptions &options, const QString &calibrationPath);
+    static QString calibrateCommand(const CommandOptions &options, const QString &calibrationPath);
 
 signals:
     void finished(int status);

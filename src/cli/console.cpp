@@ -5,7 +5,7 @@
 
 namespace na::cli {
 
-Console Console::ForStandardError(bool quiet) { return Console(quiet, ::isatty(STDERR_FILENO) == 1); }
+Console Console::forStandardError(bool quiet) { return Console(quiet, ::isatty(STDERR_FILENO) == 1); }
 
 void Console::put(int fd, const QByteArray &bytes)
 {

@@ -13,7 +13,7 @@ public:
     Console(bool quiet, bool terminal) : m_quiet(quiet), m_terminal(terminal) {}
 
     // The same, with `terminal` asked of the system (isatty).
-    static Console ForStandardError(bool quiet);
+    static Console forStandardError(bool quiet);
 
     // A line on standard error, never silenced.
     void error(const QString &text);

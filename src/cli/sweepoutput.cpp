@@ -13,7 +13,7 @@ namespace na::cli {
 namespace {
 
 // Every byte onto standard output, however the pipe takes them.
-bool writeStandardOutput(const QByteArray &bytes, QString *error)
+bool writeBytesToStandardOutput(const QByteArray &bytes, QString *error)
 {
     const char *p = bytes.constData();
     qsizetype left = bytes.size();
@@ -51,9 +51,9 @@ void SweepOutput::setCalibration(std::optional<double> temperatureC, const QDate
     m_calibrationTime = time;
 }
 
-bool SweepOutput::WriteStandardOutput(const QByteArray &bytes, QString *error)
+bool SweepOutput::writeStandardOutput(const QByteArray &bytes, QString *error)
 {
-    return writeStandardOutput(bytes, error);
+    return writeBytesToStandardOutput(bytes, error);
 }
 
 QByteArray SweepOutput::wholeBytes(const engine::MeasuredSweep &sweep, const QJsonObject &jsonExtra) const
@@ -96,7 +96,7 @@ bool SweepOutput::writeWhole(const engine::MeasuredSweep &sweep, QString *error,
 {
     const QByteArray bytes = wholeBytes(sweep, jsonExtra);
     if (m_path.isEmpty())
-        return writeStandardOutput(bytes, error);
+        return writeBytesToStandardOutput(bytes, error);
     return platform::WriteFileAtomically(m_path, bytes, error);
 }
 
@@ -109,7 +109,7 @@ bool SweepOutput::append(const engine::MeasuredSweep &sweep, int number, QString
 bool SweepOutput::writeOut(const QByteArray &bytes, QString *error)
 {
     if (m_path.isEmpty())
-        return writeStandardOutput(bytes, error);
+        return writeBytesToStandardOutput(bytes, error);
     if (!m_file) {
         auto file = std::make_unique<QFile>(m_path);
         // Unbuffered: each sweep reaches the file in one write.

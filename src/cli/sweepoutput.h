@@ -48,7 +48,7 @@ public:
     bool isJson() const { return m_format == formats::DataFormat::Json; }
     // Bytes onto standard output whatever the output is (a fit's line after
     // the points). False with the reason in *error.
-    static bool WriteStandardOutput(const QByteArray &bytes, QString *error);
+    static bool writeStandardOutput(const QByteArray &bytes, QString *error);
 
     // The output as messages name it: the path, or "标准输出".
     QString displayName() const;

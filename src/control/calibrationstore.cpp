@@ -59,7 +59,7 @@ engine::CalibrationSet CalibrationStore::currentSet(double startHz, double stepH
     return set;
 }
 
-bool CalibrationStore::ApplyGeometry(SweepGeometry &geometry, double startHz, double stepHz)
+bool CalibrationStore::applyGeometry(SweepGeometry &geometry, double startHz, double stepHz)
 {
     bool changed = false;
     const auto setStart = [&] {
@@ -87,13 +87,13 @@ bool CalibrationStore::ApplyGeometry(SweepGeometry &geometry, double startHz, do
     return changed;
 }
 
-QString CalibrationStore::GeometryProblem(const SweepGeometry &geometry, double startHz, double stepHz, double cycles)
+QString CalibrationStore::geometryProblem(const SweepGeometry &geometry, double startHz, double stepHz, double cycles)
 {
     engine::SweepRequest request;
     request.startHz = startHz;
     request.stepHz = stepHz;
     request.cycles = cycles;
-    if (geometry.accepts(startHz, stepHz) && engine::SweepSession::Fits(request))
+    if (geometry.accepts(startHz, stepHz) && engine::SweepSession::fits(request))
         return QString();
     return QStringLiteral("起始频率 %1 Hz、步进频率 %2 Hz 无法用于扫描")
         .arg(numeric::PlainNumberText(startHz), numeric::PlainNumberText(stepHz));
@@ -107,7 +107,7 @@ CalibrationInstall CalibrationStore::installFile(const QString &path, SweepGeome
         result.fault = Fault(StoreFault::Kind::Refused, read.message);
         return result;
     }
-    if (const QString problem = GeometryProblem(geometry, read.set->startHz, read.set->stepHz, geometry.cycles());
+    if (const QString problem = geometryProblem(geometry, read.set->startHz, read.set->stepHz, geometry.cycles());
         !problem.isEmpty()) {
         result.fault = Fault(StoreFault::Kind::UnusableGeometry,
                              QStringLiteral("无法载入校准文件“%1”：%2。").arg(path, problem));
@@ -121,7 +121,7 @@ CalibrationInstall CalibrationStore::installSet(const engine::CalibrationSet &se
 {
     CalibrationInstall result;
     // Each change clears the calibration: the slots come after.
-    result.geometryChanged = ApplyGeometry(geometry, set.startHz, set.stepHz);
+    result.geometryChanged = applyGeometry(geometry, set.startHz, set.stepHz);
     for (const engine::SlotCalibration &slot : set.slotList) {
         m_calibration.install(slot);
         result.installed.push_back(slot.slot);
@@ -139,7 +139,7 @@ std::optional<StoreFault> CalibrationStore::saveFile(const QString &path, const 
     return std::nullopt;
 }
 
-QString CalibrationStore::RememberedPath()
+QString CalibrationStore::rememberedPath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("calibration.json"));
@@ -147,7 +147,7 @@ QString CalibrationStore::RememberedPath()
 
 std::optional<CalibrationInstall> CalibrationStore::installRemembered(SweepGeometry &geometry)
 {
-    const QString path = RememberedPath();
+    const QString path = rememberedPath();
     if (!QFileInfo::exists(path))
         return std::nullopt;
     // Brought back, but not the file in force: 保存配置 names only a file the user chose.
@@ -161,12 +161,12 @@ std::optional<StoreFault> CalibrationStore::saveRemembered(const engine::Calibra
 {
     // Saved even with no slot calibrated, so that the next start does not
     // bring back a calibration this run cleared.
-    const QString path = RememberedPath();
+    const QString path = rememberedPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     return Written(path, formats::CalibrationFileBytes(set));
 }
 
-SetupOpening CalibrationStore::OpenSetup(const QString &path, const engine::SweepRequest &current,
+SetupOpening CalibrationStore::openSetup(const QString &path, const engine::SweepRequest &current,
                                          const SweepGeometry &geometry)
 {
     SetupOpening opening;
@@ -178,7 +178,7 @@ SetupOpening CalibrationStore::OpenSetup(const QString &path, const engine::Swee
     if (!read.setup)
         return refuse(read.error ? read.error->message : QStringLiteral("无法打开配置文件 %1").arg(path));
     const engine::SweepRequest &request = read.setup->request;
-    if (const QString problem = GeometryProblem(geometry, request.startHz, request.stepHz, request.cycles);
+    if (const QString problem = geometryProblem(geometry, request.startHz, request.stepHz, request.cycles);
         !problem.isEmpty())
         return refuse(QStringLiteral("无法打开配置文件 %1：%2。").arg(path, problem));
 
@@ -204,7 +204,7 @@ CalibrationInstall CalibrationStore::applySetup(const SetupOpening &opening, Swe
     if (opening.calibration)
         return installSet(*opening.calibration, opening.setup->calibrationPath, geometry);
     CalibrationInstall result;
-    result.geometryChanged = ApplyGeometry(geometry, request.startHz, request.stepHz);
+    result.geometryChanged = applyGeometry(geometry, request.startHz, request.stepHz);
     return result;
 }
 

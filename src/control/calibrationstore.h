@@ -90,9 +90,9 @@ public:
     // The one order of setting a new start and step: the step first when the
     // new start with the present step would be refused, else the start first.
     // Sets only what differs; true when anything did.
-    static bool ApplyGeometry(SweepGeometry &geometry, double startHz, double stepHz);
+    static bool applyGeometry(SweepGeometry &geometry, double startHz, double stepHz);
     // Why startHz and stepHz cannot be swept ("起始频率 … 无法用于扫描"); empty when they can.
-    static QString GeometryProblem(const SweepGeometry &geometry, double startHz, double stepHz, double cycles);
+    static QString geometryProblem(const SweepGeometry &geometry, double startHz, double stepHz, double cycles);
 
     // Reads the calibration file at path and makes it the calibration in
     // force: its start and step into geometry, then every slot.
@@ -101,7 +101,7 @@ public:
     std::optional<StoreFault> saveFile(const QString &path, const engine::CalibrationSet &set);
 
     // The file the remembered calibration lives in, in the user's data folder.
-    static QString RememberedPath();
+    static QString rememberedPath();
     // Installs the remembered calibration when there is one; nullopt when
     // there is none.
     std::optional<CalibrationInstall> installRemembered(SweepGeometry &geometry);
@@ -111,7 +111,7 @@ public:
     // A setup file read against the sweep the window now holds, with the
     // calibration file it names; refused (a box's text) when it cannot be
     // used as it is, before anything changed.
-    static SetupOpening OpenSetup(const QString &path, const engine::SweepRequest &current,
+    static SetupOpening openSetup(const QString &path, const engine::SweepRequest &current,
                                   const SweepGeometry &geometry);
     // Puts an opened setup's start and step into geometry and installs its
     // calibration; the selectors and the cycles are the front end's to set

@@ -41,7 +41,7 @@ Instrument::~Instrument()
     m_dataPort.reset();
 }
 
-platform::PortMap Instrument::PortsFor(const QString &com1, const QString &com2,
+platform::PortMap Instrument::portsFor(const QString &com1, const QString &com2,
                                        std::shared_ptr<const platform::DeviceResolver> resolver)
 {
     platform::PortMap ports;

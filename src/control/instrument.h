@@ -39,7 +39,7 @@ public:
 
     // The one place the port map is put together: `com1`/`com2` (empty: none)
     // always win; the other ports go to `resolver` (null: the defaults).
-    static platform::PortMap PortsFor(const QString &com1, const QString &com2,
+    static platform::PortMap portsFor(const QString &com1, const QString &com2,
                                       std::shared_ptr<const platform::DeviceResolver> resolver);
 
     platform::SerialFactory &serial() { return *m_serial; }

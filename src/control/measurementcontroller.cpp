@@ -63,17 +63,17 @@ MeasurementController::MeasurementController(Instrument &instrument, engine::Cal
     connect(&instrument.dataPort(), &platform::SerialControl::comm, this, &MeasurementController::onBlock);
 }
 
-QString MeasurementController::OutOfRangeText() { return QStringLiteral("超出量程，请选择合适的量程"); }
-QString MeasurementController::DoubtfulCalibrationText() { return QStringLiteral("校准结果可疑，请检查标准电阻"); }
-QString MeasurementController::PassNoteText() { return QStringLiteral("合格"); }
-QString MeasurementController::FailNoteText() { return QStringLiteral("不合格"); }
-QString MeasurementController::InvalidNoteText() { return QStringLiteral("无效"); }
+QString MeasurementController::outOfRangeText() { return QStringLiteral("超出量程，请选择合适的量程"); }
+QString MeasurementController::doubtfulCalibrationText() { return QStringLiteral("校准结果可疑，请检查标准电阻"); }
+QString MeasurementController::passNoteText() { return QStringLiteral("合格"); }
+QString MeasurementController::failNoteText() { return QStringLiteral("不合格"); }
+QString MeasurementController::invalidNoteText() { return QStringLiteral("无效"); }
 
-QString MeasurementController::VerdictNoteText(const analysis::Verdict &verdict)
+QString MeasurementController::verdictNoteText(const analysis::Verdict &verdict)
 {
     if (verdict.invalid)
-        return InvalidNoteText();
-    return verdict.pass ? PassNoteText() : FailNoteText();
+        return invalidNoteText();
+    return verdict.pass ? passNoteText() : failNoteText();
 }
 
 void MeasurementController::measure(const engine::SweepRequest &request)
@@ -151,14 +151,14 @@ void MeasurementController::onFinished()
     // the sweep's others (SweepNotes judged its drift already). An open
     // reads beyond the range by its nature.
     if (kind == engine::SweepKind::Calibration) {
-        if (CalibrationDoubtful(m_model, m_calibration, m_session.request()))
-            m_notes.offer({analysis::StatusNoteKind::DoubtfulCalibration, DoubtfulCalibrationText()});
+        if (calibrationDoubtful(m_model, m_calibration, m_session.request()))
+            m_notes.offer({analysis::StatusNoteKind::DoubtfulCalibration, doubtfulCalibrationText()});
     } else if (kind == engine::SweepKind::Measurement) {
-        if (const std::optional<QString> text = OutOfRangeNote(m_model, m_calibration, m_session.request()))
+        if (const std::optional<QString> text = outOfRangeNote(m_model, m_calibration, m_session.request()))
             m_notes.offer({analysis::StatusNoteKind::OutOfRange, *text});
         if (m_model.lastComplete()) {
             if (const std::optional<analysis::Verdict> verdict = m_productionTest.judge(*m_model.lastComplete()))
-                m_notes.offer({analysis::StatusNoteKind::Verdict, VerdictNoteText(*verdict)});
+                m_notes.offer({analysis::StatusNoteKind::Verdict, verdictNoteText(*verdict)});
         }
     }
     emit finished(kind);
@@ -167,7 +167,7 @@ void MeasurementController::onFinished()
         scheduleRepeat();
 }
 
-std::optional<int> MeasurementController::RepeatDelayMs(double intervalMs, double extraMs)
+std::optional<int> MeasurementController::repeatDelayMs(double intervalMs, double extraMs)
 {
     try {
         return std::max(0, numeric::ToInt32(intervalMs + extraMs));
@@ -182,7 +182,7 @@ bool MeasurementController::setRepeat(std::optional<double> intervalMs)
     m_repeatTimer.stop();
     if (!intervalMs)
         return true;
-    const std::optional<int> delay = RepeatDelayMs(*intervalMs, kFirstRepeatExtraMs);
+    const std::optional<int> delay = repeatDelayMs(*intervalMs, kFirstRepeatExtraMs);
     if (!delay)
         return false;
     m_repeatTimer.start(*delay);
@@ -204,7 +204,7 @@ void MeasurementController::scheduleRepeat()
 {
     if (!m_repeatMs)
         return;
-    const std::optional<int> delay = RepeatDelayMs(*m_repeatMs, kNextRepeatExtraMs);
+    const std::optional<int> delay = repeatDelayMs(*m_repeatMs, kNextRepeatExtraMs);
     if (!delay) {
         emit repeatIntervalTooLarge();
         return;
@@ -227,7 +227,7 @@ void MeasurementController::onBlock()
     emit progress(m_session.sweepsCompleted() + 1, std::min(m_session.pointsReceived(), engine::kSweepPointCount));
 }
 
-bool MeasurementController::MeasurementOutOfRange(const SweepModel &model, const engine::Calibration &calibration,
+bool MeasurementController::measurementOutOfRange(const SweepModel &model, const engine::Calibration &calibration,
                                                   const engine::SweepRequest &request)
 {
     SweepValues v;
@@ -238,13 +238,13 @@ bool MeasurementController::MeasurementOutOfRange(const SweepModel &model, const
     return analysis::MeasurementOutOfRange(v.raw, v.first, CalibratedStandard(calibration, request));
 }
 
-std::optional<QString> MeasurementController::OutOfRangeNote(const SweepModel &model,
+std::optional<QString> MeasurementController::outOfRangeNote(const SweepModel &model,
                                                              const engine::Calibration &calibration,
                                                              const engine::SweepRequest &request)
 {
-    if (!MeasurementOutOfRange(model, calibration, request))
+    if (!measurementOutOfRange(model, calibration, request))
         return std::nullopt;
-    QString text = OutOfRangeText();
+    QString text = outOfRangeText();
     std::array<engine::PointQuality, engine::kSweepPointCount> quality;
     for (int n = 0; n < engine::kSweepPointCount; ++n)
         quality[std::size_t(n)] = model.quality(n);
@@ -254,7 +254,7 @@ std::optional<QString> MeasurementController::OutOfRangeNote(const SweepModel &m
     return text;
 }
 
-bool MeasurementController::CalibrationDoubtful(const SweepModel &model, const engine::Calibration &calibration,
+bool MeasurementController::calibrationDoubtful(const SweepModel &model, const engine::Calibration &calibration,
                                                 const engine::SweepRequest &request)
 {
     const int range = int(request.range);

@@ -83,7 +83,7 @@ public:
     void setRepeatRequest(std::function<std::optional<engine::SweepRequest>()> source);
     // The delay of a repetition: interval + `extraMs` as a timer's
     // milliseconds (negative: 0), nullopt when it does not fit.
-    static std::optional<int> RepeatDelayMs(double intervalMs, double extraMs);
+    static std::optional<int> repeatDelayMs(double intervalMs, double extraMs);
 
     // Sweeps per run from the next start on, 1..64 (clamped).
     void setAverages(int sweeps) { m_session.setAverages(sweeps); }
@@ -93,24 +93,24 @@ public:
     // `calibration`: a measurement the range cannot read (the |Z| rule only
     // when the request's slot is calibrated), and a calibration whose
     // standard is doubtful (see analysis/sweepchecks.h).
-    static bool MeasurementOutOfRange(const SweepModel &model, const engine::Calibration &calibration,
+    static bool measurementOutOfRange(const SweepModel &model, const engine::Calibration &calibration,
                                       const engine::SweepRequest &request);
-    // The note of a measurement out of range: OutOfRangeText() and, when a
+    // The note of a measurement out of range: outOfRangeText() and, when a
     // setting would read the load, the suggestion (analysis::SuggestSetting);
     // nullopt when the sweep reads.
-    static std::optional<QString> OutOfRangeNote(const SweepModel &model, const engine::Calibration &calibration,
+    static std::optional<QString> outOfRangeNote(const SweepModel &model, const engine::Calibration &calibration,
                                                  const engine::SweepRequest &request);
-    static bool CalibrationDoubtful(const SweepModel &model, const engine::Calibration &calibration,
+    static bool calibrationDoubtful(const SweepModel &model, const engine::Calibration &calibration,
                                     const engine::SweepRequest &request);
     // The notes they leave, and the part test's verdicts.
-    static QString OutOfRangeText();
-    static QString DoubtfulCalibrationText();
-    static QString PassNoteText();
-    static QString FailNoteText();
+    static QString outOfRangeText();
+    static QString doubtfulCalibrationText();
+    static QString passNoteText();
+    static QString failNoteText();
     // "无效": a limit looked at a point that cannot be trusted.
-    static QString InvalidNoteText();
+    static QString invalidNoteText();
     // The status panel's word for a verdict: one of the three above.
-    static QString VerdictNoteText(const analysis::Verdict &verdict);
+    static QString verdictNoteText(const analysis::Verdict &verdict);
 
     SweepModel &model() { return m_model; }
     const SweepModel &model() const { return m_model; }

@@ -7,7 +7,7 @@
 
 namespace na::engine {
 
-std::array<double, kRanges> Calibration::NominalStandards() { return {1000.0, 10000.0, 100000.0, 1000000.0}; }
+std::array<double, kRanges> Calibration::nominalStandards() { return {1000.0, 10000.0, 100000.0, 1000000.0}; }
 
 Calibration::Calibration(const std::array<double, kRanges> &standards) : m_standards(standards) {}
 
@@ -67,7 +67,7 @@ double Calibration::magnitude(int range, int drive, int n, double rawMagnitude) 
 
 double Calibration::phase(int range, int drive, int n, double rawPhaseDeg) const
 {
-    return CorrectedPhase(rawPhaseDeg, slot(range, drive).offset[CheckedPoint(n)]);
+    return correctedPhase(rawPhaseDeg, slot(range, drive).offset[CheckedPoint(n)]);
 }
 
 double Calibration::magnitudeFactor(int range, int drive, int n) const

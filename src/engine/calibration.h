@@ -31,9 +31,9 @@ using OpenPoints = std::array<std::optional<std::complex<double>>, kSweepPointCo
 class Calibration {
 public:
     // The standard resistor of each range, in ohms: 1000, 10000, 100000, 1000000.
-    static std::array<double, kRanges> NominalStandards();
+    static std::array<double, kRanges> nominalStandards();
 
-    explicit Calibration(const std::array<double, kRanges> &standards = NominalStandards());
+    explicit Calibration(const std::array<double, kRanges> &standards = nominalStandards());
 
     // The standard resistor in force for a range (new calibrations use it).
     double standardResistance(int range) const;
@@ -64,7 +64,7 @@ public:
     const double *phaseOffsets(int range, int drive) const { return slot(range, drive).offset.data(); }
     // The raw phase less an offset, one turn added or taken to bring it
     // within -180..180 (the correction phase() applies).
-    static double CorrectedPhase(double rawPhaseDeg, double offset)
+    static double correctedPhase(double rawPhaseDeg, double offset)
     {
         double phase = rawPhaseDeg - offset;
         phase = phase < -180.0 ? phase + 360.0 : phase;

@@ -26,7 +26,7 @@ inline double Fold(double acc, double b)
 // The 16-bit reading of a whole value from 0 to 2^31 - 1.
 inline int Signed16(unsigned v) { return v <= 32767u ? int(v) : int(v & 32767u) - 32768; }
 
-// DeviceFrameDecoder::ToSigned16.
+// DeviceFrameDecoder::toSigned16.
 inline double Signed16(double v)
 {
     if (v <= 32767.0)
@@ -70,7 +70,7 @@ void DeviceFrameDecoder::reset()
     m_f = DecoderFields{};
 }
 
-double DeviceFrameDecoder::ToSigned16(double v) { return Signed16(v); }
+double DeviceFrameDecoder::toSigned16(double v) { return Signed16(v); }
 
 void DeviceFrameDecoder::startSweep()
 {
@@ -105,13 +105,13 @@ bool DeviceFrameDecoder::closeField()
         return false;
     }
     if (m_f.receivingImag) {
-        CompletePoint();
+        completePoint();
         return true;
     }
     return false;
 }
 
-void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
+void DeviceFrameDecoder::processDeviceByte(std::uint8_t b)
 {
     // Markers count wherever they stand, also inside an open field.
     switch (b) {
@@ -136,9 +136,9 @@ void DeviceFrameDecoder::ProcessDeviceByte(std::uint8_t b)
     }
 }
 
-void DeviceFrameDecoder::ProcessDeviceBytes(const std::uint8_t *data, std::size_t n, std::size_t &done)
+void DeviceFrameDecoder::processDeviceBytes(const std::uint8_t *data, std::size_t n, std::size_t &done)
 {
-    // The steps of ProcessDeviceByte on the fields themselves, in the same
+    // The steps of processDeviceByte on the fields themselves, in the same
     // order, so that a host call sees them as the byte path leaves them and
     // whatever it changes holds for the next byte. Only the usual fields are
     // taken faster: a marker, with that field alone open and empty, and four
@@ -259,14 +259,14 @@ void DeviceFrameDecoder::ProcessDeviceBytes(const std::uint8_t *data, std::size_
 
 void DeviceFrameDecoder::finishTemperature()
 {
-    m_f.tempAccumulator = ToSigned16(m_f.tempAccumulator);
+    m_f.tempAccumulator = toSigned16(m_f.tempAccumulator);
     const double t = m_f.tempAccumulator / 128.0;
     m_f.tempAccumulator = 0;
     m_f.receivingTemp = false;
     m_host.temperatureMeasured(t);
 }
 
-void DeviceFrameDecoder::CompletePoint()
+void DeviceFrameDecoder::completePoint()
 {
     const double I = Signed16(m_f.imagAccumulator);
     m_f.imagAccumulator = I;

@@ -51,21 +51,21 @@ public:
     // or more, numeric::OverflowError for a field of 2^31 or more or a point
     // whose R² + I² is not finite (the host hears nothing of either); the
     // fields are then left exactly where the failing step stopped.
-    void ProcessDeviceByte(std::uint8_t b);
-    // Handles data[0..n) in order with exactly the results of ProcessDeviceByte
+    void processDeviceByte(std::uint8_t b);
+    // Handles data[0..n) in order with exactly the results of processDeviceByte
     // on each byte, host calls included, but faster. When a byte raises (here
     // or in a host call), `done` is its index, the exception propagates and
     // the fields are as that byte left them: the caller reports it and goes on
     // at done + 1 or stops. When the host's keepDecoding() says no after a
     // byte, `done` is the index after that byte and the rest is left alone.
     // Otherwise `done` is n.
-    void ProcessDeviceBytes(const std::uint8_t *data, std::size_t n, std::size_t &done);
+    void processDeviceBytes(const std::uint8_t *data, std::size_t n, std::size_t &done);
 
     const DecoderFields &fields() const { return m_f; }
 
     // v when v <= 32767, else (v rounded, AND 32767) - 32768: the 16-bit
     // two's-complement reading. Throws numeric::OverflowError from 2^31 on.
-    static double ToSigned16(double v);
+    static double toSigned16(double v);
 
 private:
     // The steps of a byte: "S", a data byte into the open fields, and "E"
@@ -74,7 +74,7 @@ private:
     void foldData(std::uint8_t b);
     bool closeField();
     // The I field's "E": the point completes.
-    void CompletePoint();
+    void completePoint();
     // The rest of it once both parts are read and closed: R and I as the
     // fields hold them (passed along, not read back).
     void finishPoint(double R, double I);

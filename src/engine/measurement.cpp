@@ -7,12 +7,12 @@
 
 namespace na::engine {
 
-bool SweepRequest::StartWithinBound(double startHz)
+bool SweepRequest::startWithinBound(double startHz)
 {
     return std::isfinite(startHz) && startHz >= 0 && startHz == std::floor(startHz);
 }
 
-bool SweepRequest::CyclesWithinBound(double cycles)
+bool SweepRequest::cyclesWithinBound(double cycles)
 {
     return cycles >= kFewestCycles && cycles <= kMostCycles && cycles == std::floor(cycles);
 }

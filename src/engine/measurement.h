@@ -85,14 +85,14 @@ struct SweepRequest {
 
     // The end frequency: the point on the plot's last vertical grid line,
     // not the sweep's last point.
-    static double EndHz(double startHz, double stepHz) { return startHz + kLastDrawnPoint * stepHz; }
+    static double endHz(double startHz, double stepHz) { return startHz + kLastDrawnPoint * stepHz; }
     // True when start + kLastDrawnPoint × step is above kHighestEndHz. An end that
     // is no number (an infinite start and step of opposite signs) is not.
-    static bool EndPassesBound(double startHz, double stepHz) { return EndHz(startHz, stepHz) > kHighestEndHz; }
+    static bool endPassesBound(double startHz, double stepHz) { return endHz(startHz, stepHz) > kHighestEndHz; }
     // A finite whole number of 0 or more.
-    static bool StartWithinBound(double startHz);
+    static bool startWithinBound(double startHz);
     // A whole number of kFewestCycles..kMostCycles.
-    static bool CyclesWithinBound(double cycles);
+    static bool cyclesWithinBound(double cycles);
     // The highest frequency whose word fits the request's 24 bits: a point
     // above it (or below 0 Hz) would be synthesised at another frequency.
     static constexpr double kHighestSynthesisableHz = 345599;
@@ -111,7 +111,7 @@ struct SweepRequest {
     // them and their sum in 24 bits as the instrument adds them (so a falling
     // sweep falls). NaN for a frequency whose word does not fit 32 bits.
     double synthesisedHz(int n) const;
-    double endHz() const { return EndHz(startHz, stepHz); }
+    double endHz() const { return endHz(startHz, stepHz); }
     // The first of the kSweepPointCount points (its index from 0) whose
     // frequency lies below 0 Hz or above kHighestSynthesisableHz; nullopt
     // when the instrument can make every one of them. Checked when a sweep

@@ -19,7 +19,7 @@ SweepSession::SweepSession(platform::SerialControl &dataPort, Calibration &calib
     : QObject(parent), m_port(dataPort), m_cal(calibration), m_sink(points), m_decoder(m_link),
       m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
-    connect(&m_port, &platform::SerialControl::comm, this, &SweepSession::ReceiveBlock);
+    connect(&m_port, &platform::SerialControl::comm, this, &SweepSession::receiveBlock);
 }
 
 namespace {
@@ -38,7 +38,7 @@ bool frequencyFits(double hertz)
 
 }  // namespace
 
-bool SweepSession::Fits(const SweepRequest &request)
+bool SweepSession::fits(const SweepRequest &request)
 {
     if (!frequencyFits(request.startHz) || !frequencyFits(request.stepHz))
         return false;
@@ -138,7 +138,7 @@ void SweepSession::start(const SweepRequest &request, SweepKind kind, int portNu
     }
     enter(SweepPhase::Requested);
 
-    if (!Fits(request)) {
+    if (!fits(request)) {
         fail(SweepFailure::RequestOverflow);
         return;
     }
@@ -213,7 +213,7 @@ void SweepSession::cancel(Tail tail)
     enter(SweepPhase::Cancelled);
 }
 
-void SweepSession::ReceiveBlock()
+void SweepSession::receiveBlock()
 {
     if (m_inReceive)
         return;  // taken by the loop below once the current block is done
@@ -259,7 +259,7 @@ void SweepSession::receiveOneBlock()
     const auto size = std::size_t(block.size());
     std::size_t done = 0;
     try {
-        m_decoder.ProcessDeviceBytes(bytes, size, done);
+        m_decoder.processDeviceBytes(bytes, size, done);
     } catch (const numeric::OverflowError &) {
         m_discarded += qint64(size - done - 1);
         streamFailed();
@@ -302,7 +302,7 @@ RawPolar SweepSession::calibrated(int n, const RawPolar &raw) const
         return {m_cal.magnitude(m_range, m_drive, n, raw.magnitude), m_cal.phase(m_range, m_drive, n, raw.phaseDeg)};
     }
     const std::size_t i = CheckedPoint(n);
-    return {m_factors[i] / raw.magnitude, Calibration::CorrectedPhase(raw.phaseDeg, m_offsets[i])};
+    return {m_factors[i] / raw.magnitude, Calibration::correctedPhase(raw.phaseDeg, m_offsets[i])};
 }
 
 void SweepSession::show(const SweepPoint &point, PointUpdate update)

@@ -69,7 +69,7 @@ public:
 
     // True when the request's words fit the wire: start and step as 32-bit
     // frequency words, the cycles as a byte.
-    static bool Fits(const SweepRequest &request);
+    static bool fits(const SweepRequest &request);
 
     // Starts a sweep on port 1 or 2: phase Requested, then Running once the
     // request is written, or Failed with RequestOverflow or PortOpen.
@@ -96,7 +96,7 @@ public:
     // sweep: the cancel byte goes out, the decoder is reset, the points
     // received are kept, phase Failed with StreamError follows, and the rest
     // of its bytes are discarded until the next start.
-    void ReceiveBlock();
+    void receiveBlock();
 
     SweepPhase phase() const { return m_phase; }
     SweepKind kind() const { return m_kind; }

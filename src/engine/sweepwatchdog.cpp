@@ -36,7 +36,7 @@ SweepWatchdog::SweepWatchdog(SweepSession &session, QObject *parent) : QObject(p
     connect(&session.port(), &platform::SerialControl::comm, this, &SweepWatchdog::onBlock);
 }
 
-int SweepWatchdog::SilenceLimitMs(const SweepRequest &request)
+int SweepWatchdog::silenceLimitMs(const SweepRequest &request)
 {
     double lowest = std::numeric_limits<double>::infinity();
     for (int n = 0; n < protocol::kSweepPoints; ++n)
@@ -54,7 +54,7 @@ void SweepWatchdog::onPhase(int phase)
     switch (SweepPhase(phase)) {
     case SweepPhase::Running:
         m_stalled = false;
-        m_timer.setInterval(SilenceLimitMs(m_session.request()));
+        m_timer.setInterval(silenceLimitMs(m_session.request()));
         m_timer.start();
         return;
     case SweepPhase::Requested:

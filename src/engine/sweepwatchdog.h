@@ -28,7 +28,7 @@ public:
     // (two points at the sweep's lowest frequency, each its settling cycles
     // plus 20 ms to convert and send it), and never less than 2000 ms. A
     // frequency below 1 Hz counts as 1 Hz.
-    static int SilenceLimitMs(const SweepRequest &request);
+    static int silenceLimitMs(const SweepRequest &request);
 
     // Armed from the moment the request is on the wire (phase Running) until
     // the sweep ends, is cancelled or fails; each block received restarts it.

@@ -154,14 +154,14 @@ private:
         checkMembers(sweep, {"start_hz", "step_hz", "cycles", "range", "voltage", "gain"}, where);
         SweepSettings settings;
         settings.startHz = optionalNumber(sweep, "start_hz", where);
-        if (settings.startHz && !engine::SweepRequest::StartWithinBound(*settings.startHz))
+        if (settings.startHz && !engine::SweepRequest::startWithinBound(*settings.startHz))
             refuse(Kind::BadValue, QStringLiteral("sweep.start_hz"),
                    QStringLiteral("sweep.start_hz 应为不小于 0 的整数"));
         settings.stepHz = optionalNumber(sweep, "step_hz", where);
         if (settings.stepHz && *settings.stepHz <= 0)
             refuse(Kind::BadValue, QStringLiteral("sweep.step_hz"), QStringLiteral("sweep.step_hz 应大于 0"));
         if (const auto cycles = optionalNumber(sweep, "cycles", where)) {
-            if (!engine::SweepRequest::CyclesWithinBound(*cycles))
+            if (!engine::SweepRequest::cyclesWithinBound(*cycles))
                 refuse(Kind::BadValue, QStringLiteral("sweep.cycles"),
                        QStringLiteral("sweep.cycles 应为 1 到 255 的整数"));
             settings.cycles = int(*cycles);
@@ -190,7 +190,7 @@ private:
         }
         if (settings.startHz || settings.stepHz) {
             const engine::SweepRequest request = settings.appliedTo(m_base);
-            if (engine::SweepRequest::EndPassesBound(request.startHz, request.stepHz))
+            if (engine::SweepRequest::endPassesBound(request.startHz, request.stepHz))
                 refuse(Kind::BadValue, where,
                        QStringLiteral("sweep 的起始频率加 100 倍步长为 %1 Hz，超过 %2 Hz")
                            .arg(numberText(request.endHz()), numberText(engine::SweepRequest::kHighestEndHz)));

@@ -37,7 +37,7 @@ PlotView::PlotView(const control::SweepModel &model, const ColourScheme &colours
 {
     connect(&model, &control::SweepModel::pointsChanged, this, [this](int first, int last) {
         if (first == last && first > 0)
-            DrawTraceSegment(first);
+            drawTraceSegment(first);
     });
     setAttribute(Qt::WA_OpaquePaintEvent);
     setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
@@ -119,7 +119,7 @@ void PlotView::drawSegment(QPainter &p, double x0, double y0, double x1, double 
     p.drawLine(QLineF(fx0, fy0, fx1, fy1));
 }
 
-void PlotView::Clear()
+void PlotView::clear()
 {
     ensureImage();
     m_cursorOnPicture.reset();
@@ -127,7 +127,7 @@ void PlotView::Clear()
     update();
 }
 
-void PlotView::DrawGrid()
+void PlotView::drawGrid()
 {
     QPainter p;
     drawGridInto(p);
@@ -175,7 +175,7 @@ void PlotView::drawTraceSegment(QPainter &p, const QPen &wave, const QPen &phase
     drawSegment(p, x0, PhaseY(p0, H), x1, PhaseY(p1, H));
 }
 
-void PlotView::DrawTraceSegment(int n)
+void PlotView::drawTraceSegment(int n)
 {
     const QPen wave = LinePen(m_colours.Wave_Color);
     const QPen phase = LinePen(m_colours.Phase_Color);
@@ -202,7 +202,7 @@ void PlotView::DrawTraceSegment(int n)
         m_tailTimer.start();
 }
 
-void PlotView::RedrawTrace()
+void PlotView::redrawTrace()
 {
     const QPen wave = LinePen(m_colours.Wave_Color);
     const QPen phase = LinePen(m_colours.Phase_Color);
@@ -221,7 +221,7 @@ void PlotView::drawCursorInto(QPainter &p, int n)
     drawSegment(p, PointX(n), 0, PointX(n), m_twipsHeight);
 }
 
-void PlotView::DrawCursorLine(int n)
+void PlotView::drawCursorLine(int n)
 {
     QPainter p;
     beginTwips(p);
@@ -307,7 +307,7 @@ PlotView::PictureKey PlotView::pictureKey() const
     return k;
 }
 
-void PlotView::DrawTraceWithCursor(int n)
+void PlotView::drawTraceWithCursor(int n)
 {
     ensureImage();
     const PictureKey key = pictureKey();

@@ -35,7 +35,7 @@ class PlotView : public QWidget {
 
 public:
     // Follows the model: each point n > 0 that arrives alone (a sweep's
-    // point, not a run's mean) is drawn as DrawTraceSegment(n).
+    // point, not a run's mean) is drawn as drawTraceSegment(n).
     PlotView(const control::SweepModel &model, const ColourScheme &colours, QWidget *parent = nullptr);
 
     // Ohms per division of the |Z| curve (0 until the scale is chosen).
@@ -50,11 +50,11 @@ public:
     int twipsHeight() const { return m_twipsHeight; }
 
     // Fills the box with the current background colour (0x00404040 until the
-    // first DrawGrid).
-    void Clear();
+    // first drawGrid).
+    void clear();
     // Background := Back_Color and fill, grid in Grid_Color, the phase zero
     // line in Phase_Zero_Color, then the |Z| zero line in Mid_Line_Color.
-    void DrawGrid();
+    void drawGrid();
     // Segment n-1 .. n of |Z| (Wave_Color), then of the phase (Phase_Color).
     // engine::IndexError for n outside 1..110; nothing is drawn then.
     // Repaints the columns from a pixel left of point n-1 to a pixel left of
@@ -63,33 +63,33 @@ public:
     // So the segments of a sweep reach the screen in disjoint strips: a
     // window system that waits before it takes pixels again that it has
     // just been sent (X with shared memory) need not wait within a sweep.
-    void DrawTraceSegment(int n);
+    void drawTraceSegment(int n);
     static constexpr int kTailDelayMs = 40;
-    // DrawTraceSegment(1..100) in order, without erasing.
-    void RedrawTrace();
+    // drawTraceSegment(1..100) in order, without erasing.
+    void redrawTrace();
     // The cursor: (50 n, 0) to (50 n, H) in Point_Color.
-    void DrawCursorLine(int n);
-    // The same pixels as DrawGrid(), RedrawTrace(), DrawCursorLine(n). The
+    void drawCursorLine(int n);
+    // The same pixels as drawGrid(), redrawTrace(), drawCursorLine(n). The
     // grid and trace are drawn again only when the trace (points 0..100), the
     // scale, the colours, the size, the pixel ratio or the reference or
     // overlay curve changed since the last call; otherwise the kept picture is reused and only the columns of the
     // old and the new cursor are redrawn and repainted.
-    void DrawTraceWithCursor(int n);
+    void drawTraceWithCursor(int n);
 
-    // A reference curve, drawn by DrawGrid over the grid and zero lines so
+    // A reference curve, drawn by drawGrid over the grid and zero lines so
     // that the live curves lie over it: |Z| in Wave_Color and the phase in
     // Phase_Color, each dimmed towards Back_Color; samples up to point 100.
-    // nullopt (the default) draws none. Seen at the next DrawGrid or
-    // DrawTraceWithCursor.
+    // nullopt (the default) draws none. Seen at the next drawGrid or
+    // drawTraceWithCursor.
     void setReferenceCurve(std::optional<PlotCurve> curve)
     {
         m_reference = std::move(curve);
         m_pictureValid = false;  // the kept picture holds the old curve
     }
     const std::optional<PlotCurve> &referenceCurve() const { return m_reference; }
-    // An overlay, drawn by RedrawTrace over the live curves: |Z| and phase as
+    // An overlay, drawn by redrawTrace over the live curves: |Z| and phase as
     // dashed lines in OverlayColour(); samples up to point 100. nullopt (the
-    // default) draws none. Seen at the next RedrawTrace or DrawTraceWithCursor.
+    // default) draws none. Seen at the next redrawTrace or drawTraceWithCursor.
     void setOverlayCurve(std::optional<PlotCurve> curve)
     {
         m_overlay = std::move(curve);

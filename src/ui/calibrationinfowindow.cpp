@@ -100,17 +100,17 @@ void CalibrationInfoWindow::setClock(std::function<QDateTime()> clock)
     refresh();
 }
 
-QString CalibrationInfoWindow::TemperatureCell(std::optional<double> celsius)
+QString CalibrationInfoWindow::temperatureCell(std::optional<double> celsius)
 {
     return celsius ? numeric::FixedText(*celsius, 1) + QStringLiteral("℃") : kUnknown;
 }
 
-QString CalibrationInfoWindow::TimeCell(const QDateTime &time)
+QString CalibrationInfoWindow::timeCell(const QDateTime &time)
 {
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : kUnknown;
 }
 
-QString CalibrationInfoWindow::AgeCell(qint64 seconds)
+QString CalibrationInfoWindow::ageCell(qint64 seconds)
 {
     const qint64 minutes = std::max<qint64>(seconds, 0) / 60;
     if (minutes < 1)
@@ -124,7 +124,7 @@ QString CalibrationInfoWindow::AgeCell(qint64 seconds)
     return QStringLiteral("%1 天").arg(minutes / (24 * 60));
 }
 
-QString CalibrationInfoWindow::DriftCell(std::optional<double> driftC)
+QString CalibrationInfoWindow::driftCell(std::optional<double> driftC)
 {
     if (!driftC)
         return kUnknown;
@@ -135,7 +135,7 @@ QString CalibrationInfoWindow::DriftCell(std::optional<double> driftC)
     return sign + numeric::FixedText(std::abs(*driftC), 1) + QStringLiteral("℃");
 }
 
-QString CalibrationInfoWindow::DoubtfulRangeCell(const QString &range) { return range + QStringLiteral("（可疑）"); }
+QString CalibrationInfoWindow::doubtfulRangeCell(const QString &range) { return range + QStringLiteral("（可疑）"); }
 
 void CalibrationInfoWindow::refresh()
 {
@@ -149,16 +149,16 @@ void CalibrationInfoWindow::refresh()
         QString drift = QStringLiteral("未测量");
         QString driftTip;
         if (last) {
-            drift = DriftCell(last->driftC);
+            drift = driftCell(last->driftC);
             if (analysis::DriftWorthNote(last->driftC))
                 driftTip = analysis::DriftNoteText(*last->driftC);
         }
         const bool doubtful = m_notes.calibratedOnDoubtfulStandard(c.slot);
         const QString range = engine::RangeText(c.slot.range);
         const QString texts[ColumnCount] = {
-            doubtful ? DoubtfulRangeCell(range) : range, engine::VoltageText(c.slot.voltage), engine::GainText(c.slot.gain),
-            TemperatureCell(c.temperatureC),  TimeCell(c.time),
-            c.time.isValid() ? AgeCell(c.time.secsTo(now)) : kUnknown, drift};
+            doubtful ? doubtfulRangeCell(range) : range, engine::VoltageText(c.slot.voltage), engine::GainText(c.slot.gain),
+            temperatureCell(c.temperatureC),  timeCell(c.time),
+            c.time.isValid() ? ageCell(c.time.secsTo(now)) : kUnknown, drift};
         for (int column = 0; column < ColumnCount; ++column) {
             QTableWidgetItem *item = table->item(row, column);
             if (!item) {
@@ -168,7 +168,7 @@ void CalibrationInfoWindow::refresh()
             item->setText(texts[column]);
         }
         QTableWidgetItem *rangeItem = table->item(row, RangeColumn);
-        rangeItem->setToolTip(doubtful ? control::MeasurementController::DoubtfulCalibrationText() : QString());
+        rangeItem->setToolTip(doubtful ? control::MeasurementController::doubtfulCalibrationText() : QString());
         QFont rangeFont = rangeItem->font();
         rangeFont.setBold(doubtful);
         rangeItem->setFont(rangeFont);

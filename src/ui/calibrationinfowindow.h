@@ -41,17 +41,17 @@ public:
     void setClock(std::function<QDateTime()> clock);
 
     // Cell texts. A temperature: "25.0℃", "未知" when none.
-    static QString TemperatureCell(std::optional<double> celsius);
+    static QString temperatureCell(std::optional<double> celsius);
     // A time in local time, "2026-03-01 09:00"; "未知" when invalid.
-    static QString TimeCell(const QDateTime &time);
+    static QString timeCell(const QDateTime &time);
     // An age in seconds: "不到 1 分钟", "12 分钟", "3 小时 5 分钟", "2 天";
     // a negative age (a clock set back) reads as none.
-    static QString AgeCell(qint64 seconds);
+    static QString ageCell(qint64 seconds);
     // A drift: "+8.0℃", "-6.3℃" (the locale's signs); "未知" when a
     // temperature was unknown.
-    static QString DriftCell(std::optional<double> driftC);
+    static QString driftCell(std::optional<double> driftC);
     // The range cell of a slot calibrated on a doubtful standard: "1KΩ（可疑）".
-    static QString DoubtfulRangeCell(const QString &range);
+    static QString doubtfulRangeCell(const QString &range);
 
     QTableWidget *table = nullptr;
     QLabel *summaryLabel = nullptr;

@@ -29,7 +29,7 @@ void CursorPanel::refresh()
     // The grid, the trace and the cursor; on an unchanged trace only the
     // cursor's columns are drawn again, on this path that runs for every
     // slider step.
-    m_widgets.plot->DrawTraceWithCursor(n);
+    m_widgets.plot->drawTraceWithCursor(n);
     const analysis::CursorReadoutTexts t = analysis::ComputeCursorReadout(
         m_model.magnitude(n), m_model.phase(n), m_widgets.start->text(), m_widgets.step->text(), n);
     // A box repaints on every setText, even of the same text.

@@ -34,7 +34,7 @@ public:
                     std::function<void()> showMainWindow, QWidget *parent = nullptr);
     ~DiscoveryWindow() override;
 
-    // Loads the window as the start window: starts the search, then shows the
+    // offeredLoads the window as the start window: starts the search, then shows the
     // window unless the search already unloaded it or handed over to the main
     // window.
     void load();
@@ -87,7 +87,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Loads and shows the main window.
+    // offeredLoads and shows the main window.
     void handOver();
     control::Instrument &m_instrument;
     control::LinkState &m_state;

@@ -73,7 +73,7 @@ public:
     void setStepHz(double hz) override { m_window.step->setText(numeric::PlainNumberText(hz)); }
     bool accepts(double startHz, double stepHz) const override
     {
-        return ParameterEntry::AcceptsGeometry(startHz, stepHz);
+        return ParameterEntry::acceptsGeometry(startHz, stepHz);
     }
 
 private:
@@ -132,13 +132,13 @@ void FileActions::wire(engine::SweepSession &session, const control::SweepModel 
         connect(entry, &QLineEdit::textChanged, this, &FileActions::updateCalibrationItems);
 }
 
-QStringList FileActions::ExportFilters()
+QStringList FileActions::exportFilters()
 {
     return {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("Touchstone 文件 (*.s1p)"),
             QStringLiteral("JSON 文件 (*.json)")};
 }
 
-formats::SweepFileOptions FileActions::ExportFileOptions()
+formats::SweepFileOptions FileActions::exportFileOptions()
 {
     formats::SweepFileOptions options;
     options.touchstone.programName = QString::fromLatin1(engine::kProgramName);
@@ -146,12 +146,12 @@ formats::SweepFileOptions FileActions::ExportFileOptions()
     return options;
 }
 
-QString FileActions::WriteErrorText(const QString &path, const QString &reason)
+QString FileActions::writeErrorText(const QString &path, const QString &reason)
 {
     return QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-QString FileActions::CalibrationLoadedText(int slotCount, bool entriesChanged)
+QString FileActions::calibrationLoadedText(int slotCount, bool entriesChanged)
 {
     return entriesChanged ? QStringLiteral("已载入 %1 组校准，频率已按文件设定").arg(slotCount)
                           : QStringLiteral("已载入 %1 组校准").arg(slotCount);
@@ -182,7 +182,7 @@ bool FileActions::writeFailed(const QString &path, const std::optional<control::
 {
     if (!fault)
         return false;
-    refuse(WriteErrorText(path, fault->reason));
+    refuse(writeErrorText(path, fault->reason));
     return true;
 }
 
@@ -191,24 +191,24 @@ void FileActions::exportData()
     const std::optional<engine::MeasuredSweep> &sweep = m_model->lastComplete();
     if (!sweep)
         return;
-    const QStringList filters = ExportFilters();
+    const QStringList filters = exportFilters();
     const platform::SaveFileResult r = m_services.boxes->saveFile(
         platform::FileBox{QDir(exportFolder()).filePath(QStringLiteral("测量数据")), filters, true, true});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
     if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()) {
-        refuse(WriteErrorText(r.fileName, r.error));
+        refuse(writeErrorText(r.fileName, r.error));
         return;
     }
     static const formats::DataFormat kFormats[] = {formats::DataFormat::Csv, formats::DataFormat::Touchstone,
                                                    formats::DataFormat::Json};
     const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(r.filter));
     const QString path = withExtension(r.fileName, filters[chosen]);
-    formats::SweepFileOptions options = ExportFileOptions();
+    formats::SweepFileOptions options = exportFileOptions();
     options.jsonExtra = formats::MeasurementJsonMembers(*sweep);
     QString reason;
     if (!platform::WriteFileAtomically(path, formats::SweepFileBytes(kFormats[chosen], *sweep, options), &reason)) {
-        refuse(WriteErrorText(path, reason));
+        refuse(writeErrorText(path, reason));
         return;
     }
     m_services.settings->saveSetting(SettingsApplication(), kExportSection, kFolderKey,
@@ -231,7 +231,7 @@ void FileActions::saveCalibration()
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
     if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()) {
-        refuse(WriteErrorText(r.fileName, r.error));
+        refuse(writeErrorText(r.fileName, r.error));
         return;
     }
     const QString path = withExtension(r.fileName, calibrationFilter());
@@ -260,7 +260,7 @@ void FileActions::loadCalibration()
         return;
     }
     installed(install);
-    m_window.showStatus(CalibrationLoadedText(int(install.installed.size()), install.geometryChanged));
+    m_window.showStatus(calibrationLoadedText(int(install.installed.size()), install.geometryChanged));
     m_services.settings->saveSetting(SettingsApplication(), kCalibrationSection, kFolderKey,
                                      QFileInfo(r.fileName).absolutePath());
 }
@@ -295,12 +295,12 @@ void FileActions::rememberCalibrationAtExit()
 {
     if (!m_rememberCalibration->isChecked())
         return;
-    writeFailed(control::CalibrationStore::RememberedPath(), m_store.saveRemembered(currentCalibration()));
+    writeFailed(control::CalibrationStore::rememberedPath(), m_store.saveRemembered(currentCalibration()));
 }
 
 bool FileActions::openSetupFile(const QString &path)
 {
-    const control::SetupOpening opening = control::CalibrationStore::OpenSetup(path, m_window.currentRequest(), *m_geometry);
+    const control::SetupOpening opening = control::CalibrationStore::openSetup(path, m_window.currentRequest(), *m_geometry);
     if (opening.fault) {
         refuse(opening.fault->message);
         return false;

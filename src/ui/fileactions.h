@@ -106,11 +106,11 @@ public:
     void setCalibrationFilesAllowed(bool allowed);
 
     // The export's filters, in the order offered: CSV, Touchstone, JSON.
-    static QStringList ExportFilters();
+    static QStringList exportFilters();
     // The box of a file that could not be written: its name and the reason.
-    static QString WriteErrorText(const QString &path, const QString &reason);
+    static QString writeErrorText(const QString &path, const QString &reason);
     // The status panel after a calibration file is loaded.
-    static QString CalibrationLoadedText(int slotCount, bool entriesChanged);
+    static QString calibrationLoadedText(int slotCount, bool entriesChanged);
 
 private:
     class EntryGeometry;
@@ -123,7 +123,7 @@ private:
     QString exportFolder() const;
     QString calibrationFolder() const;
     // What an export writes besides the sweep: the same as the command line.
-    static formats::SweepFileOptions ExportFileOptions();
+    static formats::SweepFileOptions exportFileOptions();
 
     // 保存校准 needs a calibrated slot; both calibration items wait for the
     // end of a sweep.

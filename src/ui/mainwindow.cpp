@@ -91,9 +91,9 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
     m_portMenu = new PortMenu(m_instrument, {m_form.com1Action, m_form.com2Action, m_form.selectDeviceAction, m_status, m_form.startButton},
                               *m_services.boxes, this);
 
-    connect(m_form.calibrateButton, &QPushButton::clicked, this, &MainWindow::StartCalibration);
-    connect(m_form.startButton, &QPushButton::clicked, this, &MainWindow::StartSweep);
-    connect(m_form.cancelButton, &QPushButton::clicked, this, &MainWindow::CancelSweep);
+    connect(m_form.calibrateButton, &QPushButton::clicked, this, &MainWindow::startCalibration);
+    connect(m_form.startButton, &QPushButton::clicked, this, &MainWindow::startSweep);
+    connect(m_form.cancelButton, &QPushButton::clicked, this, &MainWindow::cancelSweep);
     m_snapshot = new PlotSnapshot(*m_form.plotView, *m_form.saveImageButton, *m_services.boxes, this);
     connect(m_form.captureButton, &QPushButton::clicked, this, &MainWindow::capturePlot);
     connect(m_form.saveImageButton, &QPushButton::clicked, this, &MainWindow::saveImage);
@@ -103,7 +103,7 @@ MainWindow::MainWindow(ProgramState &state, const platform::Services &services, 
                                    this);
     connect(m_controls, &SweepControls::scaleChanged, this, [this] {
         if (sweep().traceComplete())
-            UpdateCursorReadout();
+            updateCursorReadout();
     });
     connect(m_controls, &SweepControls::rangeIndexChanged, this, &MainWindow::rangeIndexChanged);
     connect(m_form.repeatCheck, &QCheckBox::toggled, this, &MainWindow::setRepeat);
@@ -181,8 +181,8 @@ void MainWindow::load()
         m_status->show(StatusBarPresenter::Note::StartupProblem, storeNote);
 
     // A window larger than the screen cannot be shown whole: say so.
-    if (!MainWindowForm::FitsOnScreen(this))
-        m_status->show(StatusBarPresenter::Note::StartupProblem, ScreenTooSmallText());
+    if (!MainWindowForm::fitsOnScreen(this))
+        m_status->show(StatusBarPresenter::Note::StartupProblem, screenTooSmallText());
 
     m_fileActions->loadChoices();
     loadAccuracyChoices();
@@ -212,7 +212,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    m_form.plotView->DrawGrid();
+    m_form.plotView->drawGrid();
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -222,7 +222,7 @@ void MainWindow::showEvent(QShowEvent *event)
     // afresh: draw the grid again, as after a resize.
     if (windowHandle() && !m_screenWatch) {
         m_screenWatch = true;
-        connect(windowHandle(), &QWindow::screenChanged, this, [this] { m_form.plotView->DrawGrid(); });
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { m_form.plotView->drawGrid(); });
     }
 }
 
@@ -251,7 +251,7 @@ void MainWindow::onClockTick()
     m_status->showTime(now);
 }
 
-void MainWindow::UpdateCursorReadout() { m_cursor->refresh(); }
+void MainWindow::updateCursorReadout() { m_cursor->refresh(); }
 void MainWindow::searchMaxPeak() { m_cursor->searchMaxPeak(); }
 void MainWindow::searchMinPeak() { m_cursor->searchMinPeak(); }
 engine::SweepRequest MainWindow::currentRequest() { return m_controls->currentRequest(); }
@@ -259,7 +259,7 @@ engine::SweepRequest MainWindow::currentRequest() { return m_controls->currentRe
 void MainWindow::capturePlot() { m_snapshot->capture(); }
 void MainWindow::saveImage() { m_snapshot->save(); }
 const QImage &MainWindow::capturedImage() const { return m_snapshot->image(); }
-QString MainWindow::SnapshotFolder() { return PlotSnapshot::Folder(); }
+QString MainWindow::snapshotFolder() { return PlotSnapshot::folder(); }
 
 void MainWindow::calculateResonance()
 {
@@ -289,7 +289,7 @@ void MainWindow::showCalibrationInfo() { m_windows.showCalibrationInfo(m_state.c
 void MainWindow::showColours()
 {
     m_windows.showColours();
-    m_form.plotView->DrawGrid();
+    m_form.plotView->drawGrid();
 }
 
 void MainWindow::exitProgram()
@@ -301,27 +301,27 @@ void MainWindow::exitProgram()
 
 // --- The sweep -------------------------------------------------------------
 
-QString MainWindow::UncalibratedTitle() { return QStringLiteral("网络分析仪——量程未校准"); }
-QString MainWindow::UncalibratedText()
+QString MainWindow::uncalibratedTitle() { return QStringLiteral("网络分析仪——量程未校准"); }
+QString MainWindow::uncalibratedText()
 {
     return QStringLiteral("该量程还未校准，是否进行校准？\r\n要校准请按“确定”，继续分析请按“取消”。");
 }
-QString MainWindow::CalibrationTitle() { return QStringLiteral("网络分析仪——确认标准电阻是否连接"); }
-QString MainWindow::CalibrationText(const QString &range)
+QString MainWindow::calibrationTitle() { return QStringLiteral("网络分析仪——确认标准电阻是否连接"); }
+QString MainWindow::calibrationText(const QString &range)
 {
     return QStringLiteral("请接上") + range
            + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
 }
-QString MainWindow::SaveImageFailedText(const QString &path, const QString &reason)
+QString MainWindow::saveImageFailedText(const QString &path, const QString &reason)
 {
-    return PlotSnapshot::SaveFailedText(path, reason);
+    return PlotSnapshot::saveFailedText(path, reason);
 }
-QString MainWindow::ScreenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
-QString MainWindow::TemperatureText(double celsius) { return engine::TemperatureText(celsius); }
+QString MainWindow::screenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
+QString MainWindow::temperatureText(double celsius) { return engine::TemperatureText(celsius); }
 
 void MainWindow::applyControlState(ControlState state) { m_controlStates->apply(state); }
 
-void MainWindow::StartSweep()
+void MainWindow::startSweep()
 {
     m_controller->dropPendingRepeat();
     const std::optional<engine::SweepRequest> request = requestToSweep();
@@ -337,7 +337,7 @@ std::optional<engine::SweepRequest> MainWindow::requestToSweep()
 {
     const engine::SweepRequest request = currentRequest();
     m_controls->applyScale();
-    if (const std::optional<int> n = request.firstPointBeyondInstrument(); n && engine::SweepSession::Fits(request)) {
+    if (const std::optional<int> n = request.firstPointBeyondInstrument(); n && engine::SweepSession::fits(request)) {
         platform::ShowMessage(*m_services.boxes, engine::FrequencyBeyondInstrumentText(*n + 1, request.frequencyHz(*n)),
                               platform::ApplicationTitle(), platform::BoxIcon::Exclamation);
         if (std::exchange(m_calibrating, false))
@@ -345,28 +345,28 @@ std::optional<engine::SweepRequest> MainWindow::requestToSweep()
         return std::nullopt;
     }
     if (!m_calibrating && !m_state.calibration.isCalibrated(request.slot())) {
-        if (platform::ShowMessage(*m_services.boxes, UncalibratedText(), UncalibratedTitle(),
+        if (platform::ShowMessage(*m_services.boxes, uncalibratedText(), uncalibratedTitle(),
                                   platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
             == platform::BoxButton::Ok) {
-            StartCalibration();
+            startCalibration();
             return std::nullopt;
         }
     }
     return request;
 }
 
-void MainWindow::StartCalibration()
+void MainWindow::startCalibration()
 {
-    if (platform::ShowMessage(*m_services.boxes, CalibrationText(m_controls->rangeText()), CalibrationTitle(),
+    if (platform::ShowMessage(*m_services.boxes, calibrationText(m_controls->rangeText()), calibrationTitle(),
                               platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
         != platform::BoxButton::Ok)
         return;
     m_calibrating = true;
     applyControlState(ControlState::Calibrating);
-    StartSweep();
+    startSweep();
 }
 
-void MainWindow::CancelSweep() { m_controller->cancel(); }
+void MainWindow::cancelSweep() { m_controller->cancel(); }
 
 void MainWindow::connectController()
 {
@@ -376,7 +376,7 @@ void MainWindow::connectController()
     connect(m_controller, &control::MeasurementController::failed, this, &MainWindow::onFailure);
     connect(m_controller, &control::MeasurementController::temperatureMeasured, this, &MainWindow::onTemperature);
     connect(m_controller, &control::MeasurementController::repeatIntervalTooLarge, this, [this] {
-        platform::ShowMessage(*m_services.boxes, CommErrorText(), platform::ApplicationTitle(),
+        platform::ShowMessage(*m_services.boxes, engine::CommErrorText(), platform::ApplicationTitle(),
                               platform::BoxIcon::Exclamation);
     });
     m_controller->setRepeatRequest([this] { return requestToSweep(); });
@@ -398,8 +398,8 @@ void MainWindow::connectController()
 
 void MainWindow::returnToIdle()
 {
-    m_form.plotView->Clear();
-    m_form.plotView->DrawGrid();
+    m_form.plotView->clear();
+    m_form.plotView->drawGrid();
     applyControlState(ControlState::AfterCancel);
     m_calibrating = false;
     m_cancelEnableTimer->stop();
@@ -409,8 +409,8 @@ void MainWindow::onActivity(control::MeasurementController::Activity activity)
 {
     if (activity == control::MeasurementController::Activity::Idle)
         return;
-    m_form.plotView->Clear();
-    m_form.plotView->DrawGrid();
+    m_form.plotView->clear();
+    m_form.plotView->drawGrid();
     applyControlState(ControlState::Requested);
 }
 
@@ -433,7 +433,7 @@ void MainWindow::onFinished(engine::SweepKind kind)
     // An interval typed after the box was ticked counts from this sweep on.
     if (m_controller->repeats())
         m_controller->setRepeatInterval(numeric::NumericValue(m_form.repeatIntervalEdit->text()));
-    UpdateCursorReadout();
+    updateCursorReadout();
 }
 
 void MainWindow::onTemperature(double celsius) { m_status->showTemperature(celsius); }
@@ -455,7 +455,7 @@ void MainWindow::setRepeat(bool ticked)
 
 int MainWindow::rangeIndex() const { return m_controls->rangeIndex(); }
 
-void MainWindow::drawPlotGrid() { m_form.plotView->DrawGrid(); }
+void MainWindow::drawPlotGrid() { m_form.plotView->drawGrid(); }
 
 void MainWindow::onCancelEnableTick()
 {

@@ -74,7 +74,7 @@ public:
     void onClockTick();
     // The plot with the cursor at the slider's thumb and the six readout
     // texts for that point (a text is set only when it changed).
-    void UpdateCursorReadout();
+    void updateCursorReadout();
     void searchMaxPeak();
     void searchMinPeak();
     void capturePlot();
@@ -116,25 +116,25 @@ public:
     // group "measurement", key "Averages".
     void setAverages(int sweeps);
     int averages() const;
-    // 开路补偿: after the box of OpenCompensationText, one open of the
+    // 开路补偿: after the box of openCompensationText, one open of the
     // current slot (averaged as a measurement is). A slot not calibrated
-    // gives the box of OpenUncalibratedText instead.
-    void StartOpenCompensation();
+    // gives the box of openUncalibratedText instead.
+    void startOpenCompensation();
     // 使用开路补偿 and 清除开路补偿 (every slot's open).
     void setUseCompensation(bool on);
     void clearCompensation();
-    static QString OpenCompensationTitle();
-    static QString OpenCompensationText();
-    static QString OpenUncalibratedText();
+    static QString openCompensationTitle();
+    static QString openCompensationText();
+    static QString openUncalibratedText();
     // The status panel while N sweeps run: "平均 k/N".
-    static QString AveragingText(int sweep, int total);
+    static QString averagingText(int sweep, int total);
     // The box when the new 平均次数 could not be stored (it holds for this
     // run only), naming the store's file.
-    static QString AveragesNotSavedText(const QString &storeFile);
+    static QString averagesNotSavedText(const QString &storeFile);
     // The status panel after an open: "开路补偿已存储", with how many points
     // were left out when any were.
-    static QString OpenStoredText(int leftOut);
-    static QString OpenClearedText();
+    static QString openStoredText(int leftOut);
+    static QString openClearedText();
 
     // Production testing.
     // 工具 → 测试结果: the one TestResultsWindow.
@@ -142,15 +142,15 @@ public:
     // The part test in force: its limits, last verdict and counters.
     control::ProductionTest &productionTest() { return m_controller->productionTest(); }
     // The status panel's texts after an evaluated sweep: "合格", "不合格".
-    static QString PassNoteText();
-    static QString FailNoteText();
+    static QString passNoteText();
+    static QString failNoteText();
 
     // The sweep: the "开始分析", "取消分析" and "开始校准" buttons, the
     // automatic analysis box (the controller's repetition), the range and
     // scale selectors, and the cancel button's timer.
-    void StartSweep();
-    void CancelSweep();
-    void StartCalibration();
+    void startSweep();
+    void cancelSweep();
+    void startCalibration();
     // Ticked, the controller repeats measurements with the interval entry's
     // value; an interval too large for a timer gives the box "数值太大。".
     void setRepeat(bool ticked);
@@ -164,30 +164,30 @@ public:
     void applyControlState(ControlState state);
 
     // Texts of the boxes the sweep shows.
-    static QString UncalibratedTitle();
-    static QString UncalibratedText();
-    static QString CalibrationTitle();
-    static QString CalibrationText(const QString &range);
-    static QString CommErrorText();        // "串口通信错误   "
-    static QString OpenErrorText();        // "打开串口遇到一个错误。"
+    static QString uncalibratedTitle();
+    static QString uncalibratedText();
+    static QString calibrationTitle();
+    static QString calibrationText(const QString &range);
+    static QString commErrorText();        // "串口通信错误   "
+    static QString openErrorText();        // "打开串口遇到一个错误。"
     // The box of a failed 保存图片: "保存文件时发生错误", the file and the cause.
-    static QString SaveImageFailedText(const QString &path, const QString &reason);
-    static QString PortLostText();
+    static QString saveImageFailedText(const QString &path, const QString &reason);
+    static QString portLostText();
     // The box (titled "串口错误") when the instrument stops sending mid-sweep:
     // "仪器没有响应，本次分析已停止。请检查设备连接。"
-    static QString NoResponseText();
+    static QString noResponseText();
     // The "status" panel from the loss of the port mid-sweep until a
     // connection test or a sweep succeeds: "设备已断开".
-    static QString DisconnectedText();
-    static QString ParameterErrorText();
+    static QString disconnectedText();
+    static QString parameterErrorText();
     // The "status" panel after a measurement the range cannot read, and
     // after a calibration whose standard is doubtful.
-    static QString OutOfRangeText();        // "超出量程，请选择合适的量程"
-    static QString DoubtfulCalibrationText();  // "校准结果可疑，请检查标准电阻"
+    static QString outOfRangeText();        // "超出量程，请选择合适的量程"
+    static QString doubtfulCalibrationText();  // "校准结果可疑，请检查标准电阻"
     // The temperature panel text for t degrees: "芯片温度: 25.00℃".
-    static QString TemperatureText(double celsius);
+    static QString temperatureText(double celsius);
     // The status note on a screen too small for the whole window.
-    static QString ScreenTooSmallText();
+    static QString screenTooSmallText();
 
     // The status bar's only writer.
     StatusBarPresenter &status() { return *m_status; }
@@ -222,13 +222,13 @@ public:
 
     // The folder the save dialog starts in (the program's folder, or the
     // user's pictures folder when the program's folder cannot be written).
-    static QString SnapshotFolder();
+    static QString snapshotFolder();
 
 signals:
     void unloaded();
     // The range selector's item changed (after the scale followed it).
     void rangeIndexChanged(int index);
-    // UpdateCursorReadout has drawn the plot and the readout for point n.
+    // updateCursorReadout has drawn the plot and the readout for point n.
     void cursorReadoutUpdated(int n);
 
 protected:

@@ -25,28 +25,28 @@
 
 namespace na::ui {
 
-QString MainWindow::OpenCompensationTitle() { return QStringLiteral("网络分析仪——开路补偿"); }
-QString MainWindow::OpenCompensationText()
+QString MainWindow::openCompensationTitle() { return QStringLiteral("网络分析仪——开路补偿"); }
+QString MainWindow::openCompensationText()
 {
     return QStringLiteral("请让夹具开路，不接任何元件，然后按下确定键开始测量开路。\r\n如果取消本次开路补偿，请按取消。");
 }
-QString MainWindow::OpenUncalibratedText()
+QString MainWindow::openUncalibratedText()
 {
     return QStringLiteral("该量程还未校准。请先校准，再做开路补偿。");
 }
-QString MainWindow::AveragingText(int sweep, int total) { return QStringLiteral("平均 %1/%2").arg(sweep).arg(total); }
+QString MainWindow::averagingText(int sweep, int total) { return QStringLiteral("平均 %1/%2").arg(sweep).arg(total); }
 
-QString MainWindow::AveragesNotSavedText(const QString &storeFile)
+QString MainWindow::averagesNotSavedText(const QString &storeFile)
 {
     return QStringLiteral("平均次数未能保存，本次运行有效：%1 不可写。").arg(QDir::toNativeSeparators(storeFile));
 }
-QString MainWindow::OpenStoredText(int leftOut)
+QString MainWindow::openStoredText(int leftOut)
 {
     if (leftOut == 0)
         return QStringLiteral("开路补偿已存储");
     return QStringLiteral("开路补偿已存储，%1 个点超出量程，不作补偿").arg(leftOut);
 }
-QString MainWindow::OpenClearedText() { return QStringLiteral("开路补偿已清除"); }
+QString MainWindow::openClearedText() { return QStringLiteral("开路补偿已清除"); }
 
 void MainWindow::connectAccuracyItems()
 {
@@ -56,7 +56,7 @@ void MainWindow::connectAccuracyItems()
         connect(m_form.averagesActions.at(qsizetype(i)), &QAction::triggered, this, [this, sweeps] { setAverages(sweeps); });
     }
     connect(m_form.standardsAction, &QAction::triggered, this, &MainWindow::showStandards);
-    connect(m_form.openCompensationAction, &QAction::triggered, this, &MainWindow::StartOpenCompensation);
+    connect(m_form.openCompensationAction, &QAction::triggered, this, &MainWindow::startOpenCompensation);
     connect(m_form.useCompensationAction, &QAction::triggered, this, &MainWindow::setUseCompensation);
     connect(m_form.clearCompensationAction, &QAction::triggered, this, &MainWindow::clearCompensation);
     connect(m_form.settings, &QMenu::aboutToShow, this, &MainWindow::updateAccuracyItems);
@@ -77,11 +77,11 @@ void MainWindow::wireAccuracyItems()
         m_statusBeforeAveraging.reset();
     });
     connect(&sweep(), &engine::SweepSession::openRefused, this, [this](engine::SlotKey) {
-        platform::ShowMessage(*m_services.boxes, engine::NotAnOpenText(), OpenCompensationTitle(),
+        platform::ShowMessage(*m_services.boxes, engine::NotAnOpenText(), openCompensationTitle(),
                               platform::BoxIcon::Exclamation);
     });
     connect(&sweep(), &engine::SweepSession::openDone, this, [this](engine::SlotKey, int leftOut) {
-        m_status->show(StatusBarPresenter::Note::Compensation, OpenStoredText(leftOut));
+        m_status->show(StatusBarPresenter::Note::Compensation, openStoredText(leftOut));
         updateAccuracyItems();
     });
     // A change of start or step clears the opens with the calibration.
@@ -128,23 +128,23 @@ void MainWindow::setAverages(int sweeps)
         a->setChecked(a->text().toInt() == m_controller->averages());
     if (!engine::SaveAverages(*m_services.settings, SettingsApplication(), m_controller->averages()))
         platform::ShowMessage(*m_services.boxes,
-                              AveragesNotSavedText(m_services.settings->state(SettingsApplication()).location),
+                              averagesNotSavedText(m_services.settings->state(SettingsApplication()).location),
                               platform::ApplicationTitle(), platform::BoxIcon::Exclamation);
 }
 
 int MainWindow::averages() const { return m_controller->averages(); }
 
-void MainWindow::StartOpenCompensation()
+void MainWindow::startOpenCompensation()
 {
     if (m_controller->isRunning())
         return;
     const engine::SweepRequest request = currentRequest();
     if (!m_state.calibration.isCalibrated(request.slot())) {
-        platform::ShowMessage(*m_services.boxes, OpenUncalibratedText(), OpenCompensationTitle(),
+        platform::ShowMessage(*m_services.boxes, openUncalibratedText(), openCompensationTitle(),
                               platform::BoxIcon::Exclamation);
         return;
     }
-    if (platform::ShowMessage(*m_services.boxes, OpenCompensationText(), OpenCompensationTitle(),
+    if (platform::ShowMessage(*m_services.boxes, openCompensationText(), openCompensationTitle(),
                               platform::BoxIcon::Exclamation, platform::BoxButtons::OkCancel)
         != platform::BoxButton::Ok)
         return;
@@ -161,7 +161,7 @@ void MainWindow::setUseCompensation(bool on)
 void MainWindow::clearCompensation()
 {
     m_state.calibration.clearOpens();
-    m_status->show(StatusBarPresenter::Note::Compensation, OpenClearedText());
+    m_status->show(StatusBarPresenter::Note::Compensation, openClearedText());
     updateAccuracyItems();
 }
 
@@ -169,12 +169,12 @@ void MainWindow::onAveragingSweep(int sweep, int total)
 {
     if (!m_statusBeforeAveraging)
         m_statusBeforeAveraging = m_status->line();
-    m_status->show(StatusBarPresenter::Note::Averaging, AveragingText(sweep, total));
+    m_status->show(StatusBarPresenter::Note::Averaging, averagingText(sweep, total));
     // The model now holds the mean of the sweeps before this one; the plot
     // draws a run's mean only when asked.
     if (sweep > 1) {
-        m_form.plotView->DrawGrid();
-        m_form.plotView->RedrawTrace();
+        m_form.plotView->drawGrid();
+        m_form.plotView->redrawTrace();
     }
 }
 
@@ -184,7 +184,7 @@ void MainWindow::onAccuracyCancel(bool meanKept)
     // as a measurement.
     if (meanKept) {
         applyControlState(ControlState::AfterMeasurement);
-        UpdateCursorReadout();
+        updateCursorReadout();
     }
 }
 

@@ -30,10 +30,10 @@ void MainWindow::redrawPlot()
     if (sweep().isRunning())
         return;
     if (sweep().traceComplete()) {
-        UpdateCursorReadout();
+        updateCursorReadout();
         return;
     }
-    m_form.plotView->DrawGrid();
+    m_form.plotView->drawGrid();
 }
 
 void MainWindow::showCircuitAnalysis()

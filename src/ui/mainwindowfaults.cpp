@@ -14,19 +14,19 @@
 
 namespace na::ui {
 
-QString MainWindow::CommErrorText() { return engine::CommErrorText(); }
-QString MainWindow::OpenErrorText() { return engine::OpenErrorText(); }
-QString MainWindow::PortLostText() { return engine::PortLostText(); }
-QString MainWindow::DisconnectedText() { return QStringLiteral("设备已断开"); }
-QString MainWindow::ParameterErrorText() { return engine::ParameterErrorText(); }
+QString MainWindow::commErrorText() { return engine::CommErrorText(); }
+QString MainWindow::openErrorText() { return engine::OpenErrorText(); }
+QString MainWindow::portLostText() { return engine::PortLostText(); }
+QString MainWindow::disconnectedText() { return QStringLiteral("设备已断开"); }
+QString MainWindow::parameterErrorText() { return engine::ParameterErrorText(); }
 
 
-QString MainWindow::OutOfRangeText() { return control::MeasurementController::OutOfRangeText(); }
-QString MainWindow::DoubtfulCalibrationText() { return control::MeasurementController::DoubtfulCalibrationText(); }
-QString MainWindow::PassNoteText() { return control::MeasurementController::PassNoteText(); }
-QString MainWindow::FailNoteText() { return control::MeasurementController::FailNoteText(); }
+QString MainWindow::outOfRangeText() { return control::MeasurementController::outOfRangeText(); }
+QString MainWindow::doubtfulCalibrationText() { return control::MeasurementController::doubtfulCalibrationText(); }
+QString MainWindow::passNoteText() { return control::MeasurementController::passNoteText(); }
+QString MainWindow::failNoteText() { return control::MeasurementController::failNoteText(); }
 
-QString MainWindow::NoResponseText() { return engine::NoResponseText(); }
+QString MainWindow::noResponseText() { return engine::NoResponseText(); }
 
 void MainWindow::connectFaultHandling()
 {
@@ -34,7 +34,7 @@ void MainWindow::connectFaultHandling()
     // byte, the points kept, and the controls as after a cancel with
     // automatic repetition stopped. One box says why.
     connect(m_controller, &control::MeasurementController::stalled, this, [this] {
-        platform::ShowMessage(*m_services.boxes, NoResponseText(), engine::SerialErrorTitle(),
+        platform::ShowMessage(*m_services.boxes, engine::NoResponseText(), engine::SerialErrorTitle(),
                               platform::BoxIcon::Critical);
     });
 }
@@ -50,7 +50,7 @@ void MainWindow::onFailure(engine::SweepFailure reason)
         return;
     }
     if (reason == engine::SweepFailure::PortLost)
-        m_status->show(StatusBarPresenter::Note::Disconnected, DisconnectedText());
+        m_status->show(StatusBarPresenter::Note::Disconnected, disconnectedText());
     platform::ShowMessage(*m_services.boxes,
                           reason == engine::SweepFailure::PortOpen
                               ? platform::withOpenErrorHint(text, sweep().openErrorNumber(),

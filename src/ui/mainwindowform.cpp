@@ -340,7 +340,7 @@ void MainWindowForm::placeOnScreen(QMainWindow *window)
 }
 
 
-bool MainWindowForm::FitsOnScreen(const QMainWindow *window)
+bool MainWindowForm::fitsOnScreen(const QMainWindow *window)
 {
     const QScreen *s = window->screen();
     if (!s)

@@ -36,7 +36,7 @@ public:
     // area at 4485, 2655 twips, kept whole on a small screen.
     void placeOnScreen(QMainWindow *window);
     // Whether the whole window fits the screen it is on.
-    static bool FitsOnScreen(const QMainWindow *window);
+    static bool fitsOnScreen(const QMainWindow *window);
 
     QWidget *client = nullptr;
     plot::PlotView *plotView = nullptr;          // Display

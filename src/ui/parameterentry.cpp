@@ -34,16 +34,16 @@ QValidator::State DigitFilter::validate(QString &input, int &pos) const
     return Acceptable;
 }
 
-QString ParameterEntry::TooLargeText() { return QStringLiteral("数值太大。"); }
-QString ParameterEntry::TooSmallText() { return QStringLiteral("数值太小。"); }
+QString ParameterEntry::tooLargeText() { return QStringLiteral("数值太大。"); }
+QString ParameterEntry::tooSmallText() { return QStringLiteral("数值太小。"); }
 
-bool ParameterEntry::AcceptsGeometry(double startHz, double stepHz)
+bool ParameterEntry::acceptsGeometry(double startHz, double stepHz)
 {
-    if (!SweepRequest::StartWithinBound(startHz) || !std::isfinite(stepHz))
+    if (!SweepRequest::startWithinBound(startHz) || !std::isfinite(stepHz))
         return false;
     if (NumericValue(PlainNumberText(stepHz)) != stepHz)
         return false;
-    return !SweepRequest::EndPassesBound(startHz, stepHz);
+    return !SweepRequest::endPassesBound(startHz, stepHz);
 }
 
 ParameterEntry::ParameterEntry(QLineEdit *cycles, QLineEdit *start, QLineEdit *step,
@@ -85,7 +85,7 @@ void ParameterEntry::updateEndLabel()
 {
     const double start = NumericValue(m_start->text());
     const double step = NumericValue(m_step->text());
-    m_endLabel->setText(numeric::GeneralNumberText(SweepRequest::EndHz(start, step)) + QStringLiteral("Hz"));
+    m_endLabel->setText(numeric::GeneralNumberText(SweepRequest::endHz(start, step)) + QStringLiteral("Hz"));
 }
 
 void ParameterEntry::onCyclesChanged()
@@ -94,11 +94,11 @@ void ParameterEntry::onCyclesChanged()
     const double n = std::nearbyint(NumericValue(m_cycles->text()));
     m_cycles->setText(PlainNumberText(n));
     if (n > SweepRequest::kMostCycles) {
-        say(TooLargeText());
+        say(tooLargeText());
         m_cycles->setText(QStringLiteral("30"));
     }
     if (n < SweepRequest::kFewestCycles) {
-        say(TooSmallText());
+        say(tooSmallText());
         m_cycles->setText(QStringLiteral("30"));
     }
 }
@@ -117,8 +117,8 @@ void ParameterEntry::onStartChanged()
     m_start->setCursorPosition(caret);
     const double start = NumericValue(m_start->text());
     const double step = NumericValue(m_step->text());
-    if (SweepRequest::EndPassesBound(start, step)) {
-        say(TooLargeText());
+    if (SweepRequest::endPassesBound(start, step)) {
+        say(tooLargeText());
         m_start->setText(QStringLiteral("5000"));
     } else {
         m_startLabel->setText(m_start->text() + QStringLiteral("Hz"));
@@ -137,8 +137,8 @@ void ParameterEntry::onStepChanged()
     m_step->setCursorPosition(int(m_step->text().size()));
     const double start = NumericValue(m_start->text());
     const double step = NumericValue(m_step->text());
-    if (SweepRequest::EndPassesBound(start, step)) {
-        say(TooLargeText());
+    if (SweepRequest::endPassesBound(start, step)) {
+        say(tooLargeText());
         m_step->setText(QStringLiteral("100"));
     } else {
         updateEndLabel();

@@ -39,18 +39,18 @@ public:
     void onStepChanged();
     void onRepeatIntervalChanged();
 
-    static QString TooLargeText();  // "数值太大。"
+    static QString tooLargeText();  // "数值太大。"
 
     // True when the start and step entries take these values as they are:
     // a whole start of 0 or more, a step that its text reads back exactly,
     // and an end within the request's bound.
-    static bool AcceptsGeometry(double startHz, double stepHz);
+    static bool acceptsGeometry(double startHz, double stepHz);
 protected:
     // The start frequency box: a typed character other than 0-9 never reaches the box.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
-    static QString TooSmallText();  // "数值太小。"
+    static QString tooSmallText();  // "数值太小。"
 
 private:
     void say(const QString &text);

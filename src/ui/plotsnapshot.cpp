@@ -24,14 +24,14 @@ void PlotSnapshot::capture()
     m_saveButton.setEnabled(true);
 }
 
-QString PlotSnapshot::SaveFailedText(const QString &path, const QString &reason)
+QString PlotSnapshot::saveFailedText(const QString &path, const QString &reason)
 {
     const QString file = QDir::toNativeSeparators(path);
     return reason.isEmpty() ? QStringLiteral("保存文件时发生错误：“%1”").arg(file)
                             : QStringLiteral("保存文件时发生错误：“%1”（%2）").arg(file, reason);
 }
 
-QString PlotSnapshot::Folder()
+QString PlotSnapshot::folder()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
     const QFileInfo info(programDir);
@@ -45,7 +45,7 @@ void PlotSnapshot::save()
 {
     const QString bmp = QStringLiteral("位图(*.bmp)");
     const QString png = QStringLiteral("PNG 图像(*.png)");
-    const QString defaultName = QDir(Folder()).filePath(QStringLiteral("波形图"));
+    const QString defaultName = QDir(folder()).filePath(QStringLiteral("波形图"));
     const platform::SaveFileResult r = m_boxes.saveFile(platform::FileBox{defaultName, {bmp, png}});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
@@ -60,7 +60,7 @@ void PlotSnapshot::save()
     }
     QString reason;
     if (!encoded || !platform::WriteFileAtomically(r.fileName, bytes, &reason)) {
-        platform::ShowMessage(m_boxes, SaveFailedText(r.fileName, reason),
+        platform::ShowMessage(m_boxes, saveFailedText(r.fileName, reason),
                               platform::ApplicationTitle(), platform::BoxIcon::Critical);
         return;
     }

@@ -26,7 +26,7 @@ public:
 
     // 捕捉图片: the plot as it is now; the save button opens.
     void capture();
-    // 保存图片: the save dialog in SnapshotFolder, then the picture encoded
+    // 保存图片: the save dialog in snapshotFolder, then the picture encoded
     // first and written whole, so a full disk leaves an earlier file as it
     // was. A failure gives a box and keeps the save button open.
     void save();
@@ -35,9 +35,9 @@ public:
 
     // The folder the save dialog starts in (the program's folder, or the
     // user's pictures folder when the program's folder cannot be written).
-    static QString Folder();
+    static QString folder();
     // The box of a failed 保存图片: "保存文件时发生错误", the file and the cause.
-    static QString SaveFailedText(const QString &path, const QString &reason);
+    static QString saveFailedText(const QString &path, const QString &reason);
 
 private:
     plot::PlotView &m_plot;

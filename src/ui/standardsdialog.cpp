@@ -16,14 +16,14 @@
 
 namespace na::ui {
 
-QString StandardsDialog::Title() { return QStringLiteral("标准电阻"); }
+QString StandardsDialog::title() { return QStringLiteral("标准电阻"); }
 
 StandardsDialog::StandardsDialog(engine::Calibration &calibration, platform::SettingsStore &store,
                                  platform::BoxService &boxes, QWidget *parent)
     : QDialog(parent), m_calibration(calibration), m_store(store), m_boxes(boxes)
 {
     setObjectName(QStringLiteral("StandardsDialog"));
-    setWindowTitle(Title());
+    setWindowTitle(title());
     setWindowIcon(AppIcon());
 
     auto *note = new QLabel(QStringLiteral("每个量程所用标准电阻的实际值。新的校准按此值进行；\n已做的校准保留校准时的值。"),
@@ -84,7 +84,7 @@ void StandardsDialog::accept()
         QString error;
         const std::optional<double> value = engine::ReadStandardText(range, edit->text(), &error);
         if (!value) {
-            platform::ShowMessage(m_boxes, error, Title(), platform::BoxIcon::Exclamation);
+            platform::ShowMessage(m_boxes, error, title(), platform::BoxIcon::Exclamation);
             edit->setFocus();
             edit->selectAll();
             return;

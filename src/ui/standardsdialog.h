@@ -44,7 +44,7 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
 
     // The box title of a refusal: "标准电阻".
-    static QString Title();
+    static QString title();
 
 private:
     engine::Calibration &m_calibration;

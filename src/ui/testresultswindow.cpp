@@ -64,16 +64,16 @@ void setColour(QWidget *widget, const QColor &colour)
 
 }  // namespace
 
-QString TestResultsWindow::PassText() { return QStringLiteral("合格"); }
-QString TestResultsWindow::FailText() { return QStringLiteral("不合格"); }
-QString TestResultsWindow::InvalidText() { return QStringLiteral("无效"); }
-QString TestResultsWindow::NoLimitsText() { return QStringLiteral("未设定限值"); }
-QString TestResultsWindow::WaitingText() { return QStringLiteral("等待测量"); }
-QString TestResultsWindow::MeasuringText() { return QStringLiteral("正在测量"); }
-QString TestResultsWindow::NoVerdictText() { return QStringLiteral("无结果"); }
-QColor TestResultsWindow::PassColour() { return QColor(0x00, 0x80, 0x00); }
-QColor TestResultsWindow::FailColour() { return QColor(0xC0, 0x00, 0x00); }
-QColor TestResultsWindow::InvalidColour() { return QColor(0xB0, 0x60, 0x00); }
+QString TestResultsWindow::passText() { return QStringLiteral("合格"); }
+QString TestResultsWindow::failText() { return QStringLiteral("不合格"); }
+QString TestResultsWindow::invalidText() { return QStringLiteral("无效"); }
+QString TestResultsWindow::noLimitsText() { return QStringLiteral("未设定限值"); }
+QString TestResultsWindow::waitingText() { return QStringLiteral("等待测量"); }
+QString TestResultsWindow::measuringText() { return QStringLiteral("正在测量"); }
+QString TestResultsWindow::noVerdictText() { return QStringLiteral("无结果"); }
+QColor TestResultsWindow::passColour() { return QColor(0x00, 0x80, 0x00); }
+QColor TestResultsWindow::failColour() { return QColor(0xC0, 0x00, 0x00); }
+QColor TestResultsWindow::invalidColour() { return QColor(0xB0, 0x60, 0x00); }
 
 TestResultsWindow::TestResultsWindow(control::ProductionTest &test, QWidget *parent) : QWidget(parent), m_test(test)
 {
@@ -109,7 +109,7 @@ TestResultsWindow::TestResultsWindow(control::ProductionTest &test, QWidget *par
     failuresLabel->setObjectName(QStringLiteral("Failures"));
     failuresLabel->setTextFormat(Qt::PlainText);
     failuresLabel->setWordWrap(true);
-    setColour(failuresLabel, FailColour());
+    setColour(failuresLabel, failColour());
     layout->addWidget(failuresLabel);
 
     countersFrame = new QGroupBox(QStringLiteral("计数"), this);
@@ -184,26 +184,26 @@ void TestResultsWindow::showVerdict()
     QString below;
     QColor colour = palette().color(QPalette::Disabled, QPalette::WindowText);
     if (!m_test.isActive()) {
-        big = NoLimitsText();
+        big = noLimitsText();
         below = QStringLiteral("请用“文件 → 打开配置”载入带限值的配置文件");
     } else if (verdict && verdict->invalid) {
-        big = InvalidText();
-        colour = InvalidColour();
+        big = invalidText();
+        colour = invalidColour();
         below = QStringLiteral("请换一个量程再测");
     } else if (verdict) {
-        big = verdict->pass ? PassText() : FailText();
-        colour = verdict->pass ? PassColour() : FailColour();
+        big = verdict->pass ? passText() : failText();
+        colour = verdict->pass ? passColour() : failColour();
         if (verdict->bin)
             below = *verdict->bin == 0 ? QStringLiteral("不在任何档内") : QStringLiteral("第 %1 档").arg(*verdict->bin);
     } else {
         switch (m_test.stage()) {
-        case control::ProductionTest::Stage::Measuring: big = MeasuringText(); break;
+        case control::ProductionTest::Stage::Measuring: big = measuringText(); break;
         case control::ProductionTest::Stage::NoVerdict:
-            big = NoVerdictText();
+            big = noVerdictText();
             below = QStringLiteral("本次测量已取消或失败");
             break;
         case control::ProductionTest::Stage::Waiting:
-        case control::ProductionTest::Stage::Judged: big = WaitingText(); break;
+        case control::ProductionTest::Stage::Judged: big = waitingText(); break;
         }
     }
     verdictLabel->setText(big);
@@ -223,7 +223,7 @@ void TestResultsWindow::showVerdict()
             if (outcome.limitIndex >= 0 && std::size_t(outcome.limitIndex) < limits.size())
                 failed << analysis::FailureText(limits[std::size_t(outcome.limitIndex)], outcome);
     }
-    setColour(failuresLabel, verdict && verdict->invalid ? InvalidColour() : FailColour());
+    setColour(failuresLabel, verdict && verdict->invalid ? invalidColour() : failColour());
     failuresLabel->setText(failed.join(QLatin1Char('\n')));
     failuresLabel->setVisible(!failed.isEmpty());
 }
@@ -261,9 +261,9 @@ void TestResultsWindow::showLimits()
         for (int column = 0; column < 4; ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
             if (outcome && outcome->looksAtInvalidPoint())
-                item->setForeground(InvalidColour());
+                item->setForeground(invalidColour());
             else if (outcome && !outcome->pass)
-                item->setForeground(FailColour());
+                item->setForeground(failColour());
             limitsTable->setItem(int(i), column, item);
         }
     }

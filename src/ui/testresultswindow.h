@@ -25,17 +25,17 @@ public:
 
     // The texts of the large verdict: "合格", "不合格", and what stands there
     // without a verdict.
-    static QString PassText();          // "合格"
-    static QString FailText();          // "不合格"
-    static QString InvalidText();       // "无效": a limit looked at a point that cannot be trusted
-    static QString NoLimitsText();      // no limits or bins in force
-    static QString WaitingText();       // limits in force, no sweep yet
-    static QString MeasuringText();     // a measurement sweep runs
-    static QString NoVerdictText();     // the last sweep was cancelled or failed
+    static QString passText();          // "合格"
+    static QString failText();          // "不合格"
+    static QString invalidText();       // "无效": a limit looked at a point that cannot be trusted
+    static QString noLimitsText();      // no limits or bins in force
+    static QString waitingText();       // limits in force, no sweep yet
+    static QString measuringText();     // a measurement sweep runs
+    static QString noVerdictText();     // the last sweep was cancelled or failed
     // The colours of the verdict.
-    static QColor PassColour();
-    static QColor FailColour();
-    static QColor InvalidColour();
+    static QColor passColour();
+    static QColor failColour();
+    static QColor invalidColour();
 
 
     QLabel *verdictLabel = nullptr;    // 合格 / 不合格, large

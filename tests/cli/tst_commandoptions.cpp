@@ -349,7 +349,7 @@ private slots:
         const QStringList words = QProcess::splitCommand("measure --calibration c.json " + line);
         const ParsedCommandLine p = ParseCommandLine(words);
         QVERIFY2(p.options, qPrintable(p.message));
-        const QString command = CommandRun::CalibrateCommand(*p.options, "c.json");
+        const QString command = CommandRun::calibrateCommand(*p.options, "c.json");
         QVERIFY2(command.endsWith(" " + simulate + " --calibration c.json"), qPrintable(command));
     }
 
@@ -494,12 +494,12 @@ private slots:
                                     "--simulate R=1M||C=10p --calibration c.json --output x.csv --repeat 3");
         QVERIFY2(p.options, qPrintable(p.message));
         // The simulator stands on the range's own standard resistor for it.
-        QCOMPARE(CommandRun::CalibrateCommand(*p.options, "my cal.json"),
+        QCOMPARE(CommandRun::calibrateCommand(*p.options, "my cal.json"),
                  QStringLiteral("network-analyser calibrate --range 1M --voltage 0.2 --gain 1 --start 6000 --step 50 "
                                 "--cycles 32 --simulate 1M --calibration 'my cal.json'"));
         p = parse("measure --port com2 --com2 /dev/ttyUSB3 --calibration c.json");
         QVERIFY2(p.options, qPrintable(p.message));
-        QCOMPARE(CommandRun::CalibrateCommand(*p.options, "c.json"),
+        QCOMPARE(CommandRun::calibrateCommand(*p.options, "c.json"),
                  QStringLiteral("network-analyser calibrate --range 10K --voltage 2 --gain 5 --start 5000 --step 100 "
                                 "--cycles 30 --port COM2 --com2 /dev/ttyUSB3 --calibration c.json"));
     }

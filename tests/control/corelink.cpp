@@ -9,7 +9,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    na::control::Instrument instrument(na::control::Instrument::PortsFor(QStringLiteral("/nonexistent/ttyNA1"), {}, nullptr));
+    na::control::Instrument instrument(na::control::Instrument::portsFor(QStringLiteral("/nonexistent/ttyNA1"), {}, nullptr));
     instrument.usePort(2);
     return instrument.portInUse() == 2 && !instrument.dataPort().isOpen() ? 0 : 1;
 }

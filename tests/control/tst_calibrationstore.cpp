@@ -304,7 +304,7 @@ private slots:
         engine::Calibration calibration;
         EntryStandIn entries(calibration, 5000, 100);
         CalibrationStore store(calibration);
-        const control::SetupOpening opening = CalibrationStore::OpenSetup(setup, Request(5000, 100, 30), entries);
+        const control::SetupOpening opening = CalibrationStore::openSetup(setup, Request(5000, 100, 30), entries);
         QVERIFY(!opening.fault);
         QVERIFY(entries.log.isEmpty());  // checked before anything changes
         const control::CalibrationInstall install = store.applySetup(opening, entries);
@@ -315,7 +315,7 @@ private slots:
 
         QVERIFY(PutFileBytes(setup, R"({"format": "network-analyser-setup", "version": 1,
                               "sweep": {"start_hz": 20000, "step_hz": 250}, "calibration": "cal.json"})"));
-        const control::SetupOpening other = CalibrationStore::OpenSetup(setup, Request(5000, 100, 30), entries);
+        const control::SetupOpening other = CalibrationStore::openSetup(setup, Request(5000, 100, 30), entries);
         QVERIFY(other.fault);
         QCOMPARE(other.fault->message,
                  QStringLiteral("无法打开配置文件 %1：校准文件 %2 不是为这次扫描做的（步进频率 文件为 200 Hz，本次为 250 Hz）。")

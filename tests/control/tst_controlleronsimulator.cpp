@@ -47,7 +47,7 @@ struct SimulatorRig {
         simulator.setTimeScale(0);
         simulator.setRange(0);
         instrument = std::make_unique<control::Instrument>(
-            control::Instrument::PortsFor(simulator.devicePath(), {}, nullptr));
+            control::Instrument::portsFor(simulator.devicePath(), {}, nullptr));
         instrument->usePort(1);
         calibration.setStandardResistance(int(engine::Range::R1K), 1000);
         controller = std::make_unique<MeasurementController>(*instrument, calibration);

@@ -243,7 +243,7 @@ private slots:
 
     void portsForPutsTheDevicesGivenFirst()
     {
-        const platform::PortMap ports = Instrument::PortsFor(QStringLiteral("/dev/ttyUSB7"), {}, nullptr);
+        const platform::PortMap ports = Instrument::portsFor(QStringLiteral("/dev/ttyUSB7"), {}, nullptr);
         QCOMPARE(ports.deviceFor(1), QStringLiteral("/dev/ttyUSB7"));
         QCOMPARE(ports.deviceFor(2), platform::PortMap::defaultDeviceFor(2));
         Instrument instrument(ports);

@@ -193,16 +193,16 @@ private slots:
                                                      << 0.0 << kWarmer8;
         QTest::newRow("no signal at all: out of range, over the drift")
             << OptionalC(25.0) << 3000 << -100 << OptionalC(33.0) << 0 << 0.0
-            << MeasurementController::OutOfRangeText();
+            << MeasurementController::outOfRangeText();
         QTest::newRow("a good part: the verdict") << OptionalC(25.0) << 3000 << -100 << OptionalC(25.0) << 300
-                                                  << 70000.0 << MeasurementController::PassNoteText();
+                                                  << 70000.0 << MeasurementController::passNoteText();
         QTest::newRow("a bad part: the verdict") << OptionalC(25.0) << 3000 << -100 << OptionalC(25.0) << 300
-                                                 << 50000.0 << MeasurementController::FailNoteText();
+                                                 << 50000.0 << MeasurementController::failNoteText();
         QTest::newRow("the drift outranks the verdict") << OptionalC(25.0) << 3000 << -100 << OptionalC(33.0)
                                                         << 300 << 70000.0 << kWarmer8;
         QTest::newRow("a capacitor for a standard: doubtful calibration, not the drift")
             << OptionalC(25.0) << 100 << -3000 << std::optional<double>() << 300 << 0.0
-            << MeasurementController::DoubtfulCalibrationText();
+            << MeasurementController::doubtfulCalibrationText();
     }
     void theNoteASweepLeaves()
     {
@@ -247,7 +247,7 @@ private slots:
         QTest::addColumn<int>("re");  // the part's raw parts
         QTest::addColumn<int>("im");
         QTest::addColumn<QString>("note");  // empty: none
-        const QString out = MeasurementController::OutOfRangeText();
+        const QString out = MeasurementController::outOfRangeText();
         QTest::newRow("600 kΩ, above ten times: 100KΩ") << true << 30 << -40 << out + QStringLiteral("（建议使用 100KΩ 量程）");
         QTest::newRow("saturated, reads 916 Ω: 1KΩ") << true << 32767 << -400 << out + QStringLiteral("（建议使用 1KΩ 量程）");
         QTest::newRow("no signal, no range reads an open") << true << 0 << 0 << out;
@@ -318,7 +318,7 @@ private slots:
     {
         Rig r;
         r.calibrate(25.0, 100, -3000);
-        QCOMPARE(r.note(), MeasurementController::DoubtfulCalibrationText());
+        QCOMPARE(r.note(), MeasurementController::doubtfulCalibrationText());
         r.calibrate(25.0);
         QCOMPARE(r.note(), std::nullopt);
         r.measure(33.0);
@@ -437,7 +437,7 @@ private slots:
         QFETCH(double, intervalMs);
         QFETCH(double, extraMs);
         QFETCH(OptionalMs, delayMs);
-        QCOMPARE(MeasurementController::RepeatDelayMs(intervalMs, extraMs), delayMs);
+        QCOMPARE(MeasurementController::repeatDelayMs(intervalMs, extraMs), delayMs);
     }
 
     // Automatic analysis: the first sweep after its delay, the next after

@@ -68,7 +68,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes.messages().isEmpty(), 5000);
         QCOMPARE(rig.boxes.messages().size(), 1);
         QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("串口错误"));
-        QCOMPARE(rig.boxes.messages().first().box.text, ui::MainWindow::PortLostText());
+        QCOMPARE(rig.boxes.messages().first().box.text, ui::MainWindow::portLostText());
         QCOMPARE(status(rig), QStringLiteral("设备已断开"));
         QVERIFY(!f.dataPort().isOpen());
         QVERIFY(!f.sweep().traceComplete());

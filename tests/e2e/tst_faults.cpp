@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(rig.ui().calibrateButton()->text(), QStringLiteral("正在校准..."));
         QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(rig.boxes.messages().size(), 3, kWait);
-        QCOMPARE(rig.boxes.messages().last().box.text, ui::MainWindow::NoResponseText());
+        QCOMPARE(rig.boxes.messages().last().box.text, ui::MainWindow::noResponseText());
         QCOMPARE(rig.boxes.messages().last().box.title, QStringLiteral("串口错误"));
         QTRY_COMPARE_WITH_TIMEOUT(cancels.count(), 1, kWait);
         QVERIFY(usable(f));

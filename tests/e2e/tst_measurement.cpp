@@ -193,7 +193,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(drained, 2000);
         QCOMPARE(rig.boxes.messages().size(), 1);
         QCOMPARE(rig.boxes.messages().first().box.title, QStringLiteral("串口错误"));
-        QCOMPARE(rig.boxes.messages().first().box.text, ui::MainWindow::PortLostText());
+        QCOMPARE(rig.boxes.messages().first().box.text, ui::MainWindow::portLostText());
         QVERIFY(rig.ui().startButton()->isEnabled() && rig.ui().scaleCombo()->isEnabled() && rig.ui().com1Action()->isEnabled());
         QVERIFY(!rig.ui().repeatTimer()->isActive());
         QVERIFY(!f.dataPort().isOpen());
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(rig.f().sweep().pointsReceived() <= 50);
         QVERIFY(!rig.f().sweep().traceComplete());
         // A cancel on the lost port does not fail.
-        f.CancelSweep();
+        f.cancelSweep();
         QCOMPARE(rig.boxes.messages().size(), 1);
     }
 

@@ -36,7 +36,7 @@ struct DecoderFixture {
         QVector<int> failed;
         for (int i = 0; i < bytes.size(); ++i) {
             try {
-                decoder.ProcessDeviceByte(std::uint8_t(bytes[i]));
+                decoder.processDeviceByte(std::uint8_t(bytes[i]));
             } catch (const std::exception &) {
                 failed << i;
             }

@@ -1,5 +1,5 @@
-// The block path of the decoder (ProcessDeviceBytes) against the byte path
-// (ProcessDeviceByte): over every stream of the fuzz corpus and regressions
+// The block path of the decoder (processDeviceBytes) against the byte path
+// (processDeviceByte): over every stream of the fuzz corpus and regressions
 // and a few made here, cut into blocks of several sizes, both must call the
 // host in the same order with the same values (to the bit), fail at the same
 // bytes leaving the same fields, and stop after the same byte when the host
@@ -89,7 +89,7 @@ void ByteByByte(Run &r, const QByteArray &stream)
 {
     for (qsizetype i = 0; i < stream.size(); ++i) {
         try {
-            r.decoder.ProcessDeviceByte(std::uint8_t(stream[i]));
+            r.decoder.processDeviceByte(std::uint8_t(stream[i]));
         } catch (const na::numeric::OverflowError &) {
             r.failed(i, "overflow");
         } catch (const IndexError &) {
@@ -110,7 +110,7 @@ void InBlocks(Run &r, const QByteArray &stream, qsizetype blockSize)
         for (qsizetype at = start; at < end;) {
             std::size_t done = 99999;
             try {
-                r.decoder.ProcessDeviceBytes(bytes + at, std::size_t(end - at), done);
+                r.decoder.processDeviceBytes(bytes + at, std::size_t(end - at), done);
                 QVERIFY(done <= std::size_t(end - at));
                 // Short only where the host ended the stream.
                 QVERIFY(done == std::size_t(end - at) || r.host.stopped);

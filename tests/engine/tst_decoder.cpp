@@ -29,11 +29,11 @@ private slots:
     {
         QFETCH(double, in);
         QFETCH(double, out);
-        QCOMPARE(DeviceFrameDecoder::ToSigned16(in), out);
+        QCOMPARE(DeviceFrameDecoder::toSigned16(in), out);
     }
     void toSigned16Overflows()
     {
-        QVERIFY_THROWS_EXCEPTION(na::numeric::OverflowError, DeviceFrameDecoder::ToSigned16(2147483648.0));
+        QVERIFY_THROWS_EXCEPTION(na::numeric::OverflowError, DeviceFrameDecoder::toSigned16(2147483648.0));
     }
 
     // Field values as the real accumulator holds them after "E".

@@ -39,12 +39,12 @@ private slots:
         QFETCH(double, step);
         QFETCH(double, end);
         QFETCH(bool, passes);
-        const double computed = SweepRequest::EndHz(start, step);
+        const double computed = SweepRequest::endHz(start, step);
         if (std::isnan(end))
             QVERIFY(std::isnan(computed));
         else
             QCOMPARE(computed, end);
-        QCOMPARE(SweepRequest::EndPassesBound(start, step), passes);
+        QCOMPARE(SweepRequest::endPassesBound(start, step), passes);
         SweepRequest request;
         request.startHz = start;
         request.stepHz = step;
@@ -66,7 +66,7 @@ private slots:
     {
         QFETCH(double, start);
         QFETCH(bool, within);
-        QCOMPARE(SweepRequest::StartWithinBound(start), within);
+        QCOMPARE(SweepRequest::startWithinBound(start), within);
     }
 
     void pointsBeyondInstrument_data()
@@ -146,7 +146,7 @@ private slots:
     {
         QFETCH(double, cycles);
         QFETCH(bool, within);
-        QCOMPARE(SweepRequest::CyclesWithinBound(cycles), within);
+        QCOMPARE(SweepRequest::cyclesWithinBound(cycles), within);
     }
 };
 

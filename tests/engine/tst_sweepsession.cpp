@@ -532,7 +532,7 @@ private slots:
         request.startHz = startHz;
         request.stepHz = stepHz;
         request.cycles = cycles;
-        QCOMPARE(SweepSession::Fits(request), fits);
+        QCOMPARE(SweepSession::fits(request), fits);
         Rig r;
         r.session.start(request, SweepKind::Calibration, 1);
         if (fits) {
@@ -832,7 +832,7 @@ private slots:
             } else {
                 r.stream(inside);
                 if (how == 1)
-                    r.session.ReceiveBlock();
+                    r.session.receiveBlock();
             }
             QCOMPARE(r.port.inBufferCount(), 400);
             QCOMPARE(r.pointIndex(), 0);

@@ -82,7 +82,7 @@ private slots:
         QFETCH(double, step);
         QFETCH(double, cycles);
         QFETCH(int, limitMs);
-        QCOMPARE(SweepWatchdog::SilenceLimitMs(Request(start, step, cycles)), limitMs);
+        QCOMPARE(SweepWatchdog::silenceLimitMs(Request(start, step, cycles)), limitMs);
     }
 
     void armedWhileTheSweepRunsOnly()

@@ -164,7 +164,7 @@ class TestPlotView : public QObject {
     }
 
     // Device pixel of a twips position lying on exact logical pixels.
-    static int Dev(int twips, int ratio) { return twips / 15 * ratio; }
+    static int dev(int twips, int ratio) { return twips / 15 * ratio; }
 
 private slots:
     void init() { resetFixture(); }
@@ -177,7 +177,7 @@ private slots:
     }
 
     // The view follows its model: a point that arrives is drawn as its
-    // segment, pixel for pixel as DrawTraceSegment draws it; point 0 alone draws nothing, and a run's mean replacing many points is
+    // segment, pixel for pixel as drawTraceSegment draws it; point 0 alone draws nothing, and a run's mean replacing many points is
     // left to the window's redraw.
     void followsThePointsOfItsModel()
     {
@@ -185,7 +185,7 @@ private slots:
         RatioDisplay observer(*m_model, m_colours), byHand(drawnByHand, m_colours);
         for (RatioDisplay *d : {&observer, &byHand}) {
             d->setOhmsPerDivision(m_scale);
-            d->DrawGrid();
+            d->drawGrid();
         }
         const QImage grid = observer.image();
         const auto arrive = [&](int n, double ohms, double degrees) {
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(observer.image(), grid);
         for (int n = 1; n <= 110; ++n) {
             arrive(n, 100 + 7 * (n % 13), -40 + 6 * (n % 17));
-            byHand.DrawTraceSegment(n);
+            byHand.drawTraceSegment(n);
             QVERIFY2(observer.image() == byHand.image(), qPrintable(QString::number(n)));
         }
         QVERIFY(observer.image() != grid);
@@ -234,7 +234,7 @@ private slots:
     {
         plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
-        d.DrawGrid();
+        d.drawGrid();
         const qreal ratio = d.devicePixelRatioF();
         if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
             QCOMPARE(ratio, 2.0);
@@ -248,7 +248,7 @@ private slots:
     {
         plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
-        d.Clear();
+        d.clear();
         const QImage img = d.image();
         QCOMPARE(CountColour(img, kInitialRgb), img.width() * img.height());
     }
@@ -257,13 +257,13 @@ private slots:
     {
         plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
-        d.DrawGrid();
+        d.drawGrid();
         m_colours.Back_Color = 0x00000080;
-        d.DrawCursorLine(30);
-        d.Clear();
+        d.drawCursorLine(30);
+        d.clear();
         QImage img = d.image();
         QCOMPARE(CountColour(img, kBackRgb), img.width() * img.height());
-        d.DrawGrid();  // takes the new colour
+        d.drawGrid();  // takes the new colour
         QCOMPARE(d.image().pixel(5, 5), qRgb(0x80, 0, 0));
         QCOMPARE(d.backgroundColour(), 0x00000080u);
     }
@@ -275,7 +275,7 @@ private slots:
         RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(ratio);
-        d.DrawGrid();
+        d.drawGrid();
         const QImage img = d.image();
         QCOMPARE(img.devicePixelRatio(), qreal(ratio));
         QCOMPARE(img.size(), QSize(340 * ratio, 347 * ratio));
@@ -283,7 +283,7 @@ private slots:
         // Down a column between vertical lines: 11 horizontal lines, each one
         // logical pixel thick; the two at 2550 and 4050 are the zero lines,
         // drawn over the grid.
-        const QVector<Run> down = ColumnRuns(img, Dev(255, ratio), kBackRgb);
+        const QVector<Run> down = ColumnRuns(img, dev(255, ratio), kBackRgb);
         QCOMPARE(down.size(), 11);
         for (int i = 0; i < down.size(); ++i) {
             QCOMPARE(down[i].length, ratio);
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(down[10].start, qRound(5050.0 / 15 * ratio));
 
         // Across a row between horizontal lines: 11 vertical lines, 0 .. 5000.
-        const QVector<Run> across = RowRuns(img, Dev(300, ratio), kBackRgb);
+        const QVector<Run> across = RowRuns(img, dev(300, ratio), kBackRgb);
         QCOMPARE(across.size(), 11);
         for (const Run &r : across) {
             QCOMPARE(r.length, ratio);
@@ -307,11 +307,11 @@ private slots:
         QCOMPARE(across[10].start, qRound(5000.0 / 15 * ratio));
 
         // The zero lines cross the vertical grid lines in their own colour.
-        QCOMPARE(img.pixel(Dev(1500, ratio), Dev(2550, ratio)), kMidRgb);
-        QCOMPARE(img.pixel(Dev(1500, ratio), Dev(4050, ratio)), kPhaseZeroRgb);
+        QCOMPARE(img.pixel(dev(1500, ratio), dev(2550, ratio)), kMidRgb);
+        QCOMPARE(img.pixel(dev(1500, ratio), dev(4050, ratio)), kPhaseZeroRgb);
         // Both run the full width.
-        QCOMPARE(img.pixel(img.width() - 1, Dev(2550, ratio)), kMidRgb);
-        QCOMPARE(img.pixel(0, Dev(4050, ratio) + ratio - 1), kPhaseZeroRgb);
+        QCOMPARE(img.pixel(img.width() - 1, dev(2550, ratio)), kMidRgb);
+        QCOMPARE(img.pixel(0, dev(4050, ratio) + ratio - 1), kPhaseZeroRgb);
 
         // Aliased: nothing but the four colours anywhere.
         const std::set<QRgb> palette = {kBackRgb, kGridRgb, kMidRgb, kPhaseZeroRgb};
@@ -333,11 +333,11 @@ private slots:
         m_model->setMagnitude(10, 30);
         m_model->setPhase(9, 27);
         m_model->setPhase(10, 27);
-        d.DrawGrid();
-        d.DrawTraceSegment(10);
+        d.drawGrid();
+        d.drawTraceSegment(10);
         const QImage img = d.image();
 
-        const QVector<Run> inside = ColumnRuns(img, Dev(465, ratio), kBackRgb);  // between x 450 and 500
+        const QVector<Run> inside = ColumnRuns(img, dev(465, ratio), kBackRgb);  // between x 450 and 500
         QVector<Run> curves;
         for (const Run &r : inside)
             if (r.colour == kWaveRgb || r.colour == kPhaseRgb)
@@ -351,10 +351,10 @@ private slots:
         QCOMPARE(curves[1].length, ratio);
 
         // Segment 10 joins points 9 and 10, not 10 and 11.
-        QCOMPARE(img.pixel(Dev(555, ratio), Dev(2400, ratio)), kBackRgb);
-        QCOMPARE(img.pixel(Dev(405, ratio), Dev(2400, ratio)), kBackRgb);
+        QCOMPARE(img.pixel(dev(555, ratio), dev(2400, ratio)), kBackRgb);
+        QCOMPARE(img.pixel(dev(405, ratio), dev(2400, ratio)), kBackRgb);
         // The zero-ohm points 0..8 were never drawn.
-        QCOMPARE(img.pixel(Dev(150, ratio), Dev(2550, ratio)), kMidRgb);
+        QCOMPARE(img.pixel(dev(150, ratio), dev(2550, ratio)), kMidRgb);
     }
 
     void phaseOverMagnitudeInOneSegment()
@@ -367,9 +367,9 @@ private slots:
         m_model->setMagnitude(5, -270);
         m_model->setPhase(4, 27);
         m_model->setPhase(5, 27);
-        d.DrawGrid();
-        d.DrawTraceSegment(5);
-        QCOMPARE(d.image().pixel(Dev(225, 1), Dev(3900, 1)), kPhaseRgb);
+        d.drawGrid();
+        d.drawTraceSegment(5);
+        QCOMPARE(d.image().pixel(dev(225, 1), dev(3900, 1)), kPhaseRgb);
         QCOMPARE(CountColour(d.image(), kWaveRgb), 0);
     }
 
@@ -380,14 +380,14 @@ private slots:
         d.setRatio(1);
         m_model->setMagnitude(0, 300);
         m_model->setMagnitude(1, 300);
-        d.DrawGrid();
-        d.DrawTraceSegment(1);
-        QCOMPARE(d.image().pixel(1, Dev(1050, 1)), kWaveRgb);  // 3 divisions of 100
+        d.drawGrid();
+        d.drawTraceSegment(1);
+        QCOMPARE(d.image().pixel(1, dev(1050, 1)), kWaveRgb);  // 3 divisions of 100
         d.setOhmsPerDivision(1000);                            // read at the next draw
-        d.DrawGrid();
-        d.DrawTraceSegment(1);
-        QCOMPARE(d.image().pixel(1, Dev(2400, 1)), kWaveRgb);  // 0.3 divisions
-        QCOMPARE(d.image().pixel(1, Dev(1050, 1)), kGridRgb);
+        d.drawGrid();
+        d.drawTraceSegment(1);
+        QCOMPARE(d.image().pixel(1, dev(2400, 1)), kWaveRgb);  // 0.3 divisions
+        QCOMPARE(d.image().pixel(1, dev(1050, 1)), kGridRgb);
     }
 
     void redrawCoversPoints0To100AndKeepsGrid()
@@ -398,17 +398,17 @@ private slots:
         for (int n = 0; n <= 103; ++n)
             m_model->setMagnitude(n, 30);
         m_model->setMagnitude(101, 0);  // segment 101 would slope down past x = 5000
-        d.DrawGrid();
-        d.RedrawTrace();
+        d.drawGrid();
+        d.redrawTrace();
         const QImage img = d.image();
-        QCOMPARE(img.pixel(0, Dev(2400, 1)), kWaveRgb);
-        QCOMPARE(img.pixel(Dev(4950, 1), Dev(2400, 1)), kWaveRgb);
+        QCOMPARE(img.pixel(0, dev(2400, 1)), kWaveRgb);
+        QCOMPARE(img.pixel(dev(4950, 1), dev(2400, 1)), kWaveRgb);
         for (int x = qCeil(5000.0 / 15) + 2; x < img.width(); ++x)
             QCOMPARE(ColumnRuns(img, x, kBackRgb).size(), 11);  // only the grid
         // Not erased first: the grid is still there away from the curves.
-        QCOMPARE(img.pixel(Dev(1500, 1), Dev(300, 1)), kGridRgb);
+        QCOMPARE(img.pixel(dev(1500, 1), dev(300, 1)), kGridRgb);
         // All phases are 0: the phase curve covers the phase zero line.
-        QCOMPARE(img.pixel(Dev(2010, 1), Dev(4050, 1)), kPhaseRgb);
+        QCOMPARE(img.pixel(dev(2010, 1), dev(4050, 1)), kPhaseRgb);
     }
 
     void liveSegmentsBeyondTheRightEdgeAreClipped()
@@ -418,12 +418,12 @@ private slots:
         d.setRatio(1);
         for (int n = 0; n <= 103; ++n)
             m_model->setMagnitude(n, 30);
-        d.DrawGrid();
+        d.drawGrid();
         const QImage before = d.image();
-        d.DrawTraceSegment(103);  // 5100 .. 5150: wholly outside
+        d.drawTraceSegment(103);  // 5100 .. 5150: wholly outside
         QCOMPARE(d.image(), before);
-        d.DrawTraceSegment(101);  // 5000 .. 5050: its start is visible
-        QCOMPARE(d.image().pixel(Dev(5025, 1), Dev(2400, 1)), kWaveRgb);
+        d.drawTraceSegment(101);  // 5000 .. 5050: its start is visible
+        QCOMPARE(d.image().pixel(dev(5025, 1), dev(2400, 1)), kWaveRgb);
     }
 
     // Live segments reach the window in strips that do not overlap from one
@@ -442,7 +442,7 @@ private slots:
             m_model->setMagnitude(n, 40 + 150 * (n % 7));
             m_model->setPhase(n, (n % 5) * 40 - 80);
         }
-        d.DrawGrid();
+        d.drawGrid();
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QCoreApplication::processEvents();
@@ -461,7 +461,7 @@ private slots:
         };
         for (int n = 1; n <= 100; ++n) {
             const QImage before = d.image();
-            d.DrawTraceSegment(n);
+            d.drawTraceSegment(n);
             const QList<QPoint> changed = changedPixels(before, d.image());
             QVERIFY2(!changed.isEmpty(), qPrintable(QString::number(n)));
             QTRY_VERIFY2(!d.painted.isEmpty(), qPrintable(QString::number(n)));
@@ -492,13 +492,13 @@ private slots:
             m_model->setMagnitude(n, 10.0 * n);
             m_model->setPhase(n, 90 - n);
         }
-        d.DrawGrid();
+        d.drawGrid();
         const QImage grid = d.image();
-        d.RedrawTrace();
-        d.DrawCursorLine(40);
+        d.redrawTrace();
+        d.drawCursorLine(40);
         QVERIFY(CountColour(d.image(), kWaveRgb) > 0);
         QVERIFY(CountColour(d.image(), kPointRgb) > 0);
-        d.DrawGrid();
+        d.drawGrid();
         QCOMPARE(d.image(), grid);
     }
 
@@ -523,17 +523,17 @@ private slots:
         d.setRatio(ratio);
         for (int i = 0; i <= 100; ++i)
             m_model->setMagnitude(i, 250);  // the |Z| curve crosses the cursor at y = 1300
-        d.DrawGrid();
-        d.RedrawTrace();
-        d.DrawCursorLine(n);
+        d.drawGrid();
+        d.redrawTrace();
+        d.drawCursorLine(n);
         const QImage img = d.image();
         // Whole height, exactly one logical pixel wide, over grid and curves.
         for (int y = 0; y < img.height(); ++y)
             for (int k = 0; k < ratio; ++k)
                 QCOMPARE(img.pixel(column * ratio + k, y), kPointRgb);
         if (column > 0)
-            QVERIFY(img.pixel(column * ratio - 1, Dev(1215, ratio)) != kPointRgb);
-        QVERIFY(img.pixel(column * ratio + ratio, Dev(1215, ratio)) != kPointRgb);
+            QVERIFY(img.pixel(column * ratio - 1, dev(1215, ratio)) != kPointRgb);
+        QVERIFY(img.pixel(column * ratio + ratio, dev(1215, ratio)) != kPointRgb);
         QCOMPARE(CountColour(img, kPointRgb), ratio * img.height());
     }
 
@@ -549,9 +549,9 @@ private slots:
         QFETCH(int, n);
         plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
-        d.DrawGrid();
+        d.drawGrid();
         const QImage before = d.image();
-        QVERIFY_THROWS_EXCEPTION(engine::IndexError, d.DrawTraceSegment(n));
+        QVERIFY_THROWS_EXCEPTION(engine::IndexError, d.drawTraceSegment(n));
         QCOMPARE(d.image(), before);
     }
 
@@ -559,9 +559,9 @@ private slots:
     {
         plot::PlotView d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
-        d.DrawGrid();
-        d.DrawTraceSegment(110);  // beyond the box, but a valid index
-        d.DrawCursorLine(110);
+        d.drawGrid();
+        d.drawTraceSegment(110);  // beyond the box, but a valid index
+        d.drawCursorLine(110);
         QCOMPARE(CountColour(d.image(), kPointRgb), 0);
     }
 
@@ -610,8 +610,8 @@ private slots:
         m_model->setMagnitude(10, m10);
         m_model->setPhase(9, p9);
         m_model->setPhase(10, p10);
-        d.DrawGrid();
-        d.DrawTraceSegment(10);
+        d.drawGrid();
+        d.drawTraceSegment(10);
         const QImage img = d.image();
 
         const auto check = [&](QRgb colour, double y0, double y1, bool drawn) {
@@ -649,8 +649,8 @@ private slots:
         // From (450, 1050) to (500, -950): leaves through the top at x = 476.25.
         m_model->setMagnitude(9, 300);
         m_model->setMagnitude(10, 700);
-        d.DrawGrid();
-        d.DrawTraceSegment(10);
+        d.drawGrid();
+        d.drawTraceSegment(10);
         const QImage img = d.image();
         // Every row from the top to y = 1050 (row 70) holds the curve, and it
         // runs at the expected slope: the centre of row 35 is y = 525 on the line,
@@ -670,7 +670,7 @@ private slots:
         RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
-        d.DrawGrid();
+        d.drawGrid();
         QCOMPARE(d.image().devicePixelRatio(), 1.0);
         d.setRatio(2);
         d.grab();  // paints: the image is remade at the new ratio
@@ -678,7 +678,7 @@ private slots:
         QCOMPARE(blank.devicePixelRatio(), 2.0);
         QCOMPARE(blank.size(), QSize(680, 694));
         QCOMPARE(CountColour(blank, kBackRgb), blank.width() * blank.height());
-        d.DrawCursorLine(30);
+        d.drawCursorLine(30);
         QCOMPARE(CountColour(d.image(), kPointRgb), 2 * 694);
         QCOMPARE(CountColour(d.image(), kGridRgb), 0);
     }
@@ -695,8 +695,8 @@ private slots:
         d.setReferenceCurve(FlatCurve(30, 27));
         for (int n = 0; n <= 103; ++n)
             m_model->setMagnitude(n, 60);
-        d.DrawGrid();
-        QVector<Run> down = ColumnRuns(d.image(), Dev(465, ratio), kBackRgb);
+        d.drawGrid();
+        QVector<Run> down = ColumnRuns(d.image(), dev(465, ratio), kBackRgb);
         QCOMPARE(down.size(), 13);  // 11 grid and zero lines, two reference curves
         QCOMPARE(down[5].colour, kDimWaveRgb);
         QCOMPARE(down[5].start, 160 * ratio);
@@ -705,10 +705,10 @@ private slots:
         QCOMPARE(down[9].start, 260 * ratio);
         QCOMPARE(down[9].length, ratio);
         // It stops at point 100 like the live curves.
-        QCOMPARE(d.image().pixel(Dev(5070, ratio), Dev(2400, ratio)), kBackRgb);
+        QCOMPARE(d.image().pixel(dev(5070, ratio), dev(2400, ratio)), kBackRgb);
 
-        d.RedrawTrace();
-        down = ColumnRuns(d.image(), Dev(465, ratio), kBackRgb);
+        d.redrawTrace();
+        down = ColumnRuns(d.image(), dev(465, ratio), kBackRgb);
         QCOMPARE(down.size(), 14);
         QCOMPARE(down[5].colour, kWaveRgb);
         QCOMPARE(down[5].start, 150 * ratio);
@@ -723,8 +723,8 @@ private slots:
             m_model->setMagnitude(n, 30);
             m_model->setPhase(n, 27);
         }
-        d.DrawGrid();
-        d.RedrawTrace();
+        d.drawGrid();
+        d.redrawTrace();
         QCOMPARE(CountColour(d.image(), kDimWaveRgb), 0);
         QCOMPARE(CountColour(d.image(), kDimPhaseRgb), 0);
     }
@@ -734,34 +734,34 @@ private slots:
         RatioDisplay plain(*m_model, m_colours);
         plain.setOhmsPerDivision(1000);
         plain.setRatio(1);
-        plain.DrawGrid();
+        plain.drawGrid();
 
         RatioDisplay d(*m_model, m_colours);
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         d.setReferenceCurve(FlatCurve(300, -54));  // y = 1050 at 100 a division; phase y = 4350
-        d.DrawGrid();
-        d.RedrawTrace();
-        d.DrawCursorLine(20);
-        d.DrawGrid();  // a new sweep starts from the grid: the reference stays
-        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(1050, 1)), kDimWaveRgb);
-        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(4350, 1)), kDimPhaseRgb);
+        d.drawGrid();
+        d.redrawTrace();
+        d.drawCursorLine(20);
+        d.drawGrid();  // a new sweep starts from the grid: the reference stays
+        QCOMPARE(d.image().pixel(dev(465, 1), dev(1050, 1)), kDimWaveRgb);
+        QCOMPARE(d.image().pixel(dev(465, 1), dev(4350, 1)), kDimPhaseRgb);
         QCOMPARE(CountColour(d.image(), kPointRgb), 0);
 
         d.setOhmsPerDivision(1000);  // 0.3 divisions: y = 2400
-        d.DrawGrid();
-        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(2400, 1)), kDimWaveRgb);
-        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(1050, 1)), kGridRgb);  // a grid line again
-        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(4350, 1)), kDimPhaseRgb);
+        d.drawGrid();
+        QCOMPARE(d.image().pixel(dev(465, 1), dev(2400, 1)), kDimWaveRgb);
+        QCOMPARE(d.image().pixel(dev(465, 1), dev(1050, 1)), kGridRgb);  // a grid line again
+        QCOMPARE(d.image().pixel(dev(465, 1), dev(4350, 1)), kDimPhaseRgb);
 
         // Colours are read live: the dimmed form follows a new background.
         m_colours.Back_Color = 0x00000000;
-        d.DrawGrid();
-        QCOMPARE(d.image().pixel(Dev(465, 1), Dev(2400, 1)), qRgb(0x60, 0x0D, 0x00));  // 0.4 * F0, 0.4 * 20
+        d.drawGrid();
+        QCOMPARE(d.image().pixel(dev(465, 1), dev(2400, 1)), qRgb(0x60, 0x0D, 0x00));  // 0.4 * F0, 0.4 * 20
         m_colours.Back_Color = kBack;
 
         d.setReferenceCurve(std::nullopt);
-        d.DrawGrid();
+        d.drawGrid();
         QCOMPARE(d.image(), plain.image());
     }
 
@@ -777,9 +777,9 @@ private slots:
             m_model->setPhase(n, 27);
         }
         d.setOverlayCurve(FlatCurve(30, 27, 4));
-        d.DrawGrid();
+        d.drawGrid();
         QCOMPARE(CountColour(d.image(), kOverlayRgb), 0);  // drawn with the trace, not the grid
-        d.RedrawTrace();
+        d.redrawTrace();
         const QImage img = d.image();
 
         // Along the curves' rows: dashes of five pixels in the overlay colour,
@@ -803,13 +803,13 @@ private slots:
             }
             QVERIFY2(dashes >= 40, qPrintable(QString::number(dashes)));  // 333 pixels / 8
             // One pixel thick.
-            QCOMPARE(img.pixel(Dev(15, ratio), row * ratio - 1), kBackRgb);
-            QCOMPARE(img.pixel(Dev(15, ratio), row * ratio + ratio), kBackRgb);
+            QCOMPARE(img.pixel(dev(15, ratio), row * ratio - 1), kBackRgb);
+            QCOMPARE(img.pixel(dev(15, ratio), row * ratio + ratio), kBackRgb);
         }
 
         d.setOverlayCurve(std::nullopt);
-        d.DrawGrid();
-        d.RedrawTrace();
+        d.drawGrid();
+        d.redrawTrace();
         QCOMPARE(CountColour(d.image(), kOverlayRgb), 0);
     }
 
@@ -827,8 +827,8 @@ private slots:
                 s.magnitudeOhm = kNaN;
         }
         d.setOverlayCurve(c);
-        d.DrawGrid();
-        d.RedrawTrace();
+        d.drawGrid();
+        d.redrawTrace();
         const QImage img = d.image();
         // Overlay pixels lie on the row of 30 ohms or on the steep flanks
         // between 47.75 .. 48 and 52 .. 52.25 (and the phase row); none where
@@ -885,10 +885,10 @@ private slots:
         d.setOhmsPerDivision(m_scale);
         d.setRatio(1);
         d.setTwipsSize(3000, 3000);  // grid 50..2550, |Z| zero 1450, phase zero 2950
-        d.DrawGrid();
+        d.drawGrid();
         const QImage img = d.image();
         QCOMPARE(img.size(), QSize(200, 200));
-        const QVector<Run> down = ColumnRuns(img, Dev(255, 1), kBackRgb);
+        const QVector<Run> down = ColumnRuns(img, dev(255, 1), kBackRgb);
         QCOMPARE(down.size(), 8);
         QCOMPARE(down[2].colour, kGridRgb);   // 1050
         QCOMPARE(down[3].start, qRound(1450.0 / 15));
@@ -896,10 +896,10 @@ private slots:
         QCOMPARE(down[7].colour, kPhaseZeroRgb);
         QCOMPARE(down[7].start, qRound(2950.0 / 15));
         // 0..3000; the line at x = W lies just beyond the last column.
-        QCOMPARE(RowRuns(img, Dev(300, 1), kBackRgb).size(), 6);
+        QCOMPARE(RowRuns(img, dev(300, 1), kBackRgb).size(), 6);
     }
 
-    // DrawTraceWithCursor keeps a picture of the grid and trace; through a
+    // drawTraceWithCursor keeps a picture of the grid and trace; through a
     // history of cursor moves, scale, colour, size and trace changes, live
     // segments and a new sweep, its image must stay exactly what the full
     // redraw draws, and only what changed may be repainted. "screen" rows
@@ -941,9 +941,9 @@ private slots:
         // checks: same pixels, repainted where they changed, and on the
         // screen what the image holds.
         const auto check = [&](int n, bool cursorOnly) {
-            full.DrawGrid();
-            full.RedrawTrace();
-            full.DrawCursorLine(n);
+            full.drawGrid();
+            full.redrawTrace();
+            full.drawCursorLine(n);
             const QImage now = fast.image();
             QVERIFY2(now == full.image(), qPrintable(step));
             QTRY_VERIFY2(!fast.painted.isEmpty(), qPrintable(step));
@@ -981,7 +981,7 @@ private slots:
         for (int i = 0; i < int(std::size(positions)); ++i) {
             const int n = positions[i];
             step = QStringLiteral("cursor at %1").arg(n);
-            fast.DrawTraceWithCursor(n);
+            fast.drawTraceWithCursor(n);
             check(n, i > 0);
             if (QTest::currentTestFailed())
                 return;
@@ -990,93 +990,93 @@ private slots:
         // Every place of the cursor, each step from the kept picture (the
         // cursor's band filled directly) against the full redraw.
         for (int n = 0; n <= 100; ++n) {
-            fast.DrawTraceWithCursor(n);
-            full.DrawGrid();
-            full.RedrawTrace();
-            full.DrawCursorLine(n);
+            fast.drawTraceWithCursor(n);
+            full.drawGrid();
+            full.redrawTrace();
+            full.drawCursorLine(n);
             QVERIFY2(fast.image() == full.image(), qPrintable(QStringLiteral("cursor at %1 from the picture").arg(n)));
         }
-        fast.DrawTraceWithCursor(57);
+        fast.drawTraceWithCursor(57);
         check(57, false);
 
         step = QStringLiteral("scale change");
         m_scale = 250;
         fast.setOhmsPerDivision(m_scale);
         full.setOhmsPerDivision(m_scale);
-        fast.DrawTraceWithCursor(72);
+        fast.drawTraceWithCursor(72);
         check(72, false);
 
         step = QStringLiteral("curve colour change");
         m_colours.Wave_Color = 0x0000FFFF;
-        fast.DrawTraceWithCursor(20);
+        fast.drawTraceWithCursor(20);
         check(20, false);
         step = QStringLiteral("cursor colour change");
         m_colours.Point_Color = 0x00FFFFFF;
-        fast.DrawTraceWithCursor(21);
+        fast.drawTraceWithCursor(21);
         check(21, true);
         step = QStringLiteral("background colour change");
         m_colours.Back_Color = 0x00101010;
-        fast.DrawTraceWithCursor(21);
+        fast.drawTraceWithCursor(21);
         check(21, false);
         QCOMPARE(fast.backgroundColour(), 0x00101010u);
 
         step = QStringLiteral("a point beyond the redraw changes");
         m_model->setMagnitude(103, 1e6);
-        fast.DrawTraceWithCursor(22);
+        fast.drawTraceWithCursor(22);
         check(22, true);
         step = QStringLiteral("one point of the redraw changes");
         m_model->setPhase(100, -170);
-        fast.DrawTraceWithCursor(23);
+        fast.drawTraceWithCursor(23);
         check(23, false);
         step = QStringLiteral("a point becomes NaN");
         m_model->setMagnitude(60, kNaN);
-        fast.DrawTraceWithCursor(60);
+        fast.drawTraceWithCursor(60);
         check(60, false);
         step = QStringLiteral("NaN again");
-        fast.DrawTraceWithCursor(61);
+        fast.drawTraceWithCursor(61);
         check(61, true);
 
         // A new sweep: cleared, the grid, live segments over the old cursor,
         // then the cursor view of the new trace.
         step = QStringLiteral("new sweep");
         sweep(300, 2);
-        fast.Clear();
-        fast.DrawGrid();
+        fast.clear();
+        fast.drawGrid();
         for (int n = 1; n <= 103; ++n)
-            fast.DrawTraceSegment(n);
-        fast.DrawTraceWithCursor(61);
+            fast.drawTraceSegment(n);
+        fast.drawTraceWithCursor(61);
         check(61, false);
         step = QStringLiteral("cursor after the new sweep");
-        fast.DrawTraceWithCursor(10);
+        fast.drawTraceWithCursor(10);
         check(10, true);
         // The tail of a stream after the end: a live segment over the
         // cursor view, then the cursor moves on the same trace.
         step = QStringLiteral("live segment over the cursor view");
         m_model->setMagnitude(102, 5000);
-        fast.DrawTraceSegment(102);
-        full.DrawGrid();
-        full.RedrawTrace();
-        full.DrawCursorLine(10);
-        full.DrawTraceSegment(102);
+        fast.drawTraceSegment(102);
+        full.drawGrid();
+        full.redrawTrace();
+        full.drawCursorLine(10);
+        full.drawTraceSegment(102);
         QVERIFY(fast.image() == full.image());
-        fast.DrawTraceWithCursor(11);
+        fast.drawTraceWithCursor(11);
         check(11, false);
         step = QStringLiteral("an explicit cursor line, then the view");
-        fast.DrawCursorLine(90);
-        fast.DrawTraceWithCursor(12);
+        fast.drawCursorLine(90);
+        fast.drawTraceWithCursor(12);
         check(12, false);
 
         step = QStringLiteral("size change");
         fast.setTwipsSize(3000, 4000);
         full.setTwipsSize(3000, 4000);
         before = QImage();
-        fast.DrawTraceWithCursor(12);
+        fast.drawTraceWithCursor(12);
         check(12, false);
         step = QStringLiteral("cursor beyond the smaller box");
-        fast.DrawTraceWithCursor(70);
+        fast.drawTraceWithCursor(70);
         check(70, true);
         step = QStringLiteral("cursor back inside");
-        fast.DrawTraceWithCursor(5);
+        fast.drawTraceWithCursor(5);
         check(5, true);
     }
 
@@ -1088,12 +1088,12 @@ private slots:
             m_model->setMagnitude(n, 100 + 3 * n);
         for (RatioDisplay *d : {&fast, &full})
             d->setOhmsPerDivision(m_scale);
-        fast.DrawTraceWithCursor(30);
+        fast.drawTraceWithCursor(30);
         const QImage snapshot = fast.image();
-        fast.DrawTraceWithCursor(31);  // a later move leaves the snapshot alone
-        full.DrawGrid();
-        full.RedrawTrace();
-        full.DrawCursorLine(30);
+        fast.drawTraceWithCursor(31);  // a later move leaves the snapshot alone
+        full.drawGrid();
+        full.redrawTrace();
+        full.drawCursorLine(30);
         QCOMPARE(snapshot, full.image());
         QCOMPARE(CountColour(snapshot, kPointRgb), snapshot.height() * int(snapshot.devicePixelRatio()));
     }

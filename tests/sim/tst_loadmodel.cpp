@@ -112,7 +112,7 @@ private slots:
         QVERIFY2(error.startsWith(QStringLiteral("无法识别的元件")), qPrintable(error));
     }
 
-    // Loads whose ideal impedance is 0 or infinite at some frequency.
+    // offeredLoads whose ideal impedance is 0 or infinite at some frequency.
     void impedanceStaysFinite_data()
     {
         QTest::addColumn<QString>("text");

@@ -59,7 +59,7 @@ private slots:
         QTest::addColumn<double>("start");
         QTest::addColumn<double>("step");
         QTest::addColumn<int>("drive");
-        // Loads within a decade of each feedback resistor, 5000 Hz up by 100 Hz.
+        // offeredLoads within a decade of each feedback resistor, 5000 Hz up by 100 Hz.
         struct Row {
             int range;
             const char *name;

@@ -65,7 +65,7 @@ private slots:
     {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
-        QCOMPARE(CalibrationInfoWindow::AgeCell(seconds), text);
+        QCOMPARE(CalibrationInfoWindow::ageCell(seconds), text);
     }
 
     void driftCell_data()
@@ -81,7 +81,7 @@ private slots:
     {
         QFETCH(OptionalC, driftC);
         QFETCH(QString, text);
-        QCOMPARE(CalibrationInfoWindow::DriftCell(driftC), text);
+        QCOMPARE(CalibrationInfoWindow::driftCell(driftC), text);
     }
 
     // Opened from 工具, one copy, filled from the calibration and the last

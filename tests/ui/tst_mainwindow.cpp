@@ -166,7 +166,7 @@ private slots:
         const QRect avail = w.f().screen()->availableGeometry();
         const QSize frame = w.f().frameGeometry().size().expandedTo(w.f().size());
         const bool tooSmall = frame.width() > avail.width() || frame.height() > avail.height();
-        QCOMPARE(w.status("status") == ui::MainWindow::ScreenTooSmallText(), tooSmall);
+        QCOMPARE(w.status("status") == ui::MainWindow::screenTooSmallText(), tooSmall);
         QCOMPARE(tooSmall, qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"));
     }
 
@@ -543,7 +543,7 @@ private slots:
         const QImage captured = w.plotView()->image();
         // A later drawing does not change what is saved.
         w.state.preferences.colours.Back_Color = 0x0000FF;
-        w.plotView()->DrawGrid();
+        w.plotView()->drawGrid();
         const QString path = dir.filePath("波形图");
         w.boxes.answerSave({platform::SaveOutcome::Accepted, path, {}});
         w.saveImageButton()->click();

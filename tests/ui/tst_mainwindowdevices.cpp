@@ -211,7 +211,7 @@ private slots:
         QString statusDuringBox;
         w.boxes.answerMessage(BoxButton::Ok, [&](const platform::BoxRecord &) { statusDuringBox = w.status(); });
         w.dataPort().vanish();
-        QCOMPARE(w.boxes.messageTexts(), QStringList{ui::MainWindow::PortLostText()});
+        QCOMPARE(w.boxes.messageTexts(), QStringList{ui::MainWindow::portLostText()});
         QCOMPARE(statusDuringBox, QStringLiteral("设备已断开"));
         QCOMPARE(w.status(), QStringLiteral("设备已断开"));
         QVERIFY(w.startButton()->isEnabled());
@@ -225,7 +225,7 @@ private slots:
         } else if (next == "cancel") {
             w.startButton()->click();
             w.stream(SweepStream(engine::kPoints).left(300));
-            w.f().CancelSweep();
+            w.f().cancelSweep();
         } else {
             if (next == "test")
                 w.serial.answer(1, "T", "A");

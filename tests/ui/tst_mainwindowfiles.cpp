@@ -295,7 +295,7 @@ private slots:
         QVERIFY(p.measure("R=4.7k||C=2.2n"));
         QVERIFY(p.exportAction()->isEnabled());
         p.boxes.clear();
-        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::FileActions::ExportFilters()[filter]});
+        p.boxes.answerSave({SaveOutcome::Accepted, dir.filePath(typed), {}, ui::FileActions::exportFilters()[filter]});
         p.exportAction()->trigger();
         QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join('|')));
         const BoxRecord dialog = p.boxes.boxes().last();
@@ -680,7 +680,7 @@ private slots:
     // the next window shows, and the first sweep asks nothing.
     void rememberedCalibrationRoundTrip()
     {
-        const QString remembered = control::CalibrationStore::RememberedPath();
+        const QString remembered = control::CalibrationStore::rememberedPath();
         QVERIFY(remembered.startsWith(QDir::homePath()));
         QFile::remove(remembered);
         QStringList before;
@@ -738,7 +738,7 @@ private slots:
     // that names the file, and nothing calibrated.
     void damagedRememberedFileAtStart()
     {
-        const QString remembered = control::CalibrationStore::RememberedPath();
+        const QString remembered = control::CalibrationStore::rememberedPath();
         QDir().mkpath(QFileInfo(remembered).absolutePath());
         QVERIFY(writeBytes(remembered, "{\"format\": \"network-analyser-calibration\""));
         platform::QSettingsStore().saveSetting(kApp, "calibration", "Remember", "True");

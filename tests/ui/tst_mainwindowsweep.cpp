@@ -174,7 +174,7 @@ private slots:
         QFETCH(int, discovered);
         Window w(discovered);
         w.calibrateSlot();
-        w.f().StartSweep();
+        w.f().startSweep();
         const QString n = QString::number(discovered);
         QCOMPARE(w.dataPort().log(),
                  (QStringList{"port " + n, "inputlen 20", "inbuffersize 512", "inputmode binary",
@@ -191,7 +191,7 @@ private slots:
         w.cyclesEdit()->setText("2.5");  // halves to even: 2
         QCOMPARE(w.cyclesEdit()->text(), QString("2"));
         w.calibrateSlot(1, 7);
-        w.f().StartSweep();
+        w.f().startSweep();
         QVERIFY(w.boxes.boxes().isEmpty());
         QCOMPARE(w.dataPort().writes().last().toHex(' ').toUpper(),
                  QByteArray("AA 55 03 B4 26 00 12 F7 07 02 00 00 55"));
@@ -210,10 +210,10 @@ private slots:
         Window w;
         w.gainCombo()->setEditText("X1");
         w.calibrateSlot(1, 1);
-        w.f().StartSweep();
-        w.f().CancelSweep();
+        w.f().startSweep();
+        w.f().cancelSweep();
         w.gainCombo()->setEditText("x5 typed");
-        w.f().StartSweep();
+        w.f().startSweep();
         QCOMPARE(w.sweep().request().gain, engine::Gain::X1);
         QCOMPARE(w.dataPort().writes().last().toHex(' ').toUpper(),
                  QByteArray("AA 55 03 B4 26 00 12 F7 01 1E 00 00 55"));
@@ -242,7 +242,7 @@ private slots:
         w.boxes.answerMessage(BoxButton(answer));
         if (calAnswer >= 0)
             w.boxes.answerMessage(BoxButton(calAnswer));
-        w.f().StartSweep();
+        w.f().startSweep();
         const auto boxes = w.boxes.messages();
         QCOMPARE(boxes.size(), boxCount);
         QCOMPARE(boxes[0].box.title, QStringLiteral("网络分析仪——量程未校准"));
@@ -352,14 +352,14 @@ private slots:
         QVERIFY(!w.cancelEnableTimer()->isActive());
 
         // Measuring on the slot now needs no question ...
-        w.f().StartSweep();
+        w.f().startSweep();
         QCOMPARE(w.boxes.messages().size(), 1);
         QCOMPARE(w.sweep().kind(), engine::SweepKind::Measurement);
-        w.f().CancelSweep();
+        w.f().cancelSweep();
         // ... and the calibration is over: another slot asks again.
         w.select(w.voltageCombo(), "1Vp-p");
         w.boxes.answerMessage(BoxButton::Cancel);
-        w.f().StartSweep();
+        w.f().startSweep();
         QCOMPARE(w.boxes.messages().size(), 2);
         QCOMPARE(w.boxes.messages()[1].box.title, QStringLiteral("网络分析仪——量程未校准"));
     }
@@ -369,7 +369,7 @@ private slots:
         Window w;
         w.calibrateSlot();
         w.boxes.answerMessage(BoxButton::Ok);
-        w.f().StartCalibration();
+        w.f().startCalibration();
         w.f().onCancelEnableTick();
         const QByteArray sweep = SweepStream();
         w.stream(sweep.left(200));
@@ -398,7 +398,7 @@ private slots:
         w.repeatCheck()->click();
         w.select(w.voltageCombo(), "1Vp-p");
         w.boxes.answerMessage(BoxButton::Cancel);
-        w.f().StartSweep();
+        w.f().startSweep();
         QCOMPARE(w.boxes.messages().size(), 2);
         QCOMPARE(w.boxes.messages()[1].box.title, QStringLiteral("网络分析仪——量程未校准"));
         QCOMPARE(w.sweep().kind(), engine::SweepKind::Measurement);
@@ -408,7 +408,7 @@ private slots:
     {
         Window w;
         w.calibrateSlot();
-        w.f().StartSweep();
+        w.f().startSweep();
         w.stream(SweepStream());
         QVERIFY(!w.cancelEnableTimer()->isActive());
         QVERIFY(!w.cancelButton()->isEnabled());
@@ -434,16 +434,16 @@ private slots:
 
         // A cancel stops the repetition until a sweep started by hand ends.
         w.fireRepeatTimer();
-        w.f().CancelSweep();
+        w.f().cancelSweep();
         QVERIFY(!w.repeatTimer()->isActive());
-        w.f().StartSweep();
+        w.f().startSweep();
         QVERIFY(!w.repeatTimer()->isActive());
         w.stream(SweepStream());
         QVERIFY(w.repeatTimer()->isActive());
 
         // A calibration sweep does not re-arm it.
         w.boxes.answerMessage(BoxButton::Ok);
-        w.f().StartCalibration();
+        w.f().startCalibration();
         QVERIFY(!w.repeatTimer()->isActive());
         w.stream(SweepStream());
         QVERIFY(!w.repeatTimer()->isActive());
@@ -452,7 +452,7 @@ private slots:
         w.repeatCheck()->click();
         QVERIFY(!w.repeatCheck()->isChecked());
         QVERIFY(!w.repeatIntervalEdit()->isEnabled());
-        w.f().StartSweep();
+        w.f().startSweep();
         w.stream(SweepStream());
         QVERIFY(w.sweep().traceComplete());
         QVERIFY(!w.repeatTimer()->isActive());
@@ -554,7 +554,7 @@ private slots:
         w.repeatCheck()->click();
         if (how == 2 || how == 6) {
             w.boxes.answerMessage(BoxButton::Ok);
-            w.f().StartCalibration();
+            w.f().startCalibration();
         } else {
             w.fireRepeatTimer();
         }
@@ -590,14 +590,14 @@ private slots:
         QVERIFY(!w.cancelEnableTimer()->isActive());
         QVERIFY(!w.sweep().isRunning());
         // The cancel button's handler after it shows nothing more.
-        w.f().CancelSweep();
+        w.f().cancelSweep();
         QCOMPARE(w.boxes.messages().size(), before + 1);
         QCOMPARE(w.row(), QString("1011011"));
         // No calibration is left pending: a slot not calibrated asks first.
         w.serial.setOpenError(1, 0);
         w.select(w.voltageCombo(), "1Vp-p");
         w.boxes.answerMessage(BoxButton::Cancel);
-        w.f().StartSweep();
+        w.f().startSweep();
         QCOMPARE(w.boxes.messages().at(before + 1).box.title, QStringLiteral("网络分析仪——量程未校准"));
     }
 
@@ -629,7 +629,7 @@ private slots:
         w.calibrateSlot();
         for (int sweep = 1; sweep <= 2; ++sweep) {
             w.dataPort().setRThreshold(20);
-            w.f().StartSweep();
+            w.f().startSweep();
             w.dataPort().setRThreshold(threshold);
             w.stream(bytes);
             QCOMPARE(w.boxes.messages().size(), boxes * sweep);
@@ -657,7 +657,7 @@ private slots:
     {
         Window w;
         w.calibrateSlot();
-        w.f().StartSweep();
+        w.f().startSweep();
         QSignalSpy points(&w.f().sweepModel(), &control::SweepModel::pointsChanged);
         const QByteArray sweep = SweepStream();
         const QByteArray inside = sweep.left(400);
@@ -725,7 +725,7 @@ private slots:
         QCOMPARE(w.plotView()->image(), before);
 
         w.calibrateSlot(1, 0, 20000);
-        w.f().StartSweep();
+        w.f().startSweep();
         w.stream(SweepStream());
         QVERIFY(w.sweep().traceComplete());
         QCOMPARE(w.plotView()->ohmsPerDivision(), 500.0);

@@ -256,7 +256,7 @@ private slots:
         w.measure(33.0);
         w.startButton()->click();
         w.stream(TemperatureSweep(25.0).left(200));
-        w.f().CancelSweep();
+        w.f().cancelSweep();
         QCOMPARE(w.status(), kWarmer8);
     }
 };

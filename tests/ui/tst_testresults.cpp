@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(tableRow(b.results()->limitsTable, 0),
                  (QStringList{QStringLiteral("阻抗模值 |Z|"), QStringLiteral("8000 Hz"), QStringLiteral("900 … 1100 Ω"),
                               QString()}));
-        QCOMPARE(b.results()->verdictLabel->text(), ui::TestResultsWindow::WaitingText());
+        QCOMPARE(b.results()->verdictLabel->text(), ui::TestResultsWindow::waitingText());
         QCOMPARE(b.status(), QStringLiteral("已打开配置 part.json"));
 
         // 测试结果 is one window: the menu raises the same one.
@@ -275,13 +275,13 @@ private slots:
         QVERIFY(b.f().sweep().traceComplete());
         QCOMPARE(w->verdictLabel->text(), verdict);
         QCOMPARE(textColour(w->verdictLabel),
-                 verdict == "合格" ? ui::TestResultsWindow::PassColour() : ui::TestResultsWindow::FailColour());
+                 verdict == "合格" ? ui::TestResultsWindow::passColour() : ui::TestResultsWindow::failColour());
         QCOMPARE(w->binLabel->text(), bin);
         QCOMPARE(w->failuresLabel->isVisibleTo(w) ? w->failuresLabel->text() : QString(), failures);
         QCOMPARE(b.status(), status);
         // The table shows every value found; a failed one in red.
         QCOMPARE(w->limitsTable->item(0, 3)->text(), QStringLiteral("%1 Ω").arg(ohms));
-        QCOMPARE(w->limitsTable->item(0, 3)->foreground().color() == ui::TestResultsWindow::FailColour(),
+        QCOMPARE(w->limitsTable->item(0, 3)->foreground().color() == ui::TestResultsWindow::failColour(),
                  ohms > 1100);
     }
 
@@ -305,17 +305,17 @@ private slots:
         test.sweepStarted();
         QVERIFY(test.judge(sweep));
         QCOMPARE(w.verdictLabel->text(), QStringLiteral("无效"));
-        QCOMPARE(textColour(w.verdictLabel), ui::TestResultsWindow::InvalidColour());
+        QCOMPARE(textColour(w.verdictLabel), ui::TestResultsWindow::invalidColour());
         QCOMPARE(w.binLabel->text(), QStringLiteral("请换一个量程再测"));
         QVERIFY(w.failuresLabel->isVisibleTo(&w));
         QCOMPARE(w.failuresLabel->text(), QStringLiteral("10000 Hz 处的测量点不可信"));
-        QCOMPARE(w.limitsTable->item(0, 3)->foreground().color(), ui::TestResultsWindow::InvalidColour());
+        QCOMPARE(w.limitsTable->item(0, 3)->foreground().color(), ui::TestResultsWindow::invalidColour());
         QCOMPARE(w.testedLabel->text(), QStringLiteral("已测 2"));
         QCOMPARE(w.passedLabel->text(), QStringLiteral("合格 1"));
         QCOMPARE(w.failedLabel->text(), QStringLiteral("不合格 0"));
         QVERIFY(w.invalidLabel->isVisibleTo(&w));
         QCOMPARE(w.invalidLabel->text(), QStringLiteral("无效 1"));
-        QCOMPARE(control::MeasurementController::VerdictNoteText(*test.verdict()), QStringLiteral("无效"));
+        QCOMPARE(control::MeasurementController::verdictNoteText(*test.verdict()), QStringLiteral("无效"));
     }
 
     void theCountersCountAndAreReset()
@@ -358,7 +358,7 @@ private slots:
         // Cancelled halfway: no verdict, nothing counted, even when the tail
         // of the stream completes the sweep afterwards.
         b.startButton()->click();
-        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::MeasuringText());
+        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::measuringText());
         QByteArray stream("S");
         for (int n = 0; n < 104; ++n)
             stream += QByteArray::fromHex("520001020c45490000000045");
@@ -366,11 +366,11 @@ private slots:
             stream.append('\0');
         b.serial.holder(1)->inject(stream.left(200));
         b.f().sweep().cancel();
-        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::NoVerdictText());
+        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::noVerdictText());
         for (int i = 200; i < stream.size(); i += 20)
             b.serial.holder(1)->inject(stream.mid(i, 20));
         QVERIFY(b.f().sweep().traceComplete());
-        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::NoVerdictText());
+        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::noVerdictText());
         QCOMPARE(w->testedLabel->text(), QStringLiteral("已测 1"));
 
         // A calibration sweep judges no part either.
@@ -380,15 +380,15 @@ private slots:
             b.serial.holder(1)->inject(stream.mid(i, 20));
         QCOMPARE(b.calibrateButton()->text(), QStringLiteral("开始校准"));
         QCOMPARE(w->testedLabel->text(), QStringLiteral("已测 1"));
-        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::NoVerdictText());
+        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::noVerdictText());
 
         // A sweep whose port cannot be opened gives none either.
         b.measure(1005);
-        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::PassText());
+        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::passText());
         b.serial.setOpenError(1, platform::kErrPortInUse);
         b.startButton()->click();
         QCOMPARE(b.f().sweep().phase(), engine::SweepPhase::Failed);
-        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::NoVerdictText());
+        QCOMPARE(w->verdictLabel->text(), ui::TestResultsWindow::noVerdictText());
         QCOMPARE(w->testedLabel->text(), QStringLiteral("已测 2"));
     }
 
