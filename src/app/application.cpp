@@ -225,6 +225,7 @@ int Run(int &argc, char **argv)
     QApplication::setWindowIcon(ui::AppIcon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setQuitOnLastWindowClosed(false);
+    ui::RegisterCelsiusSign();
     QApplication::setFont(ui::ProgramFont(QApplication::font()));
     // The store is read here for the language, and then by the program.
     platform::QSettingsStore store;

@@ -157,58 +157,9 @@ void SimulatorWindow::followRange(int rangeIndex)
         m_instrument.setRange(rangeIndex);
 }
 
-QPoint SimulatorWindow::placement(const QRect &mainFrame, const QSize &size, const QRect &available)
-{
-    const int gap = kPlacementGap;
-    const int w = size.width();
-    const int h = size.height();
-    // The extreme positions inside the available area; its top-left for a
-    // window larger than it.
-    const int minX = available.left();
-    const int maxX = std::max(minX, available.right() - w + 1);
-    const int minY = available.top();
-    const int maxY = std::max(minY, available.bottom() - h + 1);
-    const int besideY = std::clamp(mainFrame.top(), minY, maxY);
-    const int besideX = std::clamp(mainFrame.left(), minX, maxX);
-
-    // Beside the main window: the wanted spot, kept within the free band.
-    const int rightLow = std::max(mainFrame.right() + 1, minX);
-    if (rightLow <= maxX)
-        return {std::clamp(mainFrame.right() + 1 + gap, rightLow, maxX), besideY};
-    const int leftHigh = std::min(mainFrame.left() - w, maxX);
-    if (leftHigh >= minX)
-        return {std::clamp(mainFrame.left() - w - gap, minX, leftHigh), besideY};
-    const int belowLow = std::max(mainFrame.bottom() + 1, minY);
-    if (belowLow <= maxY)
-        return {besideX, std::clamp(mainFrame.bottom() + 1 + gap, belowLow, maxY)};
-    const int aboveHigh = std::min(mainFrame.top() - h, maxY);
-    if (aboveHigh >= minY)
-        return {besideX, std::clamp(mainFrame.top() - h - gap, minY, aboveHigh)};
-
-    // No room: the overlap is least at a corner of the free positions, or
-    // on a side next to the main window; the first of equals wins.
-    const QPoint candidates[] = {{maxX, besideY}, {minX, besideY}, {besideX, maxY}, {besideX, minY},
-                                 {maxX, minY},    {maxX, maxY},    {minX, minY},    {minX, maxY}};
-    QPoint best = candidates[0];
-    qint64 bestArea = -1;
-    for (const QPoint &p : candidates) {
-        const QRect overlap = QRect(p, size).intersected(mainFrame);
-        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
-        if (bestArea < 0 || area < bestArea) {
-            best = p;
-            bestArea = area;
-        }
-    }
-    return best;
-}
-
 void SimulatorWindow::placeBeside(QWidget *mainWindow)
 {
-    if (!mainWindow || !mainWindow->screen())
-        return;
-    if (!testAttribute(Qt::WA_Resized))
-        adjustSize();  // the size it will show with
-    ui::PlaceBeside(*this, mainWindow, placement);
+    ui::PlaceSecondaryWindow(*this, mainWindow, ui::Side::Right);
 }
 
 }  // namespace na::app

@@ -94,19 +94,6 @@ void CalibrationInfoWindow::fitColumns()
     adjustSize();
 }
 
-QPoint CalibrationInfoWindow::placement(const QRect &mainFrame, const QSize &size, const QRect &available)
-{
-    const int x = std::clamp(mainFrame.left(), available.left(),
-                             std::max(available.left(), available.right() + 1 - size.width()));
-    if (mainFrame.bottom() + 1 + size.height() <= available.bottom() + 1)
-        return {x, mainFrame.bottom() + 1};
-    if (mainFrame.top() - size.height() >= available.top())
-        return {x, mainFrame.top() - size.height()};
-    // No room above or below: at the foot of the screen, over the main
-    // window's lower part rather than its menu.
-    return {x, std::max(available.top(), available.bottom() + 1 - size.height())};
-}
-
 void CalibrationInfoWindow::setClock(std::function<QDateTime()> clock)
 {
     m_clock = std::move(clock);

@@ -37,9 +37,6 @@ public:
 
     // Reads the calibration and the notes again.
     void refresh();
-    // Where a window of `size` (frame included) goes: below the main window
-    // (above it when there is no room below), within `available`.
-    static QPoint placement(const QRect &mainFrame, const QSize &size, const QRect &available);
     // The time the ages count to (the system clock unless set); refreshes.
     void setClock(std::function<QDateTime()> clock);
 

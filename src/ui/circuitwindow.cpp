@@ -500,16 +500,6 @@ void CircuitWindow::setReference(const std::optional<engine::MeasuredSweep> &ref
     showReferenceValues();
 }
 
-QPoint CircuitWindow::placement(const QRect &mainFrame, const QSize &size, const QRect &available)
-{
-    QPoint topLeft = mainFrame.topRight() + QPoint(plot::Twips(120), 0);
-    topLeft.setX(std::clamp(topLeft.x(), available.left(),
-                            std::max(available.left(), available.right() - size.width())));
-    topLeft.setY(std::clamp(topLeft.y(), available.top(),
-                            std::max(available.top(), available.bottom() - size.height())));
-    return topLeft;
-}
-
 void CircuitWindow::setCursor(int n)
 {
     m_cursor = n;

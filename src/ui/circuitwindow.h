@@ -78,10 +78,6 @@ public:
     void setWorkbenchServices(platform::BoxService *boxes, std::function<QTime()> clock);
     const control::TraceSet &traces() const { return m_traces; }
 
-    // Where a window of frame size `size` goes: 120 twips right of the main
-    // window's frame, level with its top, kept wholly inside `available`.
-    static QPoint placement(const QRect &mainFrame, const QSize &size, const QRect &available);
-
     // The fit of the chosen model to the sweep; nullopt without a sweep.
     const std::optional<analysis::FitResult> &fit() const { return m_fit; }
     // What the plot draws over its curves: the fitted curve while the check

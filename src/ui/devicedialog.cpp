@@ -3,6 +3,7 @@
 #include "platform/deviceresolver.h"
 #include "platform/settingsstore.h"
 #include "ui/appicon.h"
+#include "ui/placebeside.h"
 #include "ui/settings.h"
 
 #include <QComboBox>
@@ -102,6 +103,7 @@ DeviceDialog::DeviceDialog(platform::DeviceCatalogue &catalogue, platform::Setti
 bool DeviceDialog::choose(QWidget *parent, platform::DeviceCatalogue &catalogue, platform::SettingsStore &store)
 {
     DeviceDialog dialog(catalogue, store, parent);
+    PlaceSecondaryWindow(dialog, parent, Side::Right);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -7,7 +7,6 @@
 #include "plot/plotview.h"
 #include "ui/circuitwindow.h"
 #include "ui/cursorpanel.h"
-#include "ui/placebeside.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,7 +38,7 @@ void MainWindow::redrawPlot()
 
 void MainWindow::showCircuitAnalysis()
 {
-    const bool made = m_windows.show(SecondaryWindows::Window::Circuit, [this] {
+    m_windows.show(SecondaryWindows::Window::Circuit, [this] {
         auto *w = new CircuitWindow;
         w->setWorkbenchServices(m_services.boxes, m_services.clock);
         w->setSweep(sweepModel().lastComplete());
@@ -56,9 +55,6 @@ void MainWindow::showCircuitAnalysis()
         });
         return w;
     });
-    // Beside the main window, wholly on its screen.
-    if (made)
-        PlaceBeside(*circuitWindow(), this, CircuitWindow::placement);
 }
 
 void MainWindow::setReferenceCurve()

@@ -29,6 +29,18 @@ std::function<void()> redrawPlotOf(MainWindow &main)
 
 }  // namespace
 
+Side SecondaryWindows::SideOf(Window which)
+{
+    switch (which) {
+    case Window::CalibrationInfo:
+        return Side::Below;
+    case Window::TestResults:
+        return Side::Left;  // the simulator's window takes the right
+    default:
+        return Side::Right;
+    }
+}
+
 QWidget *MakeOptionsDialog(MainWindow &main, Preferences &prefs, const platform::Services &services)
 {
     platform::WindowOrder *order = services.windowOrder;
@@ -76,20 +88,12 @@ void SecondaryWindows::showSupport()
 
 void SecondaryWindows::showCalibrationInfo(const engine::Calibration &calibration, const control::SweepNotes &notes)
 {
-    show(Window::CalibrationInfo, [&] {
-        auto *info = new CalibrationInfoWindow(calibration, notes);
-        PlaceBeside(*info, &m_main, CalibrationInfoWindow::placement);
-        return info;
-    });
+    show(Window::CalibrationInfo, [&] { return new CalibrationInfoWindow(calibration, notes); });
 }
 
 void SecondaryWindows::showTestResults(control::ProductionTest &test)
 {
-    show(Window::TestResults, [&] {
-        auto *window = new TestResultsWindow(test);
-        PlaceBeside(*window, &m_main, TestResultsWindow::placement);
-        return window;
-    });
+    show(Window::TestResults, [&] { return new TestResultsWindow(test); });
 }
 
 bool SecondaryWindows::show(Window which, const std::function<QWidget *()> &make)
@@ -99,6 +103,7 @@ bool SecondaryWindows::show(Window which, const std::function<QWidget *()> &make
     if (made) {
         slot = make();
         slot->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceSecondaryWindow(*slot, &m_main, SideOf(which));
     }
     slot->show();
     slot->raise();

@@ -1,6 +1,7 @@
 #pragma once
 // The modeless secondary windows that the main window's menu opens.
 
+#include "ui/placebeside.h"
 #include "ui/preferences.h"
 #include "platform/services.h"
 
@@ -29,8 +30,8 @@ QWidget *MakeColourDialog(MainWindow &main, Preferences &prefs, const platform::
 QWidget *MakeAboutWindow(const platform::Services &services);
 QWidget *MakeSupportWindow(const platform::Services &services);
 
-// The main window's secondary windows: at most one of each, top-level,
-// deleted on close. The main window's unload closes them; its destructor
+// The main window's secondary windows: at most one of each, secondary
+// windows of the main window (PlaceSecondaryWindow), deleted on close. The main window's unload closes them; its destructor
 // deletes those still open (they hold references to its parts).
 class SecondaryWindows {
 public:
@@ -52,8 +53,9 @@ public:
     void showCalibrationInfo(const engine::Calibration &calibration, const control::SweepNotes &notes);
     void showTestResults(control::ProductionTest &test);
 
-    // The one window of `which`, made by `make` the first time; shown,
-    // raised and activated. True when it was made now.
+    // The one window of `which`, made by `make` the first time and then
+    // placed on its side of the main window (SideOf); shown, raised and
+    // activated. True when it was made now.
     bool show(Window which, const std::function<QWidget *()> &make);
     // The window of `which` while it is open, else null.
     QWidget *window(Window which) const { return m_windows[std::size_t(which)]; }
@@ -64,6 +66,9 @@ public:
     void closeAll();
     // Deletes those still open, but the start-up window.
     void deleteOpen();
+    // The side of the main window a window opens on where there is room:
+    // 校准信息 below, 测试结果 left, the others right.
+    static Side SideOf(Window which);
 
 private:
     MainWindow &m_main;

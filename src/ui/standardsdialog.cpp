@@ -4,6 +4,7 @@
 #include "numeric/numtext.h"
 #include "platform/boxes.h"
 #include "ui/appicon.h"
+#include "ui/placebeside.h"
 #include "ui/settings.h"
 
 #include <QGridLayout>
@@ -71,6 +72,7 @@ bool StandardsDialog::edit(QWidget *parent, engine::Calibration &calibration, pl
                            platform::BoxService &boxes)
 {
     StandardsDialog dialog(calibration, store, boxes, parent);
+    PlaceSecondaryWindow(dialog, parent, Side::Right);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -170,39 +170,6 @@ TestResultsWindow::TestResultsWindow(control::ProductionTest &test, QWidget *par
     resize(sizeHint().expandedTo(QSize(480, 0)));
 }
 
-QPoint TestResultsWindow::placement(const QRect &mainFrame, const QSize &size, const QRect &available)
-{
-    const int gap = kPlacementGap;
-    const int minX = available.left();
-    const int maxX = std::max(minX, available.right() - size.width() + 1);
-    const int minY = available.top();
-    const int maxY = std::max(minY, available.bottom() - size.height() + 1);
-    const int besideY = std::clamp(mainFrame.top(), minY, maxY);
-    const int besideX = std::clamp(mainFrame.left(), minX, maxX);
-    if (mainFrame.left() - gap - size.width() >= minX)
-        return {mainFrame.left() - gap - size.width(), besideY};
-    if (mainFrame.right() + 1 + gap <= maxX)
-        return {mainFrame.right() + 1 + gap, besideY};
-    if (mainFrame.bottom() + 1 + gap <= maxY)
-        return {besideX, mainFrame.bottom() + 1 + gap};
-    if (mainFrame.top() - gap - size.height() >= minY)
-        return {besideX, mainFrame.top() - gap - size.height()};
-    // No room: where it covers least of the main window; the first of equals.
-    const QPoint candidates[] = {{minX, besideY}, {maxX, besideY}, {besideX, maxY}, {besideX, minY},
-                                 {minX, minY},    {maxX, minY},    {minX, maxY},    {maxX, maxY}};
-    QPoint best = candidates[0];
-    qint64 bestArea = -1;
-    for (const QPoint &p : candidates) {
-        const QRect overlap = QRect(p, size).intersected(mainFrame);
-        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
-        if (bestArea < 0 || area < bestArea) {
-            best = p;
-            bestArea = area;
-        }
-    }
-    return best;
-}
-
 void TestResultsWindow::refresh()
 {
     showVerdict();

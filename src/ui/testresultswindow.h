@@ -37,13 +37,6 @@ public:
     static QColor failColour();
     static QColor invalidColour();
 
-    // Where a window of frame size `size` goes beside the main window's frame
-    // within the available area: to its left when there is room (the
-    // simulator's window takes the right), else to its right, else below,
-    // else above; without room anywhere, where it covers least of the main window.
-    // `kPlacementGap` pixels away.
-    static QPoint placement(const QRect &mainFrame, const QSize &size, const QRect &available);
-    static constexpr int kPlacementGap = 8;
 
     QLabel *verdictLabel = nullptr;    // 合格 / 不合格, large
     QLabel *binLabel = nullptr;        // "第 2 档", "不在任何档内", or a hint

@@ -3,6 +3,7 @@
 
 #include "app/simulatorwindow.h"
 #include "sim/ptyinstrument.h"
+#include "ui/placebeside.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
@@ -33,68 +34,6 @@ QString checkedLoad(const SimulatorWindow &w)
 class TestSimulatorWindow : public QObject {
     Q_OBJECT
 private slots:
-    // Frame rectangles in logical pixels.
-    void placement_data()
-    {
-        QTest::addColumn<QRect>("available");
-        QTest::addColumn<QRect>("main");
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QPoint>("at");
-        QTest::addColumn<bool>("room");  // it fits somewhere beside the main window
-        const QRect fullHd(0, 0, 1920, 1040);  // 1920x1080 less a taskbar
-        const QRect xga(0, 0, 1024, 728);      // 1024x768 less a taskbar
-        // 1920x1080 at scale 2 with a taskbar of 40 pixels: 960x520.
-        const QRect scaled(0, 0, 960, 520);
-        QTest::newRow("1920x1080: right of the main window, a gap apart")
-            << fullHd << QRect(100, 100, 800, 600) << QSize(420, 520) << QPoint(912, 100) << true;
-        QTest::newRow("1920x1080: no room on the right, so left")
-            << fullHd << QRect(1000, 100, 800, 600) << QSize(420, 520) << QPoint(568, 100) << true;
-        QTest::newRow("1920x1080: the gap shrinks to fit on the right")
-            << fullHd << QRect(0, 0, 1495, 600) << QSize(420, 520) << QPoint(1500, 0) << true;
-        QTest::newRow("1920x1080: kept above the bottom edge")
-            << fullHd << QRect(100, 700, 800, 300) << QSize(420, 520) << QPoint(912, 520) << true;
-        QTest::newRow("1920x1080: taller than the screen, still beside")
-            << fullHd << QRect(0, 0, 800, 600) << QSize(400, 1100) << QPoint(812, 0) << true;
-        QTest::newRow("1024x768: right of a small main window")
-            << xga << QRect(0, 0, 640, 480) << QSize(360, 420) << QPoint(652, 0) << true;
-        QTest::newRow("1024x768: full-width main window, so below")
-            << xga << QRect(0, 0, 1024, 400) << QSize(400, 300) << QPoint(0, 412) << true;
-        QTest::newRow("1024x768: main window at the bottom, so above")
-            << xga << QRect(0, 400, 1024, 328) << QSize(400, 300) << QPoint(0, 88) << true;
-        // No room: the corner where least of the main window is covered
-        // (308 x 442 pixels, against 308 x 520 beside it).
-        QTest::newRow("1024x768: no room, least overlap")
-            << xga << QRect(112, 50, 800, 600) << QSize(420, 520) << QPoint(604, 208) << false;
-        // The main window almost as big as the screen: 370 x 435 covered.
-        QTest::newRow("scale 2: no room, least overlap")
-            << scaled << QRect(10, 5, 940, 500) << QSize(380, 450) << QPoint(580, 70) << false;
-        QTest::newRow("scale 2: room below a short main window")
-            << scaled << QRect(0, 0, 960, 200) << QSize(380, 300) << QPoint(0, 212) << true;
-        QTest::newRow("a second screen right of the first")
-            << QRect(1920, 0, 1280, 984) << QRect(1920, 0, 700, 500) << QSize(420, 520) << QPoint(2632, 0) << true;
-        QTest::newRow("a screen left of the first, at negative x")
-            << QRect(-1280, 0, 1280, 984) << QRect(-1200, 50, 600, 400) << QSize(420, 520) << QPoint(-588, 50)
-            << true;
-        QTest::newRow("main window partly off the screen")
-            << xga << QRect(-300, 100, 600, 400) << QSize(360, 420) << QPoint(312, 100) << true;
-        QTest::newRow("a window bigger than the screen keeps its top-left on it")
-            << xga << QRect(0, 0, 500, 400) << QSize(1100, 800) << QPoint(0, 0) << false;
-    }
-    void placement()
-    {
-        QFETCH(QRect, available);
-        QFETCH(QRect, main);
-        QFETCH(QSize, size);
-        QFETCH(QPoint, at);
-        QFETCH(bool, room);
-        const QPoint got = SimulatorWindow::placement(main, size, available);
-        QCOMPARE(got, at);
-        const QRect placed(got, size);
-        if (size.width() <= available.width() && size.height() <= available.height())
-            QVERIFY(available.contains(placed));
-        QCOMPARE(!placed.intersects(main), room);
-    }
-
     void placeBesideTheMainWindow()
     {
         QWidget mainWindow;
@@ -105,8 +44,12 @@ private slots:
         PtyInstrument instrument;
         SimulatorWindow w(instrument);
         w.placeBeside(&mainWindow);
+        // A secondary window of the main window, on its right where there is room.
+        QCOMPARE(w.parentWidget(), &mainWindow);
+        QCOMPARE(w.windowType(), Qt::Dialog);
         const QRect available = mainWindow.screen()->availableGeometry();
-        QCOMPARE(w.pos(), SimulatorWindow::placement(mainWindow.frameGeometry(), w.frameGeometry().size(), available));
+        QCOMPARE(w.pos(), na::ui::PlacementBeside(mainWindow.frameGeometry(), w.frameGeometry().size(), available,
+                                                  na::ui::Side::Right));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         if (available.width() >= mainWindow.frameGeometry().right() + 1 + w.frameGeometry().width())

@@ -84,25 +84,6 @@ private slots:
         QCOMPARE(CalibrationInfoWindow::driftCell(driftC), text);
     }
 
-    // The window goes below the main window, else above it, never off the screen.
-    void placement_data()
-    {
-        QTest::addColumn<QRect>("mainFrame");
-        QTest::addColumn<QPoint>("topLeft");
-        // The window is 500 x 300 on a 1280 x 1024 screen.
-        QTest::newRow("room below") << QRect(300, 150, 520, 500) << QPoint(300, 650);
-        QTest::newRow("no room below: above") << QRect(300, 600, 520, 400) << QPoint(300, 300);
-        QTest::newRow("no room either way: the foot of the screen") << QRect(300, 200, 520, 700) << QPoint(300, 724);
-        QTest::newRow("main window at the right edge: pulled in") << QRect(1000, 100, 520, 400) << QPoint(780, 500);
-        QTest::newRow("main window off the left edge") << QRect(-100, 100, 520, 400) << QPoint(0, 500);
-    }
-    void placement()
-    {
-        QFETCH(QRect, mainFrame);
-        QFETCH(QPoint, topLeft);
-        QCOMPARE(CalibrationInfoWindow::placement(mainFrame, QSize(500, 300), QRect(0, 0, 1280, 1024)), topLeft);
-    }
-
     // Opened from 工具, one copy, filled from the calibration and the last
     // sweeps, refreshed by the sweeps and calibrations themselves, closed
     // with the main window.

@@ -147,29 +147,6 @@ int MagnitudeRow(double m, double ohmsPerDivision)
 class TestCircuitWindow : public QObject {
     Q_OBJECT
 private slots:
-    void placementBesideTheMainWindow_data()
-    {
-        QTest::addColumn<QRect>("mainFrame");
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QPoint>("placed");
-        // On a screen whose available area is 1280 x 1024 at the origin.
-        QTest::newRow("room on the right: 120 twips right of the frame, level with its top")
-            << QRect(100, 50, 400, 300) << QSize(300, 200) << QPoint(507, 50);
-        QTest::newRow("past the right edge: kept inside")
-            << QRect(900, 50, 400, 300) << QSize(300, 200) << QPoint(979, 50);
-        QTest::newRow("past the foot: raised") << QRect(100, 900, 400, 300) << QSize(300, 200) << QPoint(507, 823);
-        QTest::newRow("above the top: lowered") << QRect(100, -40, 400, 300) << QSize(300, 200) << QPoint(507, 0);
-        QTest::newRow("larger than the screen: at its top-left")
-            << QRect(100, 50, 400, 300) << QSize(2000, 2000) << QPoint(0, 0);
-    }
-    void placementBesideTheMainWindow()
-    {
-        QFETCH(QRect, mainFrame);
-        QFETCH(QSize, size);
-        QFETCH(QPoint, placed);
-        QCOMPARE(ui::CircuitWindow::placement(mainFrame, size, QRect(0, 0, 1280, 1024)), placed);
-    }
-
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
 
     void valuesAtTheCursor_data()

@@ -473,32 +473,6 @@ private slots:
         QVERIFY(!QFile::exists(target));
     }
 
-    void theWindowGoesBesideTheMainWindow_data()
-    {
-        QTest::addColumn<QRect>("main");
-        QTest::addColumn<QRect>("available");
-        QTest::addColumn<QPoint>("placed");
-        const QRect wide(0, 0, 1600, 1000);
-        QTest::newRow("room on the left") << QRect(600, 100, 500, 450) << wide << QPoint(92, 100);
-        QTest::newRow("left too narrow: right") << QRect(299, 157, 521, 494) << wide << QPoint(828, 157);
-        QTest::newRow("no side has room: below") << QRect(300, 100, 521, 300) << QRect(0, 0, 1024, 1000)
-                                                 << QPoint(300, 408);
-        QTest::newRow("below too low: above") << QRect(300, 500, 521, 300) << QRect(0, 0, 1024, 1000)
-                                              << QPoint(300, 92);
-        QTest::newRow("no room anywhere: least covered, top right")
-            << QRect(299, 157, 521, 494) << QRect(0, 0, 1200, 750) << QPoint(700, 0);
-        QTest::newRow("covered the same everywhere: the left edge") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600)
-                                                                    << QPoint(0, 0);
-        QTest::newRow("beside a main window partly off the top")
-            << QRect(600, -40, 500, 450) << wide << QPoint(92, 0);
-    }
-    void theWindowGoesBesideTheMainWindow()
-    {
-        QFETCH(QRect, main);
-        QFETCH(QRect, available);
-        QTEST(ui::TestResultsWindow::placement(main, QSize(500, 400), available), "placed");
-    }
-
     void theStatusNoteOfHighestPriorityIsShown_data()
     {
         using Kind = analysis::StatusNoteKind;
