@@ -18,11 +18,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
 using namespace na;
 using platform::BoxButton;
+using platform::SaveOutcome;
 
 namespace {
 
@@ -111,6 +113,37 @@ private slots:
         QCOMPARE(w.boxes.messages()[0].box.text,
                  QStringLiteral("This range is not calibrated yet. Calibrate it?\r\n"
                                 "To calibrate, press OK; to sweep anyway, press Cancel."));
+    }
+
+    void englishFileTypesStillChooseTheFormat()
+    {
+        QTemporaryDir dir;
+        Window w;
+        w.boxes.answerMessage(BoxButton::Ok);
+        w.calibrateButton()->click();
+        w.stream(SweepStream());
+        w.startButton()->click();
+        w.stream(SweepStream());
+        QVERIFY(w.exportAction()->isEnabled());
+        w.boxes.answerSave({SaveOutcome::Accepted, dir.filePath("data"), {}, QStringLiteral("Touchstone files (*.s1p)")});
+        w.exportAction()->trigger();
+        QVERIFY2(w.boxes.messages().size() == 1, qPrintable(w.boxes.messageTexts().join('|')));  // the calibration's
+        const platform::BoxRecord dialog = w.boxes.boxes().last();
+        QCOMPARE(dialog.file.filters,
+                 (QStringList{"CSV files (*.csv)", "Touchstone files (*.s1p)", "JSON files (*.json)"}));
+        QCOMPARE(QFileInfo(dialog.fileName).fileName(), QStringLiteral("measurement"));
+        QFile written(dir.filePath("data.s1p"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("# Hz S RI R 50"));
+
+        // The picture's format follows the English filter chosen.
+        w.captureButton()->click();
+        w.boxes.answerSave({SaveOutcome::Accepted, dir.filePath("plot"), {}, QStringLiteral("PNG image (*.png)")});
+        w.saveImageButton()->click();
+        QCOMPARE(w.boxes.boxes().last().file.filters, (QStringList{"Bitmap (*.bmp)", "PNG image (*.png)"}));
+        QFile picture(dir.filePath("plot"));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QVERIFY(picture.readAll().startsWith("\x89PNG"));
     }
 
     void sentencesTakeTheirCounts_data()
