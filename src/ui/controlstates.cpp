@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace na::ui {
@@ -16,17 +17,17 @@ struct ControlRow {
     ControlState state;
     signed char selectors, start, cancel, slider, ports, peakSearch, calibrate, exportData, calibrationFiles,
         reference;
-    const char16_t *calibrateCaption;  // null: unchanged
+    const char *calibrateCaption;  // null: unchanged; translated where shown
 };
 
 constexpr ControlRow kControlRows[] = {
     //                        selectors start cancel slider ports peaks calibrate export calfiles reference
     {ControlState::Requested,        0, 0, -1, 0, 0, -1, -1, 0, 0, 0, nullptr},
     {ControlState::CancelEnabled,   -1, -1, 1, -1, -1, -1, -1, -1, -1, -1, nullptr},
-    {ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, u"正在校准..."},
-    {ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, 0, u"开始校准"},
+    {ControlState::Calibrating,     -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, QT_TRANSLATE_NOOP("ControlStates", "正在校准...")},
+    {ControlState::AfterCancel,      1, 1, 0, 1, 1, -1, 1, 0, 1, 0, QT_TRANSLATE_NOOP("ControlStates", "开始校准")},
     {ControlState::AfterMeasurement, 1, 1, 0, 1, 1, 1, -1, 1, 1, 1, nullptr},
-    {ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, 0, u"开始校准"},
+    {ControlState::AfterCalibration, 1, 1, 0, -1, 1, -1, 1, 0, 1, 0, QT_TRANSLATE_NOOP("ControlStates", "开始校准")},
 };
 
 void setEnabled(signed char v, const QList<QObject *> &targets)
@@ -60,7 +61,7 @@ void ControlStates::apply(ControlState state) const
         if (row.calibrationFiles >= 0 && m_targets.calibrationFiles)
             m_targets.calibrationFiles(row.calibrationFiles != 0);
         if (row.calibrateCaption && m_targets.calibrateButton)
-            m_targets.calibrateButton->setText(QString::fromUtf16(row.calibrateCaption));
+            m_targets.calibrateButton->setText(QCoreApplication::translate("ControlStates", row.calibrateCaption));
         return;
     }
 }

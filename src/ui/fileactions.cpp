@@ -35,8 +35,8 @@ const QString kSetupSection = QStringLiteral("setup");
 const QString kFolderKey = QStringLiteral("Folder");
 const QString kRememberKey = QStringLiteral("Remember");
 
-QString calibrationFilter() { return QStringLiteral("校准文件 (*.json)"); }
-QString setupFilter() { return QStringLiteral("配置文件 (*.json)"); }
+QString calibrationFilter() { return FileActions::tr("校准文件 (*.json)"); }
+QString setupFilter() { return FileActions::tr("配置文件 (*.json)"); }
 
 // The folder stored under `section`, when it is still there; else the
 // user's documents folder, or home when there is none.
@@ -88,15 +88,15 @@ FileActions::FileActions(QMenu *file, const Window &window, engine::Calibration 
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    m_export = item("Export_Data", QStringLiteral("导出数据(&E)..."));
+    m_export = item("Export_Data", tr("导出数据(&E)..."));
     m_export->setEnabled(false);  // until a measurement completes
-    m_saveCalibration = item("Save_Calibration", QStringLiteral("保存校准(&S)..."));
+    m_saveCalibration = item("Save_Calibration", tr("保存校准(&S)..."));
     m_saveCalibration->setEnabled(false);
-    m_loadCalibration = item("Load_Calibration", QStringLiteral("载入校准(&L)..."));
-    m_rememberCalibration = item("Remember_Calibration", QStringLiteral("记住校准(&R)"));
+    m_loadCalibration = item("Load_Calibration", tr("载入校准(&L)..."));
+    m_rememberCalibration = item("Remember_Calibration", tr("记住校准(&R)"));
     m_rememberCalibration->setCheckable(true);
-    m_openSetup = item("Open_Setup", QStringLiteral("打开配置(&P)..."));
-    m_saveSetup = item("Save_Setup", QStringLiteral("保存配置(&V)..."));
+    m_openSetup = item("Open_Setup", tr("打开配置(&P)..."));
+    m_saveSetup = item("Save_Setup", tr("保存配置(&V)..."));
 
     connect(m_export, &QAction::triggered, this, &FileActions::exportData);
     connect(m_saveCalibration, &QAction::triggered, this, &FileActions::saveCalibration);
@@ -135,19 +135,19 @@ void FileActions::wire(engine::SweepSession &session, const control::SweepModel 
 
 QStringList FileActions::exportFilters()
 {
-    return {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("Touchstone 文件 (*.s1p)"),
-            QStringLiteral("JSON 文件 (*.json)")};
+    return {tr("CSV 文件 (*.csv)"), tr("Touchstone 文件 (*.s1p)"),
+            tr("JSON 文件 (*.json)")};
 }
 
 QString FileActions::writeErrorText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+    return tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString FileActions::calibrationLoadedText(int slotCount, bool entriesChanged)
 {
-    return entriesChanged ? QStringLiteral("已载入 %1 组校准，频率已按文件设定").arg(slotCount)
-                          : QStringLiteral("已载入 %1 组校准").arg(slotCount);
+    return entriesChanged ? tr("已载入 %n 组校准，频率已按文件设定", nullptr, slotCount)
+                          : tr("已载入 %n 组校准", nullptr, slotCount);
 }
 
 QString FileActions::exportFolder() const { return startFolder(*m_services.settings, kExportSection); }
@@ -186,7 +186,7 @@ void FileActions::exportData()
         return;
     const QStringList filters = exportFilters();
     const platform::SaveFileResult r = m_services.boxes->saveFile(
-        platform::FileBox{QDir(exportFolder()).filePath(QStringLiteral("测量数据")), filters, true, true});
+        platform::FileBox{QDir(exportFolder()).filePath(tr("测量数据")), filters, true, true});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
     if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()) {
@@ -223,7 +223,7 @@ void FileActions::saveCalibration()
     if (m_calibration.calibratedSlots().empty())
         return;
     const platform::SaveFileResult r = m_services.boxes->saveFile(platform::FileBox{
-        QDir(calibrationFolder()).filePath(QStringLiteral("校准.json")), {calibrationFilter()}, true, true});
+        QDir(calibrationFolder()).filePath(tr("校准.json")), {calibrationFilter()}, true, true});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
     if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()) {
@@ -247,7 +247,7 @@ void FileActions::installed(const control::CalibrationInstall &install)
 void FileActions::loadCalibration()
 {
     const platform::SaveFileResult r = m_services.boxes->openFile(
-        platform::FileBox{calibrationFolder(), {calibrationFilter(), QStringLiteral("所有文件 (*)")}});
+        platform::FileBox{calibrationFolder(), {calibrationFilter(), tr("所有文件 (*)")}});
     if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty())
         return;
     const control::CalibrationInstall install = m_store.installFile(r.fileName, *m_geometry);
@@ -319,10 +319,9 @@ bool FileActions::openSetupFile(const QString &path)
         slotCount = int(install.installed.size());
     }
     m_productionTest->setLimits(opening.setup->limits, opening.setup->bins);
-    QString note = QStringLiteral("已打开配置 %1").arg(QFileInfo(path).fileName());
-    if (slotCount)
-        note += QStringLiteral("，载入 %1 组校准").arg(*slotCount);
-    m_window.showStatus(note);
+    const QString name = QFileInfo(path).fileName();
+    m_window.showStatus(slotCount ? tr("已打开配置 %1，载入 %n 组校准", nullptr, *slotCount).arg(name)
+                                  : tr("已打开配置 %1").arg(name));
     rememberSetupFile(path);
     if (m_productionTest->isActive())
         m_window.showTestResults();
@@ -336,7 +335,7 @@ bool FileActions::saveSetupFile(const QString &path)
         refuse(fault->message);
         return false;
     }
-    m_window.showStatus(QStringLiteral("已保存配置 %1").arg(QFileInfo(path).fileName()));
+    m_window.showStatus(tr("已保存配置 %1").arg(QFileInfo(path).fileName()));
     rememberSetupFile(path);
     return true;
 }
@@ -371,12 +370,12 @@ void FileActions::openSetup()
 void FileActions::saveSetup()
 {
     const QString start =
-        m_setupFile.isEmpty() ? QDir(setupFolder()).filePath(QStringLiteral("配置.json")) : m_setupFile;
+        m_setupFile.isEmpty() ? QDir(setupFolder()).filePath(tr("配置.json")) : m_setupFile;
     const platform::SaveFileResult r = m_services.boxes->saveFile(platform::FileBox{start, {setupFilter()}, true, true});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;
     if (r.outcome != platform::SaveOutcome::Accepted || r.fileName.isEmpty()) {
-        refuse(QStringLiteral("保存文件时发生错误"));
+        refuse(tr("保存文件时发生错误"));
         return;
     }
     // The dialog adds the extension to a name typed without one; a name

@@ -52,7 +52,7 @@ MainWindow::MainWindow(engine::Calibration &calibration, Preferences &preference
       m_windows(*this, preferences, m_services)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("网络分析仪 —— 阻抗分析与谐振测量"));
+    setWindowTitle(tr("网络分析仪 —— 阻抗分析与谐振测量"));
     setWindowIcon(AppIcon());
     // Fixed border, close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -289,7 +289,7 @@ void MainWindow::showColours()
     redrawPlotInColours();
 }
 
-QString MainWindow::screenTooSmallText() { return QStringLiteral("屏幕太小，窗口无法完整显示"); }
+QString MainWindow::screenTooSmallText() { return tr("屏幕太小，窗口无法完整显示"); }
 
 void MainWindow::exitProgram()
 {

@@ -25,28 +25,28 @@
 
 namespace na::ui {
 
-QString MainWindow::openCompensationTitle() { return QStringLiteral("网络分析仪——开路补偿"); }
+QString MainWindow::openCompensationTitle() { return tr("网络分析仪——开路补偿"); }
 QString MainWindow::openCompensationText()
 {
-    return QStringLiteral("请让夹具开路，不接任何元件，然后按下确定键开始测量开路。\r\n如果取消本次开路补偿，请按取消。");
+    return tr("请让夹具开路，不接任何元件，然后按下确定键开始测量开路。\r\n如果取消本次开路补偿，请按取消。");
 }
 QString MainWindow::openUncalibratedText()
 {
-    return QStringLiteral("该量程还未校准。请先校准，再做开路补偿。");
+    return tr("该量程还未校准。请先校准，再做开路补偿。");
 }
-QString MainWindow::averagingText(int sweep, int total) { return QStringLiteral("平均 %1/%2").arg(sweep).arg(total); }
+QString MainWindow::averagingText(int sweep, int total) { return tr("平均 %1/%2").arg(sweep).arg(total); }
 
 QString MainWindow::averagesNotSavedText(const QString &storeFile)
 {
-    return QStringLiteral("平均次数未能保存，本次运行有效：%1 不可写。").arg(QDir::toNativeSeparators(storeFile));
+    return tr("平均次数未能保存，本次运行有效：%1 不可写。").arg(QDir::toNativeSeparators(storeFile));
 }
 QString MainWindow::openStoredText(int leftOut)
 {
     if (leftOut == 0)
-        return QStringLiteral("开路补偿已存储");
-    return QStringLiteral("开路补偿已存储，%1 个点超出量程，不作补偿").arg(leftOut);
+        return tr("开路补偿已存储");
+    return tr("开路补偿已存储，%n 个点超出量程，不作补偿", nullptr, leftOut);
 }
-QString MainWindow::openClearedText() { return QStringLiteral("开路补偿已清除"); }
+QString MainWindow::openClearedText() { return tr("开路补偿已清除"); }
 
 void MainWindow::connectAccuracyItems()
 {

@@ -3,6 +3,7 @@
 // captions, tips and objectNames, and the menus with their items in order.
 // It decides nothing; the main window holds it privately and wires it.
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <functional>
@@ -26,6 +27,8 @@ class PlotView;
 namespace na::ui {
 
 class MainWindowForm {
+    Q_DECLARE_TR_FUNCTIONS(MainWindowForm)
+
 public:
     // The client area on `window`, with the plot `makePlot` makes on it.
     void setupControls(QMainWindow *window, const std::function<plot::PlotView *(QWidget *client)> &makePlot);

@@ -34,8 +34,8 @@ QValidator::State DigitFilter::validate(QString &input, int &pos) const
     return Acceptable;
 }
 
-QString ParameterEntry::tooLargeText() { return QStringLiteral("数值太大。"); }
-QString ParameterEntry::tooSmallText() { return QStringLiteral("数值太小。"); }
+QString ParameterEntry::tooLargeText() { return tr("数值太大。"); }
+QString ParameterEntry::tooSmallText() { return tr("数值太小。"); }
 
 bool ParameterEntry::acceptsGeometry(double startHz, double stepHz)
 {

@@ -37,8 +37,8 @@ void PlotSnapshot::capture()
 QString PlotSnapshot::saveFailedText(const QString &path, const QString &reason)
 {
     const QString file = QDir::toNativeSeparators(path);
-    return reason.isEmpty() ? QStringLiteral("保存文件时发生错误：“%1”").arg(file)
-                            : QStringLiteral("保存文件时发生错误：“%1”（%2）").arg(file, reason);
+    return reason.isEmpty() ? tr("保存文件时发生错误：“%1”").arg(file)
+                            : tr("保存文件时发生错误：“%1”（%2）").arg(file, reason);
 }
 
 QString PlotSnapshot::folder() const
@@ -48,10 +48,10 @@ QString PlotSnapshot::folder() const
 
 void PlotSnapshot::save()
 {
-    const QString bmp = QStringLiteral("位图(*.bmp)");
-    const QString png = QStringLiteral("PNG 图像(*.png)");
+    const QString bmp = tr("位图(*.bmp)");
+    const QString png = tr("PNG 图像(*.png)");
     const QStringList filters{bmp, png};
-    const QString defaultName = QDir(folder()).filePath(QStringLiteral("波形图"));
+    const QString defaultName = QDir(folder()).filePath(tr("波形图"));
     const platform::SaveFileResult r = m_boxes.saveFile(platform::FileBox{defaultName, filters});
     if (r.outcome == platform::SaveOutcome::Cancelled)
         return;

@@ -14,32 +14,31 @@ namespace na::ui {
 using control::LinkStatus;
 using platform::BoxIcon;
 
-QString PortMenu::com1BusyText() { return QStringLiteral("COM1口已经被其它设备占用！只能用COM2口。"); }
-QString PortMenu::com2BusyText() { return QStringLiteral("COM2口已被其它设备占用！只能用COM1口。"); }
-QString PortMenu::com1ErrorText() { return QStringLiteral("打开串口遇到一个错误。 "); }
-QString PortMenu::com2ErrorText() { return QStringLiteral("打开串口遇到一个错误。"); }
-QString PortMenu::testStartErrorText() { return QStringLiteral("打开串口遇到一个错误！  "); }
-QString PortMenu::testEndErrorText() { return QStringLiteral("打开串口遇到一个错误"); }
+QString PortMenu::com1BusyText() { return tr("COM1口已经被其它设备占用！只能用COM2口。"); }
+QString PortMenu::com2BusyText() { return tr("COM2口已被其它设备占用！只能用COM1口。"); }
+QString PortMenu::com1ErrorText() { return tr("打开串口遇到一个错误。 "); }
+QString PortMenu::com2ErrorText() { return tr("打开串口遇到一个错误。"); }
+QString PortMenu::testStartErrorText() { return tr("打开串口遇到一个错误！  "); }
+QString PortMenu::testEndErrorText() { return tr("打开串口遇到一个错误"); }
 
 QString PortMenu::connectedText(int digit)
 {
-    return QStringLiteral("      设备已连接 ") + QStringLiteral("\n\n") + QStringLiteral("当前通信端口：COM")
-           + QString::number(digit);
+    return tr("      设备已连接 \n\n当前通信端口：COM%1").arg(digit);
 }
 
-QString PortMenu::connectedTitle() { return QStringLiteral("网络分析仪连接状态"); }
+QString PortMenu::connectedTitle() { return tr("网络分析仪连接状态"); }
 
 QString PortMenu::connectedStatus(int port)
 {
-    return QStringLiteral("设备已连接在COM") + QString::number(port) + QStringLiteral("口");
+    return tr("设备已连接在COM%1口").arg(port);
 }
 
 QString PortMenu::notFoundText(int port)
 {
-    return QStringLiteral("在COM") + QString::number(port) + QStringLiteral("口未发现设备");
+    return tr("在COM%1口未发现设备").arg(port);
 }
 
-QString PortMenu::notFoundTitle() { return QStringLiteral("设备连接状态"); }
+QString PortMenu::notFoundTitle() { return tr("设备连接状态"); }
 
 PortMenu::PortMenu(control::Instrument &instrument, const Controls &controls, platform::BoxService &boxes,
                    QObject *parent)
@@ -77,7 +76,7 @@ void PortMenu::setPortItemsEnabled(bool enabled)
 void PortMenu::showError(const QString &text, const LinkStatus &status)
 {
     platform::ShowMessage(m_boxes, platform::withOpenErrorHint(text, status.error->number, status.device),
-                          QStringLiteral("串口错误"), BoxIcon::Critical);
+                          tr("串口错误"), BoxIcon::Critical);
 }
 
 void PortMenu::onLinkChanged(const LinkStatus &status)
@@ -90,7 +89,7 @@ void PortMenu::onLinkChanged(const LinkStatus &status)
             showError(status.port == 1 ? com1ErrorText() : com2ErrorText(), status);
         else if (status.state == LinkStatus::State::Busy)
             platform::ShowMessage(m_boxes, status.port == 1 ? com1BusyText() : com2BusyText(),
-                                  QStringLiteral("串口状态"), BoxIcon::Critical);
+                                  tr("串口状态"), BoxIcon::Critical);
         return;
     case LinkStatus::Action::TestStart:
         if (status.error)

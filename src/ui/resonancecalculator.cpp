@@ -4,6 +4,8 @@
 #include "analysis/resonance.h"
 #include "platform/boxes.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <optional>
 
@@ -11,15 +13,11 @@ namespace na::ui {
 
 namespace {
 
-const QString kPrompt = QStringLiteral(
-    "    利用谐振法测量电感或者电容值。当输入值为电感时，计算结果为电容值；当输入值为电容时，"
-    "计算结果为电感值。请输入电感或者电容的值");
-
 void ShowInputError(platform::BoxService &boxes)
 {
     platform::MessageBox box;
-    box.text = QStringLiteral("输入错误！");
-    box.title = QStringLiteral("错误");
+    box.text = QCoreApplication::translate("ResonanceCalculator", "输入错误！");
+    box.title = QCoreApplication::translate("ResonanceCalculator", "错误");
     box.icon = platform::BoxIcon::None;
     box.buttons = platform::BoxButtons::Ok;
     boxes.message(box);
@@ -29,7 +27,11 @@ void ShowInputError(platform::BoxService &boxes)
 
 void RunResonanceCalculator(platform::BoxService &boxes, const QString &text4)
 {
-    const QString answer = boxes.input(kPrompt, QStringLiteral("输入"), QString());
+    const QString answer = boxes.input(
+        QCoreApplication::translate("ResonanceCalculator",
+                                    "    利用谐振法测量电感或者电容值。当输入值为电感时，计算结果为电容值；当输入值为电容时，"
+                                    "计算结果为电感值。请输入电感或者电容的值"),
+        QCoreApplication::translate("ResonanceCalculator", "输入"), QString());
     // Henries or farads, with an optional SI prefix and unit: "100uH", "20n", "1e-4".
     const std::optional<double> entry = numeric::PrefixedValue(answer, QStringLiteral("HF"));
     const double x = entry.value_or(0.0);
@@ -44,8 +46,8 @@ void RunResonanceCalculator(platform::BoxService &boxes, const QString &text4)
         return;
     }
     platform::MessageBox box;
-    box.text = QStringLiteral("计算结果为： ") + numeric::GeneralNumberText(*y);
-    box.title = QStringLiteral("结果");
+    box.text = QCoreApplication::translate("ResonanceCalculator", "计算结果为： %1").arg(numeric::GeneralNumberText(*y));
+    box.title = QCoreApplication::translate("ResonanceCalculator", "结果");
     box.icon = platform::BoxIcon::None;
     box.buttons = platform::BoxButtons::Ok;
     boxes.message(box);

@@ -38,13 +38,13 @@ QString timeOfDayText(const QTime &t)
 
 StatusBarPresenter::StatusBarPresenter(QWidget *window, QObject *parent) : QObject(parent)
 {
-    m_line.text = QStringLiteral("连接状态");
+    m_line.text = tr("连接状态");
     m_bar = new KeyedStatusBar(window);
     m_bar->setObjectName(QStringLiteral("StatusBar1"));
     m_bar->setFixedHeight(plot::Twips(375));
-    m_bar->addPanel(keyOf(Panel::Status), plot::Twips(4000), m_line.text, QStringLiteral("设备连接状态"));
-    m_bar->addPanel(keyOf(Panel::Temperature), plot::Twips(2600), QString(), QStringLiteral("系统温度"));
-    m_bar->addPanel(keyOf(Panel::Time), plot::Twips(1000), QString(), QStringLiteral("系统时间"));
+    m_bar->addPanel(keyOf(Panel::Status), plot::Twips(4000), m_line.text, tr("设备连接状态"));
+    m_bar->addPanel(keyOf(Panel::Temperature), plot::Twips(2600), QString(), tr("系统温度"));
+    m_bar->addPanel(keyOf(Panel::Time), plot::Twips(1000), QString(), tr("系统时间"));
 }
 
 void StatusBarPresenter::show(Note note, const QString &text)

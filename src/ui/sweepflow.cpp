@@ -67,18 +67,17 @@ SweepFlow::SweepFlow(control::MeasurementController &controller, control::Instru
     connect(&session, &engine::SweepSession::openDone, this, &SweepFlow::restorePortLine);
 }
 
-QString SweepFlow::uncalibratedTitle() { return QStringLiteral("网络分析仪——量程未校准"); }
+QString SweepFlow::uncalibratedTitle() { return tr("网络分析仪——量程未校准"); }
 QString SweepFlow::uncalibratedText()
 {
-    return QStringLiteral("该量程还未校准，是否进行校准？\r\n要校准请按“确定”，继续分析请按“取消”。");
+    return tr("该量程还未校准，是否进行校准？\r\n要校准请按“确定”，继续分析请按“取消”。");
 }
-QString SweepFlow::calibrationTitle() { return QStringLiteral("网络分析仪——确认标准电阻是否连接"); }
+QString SweepFlow::calibrationTitle() { return tr("网络分析仪——确认标准电阻是否连接"); }
 QString SweepFlow::calibrationText(const QString &range)
 {
-    return QStringLiteral("请接上") + range
-           + QStringLiteral("标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。");
+    return tr("请接上%1标准电阻，然后按下确定键开始校准。\r\n如果取消本次校准，请按取消。").arg(range);
 }
-QString SweepFlow::disconnectedText() { return QStringLiteral("设备已断开"); }
+QString SweepFlow::disconnectedText() { return tr("设备已断开"); }
 
 void SweepFlow::applyControlState(ControlState state) { m_targets.states->apply(state); }
 
@@ -204,7 +203,7 @@ void SweepFlow::setRepeat(bool ticked)
     interval.setText(numeric::PlainNumberText(value));
     // Too large, nothing starts now; a measurement by hand tries again at its end.
     if (!m_controller.setRepeat(value))
-        platform::ShowMessage(m_boxes, QStringLiteral("数值太大。"), platform::ApplicationTitle());
+        platform::ShowMessage(m_boxes, tr("数值太大。"), platform::ApplicationTitle());
 }
 
 void SweepFlow::enableCancel()
