@@ -8,7 +8,7 @@ PACKAGES=(
   desktop-file-utils appstream man-db dpkg-dev file lintian
   fonts-wqy-microhei fontconfig
   libbenchmark-dev libeigen3-dev
-  qt6-tools-dev qt6-l10n-tools
+  qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
   xvfb xauth imagemagick
   python3-scikit-rf
   openbox x11-utils xdotool
