@@ -41,6 +41,7 @@
 //           bits 3-7  chunk size handed to the port: 1 + 4 * value bytes
 //   byte 2            seed of the spread calibration values
 
+#include "engine/messages.h"
 #include "control/instrument.h"
 #include "control/sweepmodel.h"
 #include "engine/calibration.h"
@@ -368,9 +369,9 @@ struct Engine {
 bool isErrorBox(const platform::BoxRecord &b)
 {
     const QString &t = b.box.text;
-    return t == ui::MainWindow::commErrorText() || t.startsWith(ui::MainWindow::openErrorText())
-           || t == ui::MainWindow::portLostText() || t == ui::MainWindow::parameterErrorText()
-           || t == ui::MainWindow::noResponseText();
+    return t == engine::CommErrorText() || t.startsWith(engine::OpenErrorText())
+           || t == engine::PortLostText() || t == engine::ParameterErrorText()
+           || t == engine::NoResponseText();
 }
 
 // The main window after its load steps, the instrument found on COM1, fake
@@ -382,9 +383,9 @@ struct WindowRig : ui::MainWindowFixture {
     {
         now = QTime(12, 0, 0);
         const int r = setup.range, d = setup.drive();
-        fillCalibration(state.calibration, setup, r, d);
+        fillCalibration(calibration, setup, r, d);
         if (!setup.calibrating)
-            state.calibration.markDone(r, d, std::nullopt, {});
+            calibration.markDone(r, d, std::nullopt, {});
         open();
         rangeCombo()->setCurrentIndex(setup.range);
         voltageCombo()->setCurrentIndex(setup.voltage);
@@ -442,7 +443,7 @@ struct WindowRig : ui::MainWindowFixture {
         // with the controls as after a cancel.
         if (added > 0 && !started) {
             const QString &last = boxes.boxes().last().box.text;
-            const bool stalled = last == ui::MainWindow::noResponseText();
+            const bool stalled = last == engine::NoResponseText();
             CHECK(!running, action);
             // The watchdog gives up as a cancel does; the others fail the sweep.
             CHECK(sweep().phase() == (stalled ? engine::SweepPhase::Cancelled : engine::SweepPhase::Failed),
@@ -451,7 +452,7 @@ struct WindowRig : ui::MainWindowFixture {
             CHECK(!repeatTimer()->isActive(), action);
             CHECK(!cancelEnableTimer()->isActive(), action);
             CHECK(calibrateButton()->isEnabled(), action);
-            if (last == ui::MainWindow::commErrorText() || stalled)
+            if (last == engine::CommErrorText() || stalled)
                 CHECK(port().writes().last() == QByteArray(1, char(protocol::kCancel)), action);
         }
         CHECK(boxes.openCount() == 0, boxes.openCount());
