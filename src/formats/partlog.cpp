@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -69,11 +70,11 @@ std::optional<QString> AppendPartLog(const QString &path, const QByteArray &head
     // Unbuffered, so the whole line reaches the file in one write.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return QStringLiteral("无法打开记录文件 %1：%2").arg(path, file.errorString());
+        return QCoreApplication::translate("PartLog", "无法打开记录文件 %1：%2").arg(path, file.errorString());
     const QByteArray text = file.size() == 0 ? header + line : line;
     QString reason;
     if (!platform::AppendWhole(file, text, &reason))
-        return QStringLiteral("无法写入记录文件 %1：%2").arg(path, reason);
+        return QCoreApplication::translate("PartLog", "无法写入记录文件 %1：%2").arg(path, reason);
     return std::nullopt;
 }
 
