@@ -3,6 +3,8 @@
 #include "numeric/constants.h"
 #include "numeric/numtext.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace na::analysis {
@@ -17,24 +19,24 @@ const QString kInfinity = QStringLiteral("∞");
 
 struct UnitRow {
     double bound;       // the row applies below this bound
-    const char16_t *caption;
+    const char *caption;  // source text of "CursorReadout"
     double factor;
 };
 
 // First row that applies wins; a value equal to a bound belongs to the next.
 constexpr UnitRow kInductanceUnits[] = {
-    {1e-6, u"感性(nH)", 1e9},
-    {1e-3, u"感性(uH)", 1e6},
-    {1.0, u"感性(mH)", 1e3},
+    {1e-6, QT_TRANSLATE_NOOP("CursorReadout", "感性(nH)"), 1e9},
+    {1e-3, QT_TRANSLATE_NOOP("CursorReadout", "感性(uH)"), 1e6},
+    {1.0, QT_TRANSLATE_NOOP("CursorReadout", "感性(mH)"), 1e3},
 };
-constexpr UnitRow kInductanceLast = {0.0, u"感性(H)", 1.0};
+constexpr UnitRow kInductanceLast = {0.0, QT_TRANSLATE_NOOP("CursorReadout", "感性(H)"), 1.0};
 
 constexpr UnitRow kCapacitanceUnits[] = {
-    {1e-9, u"容性(pF)", 1e12},
-    {1e-6, u"容性(nF)", 1e9},
-    {1e-3, u"容性(uF)", 1e6},
+    {1e-9, QT_TRANSLATE_NOOP("CursorReadout", "容性(pF)"), 1e12},
+    {1e-6, QT_TRANSLATE_NOOP("CursorReadout", "容性(nF)"), 1e9},
+    {1e-3, QT_TRANSLATE_NOOP("CursorReadout", "容性(uF)"), 1e6},
 };
-constexpr UnitRow kCapacitanceLast = {0.0, u"容性(mF)", 1e3};
+constexpr UnitRow kCapacitanceLast = {0.0, QT_TRANSLATE_NOOP("CursorReadout", "容性(mF)"), 1e3};
 
 template <std::size_t N>
 const UnitRow &ChooseUnit(const UnitRow (&rows)[N], const UnitRow &last, double key)
@@ -72,11 +74,11 @@ CursorReadoutTexts ComputeCursorReadout(double magnitude, double phase, double f
         if (!std::isfinite(l)) {
             // A zero frequency: the inductance is infinite.
             out.reactiveValue = kInfinity;
-            out.reactiveCaption = QStringLiteral("感性(H)");
+            out.reactiveCaption = QCoreApplication::translate("CursorReadout", "感性(H)");
             return out;
         }
         const UnitRow &unit = ChooseUnit(kInductanceUnits, kInductanceLast, l);
-        out.reactiveCaption = QString::fromUtf16(unit.caption);
+        out.reactiveCaption = QCoreApplication::translate("CursorReadout", unit.caption);
         out.reactiveValue = FixedText(l * unit.factor, 3);
         return out;
     }
@@ -84,12 +86,12 @@ CursorReadoutTexts ComputeCursorReadout(double magnitude, double phase, double f
     const double t = fr * kTwoPi * x;
     if (std::fabs(t) < 1e-6) {
         out.reactiveValue = kInfinity;
-        out.reactiveCaption = QStringLiteral("容性(F)");
+        out.reactiveCaption = QCoreApplication::translate("CursorReadout", "容性(F)");
         return out;
     }
     const double c = -1 / t;
     const UnitRow &unit = ChooseUnit(kCapacitanceUnits, kCapacitanceLast, std::fabs(c));
-    out.reactiveCaption = QString::fromUtf16(unit.caption);
+    out.reactiveCaption = QCoreApplication::translate("CursorReadout", unit.caption);
     out.reactiveValue = FixedText(c * unit.factor, 3);
     return out;
 }

@@ -4,6 +4,8 @@
 #include "engine/measurement.h"
 #include "numeric/numtext.h"
 
+#include <QCoreApplication>
+
 namespace na::analysis {
 
 std::optional<double> SweepDrift(const engine::Calibration &calibration, const engine::MeasuredSweep &sweep)
@@ -17,11 +19,11 @@ std::optional<double> SweepDrift(const engine::Calibration &calibration, const e
 
 QString DriftText(double driftC)
 {
-    const QString change = driftC < 0 ? QStringLiteral("降低了 ") : QStringLiteral("升高了 ");
-    return QStringLiteral("芯片温度比校准时") + change + numeric::FixedText(std::abs(driftC), 1) + QStringLiteral("℃");
+    const QString degrees = numeric::FixedText(std::abs(driftC), 1);
+    return (driftC < 0 ? QCoreApplication::translate("Drift", "芯片温度比校准时降低了 %1℃") : QCoreApplication::translate("Drift", "芯片温度比校准时升高了 %1℃")).arg(degrees);
 }
 
-QString DriftNoteText(double driftC) { return DriftText(driftC) + QStringLiteral("，建议重新校准"); }
+QString DriftNoteText(double driftC) { return QCoreApplication::translate("Drift", "%1，建议重新校准").arg(DriftText(driftC)); }
 
 std::optional<QString> DriftNote(std::optional<double> driftC)
 {

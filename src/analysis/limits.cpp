@@ -3,6 +3,8 @@
 #include "impedance.h"
 #include "numeric/constants.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,12 +25,12 @@ constexpr double kSameHz = 1e-6;
 struct QuantityInfo {
     Quantity quantity;
     const char *name;
-    const char *symbol;  // UTF-8
+    const char *symbol;  // UTF-8; the words among them are source texts of "Limits"
 };
 
 constexpr QuantityInfo kQuantities[] = {
     {Quantity::MagnitudeOhm, "magnitude_ohm", "|Z|"},
-    {Quantity::PhaseDeg, "phase_deg", "相位"},
+    {Quantity::PhaseDeg, "phase_deg", QT_TRANSLATE_NOOP("Limits", "相位")},
     {Quantity::ResistanceOhm, "resistance_ohm", "R"},
     {Quantity::ReactanceOhm, "reactance_ohm", "X"},
     {Quantity::InductanceH, "inductance_h", "L"},
@@ -159,7 +161,7 @@ QString nominalText(const Limit &limit)
 
 QString placeText(const Limit &limit)
 {
-    return LimitPlaceText(limit) + (limit.isBand() ? QStringLiteral(" 内") : QStringLiteral(" 处"));
+    return (limit.isBand() ? QCoreApplication::translate("Limits", "%1 内") : QCoreApplication::translate("Limits", "%1 处")).arg(LimitPlaceText(limit));
 }
 
 }  // namespace
@@ -384,7 +386,7 @@ Verdict Evaluate(const engine::MeasuredSweep &sweep, const std::vector<Limit> &l
     return verdict;
 }
 
-QString QuantitySymbol(Quantity quantity) { return QString::fromUtf8(infoOf(quantity).symbol); }
+QString QuantitySymbol(Quantity quantity) { return QCoreApplication::translate("Limits", infoOf(quantity).symbol); }
 
 QString QuantityValueText(Quantity quantity, double value) { return joined(valueParts(quantity, value)); }
 
@@ -412,35 +414,37 @@ QString LimitBoundsText(const Limit &limit)
 
 QString LimitText(const Limit &limit)
 {
-    return placeText(limit) + QLatin1Char(' ') + QuantitySymbol(limit.quantity) + QStringLiteral("：")
-           + LimitBoundsText(limit);
+    return QCoreApplication::translate("Limits", "%1 %2：%3").arg(placeText(limit), QuantitySymbol(limit.quantity), LimitBoundsText(limit));
 }
 
 QString FailureText(const Limit &limit, const LimitOutcome &outcome)
 {
     if (outcome.outsideSweep) {
         if (limit.isBand())
-            return placeText(limit) + QStringLiteral("没有测量点");
-        return FrequencyText(*limit.atHz) + QStringLiteral(" 不在扫频范围内");
+            return QCoreApplication::translate("Limits", "%1 内没有测量点").arg(LimitPlaceText(limit));
+        return QCoreApplication::translate("Limits", "%1 不在扫频范围内").arg(FrequencyText(*limit.atHz));
     }
     const double where = outcome.worstHz ? *outcome.worstHz : limit.atHz.value_or(limit.fromHz);
-    const QString found = FrequencyText(where) + QStringLiteral(" 处 ") + QuantitySymbol(limit.quantity);
     if (std::isnan(outcome.value))
-        return found + QStringLiteral(" 无有效值");
+        return QCoreApplication::translate("Limits", "%1 处 %2 无有效值").arg(FrequencyText(where), QuantitySymbol(limit.quantity));
     QString beyond;
     if (limit.nominal)
-        beyond = QStringLiteral("超出 ") + nominalText(limit);
+        beyond = QCoreApplication::translate("Limits", "超出 %1").arg(nominalText(limit));
     else if (limit.min && limit.max)
-        beyond = QStringLiteral("超出 ") + spanText(limit.quantity, *limit.min, *limit.max);
+        beyond = QCoreApplication::translate("Limits", "超出 %1").arg(spanText(limit.quantity, *limit.min, *limit.max));
     else if (limit.min)
-        beyond = QStringLiteral("低于下限 ") + QuantityValueText(limit.quantity, *limit.min);
+        beyond = QCoreApplication::translate("Limits", "低于下限 %1").arg(QuantityValueText(limit.quantity, *limit.min));
     else if (limit.max)
-        beyond = QStringLiteral("高于上限 ") + QuantityValueText(limit.quantity, *limit.max);
-    return found + QStringLiteral(" = ") + QuantityValueText(limit.quantity, outcome.value)
-           + QStringLiteral("，") + beyond;
+        beyond = QCoreApplication::translate("Limits", "高于上限 %1").arg(QuantityValueText(limit.quantity, *limit.max));
+    return QCoreApplication::translate("Limits", "%1 处 %2 = %3，%4")
+        .arg(FrequencyText(where), QuantitySymbol(limit.quantity), QuantityValueText(limit.quantity, outcome.value),
+             beyond);
 }
 
-QString InvalidPointText(double frequencyHz) { return FrequencyText(frequencyHz) + QStringLiteral(" 处的测量点不可信"); }
+QString InvalidPointText(double frequencyHz)
+{
+    return QCoreApplication::translate("Limits", "%1 处的测量点不可信").arg(FrequencyText(frequencyHz));
+}
 
 QString VerdictText(const Verdict &verdict, const std::vector<Limit> &limits)
 {
@@ -448,20 +452,20 @@ QString VerdictText(const Verdict &verdict, const std::vector<Limit> &limits)
         const std::vector<LimitOutcome> invalid = verdict.invalidOutcomes();
         const std::optional<double> hz = invalid.empty() ? verdict.binsInvalidHz : invalid.front().invalidHz;
         if (!hz)
-            return QStringLiteral("无效");
-        return QStringLiteral("无效：") + InvalidPointText(*hz) + QStringLiteral("，请换一个量程再测");
+            return QCoreApplication::translate("Limits", "无效");
+        return QCoreApplication::translate("Limits", "无效：%1，请换一个量程再测").arg(InvalidPointText(*hz));
     }
     if (verdict.pass) {
         if (!verdict.bin)
-            return QStringLiteral("合格");
+            return QCoreApplication::translate("Limits", "合格");
         if (*verdict.bin == 0)
-            return QStringLiteral("合格，不在任何档内");
-        return QStringLiteral("合格，第 %1 档").arg(*verdict.bin);
+            return QCoreApplication::translate("Limits", "合格，不在任何档内");
+        return QCoreApplication::translate("Limits", "合格，第 %1 档").arg(*verdict.bin);
     }
     const std::vector<LimitOutcome> failed = verdict.failures();
     if (failed.empty() || failed.front().limitIndex < 0 || std::size_t(failed.front().limitIndex) >= limits.size())
-        return QStringLiteral("不合格");
-    return QStringLiteral("不合格：") + FailureText(limits[std::size_t(failed.front().limitIndex)], failed.front());
+        return QCoreApplication::translate("Limits", "不合格");
+    return QCoreApplication::translate("Limits", "不合格：%1").arg(FailureText(limits[std::size_t(failed.front().limitIndex)], failed.front()));
 }
 
 }  // namespace na::analysis

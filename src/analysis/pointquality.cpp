@@ -1,5 +1,6 @@
 #include "pointquality.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace na::analysis {
@@ -27,10 +28,10 @@ QStringList ValidityWarningTexts(const engine::MeasuredSweep &sweep)
     QStringList texts;
     if (outOfRange > 0) {
         const QString where = first == last ? QString::number(first) : QStringLiteral("%1–%2").arg(first).arg(last);
-        texts << QStringLiteral("%1 个点超出量程，不可信（第 %2 点）").arg(outOfRange).arg(where);
+        texts << QCoreApplication::translate("PointQuality", "%n 个点超出量程，不可信（第 %1 点）", nullptr, outOfRange).arg(where);
     }
     if (weak > 0)
-        texts << QStringLiteral("%1 个点信号太弱，误差可能超过 5%").arg(weak);
+        texts << QCoreApplication::translate("PointQuality", "%n 个点信号太弱，误差可能超过 5%", nullptr, weak);
     return texts;
 }
 
@@ -39,7 +40,7 @@ QString DamagedPointsText(const engine::MeasuredSweep &sweep)
     const auto damaged = std::count_if(sweep.quality.begin(), sweep.quality.end(), [](const engine::PointQuality &q) {
         return q.validity == engine::PointValidity::Damaged;
     });
-    return damaged > 0 ? QStringLiteral("%1 个点数据损坏").arg(damaged) : QString();
+    return damaged > 0 ? QCoreApplication::translate("PointQuality", "%n 个点数据损坏", nullptr, int(damaged)) : QString();
 }
 
 bool HasInvalidPoint(const engine::MeasuredSweep &sweep)

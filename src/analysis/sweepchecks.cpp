@@ -1,5 +1,6 @@
 #include "analysis/sweepchecks.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -119,15 +120,15 @@ QString SuggestionText(const SettingSuggestion &suggestion)
     struct Text {
         QString operator()(engine::Range r) const
         {
-            return QStringLiteral("（建议使用 %1 量程）").arg(engine::RangeText(r));
+            return QCoreApplication::translate("SweepChecks", "（建议使用 %1 量程）").arg(engine::RangeText(r));
         }
         QString operator()(engine::Gain g) const
         {
-            return QStringLiteral("（建议把输入增益改为 %1）").arg(engine::GainText(g));
+            return QCoreApplication::translate("SweepChecks", "（建议把输入增益改为 %1）").arg(engine::GainText(g));
         }
         QString operator()(engine::Voltage v) const
         {
-            return QStringLiteral("（建议把输出电压改为 %1）").arg(engine::VoltageText(v));
+            return QCoreApplication::translate("SweepChecks", "（建议把输出电压改为 %1）").arg(engine::VoltageText(v));
         }
     };
     return std::visit(Text{}, suggestion);

@@ -8,6 +8,6 @@ int main(int argc, char **argv)
     if (na::cli::IsCommand(argc, argv) || na::cli::NamesUnknownCommand(argc, argv))
         return na::cli::RunCommand(argc, argv);
     if (na::cli::AsksForHelp(argc, argv))
-        na::cli::PrintCommandList();  // then the window's options
+        na::cli::PrintCommandList(argc, argv);  // then the window's options
     return na::app::Run(argc, argv);
 }

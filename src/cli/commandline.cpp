@@ -6,9 +6,14 @@
 #include "cli/readerwatcher.h"
 #include "cli/signalwatcher.h"
 #include "engine/version.h"
+#include "platform/language.h"
+#include "platform/qsettingsstore.h"
+#include "platform/settingsstore.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <memory>
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +21,34 @@
 #include <unistd.h>
 
 namespace na::cli {
+
+namespace {
+
+// The section of the window's settings that holds the language chosen in its
+// options dialog (the window's ui::SettingsSection()).
+QString windowSettingsSection() { return QStringLiteral("settings"); }
+
+QStringList argumentsAfterProgram(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Speaks the language the window would: --language, then the choice stored
+// from the options dialog, then LANGUAGE or LANG. Installed before any text
+// (a refusal, the help) is made.
+void installLanguage(QCoreApplication &app, const QStringList &arguments)
+{
+    platform::QSettingsStore store;
+    platform::InstallLanguage(
+        app, platform::ChooseLanguage(LanguageOption(arguments),
+                                      platform::StoredLanguage(store, platform::SettingsName(), windowSettingsSection()),
+                                      platform::LanguageFromEnvironment()));
+}
+
+}  // namespace
 
 bool IsCommand(int argc, char **argv)
 {
@@ -36,8 +69,15 @@ bool AsksForHelp(int argc, char **argv)
     return false;
 }
 
-void PrintCommandList()
+void PrintCommandList(int argc, char **argv)
 {
+    // The window's help comes before its application object: the list's
+    // language is installed on one of its own for as long as it is written.
+    std::unique_ptr<QCoreApplication> own;
+    if (!QCoreApplication::instance()) {
+        own = std::make_unique<QCoreApplication>(argc, argv);
+        installLanguage(*own, argumentsAfterProgram(argc, argv));
+    }
     const QByteArray text = CommandListText().toUtf8();
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
     std::fflush(stdout);
@@ -51,6 +91,7 @@ int RunCommand(int argc, char **argv)
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    installLanguage(app, arguments);
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
     if (parsed.help) {
         const QByteArray text = CommandHelp(parsed.command).toUtf8();

@@ -11,14 +11,17 @@ bool IsCommand(int argc, char **argv);
 // mistyped command, a stray word): RunCommand refuses it, before any window
 // system is touched.
 bool NamesUnknownCommand(int argc, char **argv);
-// Runs that command; returns its exit status (see ExitStatus).
+// Runs that command; returns its exit status (see ExitStatus). It speaks
+// the window's language: --language zh|en, else the choice stored from the
+// options dialog, else English when LANGUAGE or LANG names it, else Chinese.
 int RunCommand(int argc, char **argv);
 
 // True when the arguments ask for the program's help ("-h", "--help")
 // without a command.
 bool AsksForHelp(int argc, char **argv);
 // Writes the list of commands to standard output, to stand before the
-// window's options in the program's help.
-void PrintCommandList();
+// window's options in the program's help, in the language the commands
+// would speak (see RunCommand).
+void PrintCommandList(int argc, char **argv);
 
 }  // namespace na::cli

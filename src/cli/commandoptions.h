@@ -8,6 +8,7 @@
 #include "engine/measurement.h"
 #include "formats/setupfile.h"
 #include "formats/sweepfile.h"
+#include "platform/language.h"
 
 #include <QString>
 #include <QStringList>
@@ -115,7 +116,7 @@ struct ParsedCommandLine {
     std::optional<CommandOptions> options;  // set when the line is usable
     bool help = false;                      // --help or -h: print CommandHelp()
     Command command = Command::Measure;
-    QString message;                        // why the line was refused (Chinese)
+    QString message;                        // why the line was refused (in the installed language)
 };
 
 // Reads the arguments after the program name; the first is the command
@@ -132,6 +133,12 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments);
 // 100 × step above 400000 Hz, a step the request cannot carry); empty when it
 // can. The parser checks the options with it, a run the sweep a setup gives.
 QString SweepProblem(const engine::SweepRequest &request);
+// The language --language asks for ("zh" or "en", the last one given before
+// a "--"), nullopt when none or another value (which ParseCommandLine
+// refuses). Read before the line is parsed, so that its refusals, and the
+// help, speak that language.
+std::optional<platform::Language> LanguageOption(const QStringList &arguments);
+
 // Reads --standard for the options' range into standardOhm; the refusal
 // ("--standard：1KΩ 的标准电阻应为 800 到 1200 Ω 之间的数，却是…") when it is
 // not within 20 % of the range's nominal value, empty when it is (or none

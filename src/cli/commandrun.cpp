@@ -137,13 +137,13 @@ bool CommandRun::prepareSetup()
     const formats::SetupReadResult read =
         formats::ReadSetupFile(m_options.setupPath, engine::SweepRequest(), m_options.sweepGiven);
     if (!read.setup) {
-        finish(kExitUsage, read.error ? read.error->message : QStringLiteral("无法读取配置文件%1。").arg(quoted(m_options.setupPath)));
+        finish(kExitUsage, read.error ? read.error->message : tr("无法读取配置文件%1。").arg(quoted(m_options.setupPath)));
         return false;
     }
     const formats::Setup &setup = *read.setup;
     m_options.request = setup.request;
     if (const QString problem = SweepProblem(m_options.request); !problem.isEmpty()) {
-        finish(kExitUsage, QStringLiteral("配置文件%1与命令行的扫描参数合起来不能用：%2").arg(quoted(m_options.setupPath), problem));
+        finish(kExitUsage, tr("配置文件%1与命令行的扫描参数合起来不能用：%2").arg(quoted(m_options.setupPath), problem));
         return false;
     }
     if (const QString problem = StandardProblem(m_options); !problem.isEmpty()) {
@@ -153,7 +153,7 @@ bool CommandRun::prepareSetup()
     if (m_options.calibrationPath.isEmpty())
         m_options.calibrationPath = setup.calibrationPath;
     if (m_options.calibrationPath.isEmpty()) {
-        finish(kExitUsage, QStringLiteral("配置文件%1没有给出校准文件，命令行也没有 --calibration <文件>。")
+        finish(kExitUsage, tr("配置文件%1没有给出校准文件，命令行也没有 --calibration <文件>。")
                                .arg(quoted(m_options.setupPath)));
         return false;
     }
@@ -161,7 +161,7 @@ bool CommandRun::prepareSetup()
     m_bins = setup.bins;
     m_judged = !m_limits.empty() || m_bins.has_value();
     if (!m_options.logPath.isEmpty() && !m_judged) {
-        finish(kExitUsage, QStringLiteral("配置文件%1没有限值，也没有分档：--log 没有可记录的判定。")
+        finish(kExitUsage, tr("配置文件%1没有限值，也没有分档：--log 没有可记录的判定。")
                                .arg(quoted(m_options.setupPath)));
         return false;
     }
@@ -184,18 +184,18 @@ bool CommandRun::prepareCalibration()
             return false;
         }
         if (!folderExists(path)) {
-            finish(kExitUsage, QStringLiteral("校准文件%1所在的文件夹不存在。").arg(quoted(path)));
+            finish(kExitUsage, tr("校准文件%1所在的文件夹不存在。").arg(quoted(path)));
             return false;
         }
         const std::optional<control::StoreFault> fault = m_calibrationFile.openForCalibration(path, request);
         if (!fault)
             return true;
         if (fault->kind == Kind::OtherGeometry)
-            finish(kExitUsage, QStringLiteral("校准文件%1是为另一种扫描做的：%2。文件没有改动；请用文件的扫描参数校准，"
+            finish(kExitUsage, tr("校准文件%1是为另一种扫描做的：%2。文件没有改动；请用文件的扫描参数校准，"
                                               "或换一个校准文件。")
                                    .arg(quoted(path), fault->differenceText));
         else
-            finish(kExitUsage, fault->message + QStringLiteral("文件没有改动。"));
+            finish(kExitUsage, fault->message + tr("文件没有改动。"));
         return false;
     }
 
@@ -203,23 +203,23 @@ bool CommandRun::prepareCalibration()
     const std::optional<control::StoreFault> fault = m_calibrationFile.installSlot(path, request);
     if (!fault)
         return true;
-    const QString standard = QStringLiteral("接上%1标准电阻，").arg(engine::RangeText(request.range));
+    const QString standard = tr("接上%1标准电阻，").arg(engine::RangeText(request.range));
     switch (fault->kind) {
     case Kind::Missing:
-        finish(kExitNotCalibrated, QStringLiteral("校准文件%1不存在，没有 %2 的校准。%3用下面的命令校准：\n  %4")
+        finish(kExitNotCalibrated, tr("校准文件%1不存在，没有 %2 的校准。%3用下面的命令校准：\n  %4")
                                        .arg(quoted(path), slotText(slot), standard, calibrateCommand(m_options, path)));
         return false;
     case Kind::OtherGeometry: {
         const QString other = pathForGeometry(path, request);
         finish(kExitNotCalibrated,
-               QStringLiteral("校准文件%1是为另一种扫描做的：%2，没有本次扫描的 %3 校准。%4校准到另一个文件：\n  %5\n"
+               tr("校准文件%1是为另一种扫描做的：%2，没有本次扫描的 %3 校准。%4校准到另一个文件：\n  %5\n"
                               "测量时用 --calibration %6。")
                    .arg(quoted(path), fault->differenceText, slotText(slot), standard,
                         calibrateCommand(m_options, other), ShellQuoted(other)));
         return false;
     }
     case Kind::NoSlot:
-        finish(kExitNotCalibrated, QStringLiteral("校准文件%1中没有 %2 的校准。%3用下面的命令校准：\n  %4")
+        finish(kExitNotCalibrated, tr("校准文件%1中没有 %2 的校准。%3用下面的命令校准：\n  %4")
                                        .arg(quoted(path), slotText(slot), standard, calibrateCommand(m_options, path)));
         return false;
     case Kind::Refused:
@@ -244,15 +244,15 @@ bool CommandRun::prepareOutput()
         return false;
     }
     if (!m_options.outputPath.isEmpty() && !folderExists(m_options.outputPath)) {
-        finish(kExitUsage, QStringLiteral("输出文件%1所在的文件夹不存在。").arg(quoted(m_options.outputPath)));
+        finish(kExitUsage, tr("输出文件%1所在的文件夹不存在。").arg(quoted(m_options.outputPath)));
         return false;
     }
     if (!m_options.logPath.isEmpty() && !folderExists(m_options.logPath)) {
-        finish(kExitUsage, QStringLiteral("记录文件%1所在的文件夹不存在。").arg(quoted(m_options.logPath)));
+        finish(kExitUsage, tr("记录文件%1所在的文件夹不存在。").arg(quoted(m_options.logPath)));
         return false;
     }
     if (!m_options.fitOutputPath.isEmpty() && !folderExists(m_options.fitOutputPath)) {
-        finish(kExitUsage, QStringLiteral("拟合结果文件%1所在的文件夹不存在。").arg(quoted(m_options.fitOutputPath)));
+        finish(kExitUsage, tr("拟合结果文件%1所在的文件夹不存在。").arg(quoted(m_options.fitOutputPath)));
         return false;
     }
     if (!m_options.fitOutputPath.isEmpty())
@@ -304,7 +304,7 @@ void CommandRun::locateInstrument()
     if (m_options.simulate) {
         m_simulator = std::make_unique<sim::PtyInstrument>();
         if (!m_simulator->start()) {
-            finish(kExitInstrument, QStringLiteral("无法为模拟仪器打开伪终端。"));
+            finish(kExitInstrument, tr("无法为模拟仪器打开伪终端。"));
             return;
         }
         sim::SimulationSettings::parse(*m_options.simulate)->applyTo(*m_simulator);
@@ -346,7 +346,7 @@ void CommandRun::locateInstrument()
         startSweep();
     } else {
         connect(m_instrument.get(), &control::Instrument::probing, this, [this](int port) {
-            m_console.note(QStringLiteral("正在 %1上查找仪器……").arg(portName(port)));
+            m_console.note(tr("正在 %1上查找仪器……").arg(portName(port)));
         });
         connect(m_instrument.get(), &control::Instrument::linkChanged, this, &CommandRun::onLinkChanged);
         m_instrument->discover();
@@ -359,13 +359,13 @@ void CommandRun::onLinkChanged(const control::LinkStatus &status)
         return;
     using State = control::LinkStatus::State;
     if (status.state == State::Connected) {
-        m_console.note(QStringLiteral("在 %1上找到仪器。").arg(portName(status.port)));
+        m_console.note(tr("在 %1上找到仪器。").arg(portName(status.port)));
         startSweep();
         return;
     }
     m_probeReports << (status.error
-                           ? QStringLiteral("  %1：无法打开（%2）").arg(portName(status.port), status.error->text)
-                           : QStringLiteral("  %1：没有回答").arg(portName(status.port)));
+                           ? tr("  %1：无法打开（%2）").arg(portName(status.port), status.error->text)
+                           : tr("  %1：没有回答").arg(portName(status.port)));
     if (m_instrument->isDiscovering())
         return;
     finish(kExitInstrument, engine::NoInstrumentText() + QLatin1Char('\n') + m_probeReports.join(QLatin1Char('\n')));
@@ -438,18 +438,18 @@ void CommandRun::onProgress(int sweep, int points)
         return;
     QString text;
     if (m_options.command == Command::Calibrate) {
-        text = QStringLiteral("校准 %1").arg(slotText(m_options.request.slot()));
+        text = tr("校准 %1").arg(slotText(m_options.request.slot()));
     } else if (m_options.command == Command::Compensate) {
-        text = QStringLiteral("开路补偿 %1").arg(slotText(m_options.request.slot()));
+        text = tr("开路补偿 %1").arg(slotText(m_options.request.slot()));
     } else if (m_options.repeat) {
-        text = *m_options.repeat > 0 ? QStringLiteral("第 %1/%2 次扫描").arg(m_sweepsDone + 1).arg(*m_options.repeat)
-                                     : QStringLiteral("第 %1 次扫描").arg(m_sweepsDone + 1);
+        text = *m_options.repeat > 0 ? tr("第 %1/%2 次扫描").arg(m_sweepsDone + 1).arg(*m_options.repeat)
+                                     : tr("第 %1 次扫描").arg(m_sweepsDone + 1);
     } else {
-        text = QStringLiteral("扫描");
+        text = tr("扫描");
     }
     if (m_options.averages > 1)
-        text += QStringLiteral("（平均 %1/%2）").arg(sweep).arg(m_options.averages);
-    text += QStringLiteral("：%1/%2 点").arg(points).arg(engine::kSweepPointCount);
+        text += tr("（平均 %1/%2）").arg(sweep).arg(m_options.averages);
+    text += tr("：%1/%2 点").arg(points).arg(engine::kSweepPointCount);
     if (!m_temperature.isEmpty())
         text += QStringLiteral("，") + m_temperature;
     m_console.progress(text);
@@ -470,22 +470,22 @@ void CommandRun::onCalibrationEnded()
     // The window's check of the standard: a doubtful one stays out of the file unless accepted.
     if (!m_options.acceptDoubtful
         && control::MeasurementController::calibrationDoubtful(m_controller->model(), m_calibration, m_options.request)) {
-        finish(kExitUntrusted, control::MeasurementController::doubtfulCalibrationText()
-                                   + QStringLiteral("。校准文件%1没有改动；确认标准电阻无误时加 --accept-doubtful 照样写入。")
-                                         .arg(quoted(m_options.calibrationPath)));
+        finish(kExitUntrusted, tr("%1。校准文件%2没有改动；确认标准电阻无误时加 --accept-doubtful 照样写入。")
+                                   .arg(control::MeasurementController::doubtfulCalibrationText(),
+                                        quoted(m_options.calibrationPath)));
         return;
     }
     if (const std::optional<control::StoreFault> fault = m_calibrationFile.saveSlot(*made)) {
-        finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), fault->reason));
+        finish(kExitInstrument, tr("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), fault->reason));
         return;
     }
     QString averaged;
     if (m_options.averages > 1)
-        averaged = QStringLiteral("，%1 次扫描平均").arg(m_options.averages);
-    m_console.result(QStringLiteral("已校准 %1：标准电阻 %2 Ω，%3，时间 %4%5")
+        averaged = tr("，%n 次扫描平均", nullptr, m_options.averages);
+    m_console.result(tr("已校准 %1：标准电阻 %2 Ω，%3，时间 %4%5")
                          .arg(slotText(key), numeric::PlainNumberText(made->standardOhm),
                               made->temperatureC ? engine::TemperatureText(*made->temperatureC)
-                                                 : QStringLiteral("芯片温度: 未知"),
+                                                 : tr("芯片温度: 未知"),
                               formats::UtcTimeText(made->time), averaged));
     finish(kExitDone);
 }
@@ -507,17 +507,17 @@ void CommandRun::onOpenEnded()
         return;
     }
     if (const std::optional<control::StoreFault> fault = m_calibrationFile.saveSlot(*made)) {
-        finish(kExitInstrument, QStringLiteral("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), fault->reason));
+        finish(kExitInstrument, tr("无法写入校准文件%1：%2").arg(quoted(m_options.calibrationPath), fault->reason));
         return;
     }
     const int range = int(key.range);
     const int drive = engine::DriveCode(key.voltage, key.gain);
     const int leftOut = m_calibration.openPointsLeftOut(range, drive);
-    QString text = QStringLiteral("已存储 %1 的开路补偿").arg(slotText(key));
+    QString text = tr("已存储 %1 的开路补偿").arg(slotText(key));
     if (m_options.averages > 1)
-        text += QStringLiteral("（%1 次扫描平均）").arg(m_options.averages);
+        text += tr("（%n 次扫描平均）", nullptr, m_options.averages);
     if (leftOut > 0)
-        text += QStringLiteral("，%1 个点超出量程，这些点不作补偿").arg(leftOut);
+        text += tr("，%n 个点超出量程，这些点不作补偿", nullptr, leftOut);
     m_console.result(text);
     finish(kExitDone);
 }
@@ -552,7 +552,7 @@ void CommandRun::onMeasurementEnded()
         return;
     }
     if (!written) {
-        finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
+        finish(kExitInstrument, tr("无法写入%1：%2").arg(quoted(m_output->displayName()), error));
         return;
     }
     if (addenda.fit && !writeFit(*addenda.fit))
@@ -579,7 +579,7 @@ bool CommandRun::writeFit(QJsonObject fit)
     }
     QString error;
     if (!m_fitOutput->write(fit, &error)) {
-        finish(kExitInstrument, QStringLiteral("无法写入%1：%2").arg(quoted(m_fitOutput->path()), error));
+        finish(kExitInstrument, tr("无法写入%1：%2").arg(quoted(m_fitOutput->path()), error));
         return false;
     }
     return true;
@@ -589,15 +589,14 @@ bool CommandRun::acceptDrift(const engine::MeasuredSweep &sweep)
 {
     const std::optional<double> drift = analysis::SweepDrift(m_calibration, sweep);
     if (m_options.maxDriftC && analysis::DriftExceeds(drift, *m_options.maxDriftC)) {
-        QString written = QStringLiteral("测量结果没有写出");
+        QString written = tr("测量结果没有写出");
         if (m_options.repeat) {
-            written = m_sweepsDone > 0 ? QStringLiteral("第 %1 次扫描没有写出，已完成的 %2 次扫描已写入%3")
+            written = m_sweepsDone > 0 ? tr("第 %1 次扫描没有写出，已完成的 %n 次扫描已写入%2", nullptr, m_sweepsDone)
                                              .arg(m_sweepsDone + 1)
-                                             .arg(m_sweepsDone)
                                              .arg(quoted(m_output->displayName()))
-                                       : QStringLiteral("第 1 次扫描没有写出");
+                                       : tr("第 1 次扫描没有写出");
         }
-        finish(kExitDrift, QStringLiteral("%1，超过了 --max-drift %2，%3。接上%4标准电阻，用下面的命令重新校准：\n  %5")
+        finish(kExitDrift, tr("%1，超过了 --max-drift %2，%3。接上%4标准电阻，用下面的命令重新校准：\n  %5")
                                .arg(analysis::DriftText(*drift), numeric::PlainNumberText(*m_options.maxDriftC),
                                     written, engine::RangeText(m_options.request.range),
                                     calibrateCommand(m_options, m_options.calibrationPath)));
@@ -606,7 +605,7 @@ bool CommandRun::acceptDrift(const engine::MeasuredSweep &sweep)
     // A repeated run says it once, and again when the drift changes.
     const QString warning = analysis::DriftWorthNote(drift) ? analysis::DriftNoteText(*drift) : QString();
     if (!warning.isEmpty() && warning != m_lastDriftWarning)
-        m_console.note(QStringLiteral("警告：") + warning);
+        m_console.note(tr("警告：") + warning);
     m_lastDriftWarning = warning;
     return true;
 }
@@ -618,11 +617,11 @@ void CommandRun::warnOfInvalidPoints(const engine::MeasuredSweep &sweep)
     const QStringList warnings = analysis::ValidityWarningTexts(sweep);
     if (warnings != m_lastValidityWarnings)
         for (const QString &warning : warnings)
-            m_console.note(QStringLiteral("警告：") + warning);
+            m_console.note(tr("警告：") + warning);
     m_lastValidityWarnings = warnings;
     // Damage on the line befalls one sweep: said for each sweep it befalls.
     if (const QString damaged = analysis::DamagedPointsText(sweep); !damaged.isEmpty())
-        m_console.note(QStringLiteral("警告：") + damaged);
+        m_console.note(tr("警告：") + damaged);
 }
 
 int CommandRun::strictStatus(int status) const
@@ -653,9 +652,9 @@ void CommandRun::interrupt()
     if (m_controller && m_controller->isRunning())
         m_controller->cancel();  // the instrument stops streaming
     if (m_options.command == Command::Measure && m_options.repeat && m_sweepsDone > 0)
-        m_console.note(QStringLiteral("已中断；已完成的 %1 次扫描已写入%2。").arg(m_sweepsDone).arg(quoted(m_output->displayName())));
+        m_console.note(tr("已中断；已完成的 %n 次扫描已写入%1。", nullptr, m_sweepsDone).arg(quoted(m_output->displayName())));
     else
-        m_console.note(QStringLiteral("已中断。"));
+        m_console.note(tr("已中断。"));
     finish(kExitInterrupted);
 }
 

@@ -3,6 +3,7 @@
 #include "formats/sweepfile.h"
 #include "platform/atomicfile.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -51,7 +52,11 @@ QJsonObject FitJsonObject(const analysis::FitResult &fit)
 
 QByteArray FitJsonText(const QJsonObject &fit) { return QJsonDocument(fit).toJson(QJsonDocument::Compact); }
 
-QString FitNoteText(const QJsonObject &fit) { return QStringLiteral("拟合：") + QString::fromUtf8(FitJsonText(fit)); }
+QString FitNoteText(const QJsonObject &fit)
+{
+    // A person's prefix ("Fit: " in English); the object after it stays as written.
+    return QCoreApplication::translate("FitOutput", "拟合：%1").arg(QString::fromUtf8(FitJsonText(fit)));
+}
 
 FitOutput::FitOutput(QString path, bool repeated) : m_path(std::move(path)), m_repeated(repeated) {}
 

@@ -30,7 +30,8 @@ namespace na::cli {
 QJsonObject FitJsonObject(const analysis::FitResult &fit);
 // The object as compact JSON text, without a line end.
 QByteArray FitJsonText(const QJsonObject &fit);
-// The line on standard error that carries a fit: "拟合：" and the object.
+// The line on standard error that carries a fit: "拟合：" ("Fit: " in
+// English) and the object.
 QString FitNoteText(const QJsonObject &fit);
 
 // The --fit-output file. A single sweep's fit is the whole file (one object

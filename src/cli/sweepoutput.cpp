@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -91,7 +92,7 @@ SweepOutput::~SweepOutput() = default;
 
 QString SweepOutput::displayName() const
 {
-    return m_path.isEmpty() ? QStringLiteral("标准输出") : m_path;
+    return m_path.isEmpty() ? QCoreApplication::translate("SweepOutput", "标准输出") : m_path;
 }
 
 void SweepOutput::setCalibration(const formats::CalibrationContext &calibration) { m_calibration = calibration; }

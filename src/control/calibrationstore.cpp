@@ -4,6 +4,7 @@
 #include "numeric/numtext.h"
 #include "platform/atomicfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -95,7 +96,7 @@ QString CalibrationStore::geometryProblem(const SweepGeometry &geometry, double 
     request.cycles = cycles;
     if (geometry.accepts(startHz, stepHz) && engine::SweepSession::fits(request))
         return QString();
-    return QStringLiteral("起始频率 %1 Hz、步进频率 %2 Hz 无法用于扫描")
+    return QCoreApplication::translate("CalibrationStore", "起始频率 %1 Hz、步进频率 %2 Hz 无法用于扫描")
         .arg(numeric::PlainNumberText(startHz), numeric::PlainNumberText(stepHz));
 }
 
@@ -110,7 +111,7 @@ CalibrationInstall CalibrationStore::installFile(const QString &path, SweepGeome
     if (const QString problem = geometryProblem(geometry, read.set->startHz, read.set->stepHz, geometry.cycles());
         !problem.isEmpty()) {
         result.fault = Fault(StoreFault::Kind::UnusableGeometry,
-                             QStringLiteral("无法载入校准文件“%1”：%2。").arg(path, problem));
+                             QCoreApplication::translate("CalibrationStore", "无法载入校准文件“%1”：%2。").arg(path, problem));
         return result;
     }
     return installSet(*read.set, path, geometry);
@@ -176,11 +177,11 @@ SetupOpening CalibrationStore::openSetup(const QString &path, const engine::Swee
     };
     formats::SetupReadResult read = formats::ReadSetupFile(path, current);
     if (!read.setup)
-        return refuse(read.error ? read.error->message : QStringLiteral("无法打开配置文件 %1").arg(path));
+        return refuse(read.error ? read.error->message : QCoreApplication::translate("CalibrationStore", "无法打开配置文件 %1").arg(path));
     const engine::SweepRequest &request = read.setup->request;
     if (const QString problem = geometryProblem(geometry, request.startHz, request.stepHz, request.cycles);
         !problem.isEmpty())
-        return refuse(QStringLiteral("无法打开配置文件 %1：%2。").arg(path, problem));
+        return refuse(QCoreApplication::translate("CalibrationStore", "无法打开配置文件 %1：%2。").arg(path, problem));
 
     // The calibration is read and checked before anything changes, so a
     // setup that cannot be used leaves the front end as it was.
@@ -188,9 +189,9 @@ SetupOpening CalibrationStore::openSetup(const QString &path, const engine::Swee
         const QString &calibrationPath = read.setup->calibrationPath;
         formats::CalibrationReadResult cal = formats::ReadCalibrationFile(calibrationPath);
         if (!cal)
-            return refuse(QStringLiteral("无法打开配置文件 %1：%2").arg(path, cal.message));
+            return refuse(QCoreApplication::translate("CalibrationStore", "无法打开配置文件 %1：%2").arg(path, cal.message));
         if (const std::optional<StoreFault> other = OtherGeometry(*cal.set, request, false))
-            return refuse(QStringLiteral("无法打开配置文件 %1：校准文件 %2 不是为这次扫描做的（%3）。")
+            return refuse(QCoreApplication::translate("CalibrationStore", "无法打开配置文件 %1：校准文件 %2 不是为这次扫描做的（%3）。")
                               .arg(path, calibrationPath, other->differenceText));
         opening.calibration = std::move(cal.set);
     }
@@ -218,7 +219,7 @@ std::optional<StoreFault> CalibrationStore::saveSetup(const QString &path, const
         formats::ParseSetup(formats::SetupBytes(request, m_file, limits, bins), path, request);
     if (!check.setup)
         return Fault(StoreFault::Kind::Refused,
-                     QStringLiteral("无法保存配置：%1").arg(check.error ? check.error->message : QString()));
+                     QCoreApplication::translate("CalibrationStore", "无法保存配置：%1").arg(check.error ? check.error->message : QString()));
     if (const std::optional<QString> failed = formats::WriteSetupFile(path, request, m_file, limits, bins))
         return Fault(StoreFault::Kind::WriteFailed, *failed);
     return std::nullopt;

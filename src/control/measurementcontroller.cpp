@@ -63,11 +63,11 @@ MeasurementController::MeasurementController(Instrument &instrument, engine::Cal
     connect(&instrument.dataPort(), &platform::SerialControl::comm, this, &MeasurementController::onBlock);
 }
 
-QString MeasurementController::outOfRangeText() { return QStringLiteral("超出量程，请选择合适的量程"); }
-QString MeasurementController::doubtfulCalibrationText() { return QStringLiteral("校准结果可疑，请检查标准电阻"); }
-QString MeasurementController::passNoteText() { return QStringLiteral("合格"); }
-QString MeasurementController::failNoteText() { return QStringLiteral("不合格"); }
-QString MeasurementController::invalidNoteText() { return QStringLiteral("无效"); }
+QString MeasurementController::outOfRangeText() { return tr("超出量程，请选择合适的量程"); }
+QString MeasurementController::doubtfulCalibrationText() { return tr("校准结果可疑，请检查标准电阻"); }
+QString MeasurementController::passNoteText() { return tr("合格"); }
+QString MeasurementController::failNoteText() { return tr("不合格"); }
+QString MeasurementController::invalidNoteText() { return tr("无效"); }
 
 QString MeasurementController::verdictNoteText(const analysis::Verdict &verdict)
 {

@@ -3,6 +3,7 @@
 #include "numeric/numtext.h"
 #include "platform/settingsstore.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -44,7 +45,7 @@ std::optional<double> ReadStandardText(Range range, const QString &text, QString
     if (std::isfinite(ohms) && ohms > 0 && ohms >= span.low && ohms <= span.high)
         return ohms;
     if (error)
-        *error = QStringLiteral("%1 的标准电阻应为 %2 到 %3 Ω 之间的数，却是“%4”。")
+        *error = QCoreApplication::translate("AccuracySettings", "%1 的标准电阻应为 %2 到 %3 Ω 之间的数，却是“%4”。")
                      .arg(RangeText(range), numeric::PlainNumberText(span.low), numeric::PlainNumberText(span.high),
                           text.trimmed());
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include "numeric/numtext.h"
 #include "platform/filereader.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,17 +99,17 @@ QJsonValue Required(const QJsonObject &object, const QString &name, const QStrin
 {
     const auto it = object.constFind(name);
     if (it == object.constEnd())
-        Refuse(CalibrationFault::MissingMember, QStringLiteral("缺少 %1").arg(path));
+        Refuse(CalibrationFault::MissingMember, QCoreApplication::translate("CalibrationFile", "缺少 %1").arg(path));
     return it.value();
 }
 
 double FiniteNumber(const QJsonValue &value, const QString &path)
 {
     if (!value.isDouble())
-        Refuse(CalibrationFault::WrongType, QStringLiteral("%1 应为数字").arg(path));
+        Refuse(CalibrationFault::WrongType, QCoreApplication::translate("CalibrationFile", "%1 应为数字").arg(path));
     const double number = value.toDouble();
     if (!std::isfinite(number))
-        Refuse(CalibrationFault::NonFiniteValue, QStringLiteral("%1 不是有限的数").arg(path));
+        Refuse(CalibrationFault::NonFiniteValue, QCoreApplication::translate("CalibrationFile", "%1 不是有限的数").arg(path));
     return number;
 }
 
@@ -117,7 +118,7 @@ double PositiveNumber(const QJsonValue &value, const QString &path)
     const double number = FiniteNumber(value, path);
     if (!(number > 0))
         Refuse(CalibrationFault::NonPositiveValue,
-               QStringLiteral("%1 应大于 0，却是 %2").arg(path, numeric::PlainNumberText(number)));
+               QCoreApplication::translate("CalibrationFile", "%1 应大于 0，却是 %2").arg(path, numeric::PlainNumberText(number)));
     return number;
 }
 
@@ -125,25 +126,25 @@ double Integer(const QJsonValue &value, const QString &path)
 {
     const double number = FiniteNumber(value, path);
     if (number != std::floor(number))
-        Refuse(CalibrationFault::WrongType, QStringLiteral("%1 应为整数").arg(path));
+        Refuse(CalibrationFault::WrongType, QCoreApplication::translate("CalibrationFile", "%1 应为整数").arg(path));
     return number;
 }
 
 QString Text(const QJsonValue &value, const QString &path)
 {
     if (!value.isString())
-        Refuse(CalibrationFault::WrongType, QStringLiteral("%1 应为文字").arg(path));
+        Refuse(CalibrationFault::WrongType, QCoreApplication::translate("CalibrationFile", "%1 应为文字").arg(path));
     return value.toString();
 }
 
 QJsonArray PointArray(const QJsonValue &value, const QString &path)
 {
     if (!value.isArray())
-        Refuse(CalibrationFault::WrongType, QStringLiteral("%1 应为数组").arg(path));
+        Refuse(CalibrationFault::WrongType, QCoreApplication::translate("CalibrationFile", "%1 应为数组").arg(path));
     const QJsonArray array = value.toArray();
     if (array.size() != kSweepPointCount)
         Refuse(CalibrationFault::WrongPointCount,
-               QStringLiteral("%1 应有 %2 个值，却有 %3 个").arg(path).arg(kSweepPointCount).arg(array.size()));
+               QCoreApplication::translate("CalibrationFile", "%1 应有 %2 个值，却有 %3 个").arg(path).arg(kSweepPointCount).arg(array.size()));
     return array;
 }
 
@@ -158,7 +159,7 @@ double PhaseOffset(const QJsonValue &value, const QString &path)
     const double number = FiniteNumber(value, path);
     if (std::abs(number) > kMostPhaseOffsetDeg)
         Refuse(CalibrationFault::OutOfRange,
-               QStringLiteral("%1 应在 -180 到 180 之间，却是 %2").arg(path, numeric::PlainNumberText(number)));
+               QCoreApplication::translate("CalibrationFile", "%1 应在 -180 到 180 之间，却是 %2").arg(path, numeric::PlainNumberText(number)));
     return number;
 }
 
@@ -170,7 +171,7 @@ double Standard(const QJsonObject &object, engine::Range range, const QString &p
     const double ohms = PositiveNumber(Required(object, kStandard, path), path);
     const engine::OhmSpan span = engine::StandardSpan(range);
     if (!(ohms >= span.low && ohms <= span.high))
-        Refuse(CalibrationFault::OutOfRange, QStringLiteral("%1 应在 %2 到 %3 Ω 之间（%4 量程），却是 %5")
+        Refuse(CalibrationFault::OutOfRange, QCoreApplication::translate("CalibrationFile", "%1 应在 %2 到 %3 Ω 之间（%4 量程），却是 %5")
                                                  .arg(path, numeric::PlainNumberText(span.low),
                                                       numeric::PlainNumberText(span.high),
                                                       engine::RangeText(range), numeric::PlainNumberText(ohms)));
@@ -187,7 +188,7 @@ std::array<double, kSweepPointCount> PointValues(const QJsonObject &object, cons
         const QJsonValue v = array.at(n);
         const QString at = Element(path, n);
         if (v.isNull())
-            Refuse(CalibrationFault::NonFiniteValue, QStringLiteral("%1 为 null，不是数").arg(at));
+            Refuse(CalibrationFault::NonFiniteValue, QCoreApplication::translate("CalibrationFile", "%1 为 null，不是数").arg(at));
         values.at(std::size_t(n)) = sign == Sign::Positive ? PositiveNumber(v, at) : PhaseOffset(v, at);
     }
     return values;
@@ -201,7 +202,7 @@ T Selector(const QJsonObject &object, const QString &name, const QString &parent
     const QString text = Text(Required(object, name, path), path);
     const std::optional<T> selector = fromText(text);
     if (!selector)
-        Refuse(CalibrationFault::UnknownSelector, QStringLiteral("%1 “%2”不是已知的%3").arg(path, text, what));
+        Refuse(CalibrationFault::UnknownSelector, QCoreApplication::translate("CalibrationFile", "%1 “%2”不是已知的%3").arg(path, text, what));
     return *selector;
 }
 
@@ -222,7 +223,7 @@ std::optional<OpenPoints> ReadOpen(const QJsonObject &object, const QString &par
             continue;  // a point the open measurement could not give
         const QJsonArray pair = v.toArray();
         if (!v.isArray() || pair.size() != 2)
-            Refuse(CalibrationFault::WrongType, QStringLiteral("%1 应为 [实部, 虚部] 或 null").arg(at));
+            Refuse(CalibrationFault::WrongType, QCoreApplication::translate("CalibrationFile", "%1 应为 [实部, 虚部] 或 null").arg(at));
         points.at(std::size_t(n)) = std::complex<double>(FiniteNumber(pair.at(0), Element(at, 0)),
                                                          FiniteNumber(pair.at(1), Element(at, 1)));
     }
@@ -232,12 +233,12 @@ std::optional<OpenPoints> ReadOpen(const QJsonObject &object, const QString &par
 SlotCalibration ReadSlot(const QJsonValue &value, const QString &path)
 {
     if (!value.isObject())
-        Refuse(CalibrationFault::WrongType, QStringLiteral("%1 应为对象").arg(path));
+        Refuse(CalibrationFault::WrongType, QCoreApplication::translate("CalibrationFile", "%1 应为对象").arg(path));
     const QJsonObject object = value.toObject();
     SlotCalibration slot;
-    slot.slot.range = Selector(object, kRange, path, &engine::RangeFromText, QStringLiteral("量程"));
-    slot.slot.voltage = Selector(object, kVoltage, path, &engine::VoltageFromText, QStringLiteral("电压"));
-    slot.slot.gain = Selector(object, kGain, path, &engine::GainFromText, QStringLiteral("增益"));
+    slot.slot.range = Selector(object, kRange, path, &engine::RangeFromText, QCoreApplication::translate("CalibrationFile", "量程"));
+    slot.slot.voltage = Selector(object, kVoltage, path, &engine::VoltageFromText, QCoreApplication::translate("CalibrationFile", "电压"));
+    slot.slot.gain = Selector(object, kGain, path, &engine::GainFromText, QCoreApplication::translate("CalibrationFile", "增益"));
     slot.standardOhm = Standard(object, slot.slot.range, path);
 
     const QJsonValue temperature = object.value(kTemperature);
@@ -250,7 +251,7 @@ SlotCalibration ReadSlot(const QJsonValue &value, const QString &path)
         slot.time = QDateTime::fromString(text, Qt::ISODate).toUTC();
         if (!slot.time.isValid())
             Refuse(CalibrationFault::InvalidValue,
-                   QStringLiteral("%1 “%2”不是 ISO 8601 时间").arg(Member(path, kTime), text));
+                   QCoreApplication::translate("CalibrationFile", "%1 “%2”不是 ISO 8601 时间").arg(Member(path, kTime), text));
     }
 
     slot.magnitudeFactor = PointValues(object, kMagnitudeFactor, path, Sign::Positive);
@@ -266,37 +267,37 @@ CalibrationSet ReadDocument(const QByteArray &bytes)
         const JsonFault &fault = *read.fault;
         switch (fault.kind) {
         case JsonFault::Kind::Empty:
-            Refuse(CalibrationFault::Empty, QStringLiteral("文件是空的"));
+            Refuse(CalibrationFault::Empty, QCoreApplication::translate("CalibrationFile", "文件是空的"));
         case JsonFault::Kind::NonFiniteNumber:
-            Refuse(CalibrationFault::NonFiniteValue, QStringLiteral("第 %1 行的 %2 不是有限的数")
+            Refuse(CalibrationFault::NonFiniteValue, QCoreApplication::translate("CalibrationFile", "第 %1 行的 %2 不是有限的数")
                                                          .arg(fault.line)
                                                          .arg(QString::fromLatin1(fault.token)));
         case JsonFault::Kind::Truncated:
-            Refuse(CalibrationFault::Truncated, QStringLiteral("文件不完整，在结尾处被截断"));
+            Refuse(CalibrationFault::Truncated, QCoreApplication::translate("CalibrationFile", "文件不完整，在结尾处被截断"));
         case JsonFault::Kind::NotJson:
-            Refuse(CalibrationFault::NotJson, QStringLiteral("内容不是有效的 JSON（第 %1 行）").arg(fault.line));
+            Refuse(CalibrationFault::NotJson, QCoreApplication::translate("CalibrationFile", "内容不是有效的 JSON（第 %1 行）").arg(fault.line));
         case JsonFault::Kind::NotObject:
-            Refuse(CalibrationFault::WrongFormat, QStringLiteral("内容不是校准文件"));
+            Refuse(CalibrationFault::WrongFormat, QCoreApplication::translate("CalibrationFile", "内容不是校准文件"));
         }
     }
     const QJsonObject &root = *read.object;
 
     const QJsonValue format = root.value(kFormat);
     if (format.isUndefined())
-        Refuse(CalibrationFault::WrongFormat, QStringLiteral("没有 format，不是校准文件"));
+        Refuse(CalibrationFault::WrongFormat, QCoreApplication::translate("CalibrationFile", "没有 format，不是校准文件"));
     if (format.toString() != QLatin1String(kCalibrationFormatName))
         Refuse(CalibrationFault::WrongFormat,
-               QStringLiteral("format 不是 %1，不是校准文件").arg(QLatin1String(kCalibrationFormatName)));
+               QCoreApplication::translate("CalibrationFile", "format 不是 %1，不是校准文件").arg(QLatin1String(kCalibrationFormatName)));
 
     const double version = Integer(Required(root, kVersion, kVersion), kVersion);
     if (version > kCalibrationFormatVersion)
         Refuse(CalibrationFault::NewerVersion,
-               QStringLiteral("文件是第 %1 版，由较新的程序写成；本程序只能读第 %2 版")
+               QCoreApplication::translate("CalibrationFile", "文件是第 %1 版，由较新的程序写成；本程序只能读第 %2 版")
                    .arg(numeric::PlainNumberText(version))
                    .arg(kCalibrationFormatVersion));
     if (version < 1)
         Refuse(CalibrationFault::InvalidValue,
-               QStringLiteral("version 应为正整数，却是 %1").arg(numeric::PlainNumberText(version)));
+               QCoreApplication::translate("CalibrationFile", "version 应为正整数，却是 %1").arg(numeric::PlainNumberText(version)));
 
     CalibrationSet set;
     set.startHz = FiniteNumber(Required(root, kStart, kStart), kStart);
@@ -305,12 +306,12 @@ CalibrationSet ReadDocument(const QByteArray &bytes)
     // 0 as well: the request's byte carries it, and a file holding it loads.
     if (cycles < 0 || cycles > engine::SweepRequest::kMostCycles)
         Refuse(CalibrationFault::InvalidValue,
-               QStringLiteral("cycles 应在 0 到 255 之间，却是 %1").arg(numeric::PlainNumberText(cycles)));
+               QCoreApplication::translate("CalibrationFile", "cycles 应在 0 到 255 之间，却是 %1").arg(numeric::PlainNumberText(cycles)));
     set.cycles = int(cycles);
 
     const QJsonValue slotValue = Required(root, kSlots, kSlots);
     if (!slotValue.isArray())
-        Refuse(CalibrationFault::WrongType, QStringLiteral("slots 应为数组"));
+        Refuse(CalibrationFault::WrongType, QCoreApplication::translate("CalibrationFile", "slots 应为数组"));
     const QJsonArray slotArray = slotValue.toArray();
     std::map<int, qsizetype> firstListing;  // slot index -> position in the file
     for (qsizetype i = 0; i < slotArray.size(); ++i) {
@@ -319,7 +320,7 @@ CalibrationSet ReadDocument(const QByteArray &bytes)
         const auto [it, isNew] = firstListing.emplace(slot.slot.index(), i);
         if (!isNew)
             Refuse(CalibrationFault::DuplicateSlot,
-                   QStringLiteral("%1 与 %2 是同一校准槽（%3 %4 %5）")
+                   QCoreApplication::translate("CalibrationFile", "%1 与 %2 是同一校准槽（%3 %4 %5）")
                        .arg(path, Element(kSlots, it->second), engine::RangeText(slot.slot.range),
                             engine::VoltageText(slot.slot.voltage), engine::GainText(slot.slot.gain)));
         set.slotList.push_back(std::move(slot));
@@ -331,7 +332,7 @@ CalibrationReadResult Refused(CalibrationFault fault, const QString &fileName, c
 {
     CalibrationReadResult result;
     result.fault = fault;
-    result.message = QStringLiteral("无法读取校准文件“%1”：%2。").arg(fileName, detail);
+    result.message = QCoreApplication::translate("CalibrationFile", "无法读取校准文件“%1”：%2。").arg(fileName, detail);
     return result;
 }
 
@@ -379,14 +380,14 @@ CalibrationReadResult ReadCalibrationFile(const QString &path)
     case platform::FileRead::Fault::None:
         break;
     case platform::FileRead::Fault::NotRegular:
-        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("不是普通文件"));
+        return Refused(CalibrationFault::Unreadable, path, QCoreApplication::translate("CalibrationFile", "不是普通文件"));
     case platform::FileRead::Fault::TooLarge:
         return Refused(CalibrationFault::Unreadable, path,
-                       QStringLiteral("文件太大（%1 字节，最多 %2 字节）").arg(read.size).arg(platform::kMaxReadFileBytes));
+                       QCoreApplication::translate("CalibrationFile", "文件太大（%1 字节，最多 %2 字节）").arg(read.size).arg(platform::kMaxReadFileBytes));
     case platform::FileRead::Fault::CannotOpen:
-        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("无法打开（%1）").arg(read.reason));
+        return Refused(CalibrationFault::Unreadable, path, QCoreApplication::translate("CalibrationFile", "无法打开（%1）").arg(read.reason));
     case platform::FileRead::Fault::ReadFailed:
-        return Refused(CalibrationFault::Unreadable, path, QStringLiteral("读取失败（%1）").arg(read.reason));
+        return Refused(CalibrationFault::Unreadable, path, QCoreApplication::translate("CalibrationFile", "读取失败（%1）").arg(read.reason));
     }
     return ReadCalibration(*read.bytes, path);
 }
@@ -421,15 +422,15 @@ QString GeometryDifferenceText(const CalibrationSet &set, const engine::SweepReq
     for (GeometryField field : fields) {
         switch (field) {
         case GeometryField::Start:
-            clauses << QStringLiteral("起始频率 文件为 %1 Hz，本次为 %2 Hz")
+            clauses << QCoreApplication::translate("CalibrationFile", "起始频率 文件为 %1 Hz，本次为 %2 Hz")
                            .arg(NumberText(set.startHz), NumberText(request.startHz));
             break;
         case GeometryField::Step:
-            clauses << QStringLiteral("步进频率 文件为 %1 Hz，本次为 %2 Hz")
+            clauses << QCoreApplication::translate("CalibrationFile", "步进频率 文件为 %1 Hz，本次为 %2 Hz")
                            .arg(NumberText(set.stepHz), NumberText(request.stepHz));
             break;
         case GeometryField::Cycles:
-            clauses << QStringLiteral("建立周期 文件为 %1，本次为 %2").arg(set.cycles).arg(request.cycles);
+            clauses << QCoreApplication::translate("CalibrationFile", "建立周期 文件为 %1，本次为 %2").arg(set.cycles).arg(request.cycles);
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -71,11 +72,11 @@ std::optional<QString> AppendPartLog(const QString &path, const QByteArray &head
     QFile file;
     QString opening;
     if (!platform::OpenForRecords(file, path, true, &opening))
-        return QStringLiteral("无法打开记录文件 %1：%2").arg(path, opening);
+        return QCoreApplication::translate("PartLog", "无法打开记录文件 %1：%2").arg(path, opening);
     const QByteArray text = file.size() == 0 ? header + line : line;
     QString reason;
     if (!platform::AppendWhole(file, text, &reason))
-        return QStringLiteral("无法写入记录文件 %1：%2").arg(path, reason);
+        return QCoreApplication::translate("PartLog", "无法写入记录文件 %1：%2").arg(path, reason);
     return std::nullopt;
 }
 

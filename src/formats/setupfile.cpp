@@ -4,6 +4,7 @@
 #include "platform/atomicfile.h"
 #include "platform/filereader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -46,10 +47,10 @@ public:
         const JsonReadResult read = ReadJsonObject(bytes);
         if (read.fault && read.fault->kind == JsonFault::Kind::NotObject)
             throw Refusal{{Kind::NotJson, QString(),
-                           QStringLiteral("配置文件 %1 的内容不是 JSON 对象").arg(m_fileName)}};
+                           QCoreApplication::translate("SetupFile", "配置文件 %1 的内容不是 JSON 对象").arg(m_fileName)}};
         if (read.fault)
             throw Refusal{{Kind::NotJson, QString(),
-                           QStringLiteral("配置文件 %1 不是有效的 JSON（位置 %2）")
+                           QCoreApplication::translate("SetupFile", "配置文件 %1 不是有效的 JSON（位置 %2）")
                                .arg(m_fileName)
                                .arg(read.fault->offset)}};
         const QJsonObject &top = *read.object;
@@ -57,11 +58,11 @@ public:
         // A foreign file is named as such before its members are looked at.
         if (top.value(QLatin1String("format")) != QJsonValue(QLatin1String(kSetupFormatName)))
             refuse(Kind::WrongFormat, QStringLiteral("format"),
-                   QStringLiteral("format 应为 \"%1\"，这不是本程序的配置文件").arg(QLatin1String(kSetupFormatName)));
+                   QCoreApplication::translate("SetupFile", "format 应为 \"%1\"，这不是本程序的配置文件").arg(QLatin1String(kSetupFormatName)));
         const QJsonValue version = top.value(QLatin1String("version"));
         if (!version.isDouble() || version.toDouble() != kSetupFormatVersion)
             refuse(Kind::WrongVersion, QStringLiteral("version"),
-                   QStringLiteral("version 应为 %1，不支持此版本").arg(kSetupFormatVersion));
+                   QCoreApplication::translate("SetupFile", "version 应为 %1，不支持此版本").arg(kSetupFormatVersion));
         checkMembers(top, {"format", "version", "sweep", "calibration", "limits", "bins"}, QString());
 
         Setup setup;
@@ -73,14 +74,14 @@ public:
         if (top.contains(QLatin1String("calibration"))) {
             setup.calibrationText = text(top.value(QLatin1String("calibration")), QStringLiteral("calibration"));
             if (setup.calibrationText.isEmpty())
-                refuse(Kind::BadValue, QStringLiteral("calibration"), QStringLiteral("calibration 不能为空"));
+                refuse(Kind::BadValue, QStringLiteral("calibration"), QCoreApplication::translate("SetupFile", "calibration 不能为空"));
             setup.calibrationPath = QDir::cleanPath(
                 QDir(QFileInfo(m_fileName).absolutePath()).absoluteFilePath(setup.calibrationText));
         }
         if (top.contains(QLatin1String("limits"))) {
             const QJsonValue value = top.value(QLatin1String("limits"));
             if (!value.isArray())
-                refuse(Kind::WrongType, QStringLiteral("limits"), QStringLiteral("limits 应为数组"));
+                refuse(Kind::WrongType, QStringLiteral("limits"), QCoreApplication::translate("SetupFile", "limits 应为数组"));
             const QJsonArray list = value.toArray();
             for (qsizetype i = 0; i < list.size(); ++i) {
                 const QString where = indexed(QStringLiteral("limits"), i);
@@ -95,7 +96,7 @@ public:
 private:
     [[noreturn]] void refuse(Kind kind, const QString &member, const QString &problem) const
     {
-        throw Refusal{{kind, member, QStringLiteral("配置文件 %1：%2").arg(m_fileName, problem)}};
+        throw Refusal{{kind, member, QCoreApplication::translate("SetupFile", "配置文件 %1：%2").arg(m_fileName, problem)}};
     }
 
     void checkMembers(const QJsonObject &object, std::initializer_list<const char *> known, const QString &where) const
@@ -106,8 +107,8 @@ private:
                 found = found || key == QLatin1String(name);
             if (found)
                 continue;
-            const QString problem = where.isEmpty() ? QStringLiteral("有未知的成员 \"%1\"").arg(key)
-                                                    : QStringLiteral("%1 中有未知的成员 \"%2\"").arg(where, key);
+            const QString problem = where.isEmpty() ? QCoreApplication::translate("SetupFile", "有未知的成员 \"%1\"").arg(key)
+                                                    : QCoreApplication::translate("SetupFile", "%1 中有未知的成员 \"%2\"").arg(where, key);
             refuse(Kind::UnknownMember, memberOf(where, key), problem);
         }
     }
@@ -115,21 +116,21 @@ private:
     QJsonObject object(const QJsonValue &value, const QString &where) const
     {
         if (!value.isObject())
-            refuse(Kind::WrongType, where, QStringLiteral("%1 应为对象").arg(where));
+            refuse(Kind::WrongType, where, QCoreApplication::translate("SetupFile", "%1 应为对象").arg(where));
         return value.toObject();
     }
 
     QString text(const QJsonValue &value, const QString &member) const
     {
         if (!value.isString())
-            refuse(Kind::WrongType, member, QStringLiteral("%1 应为文本").arg(member));
+            refuse(Kind::WrongType, member, QCoreApplication::translate("SetupFile", "%1 应为文本").arg(member));
         return value.toString();
     }
 
     double number(const QJsonValue &value, const QString &member) const
     {
         if (!value.isDouble() || !std::isfinite(value.toDouble()))
-            refuse(Kind::WrongType, member, QStringLiteral("%1 应为数字").arg(member));
+            refuse(Kind::WrongType, member, QCoreApplication::translate("SetupFile", "%1 应为数字").arg(member));
         return value.toDouble();
     }
 
@@ -156,14 +157,14 @@ private:
         settings.startHz = optionalNumber(sweep, "start_hz", where);
         if (settings.startHz && !engine::SweepRequest::startWithinBound(*settings.startHz))
             refuse(Kind::BadValue, QStringLiteral("sweep.start_hz"),
-                   QStringLiteral("sweep.start_hz 应为不小于 0 的整数"));
+                   QCoreApplication::translate("SetupFile", "sweep.start_hz 应为不小于 0 的整数"));
         settings.stepHz = optionalNumber(sweep, "step_hz", where);
         if (settings.stepHz && *settings.stepHz <= 0)
-            refuse(Kind::BadValue, QStringLiteral("sweep.step_hz"), QStringLiteral("sweep.step_hz 应大于 0"));
+            refuse(Kind::BadValue, QStringLiteral("sweep.step_hz"), QCoreApplication::translate("SetupFile", "sweep.step_hz 应大于 0"));
         if (const auto cycles = optionalNumber(sweep, "cycles", where)) {
             if (!engine::SweepRequest::cyclesWithinBound(*cycles))
                 refuse(Kind::BadValue, QStringLiteral("sweep.cycles"),
-                       QStringLiteral("sweep.cycles 应为 1 到 255 的整数"));
+                       QCoreApplication::translate("SetupFile", "sweep.cycles 应为 1 到 255 的整数"));
             settings.cycles = int(*cycles);
         }
         if (sweep.contains(QLatin1String("range"))) {
@@ -171,7 +172,7 @@ private:
             settings.range = engine::RangeFromText(given);
             if (!settings.range)
                 refuse(Kind::BadValue, QStringLiteral("sweep.range"),
-                       QStringLiteral("sweep.range \"%1\" 不是可选的量程（1K、10K、100K、1M）").arg(given));
+                       QCoreApplication::translate("SetupFile", "sweep.range \"%1\" 不是可选的量程（1K、10K、100K、1M）").arg(given));
         }
         if (sweep.contains(QLatin1String("voltage"))) {
             const QString given =
@@ -179,20 +180,20 @@ private:
             settings.voltage = engine::VoltageFromText(given);
             if (!settings.voltage)
                 refuse(Kind::BadValue, QStringLiteral("sweep.voltage"),
-                       QStringLiteral("sweep.voltage \"%1\" 不是可选的电压（2、1、0.4、0.2）").arg(given));
+                       QCoreApplication::translate("SetupFile", "sweep.voltage \"%1\" 不是可选的电压（2、1、0.4、0.2）").arg(given));
         }
         if (sweep.contains(QLatin1String("gain"))) {
             const QString given = selectorText(sweep.value(QLatin1String("gain")), QStringLiteral("sweep.gain"));
             settings.gain = engine::GainFromText(given);
             if (!settings.gain)
                 refuse(Kind::BadValue, QStringLiteral("sweep.gain"),
-                       QStringLiteral("sweep.gain \"%1\" 不是可选的增益（1、5）").arg(given));
+                       QCoreApplication::translate("SetupFile", "sweep.gain \"%1\" 不是可选的增益（1、5）").arg(given));
         }
         if (settings.startHz || settings.stepHz) {
             const engine::SweepRequest request = settings.appliedTo(m_base);
             if (engine::SweepRequest::endPassesBound(request.startHz, request.stepHz))
                 refuse(Kind::BadValue, where,
-                       QStringLiteral("sweep 的起始频率加 100 倍步长为 %1 Hz，超过 %2 Hz")
+                       QCoreApplication::translate("SetupFile", "sweep 的起始频率加 100 倍步长为 %1 Hz，超过 %2 Hz")
                            .arg(numberText(request.endHz()), numberText(engine::SweepRequest::kHighestEndHz)));
         }
         return settings;
@@ -209,15 +210,15 @@ private:
         const auto fromHz = optionalNumber(item, "from_hz", where);
         const auto toHz = optionalNumber(item, "to_hz", where);
         if (limit.atHz && (fromHz || toHz))
-            refuse(Kind::ConflictingMembers, where, QStringLiteral("%1 不能同时有 at_hz 与 from_hz、to_hz").arg(where));
+            refuse(Kind::ConflictingMembers, where, QCoreApplication::translate("SetupFile", "%1 不能同时有 at_hz 与 from_hz、to_hz").arg(where));
         if (!limit.atHz && !fromHz && !toHz)
-            refuse(Kind::MissingMember, where, QStringLiteral("%1 缺少 at_hz，或 from_hz 与 to_hz").arg(where));
+            refuse(Kind::MissingMember, where, QCoreApplication::translate("SetupFile", "%1 缺少 at_hz，或 from_hz 与 to_hz").arg(where));
         if (!limit.atHz && !toHz)
             refuse(Kind::MissingMember, memberOf(where, QStringLiteral("to_hz")),
-                   QStringLiteral("%1 缺少 to_hz").arg(where));
+                   QCoreApplication::translate("SetupFile", "%1 缺少 to_hz").arg(where));
         if (!limit.atHz && !fromHz)
             refuse(Kind::MissingMember, memberOf(where, QStringLiteral("from_hz")),
-                   QStringLiteral("%1 缺少 from_hz").arg(where));
+                   QCoreApplication::translate("SetupFile", "%1 缺少 from_hz").arg(where));
         limit.fromHz = fromHz.value_or(0);
         limit.toHz = toHz.value_or(0);
 
@@ -226,21 +227,21 @@ private:
         limit.nominal = optionalNumber(item, "nominal", where);
         limit.tolerancePercent = optionalNumber(item, "tolerance_percent", where);
         if (limit.nominal && (limit.min || limit.max))
-            refuse(Kind::ConflictingMembers, where, QStringLiteral("%1 不能同时有 nominal 与 min、max").arg(where));
+            refuse(Kind::ConflictingMembers, where, QCoreApplication::translate("SetupFile", "%1 不能同时有 nominal 与 min、max").arg(where));
         if (!limit.min && !limit.max && !limit.nominal)
-            refuse(Kind::MissingMember, where, QStringLiteral("%1 缺少 min、max 或 nominal").arg(where));
+            refuse(Kind::MissingMember, where, QCoreApplication::translate("SetupFile", "%1 缺少 min、max 或 nominal").arg(where));
         if (limit.nominal && !limit.tolerancePercent)
             refuse(Kind::MissingMember, memberOf(where, QStringLiteral("tolerance_percent")),
-                   QStringLiteral("%1 缺少 tolerance_percent").arg(where));
+                   QCoreApplication::translate("SetupFile", "%1 缺少 tolerance_percent").arg(where));
         if (limit.tolerancePercent && !limit.nominal)
             refuse(Kind::MissingMember, memberOf(where, QStringLiteral("nominal")),
-                   QStringLiteral("%1 的 tolerance_percent 缺少 nominal").arg(where));
+                   QCoreApplication::translate("SetupFile", "%1 的 tolerance_percent 缺少 nominal").arg(where));
         if (limit.min && limit.max && *limit.min > *limit.max)
             refuse(Kind::MinAboveMax, where,
-                   QStringLiteral("%1 的 min %2 大于 max %3").arg(where, numberText(*limit.min), numberText(*limit.max)));
+                   QCoreApplication::translate("SetupFile", "%1 的 min %2 大于 max %3").arg(where, numberText(*limit.min), numberText(*limit.max)));
         if (limit.tolerancePercent && *limit.tolerancePercent < 0)
             refuse(Kind::NegativeTolerance, memberOf(where, QStringLiteral("tolerance_percent")),
-                   QStringLiteral("%1.tolerance_percent 不能为负").arg(where));
+                   QCoreApplication::translate("SetupFile", "%1.tolerance_percent 不能为负").arg(where));
 
         if (limit.atHz) {
             checkInSweep(*limit.atHz, memberOf(where, QStringLiteral("at_hz")));
@@ -249,7 +250,7 @@ private:
             checkInSweep(limit.toHz, memberOf(where, QStringLiteral("to_hz")));
             if (analysis::BandPointCount(m_request, limit.fromHz, limit.toHz) == 0)
                 refuse(Kind::EmptyBand, where,
-                       QStringLiteral("%1 的频段 %2 … %3 Hz 内没有测量点")
+                       QCoreApplication::translate("SetupFile", "%1 的频段 %2 … %3 Hz 内没有测量点")
                            .arg(where, numberText(limit.fromHz), numberText(limit.toHz)));
         }
         return limit;
@@ -264,21 +265,21 @@ private:
         for (const char *key : {"at_hz", "nominal", "tolerances_percent"})
             if (!item.contains(QLatin1String(key)))
                 refuse(Kind::MissingMember, memberOf(where, QLatin1String(key)),
-                       QStringLiteral("bins 缺少 %1").arg(QLatin1String(key)));
+                       QCoreApplication::translate("SetupFile", "bins 缺少 %1").arg(QLatin1String(key)));
         bins.atHz = number(item.value(QLatin1String("at_hz")), QStringLiteral("bins.at_hz"));
         bins.nominal = number(item.value(QLatin1String("nominal")), QStringLiteral("bins.nominal"));
         const QString listName = QStringLiteral("bins.tolerances_percent");
         const QJsonValue list = item.value(QLatin1String("tolerances_percent"));
         if (!list.isArray())
-            refuse(Kind::WrongType, listName, QStringLiteral("%1 应为数组").arg(listName));
+            refuse(Kind::WrongType, listName, QCoreApplication::translate("SetupFile", "%1 应为数组").arg(listName));
         const QJsonArray tolerances = list.toArray();
         if (tolerances.isEmpty())
-            refuse(Kind::BadValue, listName, QStringLiteral("%1 不能为空").arg(listName));
+            refuse(Kind::BadValue, listName, QCoreApplication::translate("SetupFile", "%1 不能为空").arg(listName));
         for (qsizetype k = 0; k < tolerances.size(); ++k) {
             const QString member = indexed(listName, k);
             const double tolerance = number(tolerances.at(k), member);
             if (tolerance < 0)
-                refuse(Kind::NegativeTolerance, member, QStringLiteral("%1 不能为负").arg(member));
+                refuse(Kind::NegativeTolerance, member, QCoreApplication::translate("SetupFile", "%1 不能为负").arg(member));
             bins.tolerancesPercent.push_back(tolerance);
         }
         checkInSweep(bins.atHz, QStringLiteral("bins.at_hz"));
@@ -289,11 +290,11 @@ private:
     {
         const QString member = memberOf(where, QStringLiteral("quantity"));
         if (!item.contains(QLatin1String("quantity")))
-            refuse(Kind::MissingMember, member, QStringLiteral("%1 缺少 quantity").arg(where));
+            refuse(Kind::MissingMember, member, QCoreApplication::translate("SetupFile", "%1 缺少 quantity").arg(where));
         const QString name = text(item.value(QLatin1String("quantity")), member);
         const auto quantity = analysis::QuantityFromName(name);
         if (!quantity)
-            refuse(Kind::BadValue, member, QStringLiteral("%1 \"%2\" 不是可用的量").arg(member, name));
+            refuse(Kind::BadValue, member, QCoreApplication::translate("SetupFile", "%1 \"%2\" 不是可用的量").arg(member, name));
         return *quantity;
     }
 
@@ -302,7 +303,7 @@ private:
         if (analysis::SweepCovers(m_request, hz))
             return;
         refuse(Kind::OutsideSweep, member,
-               QStringLiteral("%1 %2 Hz 不在扫频范围 %3 … %4 Hz 内")
+               QCoreApplication::translate("SetupFile", "%1 %2 Hz 不在扫频范围 %3 … %4 Hz 内")
                    .arg(member, numberText(hz), numberText(m_request.frequencyHz(0)),
                         numberText(m_request.frequencyHz(engine::kSweepPointCount - 1))));
     }
@@ -384,18 +385,18 @@ SetupReadResult ReadSetupFile(const QString &path, const engine::SweepRequest &b
     case platform::FileRead::Fault::None:
         return ParseSetup(*read.bytes, path, base, overrides);
     case platform::FileRead::Fault::NotRegular:
-        message = QStringLiteral("配置文件 %1 不是普通文件").arg(path);
+        message = QCoreApplication::translate("SetupFile", "配置文件 %1 不是普通文件").arg(path);
         break;
     case platform::FileRead::Fault::TooLarge:
-        message = QStringLiteral("配置文件 %1 太大（%2 字节，最多 %3 字节）")
+        message = QCoreApplication::translate("SetupFile", "配置文件 %1 太大（%2 字节，最多 %3 字节）")
                       .arg(path)
                       .arg(read.size)
                       .arg(platform::kMaxReadFileBytes);
         break;
     case platform::FileRead::Fault::CannotOpen:
     case platform::FileRead::Fault::ReadFailed:
-        message = QFileInfo::exists(path) ? QStringLiteral("无法读取配置文件 %1").arg(path)
-                                          : QStringLiteral("配置文件 %1 不存在").arg(path);
+        message = QFileInfo::exists(path) ? QCoreApplication::translate("SetupFile", "无法读取配置文件 %1").arg(path)
+                                          : QCoreApplication::translate("SetupFile", "配置文件 %1 不存在").arg(path);
         break;
     }
     return {std::nullopt, SetupError{Kind::Unreadable, QString(), message}};
@@ -493,7 +494,7 @@ std::optional<QString> WriteSetupFile(const QString &path, const engine::SweepRe
         calibrationText = QDir(QFileInfo(path).absolutePath()).relativeFilePath(calibrationPath);
     QString reason;
     if (!platform::WriteWholeFile(path, SetupBytes(request, calibrationText, limits, bins), &reason))
-        return QStringLiteral("无法写入配置文件 %1：%2").arg(path, reason);
+        return QCoreApplication::translate("SetupFile", "无法写入配置文件 %1：%2").arg(path, reason);
     return std::nullopt;
 }
 

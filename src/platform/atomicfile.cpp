@@ -1,5 +1,6 @@
 #include "atomicfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -18,7 +19,7 @@ namespace na::platform {
 QString WriteFailureText(int systemError)
 {
     if (systemError == ENOSPC)
-        return QStringLiteral("磁盘空间不足");
+        return QCoreApplication::translate("AtomicFile", "磁盘空间不足");
     return QString::fromLocal8Bit(std::strerror(systemError));
 }
 

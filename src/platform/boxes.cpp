@@ -1,5 +1,6 @@
 #include "platform/boxbuttons.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -7,7 +8,7 @@ namespace na::platform {
 
 QString ApplicationTitle()
 {
-    return QStringLiteral("网络分析仪");
+    return QCoreApplication::translate("Boxes", "网络分析仪");
 }
 
 QString FilterExtension(const QString &filter)
@@ -82,19 +83,19 @@ QString buttonText(BoxButton button)
 {
     switch (button) {
     case BoxButton::Ok:
-        return QStringLiteral("确定");
+        return QCoreApplication::translate("Boxes", "确定");
     case BoxButton::Cancel:
-        return QStringLiteral("取消");
+        return QCoreApplication::translate("Boxes", "取消");
     case BoxButton::Abort:
-        return QStringLiteral("终止");
+        return QCoreApplication::translate("Boxes", "终止");
     case BoxButton::Retry:
-        return QStringLiteral("重试");
+        return QCoreApplication::translate("Boxes", "重试");
     case BoxButton::Ignore:
-        return QStringLiteral("忽略");
+        return QCoreApplication::translate("Boxes", "忽略");
     case BoxButton::Yes:
-        return QStringLiteral("是");
+        return QCoreApplication::translate("Boxes", "是");
     case BoxButton::No:
-        return QStringLiteral("否");
+        return QCoreApplication::translate("Boxes", "否");
     }
     return QString();
 }

@@ -1,5 +1,6 @@
 #include "platform/bufferedserialcontrol.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -16,23 +17,23 @@ QString BufferedSerialControl::errorText(int number)
 {
     switch (number) {
     case kErrInvalidPortNumber:
-        return QStringLiteral("串口不存在");
+        return QCoreApplication::translate("SerialControl", "串口不存在");
     case kErrPortAlreadyOpen:
-        return QStringLiteral("串口已经打开");
+        return QCoreApplication::translate("SerialControl", "串口已经打开");
     case kErrInvalidSettings:
-        return QStringLiteral("无效的串口设置");
+        return QCoreApplication::translate("SerialControl", "无效的串口设置");
     case kErrPortInUse:
-        return QStringLiteral("串口已被其他程序占用");
+        return QCoreApplication::translate("SerialControl", "串口已被其他程序占用");
     case kErrPortNotOpen:
-        return QStringLiteral("串口没有打开");
+        return QCoreApplication::translate("SerialControl", "串口没有打开");
     case kErrPermissionDenied:
-        return QStringLiteral("没有访问该串口的权限");
+        return QCoreApplication::translate("SerialControl", "没有访问该串口的权限");
     case kErrReadWrite:
-        return QStringLiteral("串口读写错误");
+        return QCoreApplication::translate("SerialControl", "串口读写错误");
     case kErrPortVanished:
-        return QStringLiteral("串口已断开");
+        return QCoreApplication::translate("SerialControl", "串口已断开");
     default:
-        return QStringLiteral("串口错误");
+        return QCoreApplication::translate("SerialControl", "串口错误");
     }
 }
 

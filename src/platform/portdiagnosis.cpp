@@ -50,7 +50,7 @@ qint64 lockPid(const QString &path)
 
 QString groupAdvice(const QString &group)
 {
-    return QStringLiteral("当前用户没有打开该设备的权限：请把用户加入 %1 组（sudo usermod -aG %1 $USER），然后重新登录。")
+    return QCoreApplication::translate("PortDiagnosis", "当前用户没有打开该设备的权限：请把用户加入 %1 组（sudo usermod -aG %1 $USER），然后重新登录。")
         .arg(group);
 }
 
@@ -69,7 +69,7 @@ QString permissionAdvice(const QString &device)
     const QString group = info.group();
     if (!group.isEmpty() && (info.permissions() & groupRw) == groupRw)
         return groupAdvice(group);
-    return QStringLiteral("当前用户没有打开该设备的权限：请让管理员给该设备开放读写权限。");
+    return QCoreApplication::translate("PortDiagnosis", "当前用户没有打开该设备的权限：请让管理员给该设备开放读写权限。");
 #endif
 }
 
@@ -119,7 +119,7 @@ QString lockHolderLine(const QString &device, const QStringList &folders)
     const std::optional<qint64> pid = lockHolder(device, folders);
     if (!pid)
         return {};
-    return QStringLiteral("串口正被其它程序使用（进程 %1）。").arg(*pid);
+    return QCoreApplication::translate("PortDiagnosis", "串口正被其它程序使用（进程 %1）。").arg(*pid);
 }
 
 QString openErrorHint(int errorNumber, const QString &device, const QStringList &lockFolders)

@@ -2,6 +2,7 @@
 
 #include "platform/boxbuttons.h"
 
+#include <QCoreApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QDialogButtonBox>
@@ -121,7 +122,7 @@ std::optional<QColor> QtBoxService::pickColour()
 {
     QColorDialog dialog(parentWidget());
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    dialog.setWindowTitle(QStringLiteral("颜色"));
+    dialog.setWindowTitle(QCoreApplication::translate("QtBoxService", "颜色"));
     captionButtons(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -134,7 +135,7 @@ namespace {
 void prepareFileDialog(QFileDialog &dialog, const FileBox &box)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog.setLabelText(QFileDialog::FileName, QCoreApplication::translate("QtBoxService", "文件名："));
     dialog.setLabelText(QFileDialog::Reject, buttonText(BoxButton::Cancel));
     QStringList filters;
     for (const QString &f : box.filters) {
@@ -155,7 +156,7 @@ SaveFileResult runFileDialog(QFileDialog &dialog)
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty()) {
         result.outcome = SaveOutcome::Failed;
-        result.error = QStringLiteral("没有选择文件");
+        result.error = QCoreApplication::translate("QtBoxService", "没有选择文件");
         return result;
     }
     result.outcome = SaveOutcome::Accepted;
@@ -174,10 +175,10 @@ SaveFileResult QtBoxService::saveFile(const FileBox &box)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setWindowTitle(QStringLiteral("另存为"));
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在："));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("保存类型："));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    dialog.setWindowTitle(QCoreApplication::translate("QtBoxService", "另存为"));
+    dialog.setLabelText(QFileDialog::LookIn, QCoreApplication::translate("QtBoxService", "保存在："));
+    dialog.setLabelText(QFileDialog::FileType, QCoreApplication::translate("QtBoxService", "保存类型："));
+    dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("QtBoxService", "保存"));
     if (box.addExtension) {
         // The dialog adds the suffix before it asks about replacing a file,
         // so the question is about the name that will be written.
@@ -199,10 +200,10 @@ SaveFileResult QtBoxService::openFile(const FileBox &box)
     prepareFileDialog(dialog, box);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setWindowTitle(QStringLiteral("打开"));
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+    dialog.setWindowTitle(QCoreApplication::translate("QtBoxService", "打开"));
+    dialog.setLabelText(QFileDialog::LookIn, QCoreApplication::translate("QtBoxService", "查找范围："));
+    dialog.setLabelText(QFileDialog::FileType, QCoreApplication::translate("QtBoxService", "文件类型："));
+    dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("QtBoxService", "打开"));
     if (!box.fileName.isEmpty()) {
         const QFileInfo info(QDir::fromNativeSeparators(box.fileName));
         if (info.isDir()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The per-user settings store: text values by application, section and key.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QString>
@@ -56,11 +57,11 @@ inline QString startupNote(const SettingsStoreState &s)
 {
     QStringList parts;
     if (s.damaged && !s.backup.isEmpty())
-        parts << QStringLiteral("设置文件已损坏，原文件已备份为 %1").arg(QDir::toNativeSeparators(s.backup));
+        parts << QCoreApplication::translate("SettingsStore", "设置文件已损坏，原文件已备份为 %1").arg(QDir::toNativeSeparators(s.backup));
     else if (s.damaged)
-        parts << QStringLiteral("设置文件已损坏且无法备份，退出时不会保存设置。");
+        parts << QCoreApplication::translate("SettingsStore", "设置文件已损坏且无法备份，退出时不会保存设置。");
     if (!s.writable && !(s.damaged && s.backup.isEmpty()))
-        parts << QStringLiteral("设置文件不可写，退出时无法保存设置：%1").arg(QDir::toNativeSeparators(s.location));
+        parts << QCoreApplication::translate("SettingsStore", "设置文件不可写，退出时无法保存设置：%1").arg(QDir::toNativeSeparators(s.location));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -68,8 +69,8 @@ inline QString startupNote(const SettingsStoreState &s)
 inline QString saveFailedNote(const SettingsStoreState &s)
 {
     if (s.damaged && s.backup.isEmpty())
-        return QStringLiteral("网络分析仪：设置文件已损坏且无法备份，设置未保存：%1").arg(QDir::toNativeSeparators(s.location));
-    return QStringLiteral("网络分析仪：设置未能保存，%1 不可写。").arg(QDir::toNativeSeparators(s.location));
+        return QCoreApplication::translate("SettingsStore", "网络分析仪：设置文件已损坏且无法备份，设置未保存：%1").arg(QDir::toNativeSeparators(s.location));
+    return QCoreApplication::translate("SettingsStore", "网络分析仪：设置未能保存，%1 不可写。").arg(QDir::toNativeSeparators(s.location));
 }
 
 }  // namespace na::platform

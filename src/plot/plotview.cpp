@@ -40,7 +40,7 @@ PlotView::PlotView(const control::SweepModel &model, const ColourScheme &colours
             drawTraceSegment(first);
     });
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setToolTip(QStringLiteral("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
+    setToolTip(tr("波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。"));
     setTwipsSize(kDefaultTwipsWidth, kDefaultTwipsHeight);
     m_tailTimer.setSingleShot(true);
     m_tailTimer.setInterval(kTailDelayMs);

@@ -193,6 +193,10 @@ private slots:
                                                   << QStringList{"--start", "缺少"};
         QTest::newRow("stray argument") << "measure --calibration c 5000" << QStringList{"“5000”"};
         QTest::newRow("flag given a value") << "measure --calibration c --quiet=yes" << QStringList{"--quiet"};
+        QTest::newRow("a language that is not offered") << "measure --calibration c --language fr"
+                                                        << QStringList{"--language", "zh 或 en", "“fr”"};
+        QTest::newRow("a language code with a region") << "measure --calibration c --language en_US"
+                                                       << QStringList{"--language", "“en_US”"};
         QTest::newRow("unknown command") << "measur --calibration c"
                                          << QStringList{"未知的命令“measur”。", "您是要运行 measure 吗？",
                                                         "calibrate、compensate open 和 measure"};
@@ -206,6 +210,36 @@ private slots:
         QVERIFY(!p.help);
         for (const QString &s : said)
             QVERIFY2(p.message.contains(s), qPrintable(p.message + " lacks " + s));
+    }
+
+    // --language is read ahead of the parse, so the refusals speak it; the
+    // parse itself takes it as any option.
+    void languageOption_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("language");  // -1: none
+        const int zh = int(platform::Language::Chinese);
+        const int en = int(platform::Language::English);
+        QTest::newRow("none given") << "measure --calibration c" << -1;
+        QTest::newRow("a separate value") << "measure --language en --calibration c" << en;
+        QTest::newRow("a value after =") << "calibrate --calibration c --language=zh" << zh;
+        QTest::newRow("compensate open's second word is no value") << "compensate open --language en" << en;
+        QTest::newRow("the last given wins") << "measure --language en --language zh" << zh;
+        QTest::newRow("a value the parse refuses is none") << "measure --language fr" << -1;
+        QTest::newRow("upper case is not a code") << "measure --language EN" << -1;
+        QTest::newRow("after -- it is no option") << "measure -- --language en" << -1;
+        QTest::newRow("a missing value") << "measure --language" << -1;
+    }
+    void languageOption()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, language);
+        const std::optional<platform::Language> chosen = LanguageOption(line.split(' '));
+        QCOMPARE(chosen ? int(*chosen) : -1, language);
+        if (language >= 0) {
+            const ParsedCommandLine p = parse(line + " --calibration c");
+            QVERIFY2(p.options, qPrintable(p.message));
+        }
     }
 
     // The command a mistyped first word was meant to be, when one is close.
@@ -446,9 +480,11 @@ private slots:
                 QVERIFY2(c == column, qPrintable(line));
                 ++rows;
             }
-            const int expected[] = {19, 30, 17};  // calibrate, measure, compensate open
+            const int expected[] = {20, 31, 18};  // calibrate, measure, compensate open
             QCOMPARE(rows, expected[int(command)]);
         }
+        for (Command command : {Command::Calibrate, Command::Measure, Command::Compensate})
+            QVERIFY(CommandHelp(command).contains("--language <zh|en>"));
         QVERIFY(CommandHelp(Command::Measure).contains("--repeat"));
         QVERIFY(CommandHelp(Command::Measure).contains("--max-drift"));
         QVERIFY(CommandHelp(Command::Measure).contains("4 温度漂移超过 --max-drift"));
