@@ -1,8 +1,11 @@
 #include "ui/optionsdialog.h"
 
+#include "platform/language.h"
+#include "platform/settingsstore.h"
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/colourswatch.h"
+#include "ui/settings.h"
 #include "plot/twips.h"
 
 #include <QCheckBox>
@@ -34,12 +37,13 @@ QLabel *makeLabel(const QString &text, const QRect &rect, QWidget *parent)
 
 OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
                        std::function<void()> applyMainTopmost, platform::WindowOrder &order,
-                       platform::BoxService &boxes, QWidget *parent)
+                       platform::BoxService &boxes, platform::SettingsStore &settings, QWidget *parent)
     : QDialog(parent),
       m_prefs(prefs),
       m_drawGrid(std::move(drawGrid)),
       m_applyMainTopmost(std::move(applyMainTopmost)),
-      m_order(order)
+      m_order(order),
+      m_settings(settings)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -138,6 +142,15 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
     autoConnectCheck->setCheckState(Qt::PartiallyChecked);
     autoConnectCheck->setEnabled(false);
     autoConnectLabel = makeLabel(QStringLiteral("启动时自动连接"), TwipsRect(720, 630, 1335, 255), pages[3]);
+    // Below it, the language: each named in its own, and a note that the
+    // choice waits for the next start.
+    languageLabel = makeLabel(tr("语言"), TwipsRect(480, 1110, 900, 255), pages[3]);
+    languageCombo = new QComboBox(pages[3]);
+    languageCombo->setObjectName(QStringLiteral("cboLanguage"));
+    languageCombo->setGeometry(TwipsRect(1440, 1080, 1335, 300));
+    languageCombo->addItem(QStringLiteral("中文"), platform::LanguageCode(platform::Language::Chinese));
+    languageCombo->addItem(QStringLiteral("English"), platform::LanguageCode(platform::Language::English));
+    languageNote = makeLabel(tr("下次启动时生效"), TwipsRect(2880, 1110, 2700, 255), pages[3]);
 
     const struct {
         QPushButton *&button;
@@ -191,6 +204,8 @@ void OptionsDialog::load()
 
     topmostCheck->setCheckState(m_prefs.Always_Top ? Qt::Checked : Qt::Unchecked);
 
+    languageCombo->setCurrentIndex(languageCombo->findData(platform::LanguageCode(nextStartLanguage())));
+
     showSelectedPage();
 }
 
@@ -228,6 +243,17 @@ void OptionsDialog::apply()
     const QString port = portCombo->currentText();
     if (port == QLatin1String("COM1") || port == QLatin1String("COM2"))
         m_prefs.Port_Address = port;
+    // Only a change is stored: left as shown, the environment keeps its say.
+    const std::optional<platform::Language> chosen = platform::LanguageFromCode(languageCombo->currentData().toString());
+    if (chosen && *chosen != nextStartLanguage())
+        m_settings.saveSetting(SettingsApplication(), SettingsSection(), platform::LanguageKey(),
+                               platform::LanguageCode(*chosen));
+}
+
+platform::Language OptionsDialog::nextStartLanguage()
+{
+    return platform::StoredLanguage(m_settings, SettingsApplication(), SettingsSection())
+        .value_or(platform::LanguageFromEnvironment());
 }
 
 void OptionsDialog::acceptChanges()
