@@ -4,12 +4,14 @@
 
 #include "app/application.h"
 #include "control/productiontest.h"
+#include "support/fakedevicecatalogue.h"
 #include "support/memorysettingsstore.h"
 #include "support/recordingwindoworder.h"
 #include "support/scriptedboxservice.h"
 #include "ui/aboutwindow.h"
 #include "ui/calibrationinfowindow.h"
 #include "ui/colourdialog.h"
+#include "ui/devicedialog.h"
 #include "ui/optionsdialog.h"
 #include "ui/programfont.h"
 #include "ui/supportwindow.h"
@@ -144,6 +146,25 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Test Results"));
         QCOMPARE(w.verdictLabel->text(), QStringLiteral("No limits set"));
         QCOMPARE(w.countersFrame->title(), QStringLiteral("Counts"));
+    }
+
+    // The automatic entry reads English; what is stored for it stays 自动,
+    // which the Chinese program and the command line read.
+    void deviceDialogStoresAutomaticAsItWas()
+    {
+        platform::FakeDeviceCatalogue catalogue({platform::FakeDeviceCatalogue::plain(QStringLiteral("/dev/ttyS0"))});
+        platform::MemorySettingsStore store;
+        const QString app = QStringLiteral("网络分析仪"), section = QStringLiteral("devices");
+        store.seed(app, section, QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0"));
+        ui::DeviceDialog d(catalogue, store);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Serial Devices"));
+        QCOMPARE(d.chooser(1)->itemText(0), QStringLiteral("Automatic"));
+        QCOMPARE(d.chooser(2)->currentText(), QStringLiteral("Automatic"));  // nothing stored
+        QCOMPARE(d.chooser(1)->currentText(), QStringLiteral("/dev/ttyS0"));
+        d.chooser(1)->setCurrentIndex(0);
+        d.accept();
+        QCOMPARE(store.value(app, section, QStringLiteral("COM1")), std::optional<QString>(QStringLiteral("自动")));
+        QCOMPARE(store.value(app, section, QStringLiteral("COM2")), std::optional<QString>(QStringLiteral("自动")));
     }
 
     // The window front end's --help: the header and an option's row, aligned
