@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <sys/socket.h>
@@ -128,14 +130,46 @@ platform::Language startLanguage(platform::SettingsStore &store)
                                     platform::LanguageFromEnvironment());
 }
 
+// The settings file as found, for the language of an answer given before the
+// windows: read only, never repaired nor set apart as the program's store does
+// (a damaged store is the windows' to find and name), and only when it is a
+// regular file.
+class StoreAsFound : public platform::SettingsStore {
+public:
+    StoreAsFound()
+    {
+        const QString path = platform::QSettingsStore().fileName(platform::SettingsName());
+        if (QFileInfo(path).isFile())
+            m_file = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
+    QString getSetting(const QString &, const QString &section, const QString &key, const QString &defaultText) override
+    {
+        const QVariant value = m_file ? m_file->value(section + QLatin1Char('/') + key) : QVariant();
+        return value.typeId() == QMetaType::QString ? value.toString() : defaultText;
+    }
+    bool saveSetting(const QString &, const QString &, const QString &, const QString &) override { return false; }
+    bool saveSettings(const QString &, const QString &, const Values &) override { return false; }
+    platform::SettingsStoreState state(const QString &) override { return {}; }
+
+private:
+    std::unique_ptr<QSettings> m_file;
+};
+
+// Installs the language of this start into `app` before the windows' store is
+// opened.
+void installLanguageAsFound(QCoreApplication &app)
+{
+    StoreAsFound store;
+    platform::InstallLanguage(app, startLanguage(store));
+}
+
 // Help, version and mistakes are answered before any window, in the language
 // of this start: the translation needs an application object, so they get a
 // core application of their own.
 int answerWithoutWindows(int &argc, char **argv, const std::function<int()> &answer)
 {
     QCoreApplication core(argc, argv);
-    platform::QSettingsStore store;
-    platform::InstallLanguage(core, startLanguage(store));
+    installLanguageAsFound(core);
     return answer();
 }
 
@@ -168,10 +202,8 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 {
     if (type == QtFatalMsg) {
         // The application object being made is there for the translation.
-        if (QCoreApplication *app = QCoreApplication::instance()) {
-            platform::QSettingsStore store;
-            platform::InstallLanguage(*app, startLanguage(store));
-        }
+        if (QCoreApplication *app = QCoreApplication::instance())
+            installLanguageAsFound(*app);
         if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             g_heldMessages.push_back({type, QByteArray(context.category), text});
             for (const HeldMessage &m : g_heldMessages) {

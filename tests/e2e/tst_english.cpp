@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
@@ -26,6 +27,8 @@
 #include <QTabBar>
 #include <QTranslator>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace na;
 
@@ -223,6 +226,56 @@ private slots:
             QSKIP("the program's translation does not carry the window's help yet");
         QVERIFY2(out.contains(QStringLiteral("Usage: network-analyser [options]\n")), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("Show this help.")), qPrintable(out));
+    }
+
+    // Reading the stored language for an answer before the windows leaves the
+    // store as it is: a damaged one is neither repaired nor copied (the
+    // windows find it and say so), and a FIFO in its place blocks nothing.
+    void answersBeforeTheWindowsLeaveTheStoreAlone_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << false;
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << false;
+        QTest::newRow("a mistaken option") << QStringList{"--no-such-option"} << 2 << false;
+        QTest::newRow("no display") << QStringList{} << 1 << false;
+        QTest::newRow("--help, a FIFO for the store") << QStringList{"--help"} << 0 << true;
+    }
+    void answersBeforeTheWindowsLeaveTheStoreAlone()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(bool, fifo);
+        const QByteArray damaged("[settings]\nLanguage=zh\n\"unterminated=\nGrid_Color=255\n");
+        QTemporaryDir config;
+        const QString folder = config.filePath(QStringLiteral("网络分析仪"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/网络分析仪.conf");
+        if (fifo) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(damaged), damaged.size());
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NA_PROGRAM_PATH), arguments);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), exitCode);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList{QStringLiteral("网络分析仪.conf")});
+        if (fifo)
+            return;
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), damaged);
     }
 
 private:
