@@ -51,7 +51,8 @@ def messages(ts):
             done = tr is not None and tr.get('type') not in ('unfinished', 'vanished', 'obsolete')
             if done:
                 texts = [fulltext(n) for n in tr.iter('numerusform')] if plural else [fulltext(tr)]
-                done = all(t and t.strip() for t in texts) or src.strip() == ''
+                # a translation may be blank on purpose (a caption shown empty)
+                done = all(t is not None and t != '' for t in texts) or src.strip() == ''
             out[(name, src)] = done
     return out
 

@@ -14,11 +14,13 @@
 #include "ui/mainwindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
@@ -26,6 +28,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,17 +39,22 @@ namespace na::app {
 
 namespace {
 
+// The window front end's options; their texts are translated when they are
+// made, so made after the language is installed.
 struct WindowOptions {
-    QCommandLineOption com1{QStringLiteral("com1"), QStringLiteral("COM1 对应的串口设备（默认：保存的选择或 USB 串口，否则 /dev/ttyS0）。"), QStringLiteral("设备")};
-    QCommandLineOption com2{QStringLiteral("com2"), QStringLiteral("COM2 对应的串口设备（默认：保存的选择或 USB 串口，否则 /dev/ttyS1）。"), QStringLiteral("设备")};
-    QCommandLineOption simulate{QStringLiteral("simulate"), QStringLiteral("在 COM1 上连接内置的模拟仪器。")};
-    QCommandLineOption setup{QStringLiteral("setup"), QStringLiteral("启动后打开配置文件（同“文件 → 打开配置”）。"), QStringLiteral("文件")};
-    QCommandLineOption screenshot{QStringLiteral("screenshot"), QStringLiteral("启动后把主窗口保存为 PNG 图片，然后退出。"), QStringLiteral("文件")};
-    QCommandLineOption gallery{QStringLiteral("screenshots"), QStringLiteral("把主窗口和各个对话框保存为 PNG 图片到该文件夹，然后退出。"), QStringLiteral("文件夹")};
-    QCommandLineOption quitAfter{QStringLiteral("quit-after"), QStringLiteral("主窗口显示后经过指定毫秒数退出。"), QStringLiteral("毫秒")};
-    QCommandLineOption language{QStringLiteral("language"), QStringLiteral("界面语言：zh（中文）或 en（英文）；默认：选项中的选择，否则 LANGUAGE 或 LANG。"), QStringLiteral("语言")};
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示帮助。")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("显示版本。")};
+    Q_DECLARE_TR_FUNCTIONS(WindowOptions)
+
+public:
+    QCommandLineOption com1{QStringLiteral("com1"), tr("COM1 对应的串口设备（默认：保存的选择或 USB 串口，否则 /dev/ttyS0）。"), tr("设备")};
+    QCommandLineOption com2{QStringLiteral("com2"), tr("COM2 对应的串口设备（默认：保存的选择或 USB 串口，否则 /dev/ttyS1）。"), tr("设备")};
+    QCommandLineOption simulate{QStringLiteral("simulate"), tr("在 COM1 上连接内置的模拟仪器。")};
+    QCommandLineOption setup{QStringLiteral("setup"), tr("启动后打开配置文件（同“文件 → 打开配置”）。"), tr("文件")};
+    QCommandLineOption screenshot{QStringLiteral("screenshot"), tr("启动后把主窗口保存为 PNG 图片，然后退出。"), tr("文件")};
+    QCommandLineOption gallery{QStringLiteral("screenshots"), tr("把主窗口和各个对话框保存为 PNG 图片到该文件夹，然后退出。"), tr("文件夹")};
+    QCommandLineOption quitAfter{QStringLiteral("quit-after"), tr("主窗口显示后经过指定毫秒数退出。"), tr("毫秒")};
+    QCommandLineOption language{QStringLiteral("language"), tr("界面语言：zh（中文）或 en（英文）；默认：选项中的选择，否则 LANGUAGE 或 LANG。"), tr("语言")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, tr("显示帮助。")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, tr("显示版本。")};
 
     QList<QCommandLineOption> all() const { return {com1, com2, simulate, setup, screenshot, gallery, quitAfter, language, help, version}; }
 };
@@ -109,12 +119,43 @@ bool windowSystemNamed()
            || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// The language of this start: --language, else the choice stored from the
+// options dialog, else the environment's.
+std::optional<platform::Language> g_languageOption;
+
+platform::Language startLanguage(platform::SettingsStore &store)
+{
+    return platform::ChooseLanguage(g_languageOption,
+                                    platform::StoredLanguage(store, platform::SettingsName(), ui::SettingsSection()),
+                                    platform::LanguageFromEnvironment());
+}
+
+// Installs the language of this start into `app` before the windows' store is
+// opened.
+void installLanguageAsFound(QCoreApplication &app)
+{
+    platform::InstallLanguage(
+        app, platform::ChooseLanguage(g_languageOption,
+                                      platform::StoredLanguageAsFound(platform::SettingsName(), ui::SettingsSection()),
+                                      platform::LanguageFromEnvironment()));
+}
+
+// Help, version and mistakes are answered before any window, in the language
+// of this start: the translation needs an application object, so they get a
+// core application of their own.
+int answerWithoutWindows(int &argc, char **argv, const std::function<int()> &answer)
+{
+    QCoreApplication core(argc, argv);
+    installLanguageAsFound(core);
+    return answer();
+}
+
 // Said instead of opening the windows when there is no display to open them on.
 void sayNoDisplay()
 {
-    const QByteArray text = QStringLiteral("network-analyser：没有可用的显示，无法打开窗口；不开窗口测量请用 "
-                                           "network-analyser measure …，要在虚拟的显示上打开窗口请用 "
-                                           "xvfb-run network-analyser。\n")
+    const QByteArray text = WindowOptions::tr("network-analyser：没有可用的显示，无法打开窗口；不开窗口测量请用 "
+                                              "network-analyser measure …，要在虚拟的显示上打开窗口请用 "
+                                              "xvfb-run network-analyser。\n")
                                 .toUtf8();
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
     std::fflush(stderr);
@@ -137,6 +178,9 @@ QtMessageHandler g_handlerBeforeConnecting = nullptr;
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
+        // The application object being made is there for the translation.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            installLanguageAsFound(*app);
         if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             g_heldMessages.push_back({type, QByteArray(context.category), text});
             for (const HeldMessage &m : g_heldMessages) {
@@ -170,7 +214,7 @@ QString WindowUsageText()
     std::vector<std::pair<QString, QString>> rows;
     for (const QCommandLineOption &opt : o.all())
         rows.emplace_back(optionSyntax(opt), opt.description());
-    return QStringLiteral("用法：network-analyser [选项]\n网络分析仪：阻抗分析仪的上位机程序\n\n选项：\n")
+    return WindowOptions::tr("用法：network-analyser [选项]\n网络分析仪：阻抗分析仪的上位机程序\n\n选项：\n")
            + numeric::AlignedColumns(rows);
 }
 
@@ -187,33 +231,47 @@ int Run(int &argc, char **argv)
     QCommandLineParser parser;
     parser.addOptions(o.all());
     if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("network-analyser：") + parser.errorText()));
-        return 2;
+        // Qt's own reason, made before any translation is installed.
+        const QString reason = parser.errorText();
+        return answerWithoutWindows(argc, argv, [&] {
+            std::fprintf(stderr, "%s\n", qPrintable(WindowOptions::tr("network-analyser：%1").arg(reason)));
+            return 2;
+        });
     }
-    if (parser.isSet(o.help)) {
-        std::fputs(WindowUsageText().toUtf8().constData(), stdout);
-        return 0;
-    }
-    std::optional<platform::Language> languageOption;
+    bool languageKnown = true;
     if (parser.isSet(o.language)) {
         const QString code = parser.value(o.language);
         if (code == QLatin1String("zh") || code == QLatin1String("en"))
-            languageOption = platform::LanguageFromCode(code);
-        else {
+            g_languageOption = platform::LanguageFromCode(code);
+        else
+            languageKnown = false;
+    }
+    if (parser.isSet(o.help)) {
+        return answerWithoutWindows(argc, argv, [] {
+            std::fputs(WindowUsageText().toUtf8().constData(), stdout);
+            return 0;
+        });
+    }
+    if (!languageKnown) {
+        return answerWithoutWindows(argc, argv, [&] {
             std::fprintf(stderr, "%s\n",
-                         qPrintable(QStringLiteral("network-analyser：--language 只能是 zh 或 en：“%1”")
+                         qPrintable(WindowOptions::tr("network-analyser：--language 只能是 zh 或 en：“%1”")
                                         .arg(parser.value(o.language))));
             return 2;
-        }
+        });
     }
     if (parser.isSet(o.version)) {
-        std::puts(qPrintable(QStringLiteral("网络分析仪 %1").arg(QLatin1String(engine::kProgramVersion))));
-        return 0;
+        return answerWithoutWindows(argc, argv, [] {
+            std::puts(qPrintable(WindowOptions::tr("网络分析仪 %1").arg(QLatin1String(engine::kProgramVersion))));
+            return 0;
+        });
     }
 
     if (!windowSystemNamed()) {
-        sayNoDisplay();
-        return 1;
+        return answerWithoutWindows(argc, argv, [] {
+            sayNoDisplay();
+            return 1;
+        });
     }
     quietRuntimeDir();
     holdMessagesWhileConnecting();
@@ -229,10 +287,7 @@ int Run(int &argc, char **argv)
     QApplication::setFont(ui::ProgramFont(QApplication::font()));
     // The store is read here for the language, and then by the program.
     platform::QSettingsStore store;
-    platform::InstallLanguage(
-        app, platform::ChooseLanguage(languageOption,
-                                      platform::StoredLanguage(store, platform::SettingsName(), ui::SettingsSection()),
-                                      platform::LanguageFromEnvironment()));
+    platform::InstallLanguage(app, startLanguage(store));
 
     ProgramOptions options;
     options.com1 = parser.value(o.com1);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
@@ -142,9 +143,9 @@ void SaveScreenshot(QWidget *window, const QString &path)
             shot = full;
     }
     if (shot.save(path, "PNG"))
-        std::printf("%s\n", qPrintable(QStringLiteral("截图：%1").arg(path)));
+        std::printf("%s\n", qPrintable(QCoreApplication::translate("Gallery", "截图：%1").arg(path)));
     else
-        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("无法写入 %1").arg(path)));
+        std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("Gallery", "无法写入 %1").arg(path)));
     std::fflush(stdout);
 }
 

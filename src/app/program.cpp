@@ -57,7 +57,7 @@ bool Program::start()
     if (m_options.simulate) {
         m_instrument = std::make_unique<sim::PtyInstrument>();
         if (!m_instrument->start()) {
-            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("网络分析仪：无法为模拟仪器打开伪终端。")));
+            std::fprintf(stderr, "%s\n", qPrintable(tr("网络分析仪：无法为模拟仪器打开伪终端。")));
             return false;
         }
     }
@@ -123,7 +123,7 @@ void Program::openSimulatorWindow()
     // Closed, it comes back from the tools menu (only with the simulator).
     if (auto *tools = m_main->findChild<QMenu *>(QStringLiteral("Tools"))) {
         tools->addSeparator();
-        QAction *show = tools->addAction(QStringLiteral("模拟仪器(&M)"));
+        QAction *show = tools->addAction(tr("模拟仪器(&M)"));
         show->setObjectName(QStringLiteral("Show_Simulator"));
         connect(show, &QAction::triggered, m_simWindow.get(), [this] {
             m_simWindow->show();

@@ -23,16 +23,16 @@ namespace na::app {
 QList<QPair<QString, QString>> SimulatorWindow::offeredLoads()
 {
     return {
-        {QStringLiteral("标准电阻 1kΩ"), QStringLiteral("1k")},
-        {QStringLiteral("标准电阻 10kΩ"), QStringLiteral("10k")},
-        {QStringLiteral("标准电阻 100kΩ"), QStringLiteral("100k")},
-        {QStringLiteral("标准电阻 1MΩ"), QStringLiteral("1M")},
-        {QStringLiteral("串联RLC 100Ω, 10mH, 22nF（谐振约10.7kHz，用1KΩ量程）"), QStringLiteral("R=100,L=10m,C=22n")},
-        {QStringLiteral("并联RC 10kΩ ∥ 2.2nF"), QStringLiteral("R=10k||C=2.2n")},
-        {QStringLiteral("电容 10nF"), QStringLiteral("C=10n")},
-        {QStringLiteral("电感 100mH"), QStringLiteral("L=100m")},
-        {QStringLiteral("开路"), QStringLiteral("open")},
-        {QStringLiteral("短路"), QStringLiteral("short")},
+        {tr("标准电阻 1kΩ"), QStringLiteral("1k")},
+        {tr("标准电阻 10kΩ"), QStringLiteral("10k")},
+        {tr("标准电阻 100kΩ"), QStringLiteral("100k")},
+        {tr("标准电阻 1MΩ"), QStringLiteral("1M")},
+        {tr("串联RLC 100Ω, 10mH, 22nF（谐振约10.7kHz，用1KΩ量程）"), QStringLiteral("R=100,L=10m,C=22n")},
+        {tr("并联RC 10kΩ ∥ 2.2nF"), QStringLiteral("R=10k||C=2.2n")},
+        {tr("电容 10nF"), QStringLiteral("C=10n")},
+        {tr("电感 100mH"), QStringLiteral("L=100m")},
+        {tr("开路"), QStringLiteral("open")},
+        {tr("短路"), QStringLiteral("short")},
     };
 }
 
@@ -40,16 +40,16 @@ SimulatorWindow::SimulatorWindow(sim::PtyInstrument &instrument, QWidget *parent
     : QWidget(parent, Qt::Window), m_instrument(instrument)
 {
     setObjectName(QStringLiteral("SimulatorWindow"));
-    setWindowTitle(QStringLiteral("模拟仪器"));
+    setWindowTitle(tr("模拟仪器"));
     setAttribute(Qt::WA_DeleteOnClose, false);  // the owner keeps it for the next show()
     auto *layout = new QVBoxLayout(this);
-    auto *note = new QLabel(QStringLiteral("程序正在使用内置的模拟仪器（COM1：%1）。\n请选择接在测试端的元件；仪器的量程开关跟随主窗口的“附近量程”。")
+    auto *note = new QLabel(tr("程序正在使用内置的模拟仪器（COM1：%1）。\n请选择接在测试端的元件；仪器的量程开关跟随主窗口的“附近量程”。")
                                 .arg(instrument.devicePath()),
                             this);
     note->setWordWrap(true);
     layout->addWidget(note);
 
-    auto *box = new QGroupBox(QStringLiteral("被测元件"), this);
+    auto *box = new QGroupBox(tr("被测元件"), this);
     auto *grid = new QVBoxLayout(box);
     m_group = new QButtonGroup(this);
     const auto loads = offeredLoads();
@@ -65,19 +65,19 @@ SimulatorWindow::SimulatorWindow(sim::PtyInstrument &instrument, QWidget *parent
     layout->addWidget(box);
 
     auto *customRow = new QHBoxLayout;
-    customRow->addWidget(new QLabel(QStringLiteral("自定义："), this));
+    customRow->addWidget(new QLabel(tr("自定义："), this));
     m_custom = new QLineEdit(this);
     m_custom->setObjectName(QStringLiteral("custom"));
-    m_custom->setPlaceholderText(QStringLiteral("例如 4.7k、R=10,L=1m,C=220n、R=10k||C=10n"));
+    m_custom->setPlaceholderText(tr("例如 4.7k、R=10,L=1m,C=220n、R=10k||C=10n"));
     customRow->addWidget(m_custom, 1);
-    auto *apply = new QPushButton(QStringLiteral("接上"), this);
+    auto *apply = new QPushButton(tr("接上"), this);
     apply->setObjectName(QStringLiteral("apply"));
     customRow->addWidget(apply);
     layout->addLayout(customRow);
     connect(apply, &QPushButton::clicked, this, [this] { choose(m_custom->text()); });
     connect(m_custom, &QLineEdit::returnPressed, this, [this] { choose(m_custom->text()); });
 
-    auto *settings = new QGroupBox(QStringLiteral("模拟条件"), this);
+    auto *settings = new QGroupBox(tr("模拟条件"), this);
     auto *form = new QFormLayout(settings);
     auto spin = [settings](const char *name, double min, double max, double step, int decimals,
                            const QString &suffix) {
@@ -93,9 +93,9 @@ SimulatorWindow::SimulatorWindow(sim::PtyInstrument &instrument, QWidget *parent
     m_temperature = spin("temperature", -55.0, 150.0, 0.5, 1, QStringLiteral(" °C"));
     m_fixture = spin("fixture", 0.0, 1000.0, 0.1, 2, QStringLiteral(" pF"));
     m_noise = spin("noise", 0.0, 10.0, 0.1, 2, QStringLiteral(" %"));
-    form->addRow(QStringLiteral("芯片温度："), m_temperature);
-    form->addRow(QStringLiteral("夹具电容："), m_fixture);
-    form->addRow(QStringLiteral("噪声："), m_noise);
+    form->addRow(tr("芯片温度："), m_temperature);
+    form->addRow(tr("夹具电容："), m_fixture);
+    form->addRow(tr("噪声："), m_noise);
     layout->addWidget(settings);
     connect(m_temperature, &QDoubleSpinBox::valueChanged, this,
             [this](double celsius) { m_instrument.setTemperature(celsius); });
@@ -142,7 +142,7 @@ void SimulatorWindow::showSettings()
         m_group->setExclusive(true);
         m_custom->setText(load.text());
     }
-    m_state->setText(QStringLiteral("当前元件：%1").arg(load.text()));
+    m_state->setText(tr("当前元件：%1").arg(load.text()));
 
     // Values beyond a box's range are shown at its limit but not written back.
     const QSignalBlocker t(m_temperature), f(m_fixture), n(m_noise);

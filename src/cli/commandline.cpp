@@ -41,10 +41,10 @@ QStringList argumentsAfterProgram(int argc, char **argv)
 // (a refusal, the help) is made.
 void installLanguage(QCoreApplication &app, const QStringList &arguments)
 {
-    platform::QSettingsStore store;
+    // Read as found: a damaged store is the window's to repair and name.
     platform::InstallLanguage(
         app, platform::ChooseLanguage(LanguageOption(arguments),
-                                      platform::StoredLanguage(store, platform::SettingsName(), windowSettingsSection()),
+                                      platform::StoredLanguageAsFound(platform::SettingsName(), windowSettingsSection()),
                                       platform::LanguageFromEnvironment()));
 }
 

@@ -483,7 +483,7 @@ QString StandardProblem(CommandOptions &options)
         return QString();
     QString error;
     options.standardOhm = engine::ReadStandardText(options.request.range, *options.standardText, &error);
-    return options.standardOhm ? QString() : QStringLiteral("--standard：") + error;
+    return options.standardOhm ? QString() : QCoreApplication::translate("CommandOptions", "--standard：%1").arg(error);
 }
 
 QString SweepProblem(const engine::SweepRequest &r)

@@ -180,7 +180,7 @@ bool CommandRun::prepareCalibration()
         m_calibration.setStandardResistance(
             range, m_options.standardOhm.value_or(engine::LoadStandards(m_store, platform::SettingsName())[std::size_t(range)]));
         if (isFolder(path)) {
-            finish(kExitUsage, QStringLiteral("校准文件%1是一个文件夹。").arg(quoted(path)));
+            finish(kExitUsage, tr("校准文件%1是一个文件夹。").arg(quoted(path)));
             return false;
         }
         if (!folderExists(path)) {
@@ -236,11 +236,11 @@ bool CommandRun::prepareOutput()
     if (m_options.command != Command::Measure)
         return true;
     if (!m_options.outputPath.isEmpty() && isFolder(m_options.outputPath)) {
-        finish(kExitUsage, QStringLiteral("输出文件%1是一个文件夹。").arg(quoted(m_options.outputPath)));
+        finish(kExitUsage, tr("输出文件%1是一个文件夹。").arg(quoted(m_options.outputPath)));
         return false;
     }
     if (!m_options.logPath.isEmpty() && isFolder(m_options.logPath)) {
-        finish(kExitUsage, QStringLiteral("记录文件%1是一个文件夹。").arg(quoted(m_options.logPath)));
+        finish(kExitUsage, tr("记录文件%1是一个文件夹。").arg(quoted(m_options.logPath)));
         return false;
     }
     if (!m_options.outputPath.isEmpty() && !folderExists(m_options.outputPath)) {
@@ -273,17 +273,16 @@ bool CommandRun::prepareLog()
     if (!end.hasContent || m_options.overwrite)
         return true;
     if (!m_options.append) {
-        finish(kExitUsage, QStringLiteral("输出文件%1已有内容，没有写入：接着写用 --append，覆盖用 --overwrite。")
+        finish(kExitUsage, tr("输出文件%1已有内容，没有写入：接着写用 --append，覆盖用 --overwrite。")
                                .arg(quoted(path)));
         return false;
     }
     if (!end.fits) {
         finish(kExitUsage,
                (m_options.format == formats::DataFormat::Json
-                    ? QStringLiteral("输出文件%1不是本程序的 JSON Lines 扫描记录，不能用 --append 接着写；")
-                    : QStringLiteral("输出文件%1的列与本次记录的不同，不能用 --append 接着写；"))
-                       .arg(quoted(path))
-                   + QStringLiteral("文件没有改动。请换一个文件，或用 --overwrite 覆盖。"));
+                    ? tr("输出文件%1不是本程序的 JSON Lines 扫描记录，不能用 --append 接着写；文件没有改动。请换一个文件，或用 --overwrite 覆盖。")
+                    : tr("输出文件%1的列与本次记录的不同，不能用 --append 接着写；文件没有改动。请换一个文件，或用 --overwrite 覆盖。"))
+                   .arg(quoted(path)));
         return false;
     }
     m_output->keepExisting(m_options.format == formats::DataFormat::Csv);
@@ -296,7 +295,7 @@ QString CommandRun::portName(int port) const
     // A device given as such (or the simulator's) is no port slot.
     if (m_options.simulate || !m_options.device.isEmpty())
         return m_instrument->deviceFor(port);
-    return QStringLiteral("COM%1（%2）").arg(port).arg(m_instrument->deviceFor(port));
+    return tr("COM%1（%2）").arg(port).arg(m_instrument->deviceFor(port));
 }
 
 void CommandRun::locateInstrument()

@@ -1,8 +1,11 @@
 #include "platform/language.h"
 
+#include "platform/qsettingsstore.h"
 #include "platform/settingsstore.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -55,6 +58,19 @@ std::optional<Language> StoredLanguage(SettingsStore &store, const QString &app,
 {
     const QString code = store.getSetting(app, section, LanguageKey(), QString());
     // Only the codes the options dialog writes.
+    if (code != QLatin1String("zh") && code != QLatin1String("en"))
+        return std::nullopt;
+    return LanguageFromCode(code);
+}
+
+std::optional<Language> StoredLanguageAsFound(const QString &app, const QString &section)
+{
+    const QString path = QSettingsStore().fileName(app);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const QSettings file(path, QSettings::IniFormat);
+    const QVariant value = file.value(section + QLatin1Char('/') + LanguageKey());
+    const QString code = value.typeId() == QMetaType::QString ? value.toString() : QString();
     if (code != QLatin1String("zh") && code != QLatin1String("en"))
         return std::nullopt;
     return LanguageFromCode(code);

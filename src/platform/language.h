@@ -35,6 +35,12 @@ Language ChooseLanguage(std::optional<Language> option, std::optional<Language> 
 // section), nullopt when none or not one of the codes.
 std::optional<Language> StoredLanguage(SettingsStore &store, const QString &app, const QString &section);
 QString LanguageKey();
+// The stored choice as the program's settings file holds it now, read only:
+// never repaired nor set apart as the settings store does with a damaged
+// file (that is the window's to find and name), and only from a regular
+// file. For the answers given before the windows (help, refusals) and the
+// commands.
+std::optional<Language> StoredLanguageAsFound(const QString &app, const QString &section);
 
 // Installs the program's translation (and Qt's own for its dialogs) for
 // `language` into `app`. Chinese needs none of the program's; a translation

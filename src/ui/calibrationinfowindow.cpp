@@ -7,6 +7,7 @@
 #include "control/measurementcontroller.h"
 #include "control/sweepnotes.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -22,7 +23,7 @@ namespace na::ui {
 
 namespace {
 
-const QString kUnknown = QStringLiteral("未知");
+QString unknownText() { return QCoreApplication::translate("na::ui::CalibrationInfoWindow", "未知"); }
 
 }  // namespace
 
@@ -34,14 +35,13 @@ CalibrationInfoWindow::CalibrationInfoWindow(const engine::Calibration &calibrat
     setObjectName(QStringLiteral("CalibrationInfo"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("校准信息"));
+    setWindowTitle(tr("校准信息"));
     setWindowIcon(AppIcon());
 
     table = new QTableWidget(0, ColumnCount, this);
     table->setObjectName(QStringLiteral("calibrationTable"));
-    table->setHorizontalHeaderLabels({QStringLiteral("量程"), QStringLiteral("电压"), QStringLiteral("增益"),
-                                      QStringLiteral("校准时温度"), QStringLiteral("校准时间"),
-                                      QStringLiteral("距今"), QStringLiteral("上次测量的漂移")});
+    table->setHorizontalHeaderLabels({tr("量程"), tr("电压"), tr("增益"), tr("校准时温度"), tr("校准时间"), tr("距今"),
+                                      tr("上次测量的漂移")});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -70,7 +70,7 @@ void CalibrationInfoWindow::fitColumns()
                                          engine::VoltageText(engine::Voltage::V0_4),
                                          engine::GainText(engine::Gain::X5),
                                          QStringLiteral("-88.8℃"), QStringLiteral("2088-08-28 08:08"),
-                                         QStringLiteral("23 小时 59 分钟"), QStringLiteral("未测量")};
+                                         ageCell((23 * 60 + 59) * 60), tr("未测量")};
     QFont bold = table->font();
     bold.setBold(true);
     const QFontMetrics plainMetrics(table->font());
@@ -102,32 +102,33 @@ void CalibrationInfoWindow::setClock(std::function<QDateTime()> clock)
 
 QString CalibrationInfoWindow::temperatureCell(std::optional<double> celsius)
 {
-    return celsius ? numeric::FixedText(*celsius, 1) + QStringLiteral("℃") : kUnknown;
+    return celsius ? numeric::FixedText(*celsius, 1) + QStringLiteral("℃") : unknownText();
 }
 
 QString CalibrationInfoWindow::timeCell(const QDateTime &time)
 {
-    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : kUnknown;
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : unknownText();
 }
 
 QString CalibrationInfoWindow::ageCell(qint64 seconds)
 {
     const qint64 minutes = std::max<qint64>(seconds, 0) / 60;
     if (minutes < 1)
-        return QStringLiteral("不到 1 分钟");
+        return tr("不到 1 分钟");
     if (minutes < 60)
-        return QStringLiteral("%1 分钟").arg(minutes);
+        return tr("%n 分钟", nullptr, int(minutes));
     if (minutes < 24 * 60) {
-        const QString hours = QStringLiteral("%1 小时").arg(minutes / 60);
-        return minutes % 60 ? hours + QStringLiteral(" %1 分钟").arg(minutes % 60) : hours;
+        const QString hours = tr("%n 小时", nullptr, int(minutes / 60));
+        return minutes % 60 ? tr("%1 %2", "hours, then minutes").arg(hours, tr("%n 分钟", nullptr, int(minutes % 60)))
+                            : hours;
     }
-    return QStringLiteral("%1 天").arg(minutes / (24 * 60));
+    return tr("%n 天", nullptr, int(minutes / (24 * 60)));
 }
 
 QString CalibrationInfoWindow::driftCell(std::optional<double> driftC)
 {
     if (!driftC)
-        return kUnknown;
+        return unknownText();
     // A drift that reads 0.0 has no sign.
     const QString sign = std::abs(*driftC) < 0.05 ? QString()
                          : *driftC < 0            ? QLocale().negativeSign()
@@ -135,7 +136,7 @@ QString CalibrationInfoWindow::driftCell(std::optional<double> driftC)
     return sign + numeric::FixedText(std::abs(*driftC), 1) + QStringLiteral("℃");
 }
 
-QString CalibrationInfoWindow::doubtfulRangeCell(const QString &range) { return range + QStringLiteral("（可疑）"); }
+QString CalibrationInfoWindow::doubtfulRangeCell(const QString &range) { return tr("%1（可疑）").arg(range); }
 
 void CalibrationInfoWindow::refresh()
 {
@@ -146,7 +147,7 @@ void CalibrationInfoWindow::refresh()
     for (int row = 0; row < int(slotList.size()); ++row) {
         const engine::SlotCalibration &c = slotList[std::size_t(row)];
         const std::optional<control::SweepNotes::LastSweep> last = m_notes.lastSweep(c.slot);
-        QString drift = QStringLiteral("未测量");
+        QString drift = tr("未测量");
         QString driftTip;
         if (last) {
             drift = driftCell(last->driftC);
@@ -158,7 +159,7 @@ void CalibrationInfoWindow::refresh()
         const QString texts[ColumnCount] = {
             doubtful ? doubtfulRangeCell(range) : range, engine::VoltageText(c.slot.voltage), engine::GainText(c.slot.gain),
             temperatureCell(c.temperatureC),  timeCell(c.time),
-            c.time.isValid() ? ageCell(c.time.secsTo(now)) : kUnknown, drift};
+            c.time.isValid() ? ageCell(c.time.secsTo(now)) : unknownText(), drift};
         for (int column = 0; column < ColumnCount; ++column) {
             QTableWidgetItem *item = table->item(row, column);
             if (!item) {
@@ -179,10 +180,10 @@ void CalibrationInfoWindow::refresh()
         driftItem->setFont(font);
     }
     if (slotList.empty()) {
-        summaryLabel->setText(QStringLiteral("还没有校准过的量程。"));
+        summaryLabel->setText(tr("还没有校准过的量程。"));
     } else {
-        summaryLabel->setText(QStringLiteral("共 %1 个已校准的量程。芯片温度比校准时变化 %2℃ 以上时，建议重新校准。")
-                                  .arg(slotList.size())
+        summaryLabel->setText(tr("共 %n 个已校准的量程。芯片温度比校准时变化 %1℃ 以上时，建议重新校准。", nullptr,
+                                 int(slotList.size()))
                                   .arg(numeric::FixedText(analysis::kDriftNoteThresholdC, 1)));
     }
 }

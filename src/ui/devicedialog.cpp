@@ -40,12 +40,12 @@ DeviceDialog::DeviceDialog(platform::DeviceCatalogue &catalogue, platform::Setti
     : QDialog(parent), m_catalogue(catalogue), m_store(store)
 {
     setObjectName(QStringLiteral("DeviceDialog"));
-    setWindowTitle(QStringLiteral("串口设备"));
+    setWindowTitle(tr("串口设备"));
     setWindowIcon(AppIcon());
 
     m_table = new QTableWidget(0, 5, this);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("设备"), QStringLiteral("描述"), QStringLiteral("制造商"),
-                                        QStringLiteral("USB 厂商:产品"), QStringLiteral("序列号")});
+    m_table->setHorizontalHeaderLabels({tr("设备"), tr("描述"), tr("制造商"),
+                                        tr("USB 厂商:产品"), tr("序列号")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -61,12 +61,12 @@ DeviceDialog::DeviceDialog(platform::DeviceCatalogue &catalogue, platform::Setti
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMinimumContentsLength(28);
         m_choosers[std::size_t(i)] = box;
-        form->addRow(QStringLiteral("COM%1：").arg(i + 1), box);
+        form->addRow(tr("COM%1：").arg(i + 1), box);
     }
 
-    m_refresh = new QPushButton(QStringLiteral("刷新"), this);
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_refresh = new QPushButton(tr("刷新"), this);
+    m_ok = new QPushButton(tr("确定"), this);
+    m_cancel = new QPushButton(tr("取消"), this);
     m_ok->setDefault(true);
     connect(m_refresh, &QPushButton::clicked, this, &DeviceDialog::refresh);
     connect(m_ok, &QPushButton::clicked, this, &DeviceDialog::accept);
@@ -90,7 +90,7 @@ DeviceDialog::DeviceDialog(platform::DeviceCatalogue &catalogue, platform::Setti
     for (int i = 0; i < 2; ++i) {
         const StoredDevice stored = platform::loadStoredDevice(m_store, app, i + 1);
         m_stored[std::size_t(i)] = stored;
-        QString shown = platform::automaticDevice();
+        QString shown = automaticText();
         if (!stored.isAutomatic()) {
             const auto adapter = platform::findAdapter(stored.usbIdentity, stored.device, m_devices);
             shown = adapter ? adapter->device : stored.device;
@@ -132,16 +132,22 @@ void DeviceDialog::showDevices(const std::array<QString, 2> &texts)
             m_table->setItem(row, col, new QTableWidgetItem(cells[col]));
     }
     m_table->resizeColumnsToContents();
-    m_summary->setText(m_devices.isEmpty() ? QStringLiteral("没有找到串口设备。")
-                                           : QStringLiteral("找到 %1 个串口设备。").arg(m_devices.size()));
+    m_summary->setText(m_devices.isEmpty() ? tr("没有找到串口设备。")
+                                           : tr("找到 %n 个串口设备。", nullptr, int(m_devices.size())));
     for (int i = 0; i < 2; ++i)
         fillChooser(m_choosers[std::size_t(i)], texts[std::size_t(i)]);
+}
+
+QString DeviceDialog::automaticText()
+{
+    // The stored value stays platform::automaticDevice() whatever is shown.
+    return tr("自动");
 }
 
 void DeviceDialog::fillChooser(QComboBox *box, const QString &text)
 {
     box->clear();
-    box->addItem(platform::automaticDevice());
+    box->addItem(automaticText());
     for (const SerialDeviceInfo &d : m_devices)
         box->addItem(d.device);
     const int index = box->findText(text);
@@ -157,7 +163,7 @@ void DeviceDialog::accept()
     for (int i = 0; i < 2; ++i) {
         const QString text = m_choosers[std::size_t(i)]->currentText().trimmed();
         StoredDevice choice;
-        if (!text.isEmpty() && text != platform::automaticDevice()) {
+        if (!text.isEmpty() && text != automaticText() && text != platform::automaticDevice()) {
             choice.device = text;
             const auto listed = std::find_if(m_devices.cbegin(), m_devices.cend(),
                                              [&](const SerialDeviceInfo &d) { return d.device == text; });

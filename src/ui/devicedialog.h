@@ -51,6 +51,8 @@ public:
 private:
     // Fills the table and the choosers from m_devices; each chooser then says `texts`.
     void showDevices(const std::array<QString, 2> &texts);
+    // The first entry of each chooser, for the stored automatic choice.
+    static QString automaticText();
     void fillChooser(QComboBox *box, const QString &text);
 
     platform::DeviceCatalogue &m_catalogue;

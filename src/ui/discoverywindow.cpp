@@ -23,28 +23,28 @@ using plot::Twips;
 
 QString DiscoveryWindow::invalidPortText()
 {
-    return QStringLiteral("无效的串口号！\r\n错误代码：8002\r\n错误原因：你的人品有问题。");
+    return tr("无效的串口号！\r\n错误代码：8002\r\n错误原因：你的人品有问题。");
 }
 
 QString DiscoveryWindow::otherErrorText(int number)
 {
-    return QStringLiteral("其它错误。错误号:") + QString::number(number);
+    return tr("其它错误。错误号:%1").arg(number);
 }
 
 QString DiscoveryWindow::bothBusyText()
 {
-    return QStringLiteral("COM1和COM2都已经被其他设备占用！请将网络分析以连接到您的电脑后，再启动该软件");
+    return tr("COM1和COM2都已经被其他设备占用！请将网络分析以连接到您的电脑后，再启动该软件");
 }
 
 QString DiscoveryWindow::timeOutText()
 {
-    return QString(22, QLatin1Char(' ')) + QStringLiteral("在COM1和COM2口未发现设备。") + QStringLiteral("\n\n")
-           + QStringLiteral("退出该程序，请按“终止”；需要重试，请按“重试”；继续运行，按“忽略”");
+    return QString(22, QLatin1Char(' '))
+           + tr("在COM1和COM2口未发现设备。\n\n退出该程序，请按“终止”；需要重试，请按“重试”；继续运行，按“忽略”");
 }
 
-QString DiscoveryWindow::openErrorText() { return QStringLiteral("打开串口错误！"); }
+QString DiscoveryWindow::openErrorText() { return tr("打开串口错误！"); }
 
-QString DiscoveryWindow::timeOutTitle() { return QStringLiteral("未发现设备"); }
+QString DiscoveryWindow::timeOutTitle() { return tr("未发现设备"); }
 
 DiscoveryWindow::DiscoveryWindow(control::Instrument &instrument, platform::BoxService &boxes,
                                  std::function<void()> showMainWindow, QWidget *parent)
@@ -52,7 +52,7 @@ DiscoveryWindow::DiscoveryWindow(control::Instrument &instrument, platform::BoxS
       m_showMain(std::move(showMainWindow))
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("正在连接"));
+    setWindowTitle(tr("正在连接"));
     setWindowIcon(DiscoveryIcon());
     // Sizable, with a minimise button and a close box but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -60,7 +60,7 @@ DiscoveryWindow::DiscoveryWindow(control::Instrument &instrument, platform::BoxS
     // Client area 4875 x 840 twips at 6540, 6105 on the screen.
     setGeometry(Twips(6540), Twips(6105), Twips(4875), Twips(840));
 
-    messageLabel = new QLabel(QStringLiteral("正在连接网络分析仪设备，请稍候……"), this);
+    messageLabel = new QLabel(tr("正在连接网络分析仪设备，请稍候……"), this);
     messageLabel->setObjectName(QStringLiteral("Label1"));
     messageLabel->setGeometry(Twips(720), Twips(240), Twips(3255), Twips(375));
 
@@ -122,7 +122,7 @@ void DiscoveryWindow::checkCom1Free()
     MessageBox box;
     box.text = error->number == platform::kErrInvalidPortNumber ? invalidPortText() : otherErrorText(error->number);
     box.text = platform::withOpenErrorHint(box.text, error->number, probePort().deviceName());
-    box.title = QStringLiteral("串口错误");
+    box.title = tr("串口错误");
     box.icon = BoxIcon::Critical;
     box.buttons = BoxButtons::Ok;
     m_boxes.message(box);
@@ -163,7 +163,7 @@ void DiscoveryWindow::startDiscovery()
             (m_state.BusyPorts & 1) == 0 ? m_instrument.startProbe(1) : std::nullopt) {
         MessageBox box;
         box.text = platform::withOpenErrorHint(openErrorText(), error->number, probePort().deviceName());
-        box.title = QStringLiteral("串口状态");
+        box.title = tr("串口状态");
         box.icon = BoxIcon::Critical;
         box.buttons = BoxButtons::Ok;
         m_boxes.message(box);

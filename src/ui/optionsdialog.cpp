@@ -1,8 +1,11 @@
 #include "ui/optionsdialog.h"
 
+#include "platform/language.h"
+#include "platform/settingsstore.h"
 #include "platform/windoworder.h"
 #include "ui/appicon.h"
 #include "ui/colourswatch.h"
+#include "ui/settings.h"
 #include "plot/twips.h"
 
 #include <QCheckBox>
@@ -34,17 +37,18 @@ QLabel *makeLabel(const QString &text, const QRect &rect, QWidget *parent)
 
 OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
                        std::function<void()> applyMainTopmost, platform::WindowOrder &order,
-                       platform::BoxService &boxes, QWidget *parent)
+                       platform::BoxService &boxes, platform::SettingsStore &settings, QWidget *parent)
     : QDialog(parent),
       m_prefs(prefs),
       m_drawGrid(std::move(drawGrid)),
       m_applyMainTopmost(std::move(applyMainTopmost)),
-      m_order(order)
+      m_order(order),
+      m_settings(settings)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("网络分析仪选项"));
+    setWindowTitle(tr("网络分析仪选项"));
     setWindowIcon(AppIcon());
     resize(Twips(6150), Twips(4920));
     setFixedSize(Twips(6150), Twips(4920));
@@ -64,15 +68,15 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
         const char *key;
         const char *toolTip;
     } tabRows[] = {
-        {"颜色", "Group1", "选择您喜欢的颜色"},
-        {"端口", "Group2", "为程序选择一个合适的并口"},
-        {"窗口", "Group3", "窗口设置"},
-        {"其它", "Group4", "其它设置"},
+        {QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "颜色"), "Group1", QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "选择您喜欢的颜色")},
+        {QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "端口"), "Group2", QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "为程序选择一个合适的并口")},
+        {QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "窗口"), "Group3", QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "窗口设置")},
+        {QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "其它"), "Group4", QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "其它设置")},
     };
     for (const auto &tab : tabRows) {
-        const int i = tabs->addTab(QString::fromUtf8(tab.caption));
+        const int i = tabs->addTab(tr(tab.caption));
         tabs->setTabData(i, QString::fromUtf8(tab.key));
-        tabs->setTabToolTip(i, QString::fromUtf8(tab.toolTip));
+        tabs->setTabToolTip(i, tr(tab.toolTip));
     }
 
     const QRect strip = tabs->geometry();
@@ -97,17 +101,17 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
         const char *caption;
         int labelLeft, labelTop, labelWidth;
     } colours[kSwatchCount] = {
-        {1440, 240, "背景", 960, 360, 495},
-        {1440, 720, "方格线", 720, 840, 735},
-        {1440, 1200, "阻抗零点线", 360, 1320, 975},
-        {1440, 1680, "阻抗波形线", 360, 1800, 975},
-        {3120, 240, "指针线", 2520, 360, 615},
-        {3120, 1200, "相位零点线", 2160, 1320, 975},
-        {3120, 1680, "相位波形线", 2160, 1800, 975},
+        {1440, 240, QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "背景"), 960, 360, 495},
+        {1440, 720, QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "方格线"), 720, 840, 735},
+        {1440, 1200, QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "阻抗零点线"), 360, 1320, 975},
+        {1440, 1680, QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "阻抗波形线"), 360, 1800, 975},
+        {3120, 240, QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "指针线"), 2520, 360, 615},
+        {3120, 1200, QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "相位零点线"), 2160, 1320, 975},
+        {3120, 1680, QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "相位波形线"), 2160, 1800, 975},
     };
     for (int i = 0; i < kSwatchCount; ++i) {
         const auto &c = colours[i];
-        QLabel *label = makeLabel(QString::fromUtf8(c.caption), TwipsRect(c.labelLeft, c.labelTop, c.labelWidth, 255),
+        QLabel *label = makeLabel(tr(c.caption), TwipsRect(c.labelLeft, c.labelTop, c.labelWidth, 255),
                                   pages[0]);
         label->setObjectName(QStringLiteral("colourLabel%1").arg(i + 1));
         swatchLabels[std::size_t(i)] = label;
@@ -118,7 +122,7 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
     }
 
     // Page 1, port.
-    portLabel = makeLabel(QStringLiteral("并口选择"), TwipsRect(240, 480, 735, 255), pages[1]);
+    portLabel = makeLabel(tr("并口选择"), TwipsRect(240, 480, 735, 255), pages[1]);
     portCombo = new QComboBox(pages[1]);
     portCombo->setObjectName(QStringLiteral("Port_select1"));
     portCombo->setGeometry(TwipsRect(1080, 480, 1335, 300));
@@ -128,7 +132,7 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
     topmostCheck = new QCheckBox(pages[2]);
     topmostCheck->setObjectName(QStringLiteral("Check1"));
     topmostCheck->setGeometry(TwipsRect(600, 600, 255, 255));
-    topmostLabel = makeLabel(QStringLiteral("总在最前面"), TwipsRect(840, 630, 1095, 255), pages[2]);
+    topmostLabel = makeLabel(tr("总在最前面"), TwipsRect(840, 630, 1095, 255), pages[2]);
 
     // Page 3, other: a greyed check box that nothing reads.
     autoConnectCheck = new QCheckBox(pages[3]);
@@ -137,7 +141,16 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
     autoConnectCheck->setTristate(true);
     autoConnectCheck->setCheckState(Qt::PartiallyChecked);
     autoConnectCheck->setEnabled(false);
-    autoConnectLabel = makeLabel(QStringLiteral("启动时自动连接"), TwipsRect(720, 630, 1335, 255), pages[3]);
+    autoConnectLabel = makeLabel(tr("启动时自动连接"), TwipsRect(720, 630, 1335, 255), pages[3]);
+    // Below it, the language: each named in its own, and a note that the
+    // choice waits for the next start.
+    languageLabel = makeLabel(tr("语言"), TwipsRect(480, 1110, 900, 255), pages[3]);
+    languageCombo = new QComboBox(pages[3]);
+    languageCombo->setObjectName(QStringLiteral("cboLanguage"));
+    languageCombo->setGeometry(TwipsRect(1440, 1080, 1335, 300));
+    languageCombo->addItem(QStringLiteral("中文"), platform::LanguageCode(platform::Language::Chinese));
+    languageCombo->addItem(QStringLiteral("English"), platform::LanguageCode(platform::Language::English));
+    languageNote = makeLabel(tr("下次启动时生效"), TwipsRect(2880, 1110, 2700, 255), pages[3]);
 
     const struct {
         QPushButton *&button;
@@ -145,12 +158,12 @@ OptionsDialog::OptionsDialog(Preferences &prefs, std::function<void()> drawGrid,
         const char *caption;
         int left;
     } buttons[] = {
-        {okButton, "cmdOK", "确定", 2520},
-        {cancelButton, "cmdCancel", "取消", 3720},
-        {applyButton, "cmdApply", "应用", 4920},
+        {okButton, "cmdOK", QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "确定"), 2520},
+        {cancelButton, "cmdCancel", QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "取消"), 3720},
+        {applyButton, "cmdApply", QT_TRANSLATE_NOOP("na::ui::OptionsDialog", "应用"), 4920},
     };
     for (const auto &b : buttons) {
-        b.button = new QPushButton(QString::fromUtf8(b.caption), this);
+        b.button = new QPushButton(tr(b.caption), this);
         b.button->setObjectName(QString::fromUtf8(b.name));
         b.button->setGeometry(TwipsRect(b.left, 4455, 1095, 375));
         // No default button: Enter does not press OK from elsewhere in the
@@ -191,6 +204,8 @@ void OptionsDialog::load()
 
     topmostCheck->setCheckState(m_prefs.Always_Top ? Qt::Checked : Qt::Unchecked);
 
+    languageCombo->setCurrentIndex(languageCombo->findData(platform::LanguageCode(nextStartLanguage())));
+
     showSelectedPage();
 }
 
@@ -228,6 +243,17 @@ void OptionsDialog::apply()
     const QString port = portCombo->currentText();
     if (port == QLatin1String("COM1") || port == QLatin1String("COM2"))
         m_prefs.Port_Address = port;
+    // Only a change is stored: left as shown, the environment keeps its say.
+    const std::optional<platform::Language> chosen = platform::LanguageFromCode(languageCombo->currentData().toString());
+    if (chosen && *chosen != nextStartLanguage())
+        m_settings.saveSetting(SettingsApplication(), SettingsSection(), platform::LanguageKey(),
+                               platform::LanguageCode(*chosen));
+}
+
+platform::Language OptionsDialog::nextStartLanguage()
+{
+    return platform::StoredLanguage(m_settings, SettingsApplication(), SettingsSection())
+        .value_or(platform::LanguageFromEnvironment());
 }
 
 void OptionsDialog::acceptChanges()

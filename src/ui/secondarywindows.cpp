@@ -48,7 +48,8 @@ QWidget *MakeOptionsDialog(MainWindow &main, Preferences &prefs, const platform:
         if (form)
             order->setTopmost(form, prefs.Always_Top);
     };
-    return new OptionsDialog(prefs, redrawPlotOf(main), applyMainTopmost, *services.windowOrder, *services.boxes);
+    return new OptionsDialog(prefs, redrawPlotOf(main), applyMainTopmost, *services.windowOrder, *services.boxes,
+                             *services.settings);
 }
 
 QWidget *MakeColourDialog(MainWindow &main, Preferences &prefs, const platform::Services &services)

@@ -16,7 +16,7 @@
 
 namespace na::ui {
 
-QString StandardsDialog::title() { return QStringLiteral("标准电阻"); }
+QString StandardsDialog::title() { return tr("标准电阻"); }
 
 StandardsDialog::StandardsDialog(engine::Calibration &calibration, platform::SettingsStore &store,
                                  platform::BoxService &boxes, QWidget *parent)
@@ -26,7 +26,7 @@ StandardsDialog::StandardsDialog(engine::Calibration &calibration, platform::Set
     setWindowTitle(title());
     setWindowIcon(AppIcon());
 
-    auto *note = new QLabel(QStringLiteral("每个量程所用标准电阻的实际值。新的校准按此值进行；\n已做的校准保留校准时的值。"),
+    auto *note = new QLabel(tr("每个量程所用标准电阻的实际值。新的校准按此值进行；\n已做的校准保留校准时的值。"),
                             this);
 
     auto *grid = new QGridLayout;
@@ -36,12 +36,12 @@ StandardsDialog::StandardsDialog(engine::Calibration &calibration, platform::Set
         auto *edit = new QLineEdit(engine::StandardText(m_calibration.standardResistance(row)), this);
         edit->setObjectName(QStringLiteral("Standard_%1").arg(engine::StandardKey(range)));
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000.000")));
-        edit->setToolTip(QStringLiteral("标称值 %1 Ω，可填 %2 到 %3 Ω。")
+        edit->setToolTip(tr("标称值 %1 Ω，可填 %2 到 %3 Ω。")
                              .arg(numeric::PlainNumberText(engine::NominalStandardOhms(range)),
                                   numeric::PlainNumberText(span.low), numeric::PlainNumberText(span.high)));
-        auto *caption = new QLabel(engine::RangeText(range) + QStringLiteral("："), this);
+        auto *caption = new QLabel(tr("%1：").arg(engine::RangeText(range)), this);
         caption->setBuddy(edit);
-        auto *unit = new QLabel(QStringLiteral("Ω（%1 到 %2）")
+        auto *unit = new QLabel(tr("Ω（%1 到 %2）")
                                     .arg(numeric::PlainNumberText(span.low), numeric::PlainNumberText(span.high)),
                                 this);
         grid->addWidget(caption, row, 0, Qt::AlignRight);
@@ -50,8 +50,8 @@ StandardsDialog::StandardsDialog(engine::Calibration &calibration, platform::Set
         m_entries[std::size_t(row)] = edit;
     }
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_ok = new QPushButton(tr("确定"), this);
+    m_cancel = new QPushButton(tr("取消"), this);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &StandardsDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &StandardsDialog::reject);

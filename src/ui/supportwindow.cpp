@@ -22,16 +22,16 @@ SupportWindow::SupportWindow(platform::WindowOrder &order, QWidget *parent) : QW
     setObjectName(QStringLiteral("Form4"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("技术支持"));
+    setWindowTitle(tr("技术支持"));
     setWindowIcon(AppIcon());
     setGeometry(TwipsRect(6525, 5340, 3975, 1815));
     setFixedSize(Twips(3975), Twips(1815));
 
-    contactFrame = new QGroupBox(QStringLiteral("技术支持"), this);
+    contactFrame = new QGroupBox(tr("技术支持"), this);
     contactFrame->setObjectName(QStringLiteral("Frame1"));
     contactFrame->setGeometry(TwipsRect(120, 120, 3735, 1575));
 
-    contactLabel = new QLabel(QStringLiteral("技术或使用问题请发邮件至：\n%1\n或到网页上留言：\n%2")
+    contactLabel = new QLabel(tr("技术或使用问题请发邮件至：\n%1\n或到网页上留言：\n%2")
                             .arg(QString::fromUtf8(contact::kSupportEmail), QString::fromUtf8(contact::kWebAddress)),
                         contactFrame);
     contactLabel->setObjectName(QStringLiteral("Label1"));

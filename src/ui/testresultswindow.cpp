@@ -3,6 +3,7 @@
 #include "ui/appicon.h"
 #include "control/productiontest.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,14 +31,14 @@ QString quantityCaption(Quantity quantity)
 {
     QString name;
     switch (quantity) {
-    case Quantity::MagnitudeOhm: name = QStringLiteral("阻抗模值"); break;
-    case Quantity::PhaseDeg: return QStringLiteral("相位");
-    case Quantity::ResistanceOhm: name = QStringLiteral("电阻"); break;
-    case Quantity::ReactanceOhm: name = QStringLiteral("电抗"); break;
-    case Quantity::InductanceH: name = QStringLiteral("电感"); break;
-    case Quantity::CapacitanceF: name = QStringLiteral("电容"); break;
-    case Quantity::Q: name = QStringLiteral("品质因数"); break;
-    case Quantity::D: name = QStringLiteral("损耗因数"); break;
+    case Quantity::MagnitudeOhm: name = QCoreApplication::translate("na::ui::TestResultsWindow", "阻抗模值"); break;
+    case Quantity::PhaseDeg: return QCoreApplication::translate("na::ui::TestResultsWindow", "相位");
+    case Quantity::ResistanceOhm: name = QCoreApplication::translate("na::ui::TestResultsWindow", "电阻"); break;
+    case Quantity::ReactanceOhm: name = QCoreApplication::translate("na::ui::TestResultsWindow", "电抗"); break;
+    case Quantity::InductanceH: name = QCoreApplication::translate("na::ui::TestResultsWindow", "电感"); break;
+    case Quantity::CapacitanceF: name = QCoreApplication::translate("na::ui::TestResultsWindow", "电容"); break;
+    case Quantity::Q: name = QCoreApplication::translate("na::ui::TestResultsWindow", "品质因数"); break;
+    case Quantity::D: name = QCoreApplication::translate("na::ui::TestResultsWindow", "损耗因数"); break;
     }
     return name + QLatin1Char(' ') + analysis::QuantitySymbol(quantity);
 }
@@ -46,12 +47,14 @@ QString quantityCaption(Quantity quantity)
 QString foundText(const Limit &limit, const LimitOutcome &outcome)
 {
     if (outcome.outsideSweep)
-        return limit.isBand() ? QStringLiteral("没有测量点") : QStringLiteral("不在扫频范围内");
+        return limit.isBand() ? QCoreApplication::translate("na::ui::TestResultsWindow", "没有测量点")
+                              : QCoreApplication::translate("na::ui::TestResultsWindow", "不在扫频范围内");
     if (std::isnan(outcome.value))
-        return QStringLiteral("无有效值");
+        return QCoreApplication::translate("na::ui::TestResultsWindow", "无有效值");
     QString text = analysis::QuantityValueText(limit.quantity, outcome.value);
     if (outcome.worstHz)
-        text += QStringLiteral("（%1 处）").arg(analysis::FrequencyText(*outcome.worstHz));
+        text = QCoreApplication::translate("na::ui::TestResultsWindow", "%1（%2 处）")
+                   .arg(text, analysis::FrequencyText(*outcome.worstHz));
     return text;
 }
 
@@ -64,13 +67,13 @@ void setColour(QWidget *widget, const QColor &colour)
 
 }  // namespace
 
-QString TestResultsWindow::passText() { return QStringLiteral("合格"); }
-QString TestResultsWindow::failText() { return QStringLiteral("不合格"); }
-QString TestResultsWindow::invalidText() { return QStringLiteral("无效"); }
-QString TestResultsWindow::noLimitsText() { return QStringLiteral("未设定限值"); }
-QString TestResultsWindow::waitingText() { return QStringLiteral("等待测量"); }
-QString TestResultsWindow::measuringText() { return QStringLiteral("正在测量"); }
-QString TestResultsWindow::noVerdictText() { return QStringLiteral("无结果"); }
+QString TestResultsWindow::passText() { return tr("合格"); }
+QString TestResultsWindow::failText() { return tr("不合格"); }
+QString TestResultsWindow::invalidText() { return tr("无效"); }
+QString TestResultsWindow::noLimitsText() { return tr("未设定限值"); }
+QString TestResultsWindow::waitingText() { return tr("等待测量"); }
+QString TestResultsWindow::measuringText() { return tr("正在测量"); }
+QString TestResultsWindow::noVerdictText() { return tr("无结果"); }
 QColor TestResultsWindow::passColour() { return QColor(0x00, 0x80, 0x00); }
 QColor TestResultsWindow::failColour() { return QColor(0xC0, 0x00, 0x00); }
 QColor TestResultsWindow::invalidColour() { return QColor(0xB0, 0x60, 0x00); }
@@ -80,7 +83,7 @@ TestResultsWindow::TestResultsWindow(control::ProductionTest &test, QWidget *par
     setObjectName(QStringLiteral("TestResults"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("测试结果"));
+    setWindowTitle(tr("测试结果"));
     setWindowIcon(AppIcon());
 
     auto *layout = new QVBoxLayout(this);
@@ -112,7 +115,7 @@ TestResultsWindow::TestResultsWindow(control::ProductionTest &test, QWidget *par
     setColour(failuresLabel, failColour());
     layout->addWidget(failuresLabel);
 
-    countersFrame = new QGroupBox(QStringLiteral("计数"), this);
+    countersFrame = new QGroupBox(tr("计数"), this);
     countersFrame->setObjectName(QStringLiteral("Counters"));
     auto *counters = new QVBoxLayout(countersFrame);
     auto *totals = new QHBoxLayout;
@@ -124,9 +127,9 @@ TestResultsWindow::TestResultsWindow(control::ProductionTest &test, QWidget *par
     failedLabel->setObjectName(QStringLiteral("Failed"));
     invalidLabel = new QLabel(countersFrame);
     invalidLabel->setObjectName(QStringLiteral("Invalid"));
-    resetButton = new QPushButton(QStringLiteral("清零"), countersFrame);
+    resetButton = new QPushButton(tr("清零"), countersFrame);
     resetButton->setObjectName(QStringLiteral("Reset"));
-    resetButton->setToolTip(QStringLiteral("把计数清零。"));
+    resetButton->setToolTip(tr("把计数清零。"));
     resetButton->setAutoDefault(false);
     for (QLabel *label : {testedLabel, passedLabel, failedLabel, invalidLabel})
         totals->addWidget(label);
@@ -139,20 +142,20 @@ TestResultsWindow::TestResultsWindow(control::ProductionTest &test, QWidget *par
     counters->addWidget(binCountsLabel);
     layout->addWidget(countersFrame);
 
-    auto *limitsFrame = new QGroupBox(QStringLiteral("限值"), this);
+    auto *limitsFrame = new QGroupBox(tr("限值"), this);
     limitsFrame->setObjectName(QStringLiteral("Limits"));
     auto *limits = new QVBoxLayout(limitsFrame);
     limitsTable = new QTableWidget(0, 4, limitsFrame);
     limitsTable->setObjectName(QStringLiteral("LimitsTable"));
     limitsTable->setHorizontalHeaderLabels(
-        {QStringLiteral("量"), QStringLiteral("位置"), QStringLiteral("范围"), QStringLiteral("测得值")});
+        {tr("量"), tr("位置"), tr("范围"), tr("测得值")});
     limitsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     limitsTable->setSelectionMode(QAbstractItemView::NoSelection);
     limitsTable->setFocusPolicy(Qt::NoFocus);
     limitsTable->verticalHeader()->setVisible(false);
     limitsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     limitsTable->horizontalHeader()->setStretchLastSection(true);
-    limitsTable->setToolTip(QStringLiteral("限值在配置文件中设定。"));
+    limitsTable->setToolTip(tr("限值在配置文件中设定。"));
     // As tall as its rows: a few limits leave no empty box below them.
     limitsTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     limitsTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
@@ -185,22 +188,22 @@ void TestResultsWindow::showVerdict()
     QColor colour = palette().color(QPalette::Disabled, QPalette::WindowText);
     if (!m_test.isActive()) {
         big = noLimitsText();
-        below = QStringLiteral("请用“文件 → 打开配置”载入带限值的配置文件");
+        below = tr("请用“文件 → 打开配置”载入带限值的配置文件");
     } else if (verdict && verdict->invalid) {
         big = invalidText();
         colour = invalidColour();
-        below = QStringLiteral("请换一个量程再测");
+        below = tr("请换一个量程再测");
     } else if (verdict) {
         big = verdict->pass ? passText() : failText();
         colour = verdict->pass ? passColour() : failColour();
         if (verdict->bin)
-            below = *verdict->bin == 0 ? QStringLiteral("不在任何档内") : QStringLiteral("第 %1 档").arg(*verdict->bin);
+            below = *verdict->bin == 0 ? tr("不在任何档内") : tr("第 %1 档").arg(*verdict->bin);
     } else {
         switch (m_test.stage()) {
         case control::ProductionTest::Stage::Measuring: big = measuringText(); break;
         case control::ProductionTest::Stage::NoVerdict:
             big = noVerdictText();
-            below = QStringLiteral("本次测量已取消或失败");
+            below = tr("本次测量已取消或失败");
             break;
         case control::ProductionTest::Stage::Waiting:
         case control::ProductionTest::Stage::Judged: big = waitingText(); break;
@@ -231,17 +234,17 @@ void TestResultsWindow::showVerdict()
 void TestResultsWindow::showCounters()
 {
     const control::ProductionTest::Tally &tally = m_test.tally();
-    testedLabel->setText(QStringLiteral("已测 %1").arg(tally.tested));
-    passedLabel->setText(QStringLiteral("合格 %1").arg(tally.passed));
-    failedLabel->setText(QStringLiteral("不合格 %1").arg(tally.tested - tally.passed - tally.invalid));
-    invalidLabel->setText(QStringLiteral("无效 %1").arg(tally.invalid));
+    testedLabel->setText(tr("已测 %1").arg(tally.tested));
+    passedLabel->setText(tr("合格 %1").arg(tally.passed));
+    failedLabel->setText(tr("不合格 %1").arg(tally.tested - tally.passed - tally.invalid));
+    invalidLabel->setText(tr("无效 %1").arg(tally.invalid));
     invalidLabel->setVisible(tally.invalid > 0);
     QStringList bins;
     for (std::size_t k = 1; k < tally.perBin.size(); ++k)
-        bins << QStringLiteral("第 %1 档 %2").arg(k).arg(tally.perBin[k]);
+        bins << tr("第 %1 档 %2").arg(k).arg(tally.perBin[k]);
     if (!tally.perBin.empty())
-        bins << QStringLiteral("档外 %1").arg(tally.perBin[0]);
-    binCountsLabel->setText(bins.join(QStringLiteral("　")));
+        bins << tr("档外 %1").arg(tally.perBin[0]);
+    binCountsLabel->setText(bins.join(tr("　", "between the bins' counts")));
     binCountsLabel->setVisible(!bins.isEmpty());
     countersFrame->setEnabled(m_test.isActive());
 }
@@ -276,11 +279,11 @@ void TestResultsWindow::showLimits()
     }
     QStringList tolerances;
     for (std::size_t k = 0; k < bins->tolerancesPercent.size(); ++k)
-        tolerances << QStringLiteral("第 %1 档 ± %2%").arg(k + 1).arg(bins->tolerancesPercent[k]);
-    binsLabel->setText(QStringLiteral("分档：%1 处 %2，标称 %3；%4")
+        tolerances << tr("第 %1 档 ± %2%").arg(k + 1).arg(bins->tolerancesPercent[k]);
+    binsLabel->setText(tr("分档：%1 处 %2，标称 %3；%4")
                            .arg(analysis::FrequencyText(bins->atHz), analysis::QuantitySymbol(bins->quantity),
                                 analysis::QuantityValueText(bins->quantity, bins->nominal),
-                                tolerances.join(QStringLiteral("，"))));
+                                tolerances.join(tr("，", "between the bins' tolerances"))));
     binsLabel->setVisible(true);
 }
 

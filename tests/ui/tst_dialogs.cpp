@@ -83,6 +83,7 @@ struct Fixture {
     ui::Preferences prefs;
     platform::ScriptedBoxService boxes;
     platform::RecordingWindowOrder order;
+    platform::MemorySettingsStore settings;
     QWidget main;
     // The scheme as it was at each grid redraw.
     QList<ColourScheme> gridDrawnWith;
@@ -114,7 +115,7 @@ struct Fixture {
     {
         options = new ui::OptionsDialog(
             prefs, [this] { gridDrawnWith.append(prefs.colours); },
-            [this] { order.setTopmost(&main, prefs.Always_Top); }, order, boxes);
+            [this] { order.setTopmost(&main, prefs.Always_Top); }, order, boxes, settings);
         options->setAttribute(Qt::WA_DeleteOnClose);
         options->show();
         return options;
@@ -503,6 +504,78 @@ private slots:
         QCOMPARE(f.prefs.Port_Address, afterApply);
     }
 
+    // 语言 on the 其它 page shows the language of the next start (the stored
+    // choice, else the environment's) and stores only a change, as "zh" or
+    // "en" under the settings section's "Language"; a new dialog reads it back.
+    void languageChoice_data()
+    {
+        QTest::addColumn<QString>("lang");      // LANG, with LANGUAGE unset
+        QTest::addColumn<QString>("stored");    // "" nothing stored
+        QTest::addColumn<QString>("choose");    // "zh", "en", "" left as shown
+        QTest::addColumn<QString>("ending");    // "apply", "ok", "cancel"
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("afterwards");  // "" still nothing stored
+        QTest::newRow("English chosen under a Chinese environment is stored")
+            << "C.UTF-8" << "" << "en" << "apply" << "中文" << "en";
+        QTest::newRow("Chinese chosen under an English environment is stored")
+            << "en_US.UTF-8" << "" << "zh" << "ok" << "English" << "zh";
+        QTest::newRow("left as the environment gives it, nothing is stored (pinned)")
+            << "en_US.UTF-8" << "" << "" << "ok" << "English" << "";
+        QTest::newRow("choosing what the environment gives stores nothing")
+            << "C.UTF-8" << "" << "zh" << "apply" << "中文" << "";
+        QTest::newRow("stored choice wins over the environment and is shown")
+            << "C.UTF-8" << "en" << "" << "apply" << "English" << "en";
+        QTest::newRow("stored choice changed back to what the environment gives")
+            << "C.UTF-8" << "en" << "zh" << "apply" << "English" << "zh";
+        QTest::newRow("Cancel stores nothing") << "C.UTF-8" << "" << "en" << "cancel" << "中文" << "";
+        QTest::newRow("a stored value that is no code is the environment's")
+            << "en_US.UTF-8" << "fr" << "" << "ok" << "English" << "fr";
+    }
+    void languageChoice()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, stored);
+        QFETCH(QString, choose);
+        QFETCH(QString, ending);
+        QFETCH(QString, shown);
+        QFETCH(QString, afterwards);
+        const QByteArray language = qgetenv("LANGUAGE"), langBefore = qgetenv("LANG");
+        const auto restore = qScopeGuard([&] {
+            qputenv("LANGUAGE", language);
+            qputenv("LANG", langBefore);
+        });
+        qunsetenv("LANGUAGE");
+        qputenv("LANG", lang.toLatin1());
+        const QString app = QStringLiteral("网络分析仪"), section = QStringLiteral("settings"), key = QStringLiteral("Language");
+        Fixture f;
+        if (!stored.isEmpty())
+            f.settings.seed(app, section, key, stored);
+        ui::OptionsDialog *d = f.openOptions();
+        QCOMPARE(d->languageCombo->parentWidget(), d->pages[3]);
+        QCOMPARE(d->languageCombo->count(), 2);
+        QCOMPARE(d->languageCombo->itemText(0), QStringLiteral("中文"));
+        QCOMPARE(d->languageCombo->itemText(1), QStringLiteral("English"));
+        QCOMPARE(d->languageCombo->currentText(), shown);
+        if (!choose.isEmpty())
+            d->languageCombo->setCurrentIndex(d->languageCombo->findData(choose));
+        if (ending == "apply")
+            click(d->applyButton);
+        else if (ending == "ok")
+            click(d->okButton);
+        else
+            click(d->cancelButton);
+        QCOMPARE(f.settings.value(app, section, key).value_or(QString()), afterwards);
+        // Nothing else of the store is written by the dialog.
+        for (const platform::MemorySettingsStore::Entry &write : f.settings.writes())
+            QCOMPARE(write.key, key);
+
+        // A new dialog reads the choice back.
+        delete f.options.data();
+        ui::OptionsDialog *again = f.openOptions();
+        const QString expected = afterwards == "en" ? "English" : afterwards == "zh" ? "中文" : shown;
+        QCOMPARE(again->languageCombo->currentText(), expected);
+    }
+
     // Only the selected tab's page is shown, at 210, 480 twips in the
     // dialog. Ctrl+Tab walks the four tabs and wraps from the fourth to the
     // first.
@@ -598,7 +671,7 @@ private slots:
         if (window == "Color_Form1")
             w = std::make_unique<ui::ColourDialog>(f.prefs.colours, [] {}, f.order, f.boxes);
         else if (window == "frmOptions")
-            w = std::make_unique<ui::OptionsDialog>(f.prefs, [] {}, [] {}, f.order, f.boxes);
+            w = std::make_unique<ui::OptionsDialog>(f.prefs, [] {}, [] {}, f.order, f.boxes, f.settings);
         else if (window == "Form2")
             w = std::make_unique<ui::AboutWindow>(f.order);
         else
@@ -633,7 +706,7 @@ private slots:
         if (window == "Color_Form1")
             w = std::make_unique<ui::ColourDialog>(f.prefs.colours, [] {}, f.order, f.boxes);
         else if (window == "frmOptions")
-            w = std::make_unique<ui::OptionsDialog>(f.prefs, [] {}, [] {}, f.order, f.boxes);
+            w = std::make_unique<ui::OptionsDialog>(f.prefs, [] {}, [] {}, f.order, f.boxes, f.settings);
         else if (window == "Form2")
             w = std::make_unique<ui::AboutWindow>(f.order);
         else
