@@ -1317,6 +1317,137 @@ The commands are calibrate, compensate open and measure; without a command the w
     </message>
 </context>
 <context>
+    <name>MeasurementReader</name>
+    <message>
+        <source>测量文件 %1 第 %2 行：%3</source>
+        <translation>Measurement file %1, line %2: %3</translation>
+    </message>
+    <message>
+        <source>测量文件 %1：%2</source>
+        <translation>Measurement file %1: %2</translation>
+    </message>
+    <message>
+        <source>频率 &quot;%1&quot; 不是不小于 0 的有限数</source>
+        <translation>frequency &quot;%1&quot; is not a finite number of at least 0</translation>
+    </message>
+    <message>
+        <source>频率 %1 Hz 不高于上一点的 %2 Hz</source>
+        <translation>frequency %1 Hz is not above the previous point's %2 Hz</translation>
+    </message>
+    <message>
+        <source>选项行中 R 后应为大于 0 的参考阻抗</source>
+        <translation>R in the option line must be followed by a reference impedance above 0</translation>
+    </message>
+    <message>
+        <source>选项行中的参数 %1 只用于双端口文件，只能读取单端口文件（S、Z、Y）</source>
+        <translation>parameter %1 in the option line is for two-port files; only one-port files (S, Z, Y) can be read</translation>
+    </message>
+    <message>
+        <source>选项行中的 &quot;%1&quot; 无法识别</source>
+        <translation>&quot;%1&quot; in the option line is not understood</translation>
+    </message>
+    <message>
+        <source>应有 3 个数（频率和一对值，单端口），实有 %1 个</source>
+        <translation>3 numbers expected (frequency and one pair of values, one port), found %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; 不是数</source>
+        <translation>&quot;%1&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>没有测量点</source>
+        <translation>no measured points</translation>
+    </message>
+    <message>
+        <source>表头应有 frequency_hz 列，以及 magnitude_ohm 和 phase_deg 列或 resistance_ohm 和 reactance_ohm 列</source>
+        <translation>the header needs a frequency_hz column and magnitude_ohm and phase_deg or resistance_ohm and reactance_ohm columns</translation>
+    </message>
+    <message>
+        <source>应有 %1 个字段，实有 %2 个</source>
+        <translation>%1 fields expected, found %2</translation>
+    </message>
+    <message>
+        <source>%1 列的 &quot;%2&quot; 不是数</source>
+        <translation>&quot;%2&quot; in column %1 is not a number</translation>
+    </message>
+    <message>
+        <source>sweep 列的 &quot;%1&quot; 不是扫描序号</source>
+        <translation>&quot;%1&quot; in the sweep column is not a sweep number</translation>
+    </message>
+    <message>
+        <source>valid 列应为 1 或 0</source>
+        <translation>the valid column must be 1 or 0</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>表头之后没有测量点</source>
+        <translation>no measured points after the header</translation>
+    </message>
+    <message>
+        <source>缺少成员 points</source>
+        <translation>the member points is missing</translation>
+    </message>
+    <message>
+        <source>points 应为数组</source>
+        <translation>points must be an array</translation>
+    </message>
+    <message>
+        <source>points 中没有测量点</source>
+        <translation>points holds no measured point</translation>
+    </message>
+    <message>
+        <source>%1 应为对象</source>
+        <translation>%1 must be an object</translation>
+    </message>
+    <message>
+        <source>%1.frequency_hz 应为数字</source>
+        <translation>%1.frequency_hz must be a number</translation>
+    </message>
+    <message>
+        <source>%1.%2 应为数字</source>
+        <translation>%1.%2 must be a number</translation>
+    </message>
+    <message>
+        <source>JSON 中不能有数 %1</source>
+        <translation>JSON cannot hold the number %1</translation>
+    </message>
+    <message>
+        <source>JSON 不完整，文件被截断</source>
+        <translation>the JSON is incomplete, the file was cut short</translation>
+    </message>
+    <message>
+        <source>不是有效的 JSON（位置 %1）</source>
+        <translation>not valid JSON (at %1)</translation>
+    </message>
+    <message>
+        <source>内容不是 JSON 对象</source>
+        <translation>the content is not a JSON object</translation>
+    </message>
+    <message>
+        <source>不是 CSV、JSON 或 Touchstone 测量文件</source>
+        <translation>not a CSV, JSON or Touchstone measurement file</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>文件太大（%1 字节，最多 %2 字节）</source>
+        <translation>the file is too large (%1 bytes, at most %2)</translation>
+    </message>
+    <message>
+        <source>无法打开（%1）</source>
+        <translation>cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>读取失败（%1）</source>
+        <translation>reading failed (%1)</translation>
+    </message>
+</context>
+<context>
     <name>PartLog</name>
     <message>
         <source>无法打开记录文件 %1：%2</source>
@@ -2097,7 +2228,7 @@ and measure with --calibration %6.</translation>
     </message>
     <message>
         <source>输出文件%1不是本程序的 JSON Lines 扫描记录，不能用 --append 接着写；文件没有改动。请换一个文件，或用 --overwrite 覆盖。</source>
-        <translation>The output file %1 is not this program's JSON Lines log and cannot be continued with --append; the file is unchanged. Choose another file, or replace it with --overwrite.</translation>
+        <translation>The output file %1 is not this program&apos;s JSON Lines log and cannot be continued with --append; the file is unchanged. Choose another file, or replace it with --overwrite.</translation>
     </message>
     <message>
         <source>输出文件%1的列与本次记录的不同，不能用 --append 接着写；文件没有改动。请换一个文件，或用 --overwrite 覆盖。</source>

@@ -5,6 +5,7 @@
 #include "platform/filereader.h"
 #include "sweepfile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,8 +39,8 @@ struct Refusal {
 QString Message(const QString &fileName, int line, const QString &fault)
 {
     if (line > 0)
-        return QStringLiteral("测量文件 %1 第 %2 行：%3").arg(fileName).arg(line).arg(fault);
-    return QStringLiteral("测量文件 %1：%2").arg(fileName, fault);
+        return QCoreApplication::translate("MeasurementReader", "测量文件 %1 第 %2 行：%3").arg(fileName).arg(line).arg(fault);
+    return QCoreApplication::translate("MeasurementReader", "测量文件 %1：%2").arg(fileName, fault);
 }
 
 MeasurementFileResult Refused(const QString &fileName, Kind kind, int line, const QString &fault)
@@ -110,10 +111,10 @@ void ForEachWord(std::string_view line, Each each)
 void CheckFrequency(double hz, std::string_view token, int line, const std::vector<double> &before)
 {
     if (!std::isfinite(hz) || hz < 0)
-        Refuse(Kind::BadNumber, line, QStringLiteral("频率 \"%1\" 不是不小于 0 的有限数").arg(Text(token)));
+        Refuse(Kind::BadNumber, line, QCoreApplication::translate("MeasurementReader", "频率 \"%1\" 不是不小于 0 的有限数").arg(Text(token)));
     if (!before.empty() && !(hz > before.back()))
         Refuse(Kind::FrequencyNotRising, line,
-               QStringLiteral("频率 %1 Hz 不高于上一点的 %2 Hz")
+               QCoreApplication::translate("MeasurementReader", "频率 %1 Hz 不高于上一点的 %2 Hz")
                    .arg(QString::fromLatin1(DataNumberText(hz)), QString::fromLatin1(DataNumberText(before.back()))));
 }
 
@@ -171,14 +172,14 @@ OptionLine ReadOptionLine(std::string_view text, int line)
         else if (word == QLatin1String("R")) {
             const std::optional<double> r = w + 1 < words.size() ? Number(words[w + 1]) : std::nullopt;
             if (!r || !std::isfinite(*r) || *r <= 0)
-                Refuse(Kind::BadOptionLine, line, QStringLiteral("选项行中 R 后应为大于 0 的参考阻抗"));
+                Refuse(Kind::BadOptionLine, line, QCoreApplication::translate("MeasurementReader", "选项行中 R 后应为大于 0 的参考阻抗"));
             options.referenceOhm = *r;
             ++w;
         } else if (word == QLatin1String("G") || word == QLatin1String("H")) {
             Refuse(Kind::BadOptionLine, line,
-                   QStringLiteral("选项行中的参数 %1 只用于双端口文件，只能读取单端口文件（S、Z、Y）").arg(word));
+                   QCoreApplication::translate("MeasurementReader", "选项行中的参数 %1 只用于双端口文件，只能读取单端口文件（S、Z、Y）").arg(word));
         } else {
-            Refuse(Kind::BadOptionLine, line, QStringLiteral("选项行中的 \"%1\" 无法识别").arg(Text(words[w])));
+            Refuse(Kind::BadOptionLine, line, QCoreApplication::translate("MeasurementReader", "选项行中的 \"%1\" 无法识别").arg(Text(words[w])));
         }
     }
     return options;
@@ -286,12 +287,12 @@ MeasurementTrace ReadTouchstone(std::string_view text)
         });
         if (count != 3)
             Refuse(Kind::NotOnePort, number,
-                   QStringLiteral("应有 3 个数（频率和一对值，单端口），实有 %1 个").arg(count));
+                   QCoreApplication::translate("MeasurementReader", "应有 3 个数（频率和一对值，单端口），实有 %1 个").arg(count));
         std::array<double, 3> values{};
         for (std::size_t f = 0; f < 3; ++f) {
             const std::optional<double> v = Number(fields[f]);
             if (!v)
-                Refuse(Kind::BadNumber, number, QStringLiteral("\"%1\" 不是数").arg(Text(fields[f])));
+                Refuse(Kind::BadNumber, number, QCoreApplication::translate("MeasurementReader", "\"%1\" 不是数").arg(Text(fields[f])));
             values[f] = *v;
         }
         const double hz = values[0] * options->unitHz;
@@ -301,7 +302,7 @@ MeasurementTrace ReadTouchstone(std::string_view text)
             ImpedanceOfParameter(*options, PairValue(options->format, values[1], values[2])));
     });
     if (trace.trace.size() == 0)
-        Refuse(Kind::NoPoints, 0, QStringLiteral("没有测量点"));
+        Refuse(Kind::NoPoints, 0, QCoreApplication::translate("MeasurementReader", "没有测量点"));
     if (program.fromThisProgram) {
         trace.quality.assign(trace.trace.size(), FilePointQuality{});
         for (const auto &[point, problem] : program.problems) {
@@ -359,26 +360,26 @@ std::vector<MeasurementTrace> ReadCsv(std::string_view text)
             polar = magnitude && phase;
             if (!frequency || !(polar || (resistance && reactance)))
                 Refuse(Kind::BadHeader, number,
-                       QStringLiteral("表头应有 frequency_hz 列，以及 magnitude_ohm 和 phase_deg 列"
+                       QCoreApplication::translate("MeasurementReader", "表头应有 frequency_hz 列，以及 magnitude_ohm 和 phase_deg 列"
                                       "或 resistance_ohm 和 reactance_ohm 列"));
             return;
         }
         const std::vector<std::string_view> fields = CsvFields(line);
         if (fields.size() != header.size())
             Refuse(Kind::WrongFieldCount, number,
-                   QStringLiteral("应有 %1 个字段，实有 %2 个").arg(header.size()).arg(fields.size()));
+                   QCoreApplication::translate("MeasurementReader", "应有 %1 个字段，实有 %2 个").arg(header.size()).arg(fields.size()));
         auto value = [&](std::size_t i) {
             const std::optional<double> v = Number(fields[i]);
             if (!v)
                 Refuse(Kind::BadNumber, number,
-                       QStringLiteral("%1 列的 \"%2\" 不是数").arg(Text(header[i]), Text(fields[i])));
+                       QCoreApplication::translate("MeasurementReader", "%1 列的 \"%2\" 不是数").arg(Text(header[i]), Text(fields[i])));
             return *v;
         };
         std::optional<int> sweepNumber;
         if (sweep) {
             const double s = value(*sweep);
             if (!(s >= 0 && s <= std::numeric_limits<int>::max() && s == std::floor(s)))
-                Refuse(Kind::BadNumber, number, QStringLiteral("sweep 列的 \"%1\" 不是扫描序号").arg(Text(fields[*sweep])));
+                Refuse(Kind::BadNumber, number, QCoreApplication::translate("MeasurementReader", "sweep 列的 \"%1\" 不是扫描序号").arg(Text(fields[*sweep])));
             sweepNumber = int(s);
         }
         if (traces.empty() || traces.back().settings.sweepNumber != sweepNumber) {
@@ -397,7 +398,7 @@ std::vector<MeasurementTrace> ReadCsv(std::string_view text)
             FilePointQuality quality;
             const double v = value(*valid);
             if (v != 0 && v != 1)
-                Refuse(Kind::BadNumber, number, QStringLiteral("valid 列应为 1 或 0"));
+                Refuse(Kind::BadNumber, number, QCoreApplication::translate("MeasurementReader", "valid 列应为 1 或 0"));
             quality.valid = v == 1;
             if (uncertainty)
                 quality.uncertaintyPercent = value(*uncertainty);
@@ -405,9 +406,9 @@ std::vector<MeasurementTrace> ReadCsv(std::string_view text)
         }
     });
     if (header.empty())
-        Refuse(Kind::Empty, 0, QStringLiteral("文件是空的"));
+        Refuse(Kind::Empty, 0, QCoreApplication::translate("MeasurementReader", "文件是空的"));
     if (traces.empty())
-        Refuse(Kind::NoPoints, headerLine, QStringLiteral("表头之后没有测量点"));
+        Refuse(Kind::NoPoints, headerLine, QCoreApplication::translate("MeasurementReader", "表头之后没有测量点"));
     return traces;
 }
 
@@ -441,21 +442,21 @@ public:
 
         const QJsonValue pointsValue = top.value(QLatin1String("points"));
         if (pointsValue.isUndefined())
-            refuse(QStringLiteral("缺少成员 points"));
+            refuse(QCoreApplication::translate("MeasurementReader", "缺少成员 points"));
         if (!pointsValue.isArray())
-            refuse(QStringLiteral("points 应为数组"));
+            refuse(QCoreApplication::translate("MeasurementReader", "points 应为数组"));
         const QJsonArray points = pointsValue.toArray();
         if (points.isEmpty())
-            Refuse(Kind::NoPoints, m_line, QStringLiteral("points 中没有测量点"));
+            Refuse(Kind::NoPoints, m_line, QCoreApplication::translate("MeasurementReader", "points 中没有测量点"));
         bool withQuality = false;
         for (qsizetype i = 0; i < points.size(); ++i) {
             const QString where = QStringLiteral("points[%1]").arg(i);
             if (!points.at(i).isObject())
-                refuse(QStringLiteral("%1 应为对象").arg(where));
+                refuse(QCoreApplication::translate("MeasurementReader", "%1 应为对象").arg(where));
             const QJsonObject p = points.at(i).toObject();
             const QJsonValue f = p.value(QLatin1String("frequency_hz"));
             if (!f.isDouble())
-                refuse(QStringLiteral("%1.frequency_hz 应为数字").arg(where));
+                refuse(QCoreApplication::translate("MeasurementReader", "%1.frequency_hz 应为数字").arg(where));
             const double hz = f.toDouble();
             const QByteArray hzText = DataNumberText(hz);
             CheckFrequency(hz, std::string_view(hzText.constData(), std::size_t(hzText.size())), m_line,
@@ -493,7 +494,7 @@ private:
         if (v.isNull())
             return kNaN;
         if (!v.isDouble())
-            refuse(QStringLiteral("%1.%2 应为数字").arg(where, name));
+            refuse(QCoreApplication::translate("MeasurementReader", "%1.%2 应为数字").arg(where, name));
         return v.toDouble();
     }
 
@@ -509,12 +510,12 @@ private:
 QString JsonFaultText(const JsonFault &fault)
 {
     switch (fault.kind) {
-    case JsonFault::Kind::Empty: return QStringLiteral("文件是空的");
+    case JsonFault::Kind::Empty: return QCoreApplication::translate("MeasurementReader", "文件是空的");
     case JsonFault::Kind::NonFiniteNumber:
-        return QStringLiteral("JSON 中不能有数 %1").arg(QString::fromUtf8(fault.token));
-    case JsonFault::Kind::Truncated: return QStringLiteral("JSON 不完整，文件被截断");
-    case JsonFault::Kind::NotJson: return QStringLiteral("不是有效的 JSON（位置 %1）").arg(fault.offset);
-    case JsonFault::Kind::NotObject: return QStringLiteral("内容不是 JSON 对象");
+        return QCoreApplication::translate("MeasurementReader", "JSON 中不能有数 %1").arg(QString::fromUtf8(fault.token));
+    case JsonFault::Kind::Truncated: return QCoreApplication::translate("MeasurementReader", "JSON 不完整，文件被截断");
+    case JsonFault::Kind::NotJson: return QCoreApplication::translate("MeasurementReader", "不是有效的 JSON（位置 %1）").arg(fault.offset);
+    case JsonFault::Kind::NotObject: return QCoreApplication::translate("MeasurementReader", "内容不是 JSON 对象");
     }
     return {};
 }
@@ -590,8 +591,8 @@ MeasurementFileResult ParseMeasurementFile(const QByteArray &bytes, const QStrin
         case Content::Touchstone: result.traces.push_back(ReadTouchstone(text)); break;
         case Content::Unknown:
             if (text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos)
-                Refuse(Kind::Empty, 0, QStringLiteral("文件是空的"));
-            Refuse(Kind::UnknownFormat, 0, QStringLiteral("不是 CSV、JSON 或 Touchstone 测量文件"));
+                Refuse(Kind::Empty, 0, QCoreApplication::translate("MeasurementReader", "文件是空的"));
+            Refuse(Kind::UnknownFormat, 0, QCoreApplication::translate("MeasurementReader", "不是 CSV、JSON 或 Touchstone 测量文件"));
         }
         const QString name = QFileInfo(fileName).completeBaseName();
         for (std::size_t i = 0; i < result.traces.size(); ++i) {
@@ -613,14 +614,14 @@ MeasurementFileResult ReadMeasurementFile(const QString &path)
     case platform::FileRead::Fault::None:
         break;
     case platform::FileRead::Fault::NotRegular:
-        return Refused(path, Kind::Unreadable, 0, QStringLiteral("不是普通文件"));
+        return Refused(path, Kind::Unreadable, 0, QCoreApplication::translate("MeasurementReader", "不是普通文件"));
     case platform::FileRead::Fault::TooLarge:
         return Refused(path, Kind::Unreadable, 0,
-                       QStringLiteral("文件太大（%1 字节，最多 %2 字节）").arg(read.size).arg(platform::kMaxReadFileBytes));
+                       QCoreApplication::translate("MeasurementReader", "文件太大（%1 字节，最多 %2 字节）").arg(read.size).arg(platform::kMaxReadFileBytes));
     case platform::FileRead::Fault::CannotOpen:
-        return Refused(path, Kind::Unreadable, 0, QStringLiteral("无法打开（%1）").arg(read.reason));
+        return Refused(path, Kind::Unreadable, 0, QCoreApplication::translate("MeasurementReader", "无法打开（%1）").arg(read.reason));
     case platform::FileRead::Fault::ReadFailed:
-        return Refused(path, Kind::Unreadable, 0, QStringLiteral("读取失败（%1）").arg(read.reason));
+        return Refused(path, Kind::Unreadable, 0, QCoreApplication::translate("MeasurementReader", "读取失败（%1）").arg(read.reason));
     }
     return ParseMeasurementFile(*read.bytes, path);
 }
