@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-tools-dev qt6-l10n-tools
   xvfb xauth imagemagick
   python3-scikit-rf
+  poppler-utils
   "$@"
 )
 missing=()

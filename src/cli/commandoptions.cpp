@@ -548,6 +548,8 @@ QString CommandListText()
          QStringLiteral("测量一次扫描，写出 CSV、s1p 或 JSON")},
         {QStringLiteral("network-analyser measure [选项] --setup <文件>"),
          QStringLiteral("按配置文件测量，判定零件合格与否和档位")},
+        {QStringLiteral("network-analyser report 文件... --output <报告.pdf>"),
+         QStringLiteral("把测量文件画成曲线，写成 PDF 报告")},
         {QStringLiteral("network-analyser 命令 --help"), QStringLiteral("列出该命令的选项")},
     };
     return QStringLiteral("不开窗口的命令：\n") + numeric::AlignedColumns(rows)
