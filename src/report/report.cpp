@@ -113,16 +113,33 @@ void DrawTable(QPainter &painter, PageFlow &flow, const QFont &font, const QStri
         drawRow(row, false);
 }
 
-// Fields two to a row: caption and value, caption and value.
+// Fields two to a row: caption and value, caption and value; a field
+// without a caption (a note) first, across the width, wrapped.
 void DrawFields(QPainter &painter, PageFlow &flow, const QFont &font, const std::vector<ReportField> &fields)
 {
+    const QFont bodyFont = SizedFont(font, kBodySize);
     QList<QStringList> rows;
-    for (std::size_t i = 0; i < fields.size(); i += 2) {
-        QStringList row{fields[i].caption, fields[i].value};
-        if (i + 1 < fields.size())
-            row << fields[i + 1].caption << fields[i + 1].value;
-        rows << row;
+    QStringList pending;
+    for (const ReportField &field : fields) {
+        if (field.caption.isEmpty()) {
+            painter.setFont(bodyFont);
+            painter.setPen(Qt::black);
+            const QRectF bounds = painter.boundingRect(QRectF(kMargin, 0, kTextWidth, kPageHeight),
+                                                       Qt::TextWordWrap, field.value);
+            flow.reserve(bounds.height() + 4);
+            painter.drawText(QRectF(kMargin, flow.top() + 2, kTextWidth, bounds.height()), Qt::TextWordWrap,
+                             field.value);
+            flow.advance(bounds.height() + 4);
+            continue;
+        }
+        pending << field.caption << field.value;
+        if (pending.size() == 4) {
+            rows << pending;
+            pending.clear();
+        }
     }
+    if (!pending.isEmpty())
+        rows << pending;
     DrawTable(painter, flow, font, {}, rows, {0.18, 0.32, 0.18, 0.32});
 }
 
@@ -188,19 +205,20 @@ std::vector<ReportField> SweepFields(const formats::FileSweepSettings &settings)
     if (settings.startHz)
         add(QStringLiteral("起始频率"), analysis::PrefixedFrequencyText(*settings.startHz));
     if (settings.stepHz)
-        add(QStringLiteral("频率步长"), analysis::PrefixedFrequencyText(*settings.stepHz));
+        add(QStringLiteral("步进频率"), analysis::PrefixedFrequencyText(*settings.stepHz));
     if (settings.cycles)
-        add(QStringLiteral("稳定周期"), numeric::PlainNumberText(*settings.cycles));
+        add(QStringLiteral("建立周期"), numeric::PlainNumberText(*settings.cycles));
     if (settings.averages)
         add(QStringLiteral("平均次数"), QString::number(*settings.averages));
     if (settings.openCompensated)
         add(QStringLiteral("开路补偿"), *settings.openCompensated ? QStringLiteral("是") : QStringLiteral("否"));
+    // "°C" rather than "℃": the Chinese fonts the report embeds lack the latter's glyph.
     if (settings.temperatureC)
-        add(QStringLiteral("芯片温度"), numeric::FixedText(*settings.temperatureC, 1) + QStringLiteral(" ℃"));
+        add(QStringLiteral("芯片温度"), numeric::FixedText(*settings.temperatureC, 1) + QStringLiteral(" °C"));
     if (settings.time.isValid())
         add(QStringLiteral("测量时间"), timeText(settings.time));
     if (settings.calibrationTemperatureC)
-        add(QStringLiteral("校准温度"), numeric::FixedText(*settings.calibrationTemperatureC, 1) + QStringLiteral(" ℃"));
+        add(QStringLiteral("校准温度"), numeric::FixedText(*settings.calibrationTemperatureC, 1) + QStringLiteral(" °C"));
     if (settings.calibrationTime.isValid())
         add(QStringLiteral("校准时间"), timeText(settings.calibrationTime));
     return fields;

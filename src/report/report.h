@@ -29,7 +29,8 @@ struct ReportTrace {
     QString source;
 };
 
-// A caption and its value ("量程", "1KΩ").
+// A caption and its value ("量程", "1KΩ"); without a caption, a note that
+// stands on its own across the page.
 struct ReportField {
     QString caption;
     QString value;

@@ -44,7 +44,10 @@ report::ReportContent FullContent(int traceCount, int markerCount)
         c.markerRows << QStringList{QStringLiteral("M%1").arg(m + 1), QStringLiteral("%1 kHz").arg(6 + m),
                                     QStringLiteral("marker-row-%1").arg(m + 1)};
     c.fitTitle = QStringLiteral("拟合：R+L+C 串联");
-    c.fit = {{QStringLiteral("R"), QStringLiteral("fit-r-99.5")}, {QStringLiteral("拟合质量"), QStringLiteral("拟合良好")}};
+    c.fit = {{QString(), QStringLiteral("拟合未收敛：一段说明拟合为何没有数值的长文字，") + QString(60, QLatin1Char('x'))
+                             + QStringLiteral(" end_of_note")},
+             {QStringLiteral("R"), QStringLiteral("fit-r-99.5")},
+             {QStringLiteral("拟合质量"), QStringLiteral("拟合良好")}};
     formats::FileSweepSettings s;
     s.startHz = 5000;
     s.stepHz = 100;
@@ -147,6 +150,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("阻抗测量报告")));
         QVERIFY(text.contains(QStringLiteral("part-%1").arg(traces - 1)));
         QVERIFY(text.contains(QStringLiteral("fit-r-99.5")));
+        QVERIFY2(text.contains(QStringLiteral("end_of_note")), qPrintable(text));  // a note is wrapped whole, not elided
         QVERIFY(text.contains(QStringLiteral("1KΩ")));
         QCOMPARE(text.contains(QStringLiteral("marker-row-")), markers > 0);
         if (markers > 0)
