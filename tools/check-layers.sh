@@ -5,7 +5,7 @@
 #   protocol, numeric, platform (the core: serial ports, settings, port map,
 #   pseudo-terminals), platform widgets (boxes, window order), engine,
 #   analysis, formats, control (what both front ends drive), link, plot,
-#   ui, cli, app.
+#   report (the analysis window's report and pictures, QtGui), ui, cli, app.
 # Besides: the measurement core (engine, analysis, formats) and the layers
 # below it use no platform widget and include no QtGui or QtWidgets header
 # (the plain <QWidget> form does not compile there anyway); the simulator
@@ -21,7 +21,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-ORDER=(protocol numeric platform platform_widgets engine analysis formats control link plot ui cli app)
+ORDER=(protocol numeric platform platform_widgets engine analysis formats control link plot report ui cli app)
 declare -A RANK
 for i in "${!ORDER[@]}"; do RANK[${ORDER[$i]}]=$i; done
 
@@ -102,7 +102,7 @@ while IFS= read -r file; do
     grep -nE "$DECODER_USE" "$file" | sed 's/^/  /' >&2
     bad=1
   fi
-done < <(find src/plot src/ui src/cli src/app -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+done < <(find src/plot src/report src/ui src/cli src/app -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 if ((bad)); then
   echo "check-layers: no front end may read the engine's decoder beyond the uses listed (DECODER_USE in tools/check-layers.sh)" >&2

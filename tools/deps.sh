@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth imagemagick
   python3-scikit-rf
   openbox x11-utils xdotool
+  poppler-utils
   "$@"
 )
 missing=()

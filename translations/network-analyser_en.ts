@@ -626,6 +626,14 @@ Exit status: 0 done (with --setup: the part passed); 1 instrument or port failed
 (the output is written); 130 interrupted; 141 standard output or the output closed (as by | head).
 </translation>
     </message>
+    <message>
+        <source>network-analyser report 文件... --output &lt;报告.pdf&gt;</source>
+        <translation>network-analyser report FILE... --output &lt;report.pdf&gt;</translation>
+    </message>
+    <message>
+        <source>把测量文件画成曲线，写成 PDF 报告</source>
+        <translation>draw measurement files as curves into a PDF report</translation>
+    </message>
 </context>
 <context>
     <name>CommandOptions</name>
@@ -1332,7 +1340,7 @@ The commands are calibrate, compensate open and measure; without a command the w
     </message>
     <message>
         <source>频率 %1 Hz 不高于上一点的 %2 Hz</source>
-        <translation>frequency %1 Hz is not above the previous point's %2 Hz</translation>
+        <translation>frequency %1 Hz is not above the previous point&apos;s %2 Hz</translation>
     </message>
     <message>
         <source>选项行中 R 后应为大于 0 的参考阻抗</source>
@@ -1538,6 +1546,200 @@ The commands are calibrate, compensate open and measure; without a command the w
     <message>
         <source>文件类型：</source>
         <translation>Files of type:</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>（未显示）</source>
+        <translation>(hidden)</translation>
+    </message>
+    <message>
+        <source>纵轴：%1（%2）   频率轴：%3</source>
+        <translation>Value axis: %1 (%2)   Frequency axis: %3</translation>
+    </message>
+    <message>
+        <source>对数</source>
+        <translation>logarithmic</translation>
+    </message>
+    <message>
+        <source>线性</source>
+        <translation>linear</translation>
+    </message>
+    <message>
+        <source>校准档位</source>
+        <translation>Calibration slot</translation>
+    </message>
+    <message>
+        <source>起始频率</source>
+        <translation>Start frequency</translation>
+    </message>
+    <message>
+        <source>步进频率</source>
+        <translation>Step frequency</translation>
+    </message>
+    <message>
+        <source>建立周期</source>
+        <translation>Settling cycles</translation>
+    </message>
+    <message>
+        <source>平均次数</source>
+        <translation>Averages</translation>
+    </message>
+    <message>
+        <source>开路补偿</source>
+        <translation>Open compensation</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>芯片温度</source>
+        <translation>Chip temperature</translation>
+    </message>
+    <message>
+        <source>测量时间</source>
+        <translation>Measured at</translation>
+    </message>
+    <message>
+        <source>校准温度</source>
+        <translation>Calibration temperature</translation>
+    </message>
+    <message>
+        <source>校准时间</source>
+        <translation>Calibrated at</translation>
+    </message>
+    <message>
+        <source>阻抗测量报告</source>
+        <translation>Impedance Measurement Report</translation>
+    </message>
+    <message>
+        <source>日期：%1    程序：network-analyser %2</source>
+        <translation>Date: %1    Program: network-analyser %2</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Traces</translation>
+    </message>
+    <message>
+        <source>标记</source>
+        <translation>Markers</translation>
+    </message>
+    <message>
+        <source>扫描与校准</source>
+        <translation>Sweep and calibration</translation>
+    </message>
+    <message>
+        <source>阻抗曲线</source>
+        <translation>Impedance curves</translation>
+    </message>
+</context>
+<context>
+    <name>ReportCommand</name>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 后缺少它的值。</source>
+        <translation>%1 needs a value after it.</translation>
+    </message>
+    <message>
+        <source>--view 应为 %1 之一，却是“%2”。</source>
+        <translation>--view must be one of %1, not “%2”.</translation>
+    </message>
+    <message>
+        <source>--value-axis 应为 log 或 linear，却是“%1”。</source>
+        <translation>--value-axis must be log or linear, not “%1”.</translation>
+    </message>
+    <message>
+        <source>--language 应为 zh 或 en，却是“%1”。</source>
+        <translation>--language must be zh or en, not “%1”.</translation>
+    </message>
+    <message>
+        <source>未知的选项“%1”。</source>
+        <translation>Unknown option “%1”.</translation>
+    </message>
+    <message>
+        <source>report 需要至少一个测量文件。</source>
+        <translation>report needs at least one measurement file.</translation>
+    </message>
+    <message>
+        <source>report 需要 --output &lt;文件&gt;（PDF）。</source>
+        <translation>report needs --output &lt;file&gt; (PDF).</translation>
+    </message>
+    <message>
+        <source>--output &lt;文件&gt;</source>
+        <translation>--output &lt;file&gt;</translation>
+    </message>
+    <message>
+        <source>报告写入的 PDF 文件（必需）</source>
+        <translation>the PDF file the report is written to (required)</translation>
+    </message>
+    <message>
+        <source>--view &lt;量&gt;</source>
+        <translation>--view &lt;quantity&gt;</translation>
+    </message>
+    <message>
+        <source>曲线显示的量：%1（默认 z，即 |Z|）</source>
+        <translation>the quantity drawn: %1 (default z, that is |Z|)</translation>
+    </message>
+    <message>
+        <source>纵轴对数或线性（默认：相位、R、X 线性，其余对数）</source>
+        <translation>logarithmic or linear value axis (default: linear for phase, R and X, else logarithmic)</translation>
+    </message>
+    <message>
+        <source>频率轴取对数</source>
+        <translation>logarithmic frequency axis</translation>
+    </message>
+    <message>
+        <source>报告和消息的语言：中文（zh）或英文（en）；默认按窗口中的选择，否则按 LANGUAGE 或 LANG</source>
+        <translation>the language of the report and the messages: Chinese (zh) or English (en); default: the window's choice, else LANGUAGE or LANG</translation>
+    </message>
+    <message>
+        <source>列出这些选项</source>
+        <translation>list these options</translation>
+    </message>
+    <message>
+        <source>用法：network-analyser report 文件... --output &lt;报告.pdf&gt; [选项]
+把测量文件（CSV、JSON、Touchstone）画成曲线，写成 PDF 报告。不需要窗口系统。
+
+选项：
+</source>
+        <translation>Usage: network-analyser report FILE... --output &lt;report.pdf&gt; [options]
+Draws measurement files (CSV, JSON, Touchstone) as curves into a PDF report. No window system needed.
+
+Options:
+</translation>
+    </message>
+    <message>
+        <source>
+退出状态：0 完成；1 报告未能写出；2 用法错误、没有文件或文件无法读取。
+</source>
+        <translation>
+Exit status: 0 done; 1 the report could not be written; 2 usage error, no file, or a file that cannot be read.
+</translation>
+    </message>
+    <message>
+        <source>报告%1所在的文件夹不存在。</source>
+        <translation>The folder of the report %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>报告最多画 %1 条曲线，%2 使曲线超过此数。</source>
+        <translation>A report draws at most %1 traces; %2 takes it past that.</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Traces</translation>
+    </message>
+    <message>
+        <source>无法写入报告%1：%2</source>
+        <translation>Cannot write the report %1: %2</translation>
     </message>
 </context>
 <context>

@@ -9,7 +9,9 @@
 // --simulate-pace 0 --calibration FILE --output FILE --quiet`: one sweep of
 // 104 points, written as CSV. For comparison the same number of
 // `measure --help` runs give the cost of starting and ending the process
-// alone. The runs see no DISPLAY and no QT_QPA_PLATFORM, and a settings
+// alone. Then `report FILE --output FILE.pdf` over that CSV, run as often:
+// the report's start to exit (QtGui on the offscreen platform, the font, the
+// PDF written). The runs see no DISPLAY and no QT_QPA_PLATFORM, and a settings
 // folder of their own (XDG_CONFIG_HOME). Peak memory is the child's
 // ru_maxrss as wait4() reports it.
 
@@ -160,6 +162,18 @@ int main(int argc, char **argv)
         }
         helpTimes.push_back(r.ms);
     }
+    std::vector<double> reportTimes;
+    const std::vector<std::string> report{"report", output, "--output", folder + "/report.pdf"};
+    runOnce(program, report, folder);  // the fonts and plugins into the page cache
+    for (int i = 0; i < runs; ++i) {
+        const RunResult r = runOnce(program, report, folder);
+        if (r.exitCode != 0) {
+            std::fprintf(stderr, "bench_cli: report exited with %d\n", r.exitCode);
+            return 1;
+        }
+        reportTimes.push_back(r.ms);
+        std::printf("report run %2d: %.1f ms, peak resident %ld KiB\n", i + 1, r.ms, r.maxRssKb);
+    }
     const std::string remove = "rm -rf '" + folder + "'";
     if (std::system(remove.c_str()) != 0)
         std::fprintf(stderr, "bench_cli: could not remove %s\n", folder.c_str());
@@ -178,5 +192,10 @@ int main(int argc, char **argv)
     std::snprintf(buf, sizeof buf, "%.1f MB (median of %d, max %.1f MB)", peakMb, runs,
                   *std::max_element(rss.begin(), rss.end()) * 1024.0 / 1e6);
     summary("measure --simulate peak resident memory", buf, "<= 25 MB", peakMb <= 25);
+    const double reportMs = median(reportTimes);
+    std::snprintf(buf, sizeof buf, "%.1f ms (min %.1f, max %.1f, %d runs)", reportMs,
+                  *std::min_element(reportTimes.begin(), reportTimes.end()),
+                  *std::max_element(reportTimes.begin(), reportTimes.end()), runs);
+    summary("report of one sweep to PDF, start to exit, median", buf, "<= 300 ms", reportMs <= 300);
     return 0;
 }

@@ -588,6 +588,8 @@ QString CommandListText()
          QCoreApplication::translate("CommandHelp", "测量一次扫描，写出 CSV、s1p 或 JSON")},
         {QCoreApplication::translate("CommandHelp", "network-analyser measure [选项] --setup <文件>"),
          QCoreApplication::translate("CommandHelp", "按配置文件测量，判定零件合格与否和档位")},
+        {QCoreApplication::translate("CommandHelp", "network-analyser report 文件... --output <报告.pdf>"),
+         QCoreApplication::translate("CommandHelp", "把测量文件画成曲线，写成 PDF 报告")},
         {QCoreApplication::translate("CommandHelp", "network-analyser 命令 --help"), QCoreApplication::translate("CommandHelp", "列出该命令的选项")},
     };
     return QCoreApplication::translate("CommandHelp", "不开窗口的命令：\n") + numeric::AlignedColumns(rows)

@@ -2,16 +2,20 @@
 
 #include "analysis/derivedquantities.h"
 #include "analysis/impedance.h"
+#include "engine/version.h"
 #include "formats/measurementreader.h"
 #include "numeric/numtext.h"
+#include "platform/atomicfile.h"
 #include "platform/boxes.h"
 #include "plot/traceplot.h"
 #include "plot/twips.h"
 #include "ui/appicon.h"
+#include "ui/programfont.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -358,6 +362,10 @@ QWidget *CircuitWindow::makeWorkbench()
     openTraceButton = button("openTraceButton", QStringLiteral("打开..."),
                              QStringLiteral("打开测量文件（CSV、JSON、Touchstone）作为一条曲线。"));
     deleteTraceButton = button("deleteTraceButton", QStringLiteral("删除"), QStringLiteral("删除选中的曲线。"));
+    saveReportButton = button("saveReportButton", QStringLiteral("保存报告..."),
+                              QStringLiteral("把曲线、拟合和扫描设置写成 PDF 报告。"));
+    savePictureButton = button("savePictureButton", QStringLiteral("保存图片..."),
+                               QStringLiteral("把曲线图保存为 PNG 或 SVG 图片。"));
     buttons->addStretch();
     layout->addLayout(buttons);
 
@@ -388,6 +396,8 @@ QWidget *CircuitWindow::makeWorkbench()
         m_traces.storeLive(m_clock ? m_clock() : QTime::currentTime());
     });
     connect(openTraceButton, &QPushButton::clicked, this, &CircuitWindow::openTrace);
+    connect(saveReportButton, &QPushButton::clicked, this, &CircuitWindow::saveReport);
+    connect(savePictureButton, &QPushButton::clicked, this, &CircuitWindow::savePicture);
     connect(deleteTraceButton, &QPushButton::clicked, this, [this] {
         if (QListWidgetItem *item = traceList->currentItem())
             m_traces.remove(item->data(Qt::UserRole).toInt());
@@ -445,6 +455,8 @@ void CircuitWindow::updateTraceButtons()
     openTraceButton->setEnabled(m_boxes != nullptr && !m_traces.isFull());
     const QListWidgetItem *item = traceList->currentItem();
     deleteTraceButton->setEnabled(item && item->data(Qt::UserRole).toInt() >= 0);
+    saveReportButton->setEnabled(m_boxes != nullptr);
+    savePictureButton->setEnabled(m_boxes != nullptr);
 }
 
 void CircuitWindow::openTrace()
@@ -634,6 +646,91 @@ void CircuitWindow::closeEvent(QCloseEvent *event)
     m_closed = true;
     updateOverlay();
     QWidget::closeEvent(event);
+}
+
+report::ReportContent CircuitWindow::reportContent() const
+{
+    report::ReportContent content;
+    content.view = tracePlot->view();
+    content.font = ProgramFont(font());
+    content.created = QDateTime::currentDateTime();
+    content.programVersion = QString::fromLatin1(engine::kProgramVersion);
+    for (const control::Trace &trace : tracePlot->traces()) {
+        const bool live = m_traces.live() && trace.colourIndex == m_traces.live()->colourIndex;
+        QString source = QStringLiteral("已存曲线");
+        if (live) {
+            source = QStringLiteral("当前测量");
+            if (m_sweep && m_sweep->time.isValid())
+                source += QStringLiteral("，") + m_sweep->time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        content.traces.push_back({trace, source});
+    }
+    // The fit as its section shows it: the rows shown, caption and value.
+    content.fitTitle = QStringLiteral("拟合：") + modelCombo->currentText();
+    if (m_fitForm->isRowVisible(fitNote))
+        content.fit.push_back({QString(), fitNote->text()});
+    for (QLabel *value : {fitResistanceValue, fitInductanceValue, fitCapacitanceValue, fitResonanceValue, fitQValue,
+                          fitResidualValue, fitQualityValue, fitPointsUsedValue, fitPointsLeftOutValue}) {
+        if (!m_fitForm->isRowVisible(value))
+            continue;
+        const auto *caption = qobject_cast<const QLabel *>(m_fitForm->labelForField(value));
+        content.fit.push_back({caption ? caption->text() : QString(), value->text()});
+    }
+    if (m_sweep) {
+        formats::FileSweepSettings settings;
+        settings.startHz = m_sweep->request.startHz;
+        settings.stepHz = m_sweep->request.stepHz;
+        settings.cycles = m_sweep->request.cycles;
+        settings.range = m_sweep->request.range;
+        settings.voltage = m_sweep->request.voltage;
+        settings.gain = m_sweep->request.gain;
+        settings.temperatureC = m_sweep->temperatureC;
+        settings.time = m_sweep->time;
+        settings.averages = m_sweep->averages;
+        settings.openCompensated = m_sweep->openCompensated;
+        content.sweep = report::SweepFields(settings);
+    }
+    return content;
+}
+
+void CircuitWindow::saveReport()
+{
+    if (!m_boxes)
+        return;
+    const QString title = QStringLiteral("保存报告");
+    const platform::SaveFileResult chosen = m_boxes->saveFile(platform::FileBox{
+        QDir(m_saveFolder).filePath(QStringLiteral("报告.pdf")), {QStringLiteral("PDF 文件 (*.pdf)")}, true, true});
+    if (chosen.outcome != platform::SaveOutcome::Accepted || chosen.fileName.isEmpty())
+        return;
+    m_saveFolder = QFileInfo(chosen.fileName).absolutePath();
+    QString error;
+    if (!platform::WriteFileAtomically(chosen.fileName, report::ReportPdf(reportContent()), &error))
+        platform::ShowMessage(*m_boxes, QStringLiteral("无法写入报告 %1：%2").arg(chosen.fileName, error), title,
+                              platform::BoxIcon::Critical);
+}
+
+void CircuitWindow::savePicture()
+{
+    if (!m_boxes)
+        return;
+    const QString title = QStringLiteral("保存图片");
+    const QStringList filters{QStringLiteral("PNG 图像 (*.png)"), QStringLiteral("SVG 图像 (*.svg)")};
+    const platform::SaveFileResult chosen = m_boxes->saveFile(
+        platform::FileBox{QDir(m_saveFolder).filePath(QStringLiteral("曲线.png")), filters, true, true});
+    if (chosen.outcome != platform::SaveOutcome::Accepted || chosen.fileName.isEmpty())
+        return;
+    m_saveFolder = QFileInfo(chosen.fileName).absolutePath();
+    // The typed extension decides the type, else the type chosen.
+    const qsizetype type = platform::FilterOfName(chosen.fileName, filters, std::max<qsizetype>(0, filters.indexOf(chosen.filter)));
+    const QFont plotFont = ProgramFont(font());
+    const QByteArray bytes =
+        type == 1 ? report::PlotSvg(tracePlot->traces(), tracePlot->view(), tracePlot->size(), plotFont)
+                  : report::PlotPng(tracePlot->traces(), tracePlot->view(), tracePlot->size(), plotFont,
+                                    tracePlot->devicePixelRatioF());
+    QString error;
+    if (!platform::WriteFileAtomically(chosen.fileName, bytes, &error))
+        platform::ShowMessage(*m_boxes, QStringLiteral("无法写入图片 %1：%2").arg(chosen.fileName, error), title,
+                              platform::BoxIcon::Critical);
 }
 
 }  // namespace na::ui

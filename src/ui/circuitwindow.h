@@ -17,6 +17,7 @@
 #include "control/traceset.h"
 #include "engine/measurement.h"
 #include "plot/plotcurve.h"
+#include "report/report.h"
 
 #include <QTime>
 #include <QWidget>
@@ -125,6 +126,8 @@ public:
     QPushButton *storeTraceButton = nullptr;
     QPushButton *openTraceButton = nullptr;
     QPushButton *deleteTraceButton = nullptr;
+    QPushButton *saveReportButton = nullptr;
+    QPushButton *savePictureButton = nullptr;
 
 signals:
     // overlayCurve() changed: the plot takes it and redraws.
@@ -144,11 +147,16 @@ private:
     void updateView();
     void updateTraceButtons();
     void openTrace();
+    // 保存报告...: the report as PDF; 保存图片...: the plot as PNG or SVG.
+    report::ReportContent reportContent() const;
+    void saveReport();
+    void savePicture();
 
     control::TraceSet m_traces;
     platform::BoxService *m_boxes = nullptr;
     std::function<QTime()> m_clock;
     QString m_traceFolder;
+    QString m_saveFolder;  // where the last report or picture went
     bool m_listing = false;  // the list is being filled: its changes are the program's
 
     std::optional<engine::MeasuredSweep> m_sweep;

@@ -162,7 +162,7 @@ QSet<int> helpExitStatuses(const QString &help)
 // The commands, as their --help is asked for.
 QList<QStringList> commands()
 {
-    return {QStringList{"calibrate"}, QStringList{"measure"}, QStringList{"compensate", "open"}};
+    return {QStringList{"calibrate"}, QStringList{"measure"}, QStringList{"compensate", "open"}, QStringList{"report"}};
 }
 
 // The cases the exit-status lists name: "@name" stands for a file in the
@@ -327,6 +327,7 @@ private slots:
         QTest::newRow("measure") << QStringList{"measure"} << false << ".SS \"Options of the commands\"";
         QTest::newRow("compensate open") << QStringList{"compensate", "open"} << false
                                          << ".SS \"Options of the commands\"";
+        QTest::newRow("report") << QStringList{"report"} << false << ".SS report";
         QTest::newRow("the simulator") << QStringList{} << true << ".SH OPTIONS";
     }
     void manualPagesDocumentEveryOption()
