@@ -334,8 +334,42 @@ QWidget *CircuitWindow::makeWorkbench()
     logFrequencyCheck = new QCheckBox(QStringLiteral("对数频率"), bench);
     logFrequencyCheck->setObjectName(QStringLiteral("logFrequencyCheck"));
     viewRow->addWidget(logFrequencyCheck);
+    fixedScaleCheck = new QCheckBox(QStringLiteral("固定刻度"), bench);
+    fixedScaleCheck->setObjectName(QStringLiteral("fixedScaleCheck"));
+    fixedScaleCheck->setToolTip(QStringLiteral("保持各轴现在的范围，不随曲线变化。滚轮缩放频率，拖出矩形放大，双击恢复全部。"));
+    viewRow->addWidget(fixedScaleCheck);
     viewRow->addStretch();
     layout->addLayout(viewRow);
+    auto *mathsRow = new QHBoxLayout;
+    mathsRow->addWidget(new QLabel(QStringLiteral("右轴"), bench));
+    secondCombo = new QComboBox(bench);
+    secondCombo->setObjectName(QStringLiteral("secondCombo"));
+    secondCombo->setToolTip(QStringLiteral("在右纵轴上同时显示的第二个量（虚线）。"));
+    secondCombo->addItem(QStringLiteral("无"), -1);
+    for (int q = int(analysis::TraceQuantity::Magnitude); q <= int(analysis::TraceQuantity::ParallelResistance); ++q)
+        secondCombo->addItem(plot::TraceQuantityText(analysis::TraceQuantity(q)), q);
+    mathsRow->addWidget(secondCombo);
+    logRightCheck = new QCheckBox(QStringLiteral("对数"), bench);
+    logRightCheck->setObjectName(QStringLiteral("logRightCheck"));
+    logRightCheck->setToolTip(QStringLiteral("右纵轴取对数。"));
+    mathsRow->addWidget(logRightCheck);
+    mathsRow->addSpacing(12);
+    mathsRow->addWidget(new QLabel(QStringLiteral("运算"), bench));
+    mathsCombo = new QComboBox(bench);
+    mathsCombo->setObjectName(QStringLiteral("mathsCombo"));
+    mathsCombo->setToolTip(QStringLiteral("当前测量与一条保存的曲线（记忆）之差或之比，画在右纵轴上。"));
+    mathsCombo->addItem(QStringLiteral("无"), -1);
+    mathsCombo->addItem(QStringLiteral("数据−记忆"), int(plot::TraceMaths::Difference));
+    mathsCombo->addItem(QStringLiteral("数据/记忆"), int(plot::TraceMaths::Ratio));
+    mathsRow->addWidget(mathsCombo);
+    mathsRow->addWidget(new QLabel(QStringLiteral("记忆"), bench));
+    memoryCombo = new QComboBox(bench);
+    memoryCombo->setObjectName(QStringLiteral("memoryCombo"));
+    memoryCombo->setMinimumContentsLength(10);
+    memoryCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    mathsRow->addWidget(memoryCombo);
+    mathsRow->addStretch();
+    layout->addLayout(mathsRow);
     tracePlot = new plot::TracePlotView(bench);
     tracePlot->setFixedSize(tracePlot->sizeHint());
     layout->addWidget(tracePlot);
@@ -373,6 +407,18 @@ QWidget *CircuitWindow::makeWorkbench()
     });
     connect(logValuesCheck, &QCheckBox::toggled, this, &CircuitWindow::updateView);
     connect(logFrequencyCheck, &QCheckBox::toggled, this, &CircuitWindow::updateView);
+    connect(logRightCheck, &QCheckBox::toggled, this, &CircuitWindow::updateView);
+    connect(secondCombo, &QComboBox::currentIndexChanged, this, &CircuitWindow::updateView);
+    connect(fixedScaleCheck, &QCheckBox::toggled, this, &CircuitWindow::holdScale);
+    connect(tracePlot, &plot::TracePlotView::viewChanged, this, [this] {
+        // A zoom holds the spans; fitting all lets them follow the curves again.
+        const plot::TraceView &view = tracePlot->view();
+        const QSignalBlocker block(fixedScaleCheck);
+        fixedScaleCheck->setChecked(view.frequencyRange || view.valueRange || view.rightValueRange);
+    });
+    connect(mathsCombo, &QComboBox::currentIndexChanged, this, &CircuitWindow::updateMaths);
+    connect(memoryCombo, &QComboBox::currentIndexChanged, this, &CircuitWindow::updateMaths);
+    showMemoryChoices();
     connect(traceList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_listing)
             return;
@@ -401,7 +447,68 @@ void CircuitWindow::updateView()
     view.quantity = analysis::TraceQuantity(viewCombo->currentData().toInt());
     view.logValues = logValuesCheck->isChecked();
     view.logFrequency = logFrequencyCheck->isChecked();
+    view.logRightValues = logRightCheck->isChecked();
+    if (const int second = secondCombo->currentData().toInt(); second >= 0)
+        view.secondQuantity = analysis::TraceQuantity(second);
+    // The frequency span holds; the values' spans are of another axis now.
+    view.frequencyRange = tracePlot->view().frequencyRange;
     tracePlot->setView(view);
+    if (fixedScaleCheck->isChecked())
+        holdScale(true);
+}
+
+void CircuitWindow::holdScale(bool fixed)
+{
+    plot::TraceView view = tracePlot->view();
+    view.frequencyRange.reset();
+    view.valueRange.reset();
+    view.rightValueRange.reset();
+    if (fixed) {
+        const std::optional<plot::TraceAxes> axes = plot::AxesOfTraces(tracePlot->traces(), tracePlot->view(),
+                                                                        tracePlot->marks());
+        if (axes) {
+            view.frequencyRange = plot::AxisRange{axes->lowHz, axes->highHz};
+            view.valueRange = plot::AxisRange{axes->lowValue, axes->highValue};
+            if (axes->right)
+                view.rightValueRange = plot::AxisRange{axes->right->first, axes->right->second};
+        }
+    }
+    tracePlot->setView(view);
+}
+
+void CircuitWindow::showMemoryChoices()
+{
+    // The memory stays the trace it was while it is kept (by its colour,
+    // which a stored trace holds until it is deleted).
+    const QVariant chosen = memoryCombo->currentData();
+    const QSignalBlocker block(memoryCombo);
+    memoryCombo->clear();
+    for (const control::Trace &t : m_traces.stored()) {
+        QPixmap swatch(12, 12);
+        swatch.fill(plot::TraceColour(t.colourIndex));
+        memoryCombo->addItem(QIcon(swatch), t.name, t.colourIndex);
+    }
+    memoryCombo->setCurrentIndex(std::max(0, memoryCombo->findData(chosen)));
+    memoryCombo->setEnabled(memoryCombo->count() > 0);
+}
+
+void CircuitWindow::updateMaths()
+{
+    plot::TraceMarks marks = tracePlot->marks();
+    marks.maths.reset();
+    const int maths = mathsCombo->currentData().toInt();
+    const int memoryColour = memoryCombo->currentData().isValid() ? memoryCombo->currentData().toInt() : -1;
+    const auto memory = std::find_if(m_traces.stored().begin(), m_traces.stored().end(),
+                                     [&](const control::Trace &t) { return t.colourIndex == memoryColour; });
+    if (maths >= 0 && m_traces.live() && memory != m_traces.stored().end()) {
+        const auto kind = plot::TraceMaths(maths);
+        marks.maths = plot::MathsCurve{kind, kind == plot::TraceMaths::Difference
+                                                 ? analysis::TraceDifference(m_traces.live()->points, memory->points)
+                                                 : analysis::TraceRatio(m_traces.live()->points, memory->points)};
+    }
+    tracePlot->setMarks(std::move(marks));
+    // The maths curve takes the right-hand axis.
+    secondCombo->setEnabled(!tracePlot->marks().maths);
 }
 
 void CircuitWindow::setWorkbenchServices(platform::BoxService *boxes, std::function<QTime()> clock)
@@ -436,6 +543,8 @@ void CircuitWindow::showTraces()
     traceList->setCurrentRow(std::min(current, traceList->count() - 1));
     m_listing = false;
     tracePlot->setTraces(std::move(all));
+    showMemoryChoices();
+    updateMaths();
     updateTraceButtons();
 }
 

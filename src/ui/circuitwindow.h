@@ -11,7 +11,11 @@
 // linear) over their list: the live measurement first, then up to eight stored ones
 // ("存为曲线" keeps the live one under its time, "打开..." reads a measurement
 // file, "删除" drops the chosen one), each in its own colour with a box that
-// shows or hides it.
+// shows or hides it. "运算" puts the trace maths of the live trace against a
+// stored one ("记忆") on the plot's right-hand axis: data − memory, or data /
+// memory (a plain number). "右轴" puts a second quantity there instead;
+// "固定刻度" holds the axes' spans as they are (a zoom holds them too; a
+// double click on the plot fits all again).
 
 #include "analysis/circuitfit.h"
 #include "control/traceset.h"
@@ -124,6 +128,11 @@ public:
     QComboBox *viewCombo = nullptr;
     QCheckBox *logValuesCheck = nullptr;
     QCheckBox *logFrequencyCheck = nullptr;
+    QCheckBox *fixedScaleCheck = nullptr;
+    QComboBox *secondCombo = nullptr;  // 无, then the quantities
+    QComboBox *mathsCombo = nullptr;   // 无, 数据−记忆, 数据/记忆
+    QComboBox *memoryCombo = nullptr;  // the stored traces by name
+    QCheckBox *logRightCheck = nullptr;
     plot::TracePlotView *tracePlot = nullptr;
     QListWidget *traceList = nullptr;
     QPushButton *storeTraceButton = nullptr;
@@ -146,6 +155,9 @@ private:
     QWidget *makeWorkbench();
     void showTraces();
     void updateView();
+    void showMemoryChoices();
+    void holdScale(bool fixed);
+    void updateMaths();
     void updateTraceButtons();
     void openTrace();
 
