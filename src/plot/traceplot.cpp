@@ -4,9 +4,11 @@
 #include "numeric/numtext.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -27,6 +29,9 @@ constexpr int kTopMargin = 10;
 constexpr int kRightMargin = 16;
 // Room above the frame for the axes' captions when there are two axes.
 constexpr int kCaptionHeight = 14;
+constexpr int kMarkerSize = 9;
+// How near (pixels) a press must be to a marker's line to drag it.
+constexpr int kMarkerGrip = 5;
 constexpr int kLinearDivisions = 5;
 // Room beyond the values: a curve on a whole decade does not lie on the frame.
 constexpr double kMargin = 0.05;
@@ -379,10 +384,17 @@ void PaintTraces(QPainter &painter, const QRect &area, const std::vector<control
         const double left = std::clamp(xx - width / 2, double(area.left()), area.right() - width);
         painter.drawText(QRectF(left, plot.bottom() + 4, width, metrics.height()), Qt::AlignCenter, text);
     }
+    painter.setClipRect(plot);
+    if (marks.band) {
+        const double from = std::max(x(std::max(marks.band->low, axes->lowHz)), double(plot.left()));
+        const double to = std::min(x(std::min(marks.band->high, axes->highHz)), double(plot.right()));
+        if (to >= from)
+            painter.fillRect(QRectF(from, plot.top() + 1, std::max(1.0, to - from), plot.height() - 2),
+                             QColor(0xFF, 0xF2, 0xB0));
+    }
     // The curves: the live trace over the stored ones, the right axis's
     // curves dashed over them all.
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setClipRect(plot);
     const auto yLeft = yOn(left);
     for (const Series &s : series) {
         const bool logValues = s.right ? view.logRightValues : view.logValues;
@@ -409,6 +421,24 @@ void PaintTraces(QPainter &painter, const QRect &area, const std::vector<control
         painter.setPen(pen);
         painter.drawPath(path);
     }
+    // The markers over everything, the active one filled.
+    for (const PlotMarker &m : marks.markers) {
+        if (view.logFrequency && !(m.frequencyHz > 0))
+            continue;
+        const double xx = x(m.frequencyHz);
+        const double v = AxisValue(m.value, view.logValues);
+        const double tip = std::isnan(v) ? plot.top() + 1.0 : std::clamp(yLeft(v), plot.top() + 1.0, plot.bottom() - 1.0);
+        painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DotLine));
+        painter.drawLine(QPointF(xx, plot.top() + 1), QPointF(xx, plot.bottom() - 1));
+        const double up = tip - kMarkerSize * 1.2 < plot.top() ? -1 : 1;  // below the tip near the top
+        const QPointF triangle[3] = {{xx, tip}, {xx - kMarkerSize / 2.0, tip - up * kMarkerSize},
+                                     {xx + kMarkerSize / 2.0, tip - up * kMarkerSize}};
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(m.active ? QBrush(Qt::black) : QBrush(Qt::white));
+        painter.drawPolygon(triangle, 3);
+        const double labelY = up > 0 ? tip - kMarkerSize - metrics.height() : tip + kMarkerSize;
+        painter.drawText(QRectF(xx - 20, labelY, 40, metrics.height()), Qt::AlignCenter, m.label);
+    }
     painter.restore();
 }
 
@@ -416,6 +446,11 @@ TracePlotView::TracePlotView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tracePlot"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);  // the arrow keys move the active marker
+    m_clickTimer = new QTimer(this);
+    m_clickTimer->setSingleShot(true);
+    m_clickTimer->setInterval(QApplication::doubleClickInterval());
+    connect(m_clickTimer, &QTimer::timeout, this, [this] { emit clicked(m_clickedHz); });
 }
 
 void TracePlotView::setTraces(std::vector<control::Trace> traces)
@@ -475,8 +510,25 @@ void TracePlotView::wheelEvent(QWheelEvent *event)
 
 void TracePlotView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = event->position().toPoint();
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressed = event->position().toPoint();
+    m_choosingBand = event->modifiers().testFlag(Qt::ShiftModifier);
+    m_dragged = -1;
+    const std::optional<TraceLayout> l = layout();
+    if (!l || m_choosingBand)
+        return;
+    // The nearest marker within the grip, the active one first among equals.
+    double nearest = kMarkerGrip + 0.5;
+    for (std::size_t i = 0; i < m_marks.markers.size(); ++i) {
+        const double d = std::abs(l->xOf(m_marks.markers[i].frequencyHz) - m_pressed->x());
+        if (d < nearest || (d == nearest && m_marks.markers[i].active)) {
+            nearest = d;
+            m_dragged = int(i);
+        }
+    }
+    if (m_dragged >= 0)
+        emit markerMoved(m_dragged, m_marks.markers[std::size_t(m_dragged)].frequencyHz);  // it becomes the active one
 }
 
 void TracePlotView::mouseMoveEvent(QMouseEvent *event)
@@ -484,9 +536,17 @@ void TracePlotView::mouseMoveEvent(QMouseEvent *event)
     if (!m_pressed)
         return;
     const QPoint at = event->position().toPoint();
+    const std::optional<TraceLayout> l = layout();
+    if (m_dragged >= 0) {
+        if (l)
+            emit markerMoved(m_dragged, l->hzAt(std::clamp(at.x(), l->frame.left(), l->frame.right())));
+        return;
+    }
     if ((at - *m_pressed).manhattanLength() < QApplication::startDragDistance() && m_rubberBand.isNull())
         return;
     m_rubberBand = QRect(*m_pressed, at).normalized();
+    if (m_choosingBand && l)
+        m_rubberBand = QRect(QPoint(m_rubberBand.left(), l->frame.top()), QPoint(m_rubberBand.right(), l->frame.bottom()));
     update();
 }
 
@@ -494,13 +554,34 @@ void TracePlotView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !m_pressed)
         return;
+    const QPoint pressed = *m_pressed;
     m_pressed.reset();
     const QRect band = m_rubberBand;
     m_rubberBand = QRect();
     update();
     const std::optional<TraceLayout> l = layout();
-    const QRect zoom = band.intersected(l ? l->frame : QRect());
-    if (!l || zoom.width() < 4 || zoom.height() < 4)
+    if (m_dragged >= 0 || !l) {
+        m_dragged = -1;
+        return;
+    }
+    if (band.isNull()) {
+        // A click.
+        if (m_choosingBand)
+            emit bandChosen(std::nullopt);
+        else if (l->frame.contains(pressed)) {
+            m_clickedHz = l->hzAt(pressed.x());
+            m_clickTimer->start();
+        }
+        return;
+    }
+    if (m_choosingBand) {
+        const int from = std::max(band.left(), l->frame.left()), to = std::min(band.right(), l->frame.right());
+        if (to > from)
+            emit bandChosen(AxisRange{l->hzAt(from), l->hzAt(to)});
+        return;
+    }
+    const QRect zoom = band.intersected(l->frame);
+    if (zoom.width() < 4 || zoom.height() < 4)
         return;
     m_view.frequencyRange = AxisRange{l->hzAt(zoom.left()), l->hzAt(zoom.right())};
     m_view.valueRange = AxisRange{l->valueAt(zoom.bottom()), l->valueAt(zoom.top())};
@@ -509,11 +590,27 @@ void TracePlotView::mouseReleaseEvent(QMouseEvent *event)
     emit viewChanged();
 }
 
+void TracePlotView::keyPressEvent(QKeyEvent *event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    const auto active = std::find_if(m_marks.markers.begin(), m_marks.markers.end(),
+                                     [](const PlotMarker &m) { return m.active; });
+    const std::optional<TraceLayout> l = layout();
+    if (step == 0 || active == m_marks.markers.end() || !l) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A pixel's frequency, from where the marker is (not its rounded pixel).
+    const double x = l->xOf(active->frequencyHz) + step;
+    emit markerMoved(int(active - m_marks.markers.begin()), l->hzAt(x));
+}
+
 void TracePlotView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
     m_pressed.reset();
+    m_clickTimer->stop();
     m_view.frequencyRange.reset();
     m_view.valueRange.reset();
     m_view.rightValueRange.reset();

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QPainter;
+class QTimer;
 
 namespace na::plot {
 
@@ -64,9 +65,20 @@ QString MathsCaption(TraceMaths maths, analysis::TraceQuantity quantity);
 // quantity's unit; a ratio as a plain number (its phase in degrees).
 QString MathsValueText(TraceMaths maths, analysis::TraceQuantity quantity, double value);
 
+// A marker as the plot draws it: a triangle pointing at its value on the
+// left axis (at the frame's top when it has none) under its label.
+struct PlotMarker {
+    double frequencyHz = 0;
+    double value = 0;
+    QString label;  // "1".."6", "R" after the reference's number
+    bool active = false;
+};
+
 // What the plot draws over the traces.
 struct TraceMarks {
-    std::optional<MathsCurve> maths;  // on the right-hand axis
+    std::optional<MathsCurve> maths = std::nullopt;  // on the right-hand axis
+    std::vector<PlotMarker> markers = {};
+    std::optional<AxisRange> band = std::nullopt;  // the band the searches look in, shaded
 };
 
 // The quantity's name as the view chooser lists it: "|Z|", "相位", "R",
@@ -115,7 +127,12 @@ void PaintTraces(QPainter &painter, const QRect &area, const std::vector<control
                  const TraceView &view = {}, const TraceMarks &marks = {});
 
 // The plot in the window; the wheel, a dragged rectangle and a double click
-// change its view's spans (viewChanged).
+// change its view's spans (viewChanged). A click asks for a marker there
+// (clicked, a double-click interval later: the first click of a double click
+// is none), a marker's triangle or line dragged with the mouse, or the
+// active marker moved with the arrow keys by a pixel's frequency, asks for
+// it to move (markerMoved); a drag with Shift held chooses a band (a Shift
+// click clears it).
 class TracePlotView : public QWidget {
     Q_OBJECT
 public:
@@ -132,6 +149,11 @@ public:
 signals:
     // The user zoomed or fitted all: view() has the new spans.
     void viewChanged();
+    void clicked(double frequencyHz);
+    // marks().markers[index] is to go to frequencyHz.
+    void markerMoved(int index, double frequencyHz);
+    // nullopt: the whole sweep again.
+    void bandChosen(std::optional<AxisRange> band);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -140,13 +162,19 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::vector<control::Trace> m_traces;
     TraceView m_view;
     TraceMarks m_marks;
     std::optional<QPoint> m_pressed;  // where the left button went down
-    QRect m_rubberBand;               // the zoom rectangle being dragged
+    QRect m_rubberBand;               // the zoom rectangle (the band) being dragged
+    int m_dragged = -1;               // the marker being dragged
+    // A click is told once no second click makes it a double click.
+    QTimer *m_clickTimer = nullptr;
+    double m_clickedHz = 0;
+    bool m_choosingBand = false;
 };
 
 }  // namespace na::plot

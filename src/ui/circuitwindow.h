@@ -16,11 +16,21 @@
 // memory (a plain number). "右轴" puts a second quantity there instead;
 // "固定刻度" holds the axes' spans as they are (a zoom holds them too; a
 // double click on the plot fits all again).
+//
+// Up to six markers on the marked trace (the one chosen in the list, else
+// the live one): a click on the plot places one (the active marker moves
+// there once six are placed), a marker dragged or moved with the arrow keys
+// follows; each reads between points. One may be the reference ("参考"):
+// the others then show their delta to it. The searches move the active
+// marker (placing one when there is none) within the band dragged with
+// Shift held, or the whole sweep. The marker table lists them; "复制"
+// copies it as text.
 
 #include "analysis/circuitfit.h"
 #include "control/traceset.h"
 #include "engine/measurement.h"
 #include "plot/plotcurve.h"
+#include "plot/traceplot.h"
 
 #include <QTime>
 #include <QWidget>
@@ -34,6 +44,7 @@ class QFormLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTableWidget;
 
 namespace na::platform {
 class BoxService;
@@ -81,6 +92,18 @@ public:
     // after; without boxes "打开..." is not offered.
     void setWorkbenchServices(platform::BoxService *boxes, std::function<QTime()> clock);
     const control::TraceSet &traces() const { return m_traces; }
+
+    static constexpr int kMostMarkers = 6;
+    // The markers' frequencies in their order (marker 1 first).
+    const std::vector<double> &markerFrequencies() const { return m_markers; }
+    int activeMarker() const { return m_activeMarker; }        // -1: none
+    int referenceMarker() const { return m_referenceMarker; }  // -1: none
+    // The marker table as text: its header first ("标记", "频率", "|Z|",
+    // "相位", "R", "X", the view's quantity, "Δf", "Δ|Z|", "Δ相位", "比值"),
+    // then a row a marker; "—" where a value is not there.
+    QList<QStringList> markerRows() const;
+    // The rows tab-separated, a line each.
+    QString markerTableText() const;
 
     // Where a window of frame size `size` goes: 120 twips right of the main
     // window's frame, level with its top, kept wholly inside `available`.
@@ -138,6 +161,20 @@ public:
     QPushButton *storeTraceButton = nullptr;
     QPushButton *openTraceButton = nullptr;
     QPushButton *deleteTraceButton = nullptr;
+    // The markers.
+    QPushButton *referenceMarkerButton = nullptr;
+    QPushButton *deleteMarkerButton = nullptr;
+    QPushButton *clearMarkersButton = nullptr;
+    QPushButton *copyMarkersButton = nullptr;
+    QPushButton *maximumSearchButton = nullptr;
+    QPushButton *minimumSearchButton = nullptr;
+    QPushButton *peakLeftButton = nullptr;
+    QPushButton *peakRightButton = nullptr;
+    QPushButton *phaseZeroButton = nullptr;
+    QPushButton *bandwidthButton = nullptr;
+    QLabel *bandNote = nullptr;    // the band the searches look in
+    QLabel *searchNote = nullptr;  // a search's result or why there is none
+    QTableWidget *markerTable = nullptr;
 
 signals:
     // overlayCurve() changed: the plot takes it and redraws.
@@ -160,12 +197,24 @@ private:
     void updateMaths();
     void updateTraceButtons();
     void openTrace();
+    QWidget *makeMarkerControls(QWidget *bench);
+    const control::Trace *markedTrace() const;
+    void placeMarker(double frequencyHz);
+    void moveMarker(int index, double frequencyHz);
+    void showMarkers();
+    enum class MarkerSearch { Maximum, Minimum, PeakLeft, PeakRight, PhaseZero };
+    void searchMarker(MarkerSearch search);
+    void searchBandwidth();
 
     control::TraceSet m_traces;
     platform::BoxService *m_boxes = nullptr;
     std::function<QTime()> m_clock;
     QString m_traceFolder;
     bool m_listing = false;  // the list is being filled: its changes are the program's
+    std::vector<double> m_markers;
+    int m_activeMarker = -1;
+    int m_referenceMarker = -1;
+    std::optional<plot::AxisRange> m_band;
 
     std::optional<engine::MeasuredSweep> m_sweep;
     std::optional<engine::MeasuredSweep> m_reference;
