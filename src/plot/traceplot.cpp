@@ -307,6 +307,49 @@ double TraceLayout::rightValueAt(double y) const
     return Between((frame.bottom() - y) / (frame.height() - 1), axes.right->first, axes.right->second, logRightValues);
 }
 
+namespace {
+
+// The markers over everything, the active one filled (clipped to the frame).
+void PaintMarkers(QPainter &painter, const TraceLayout &layout, const std::vector<PlotMarker> &markers)
+{
+    if (markers.empty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRect &plot = layout.frame;
+    painter.setClipRect(plot);
+    const QFontMetrics metrics = painter.fontMetrics();
+    for (const PlotMarker &m : markers) {
+        if (layout.logFrequency && !(m.frequencyHz > 0))
+            continue;
+        const double xx = layout.xOf(m.frequencyHz);
+        const bool placed = !std::isnan(AxisValue(m.value, layout.logValues));
+        const double tip = placed ? std::clamp(layout.yOf(m.value), plot.top() + 1.0, plot.bottom() - 1.0)
+                                  : plot.top() + 1.0;
+        painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DotLine));
+        painter.drawLine(QPointF(xx, plot.top() + 1), QPointF(xx, plot.bottom() - 1));
+        const double up = tip - kMarkerSize * 1.2 < plot.top() ? -1 : 1;  // below the tip near the top
+        const QPointF triangle[3] = {{xx, tip}, {xx - kMarkerSize / 2.0, tip - up * kMarkerSize},
+                                     {xx + kMarkerSize / 2.0, tip - up * kMarkerSize}};
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(m.active ? QBrush(Qt::black) : QBrush(Qt::white));
+        painter.drawPolygon(triangle, 3);
+        const double labelY = up > 0 ? tip - kMarkerSize - metrics.height() : tip + kMarkerSize;
+        painter.drawText(QRectF(xx - 20, labelY, 40, metrics.height()), Qt::AlignCenter, m.label);
+    }
+    painter.restore();
+}
+
+bool SameMaths(const std::optional<MathsCurve> &a, const std::optional<MathsCurve> &b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return a->maths == b->maths && a->points.frequencyHz == b->points.frequencyHz
+           && a->points.impedanceOhm == b->points.impedanceOhm;
+}
+
+}  // namespace
+
 std::optional<TraceLayout> LayoutOfTraces(const QRect &area, const std::vector<control::Trace> &traces,
                                           const TraceView &view, const TraceMarks &marks)
 {
@@ -421,24 +464,7 @@ void PaintTraces(QPainter &painter, const QRect &area, const std::vector<control
         painter.setPen(pen);
         painter.drawPath(path);
     }
-    // The markers over everything, the active one filled.
-    for (const PlotMarker &m : marks.markers) {
-        if (view.logFrequency && !(m.frequencyHz > 0))
-            continue;
-        const double xx = x(m.frequencyHz);
-        const double v = AxisValue(m.value, view.logValues);
-        const double tip = std::isnan(v) ? plot.top() + 1.0 : std::clamp(yLeft(v), plot.top() + 1.0, plot.bottom() - 1.0);
-        painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DotLine));
-        painter.drawLine(QPointF(xx, plot.top() + 1), QPointF(xx, plot.bottom() - 1));
-        const double up = tip - kMarkerSize * 1.2 < plot.top() ? -1 : 1;  // below the tip near the top
-        const QPointF triangle[3] = {{xx, tip}, {xx - kMarkerSize / 2.0, tip - up * kMarkerSize},
-                                     {xx + kMarkerSize / 2.0, tip - up * kMarkerSize}};
-        painter.setPen(QPen(Qt::black, 1));
-        painter.setBrush(m.active ? QBrush(Qt::black) : QBrush(Qt::white));
-        painter.drawPolygon(triangle, 3);
-        const double labelY = up > 0 ? tip - kMarkerSize - metrics.height() : tip + kMarkerSize;
-        painter.drawText(QRectF(xx - 20, labelY, 40, metrics.height()), Qt::AlignCenter, m.label);
-    }
+    PaintMarkers(painter, *layout, marks.markers);
     painter.restore();
 }
 
@@ -456,17 +482,22 @@ TracePlotView::TracePlotView(QWidget *parent) : QWidget(parent)
 void TracePlotView::setTraces(std::vector<control::Trace> traces)
 {
     m_traces = std::move(traces);
+    m_cacheValid = false;
     update();
 }
 
 void TracePlotView::setView(const TraceView &view)
 {
     m_view = view;
+    m_cacheValid = false;
     update();
 }
 
 void TracePlotView::setMarks(TraceMarks marks)
 {
+    // Markers alone are painted over the kept picture of the rest.
+    if (!SameMaths(marks.maths, m_marks.maths) || marks.band != m_marks.band)
+        m_cacheValid = false;
     m_marks = std::move(marks);
     update();
 }
@@ -478,13 +509,31 @@ QSize TracePlotView::sizeHint() const
 
 std::optional<TraceLayout> TracePlotView::layout() const
 {
+    if (m_cacheValid && m_cache.size() == size() * devicePixelRatio())
+        return m_cachedLayout;
     return LayoutOfTraces(rect(), m_traces, m_view, m_marks);
 }
 
 void TracePlotView::paintEvent(QPaintEvent *)
 {
+    // The traces, axes and band are painted into a picture kept until one of
+    // them changes: a marker's move paints the picture and the markers only.
+    const qreal ratio = devicePixelRatio();
+    if (!m_cacheValid || m_cache.size() != size() * ratio) {
+        m_cache = QPixmap(size() * ratio);
+        m_cache.setDevicePixelRatio(ratio);
+        QPainter picture(&m_cache);
+        picture.setFont(font());
+        TraceMarks under = m_marks;
+        under.markers.clear();
+        PaintTraces(picture, rect(), m_traces, m_view, under);
+        m_cachedLayout = LayoutOfTraces(rect(), m_traces, m_view, m_marks);
+        m_cacheValid = true;
+    }
     QPainter painter(this);
-    PaintTraces(painter, rect(), m_traces, m_view, m_marks);
+    painter.drawPixmap(0, 0, m_cache);
+    if (m_cachedLayout)
+        PaintMarkers(painter, *m_cachedLayout, m_marks.markers);
     if (!m_rubberBand.isNull()) {
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.drawRect(m_rubberBand);
@@ -504,6 +553,8 @@ void TracePlotView::wheelEvent(QWheelEvent *event)
     if (!(high > low))
         return;
     m_view.frequencyRange = AxisRange{low, high};
+    update();
+    m_cacheValid = false;
     update();
     emit viewChanged();
 }
@@ -587,6 +638,8 @@ void TracePlotView::mouseReleaseEvent(QMouseEvent *event)
     m_view.valueRange = AxisRange{l->valueAt(zoom.bottom()), l->valueAt(zoom.top())};
     if (l->axes.right)
         m_view.rightValueRange = AxisRange{l->rightValueAt(zoom.bottom()), l->rightValueAt(zoom.top())};
+    m_cacheValid = false;
+    update();
     emit viewChanged();
 }
 
@@ -614,6 +667,8 @@ void TracePlotView::mouseDoubleClickEvent(QMouseEvent *event)
     m_view.frequencyRange.reset();
     m_view.valueRange.reset();
     m_view.rightValueRange.reset();
+    update();
+    m_cacheValid = false;
     update();
     emit viewChanged();
 }

@@ -14,6 +14,7 @@
 #include "control/traceset.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -173,6 +174,10 @@ private:
     int m_dragged = -1;               // the marker being dragged
     // A click is told once no second click makes it a double click.
     QTimer *m_clickTimer = nullptr;
+    // The plot without its markers, as last painted, and where it placed things.
+    QPixmap m_cache;
+    std::optional<TraceLayout> m_cachedLayout;
+    bool m_cacheValid = false;
     double m_clickedHz = 0;
     bool m_choosingBand = false;
 };

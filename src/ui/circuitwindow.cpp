@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -569,7 +570,9 @@ QWidget *CircuitWindow::makeMarkerControls(QWidget *bench)
     markerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     markerTable->setSelectionMode(QAbstractItemView::SingleSelection);
     markerTable->verticalHeader()->hide();
-    markerTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns fitted to their texts when a text outgrows its column, not on
+    // every change: a dragged marker changes its row's texts at every step.
+    markerTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     const int rowHeight = markerTable->verticalHeader()->defaultSectionSize();
     markerTable->setFixedSize(tracePlot->width(), markerTable->horizontalHeader()->sizeHint().height()
                                                       + rowHeight * kMostMarkers + 2 * markerTable->frameWidth()
@@ -722,15 +725,26 @@ void CircuitWindow::showMarkers()
 
     const QList<QStringList> rows = markerRows();
     m_listing = true;
-    markerTable->setHorizontalHeaderLabels(rows.front());
+    const QFontMetrics metrics = markerTable->fontMetrics();
+    const int padding = 2 * markerTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, markerTable) + 8;
+    for (int c = 0; c < rows.front().size(); ++c) {
+        QTableWidgetItem *header = markerTable->horizontalHeaderItem(c);
+        if (!header || header->text() != rows.front()[c]) {
+            markerTable->setHorizontalHeaderItem(c, new QTableWidgetItem(rows.front()[c]));
+            markerTable->resizeColumnToContents(c);
+        }
+    }
     markerTable->setRowCount(int(rows.size()) - 1);
     for (int r = 1; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) {
             QTableWidgetItem *item = markerTable->item(r - 1, c);
             if (!item)
                 markerTable->setItem(r - 1, c, item = new QTableWidgetItem);
-            if (item->text() != rows[r][c])
-                item->setText(rows[r][c]);
+            if (item->text() == rows[r][c])
+                continue;
+            item->setText(rows[r][c]);
+            if (metrics.horizontalAdvance(rows[r][c]) + padding > markerTable->columnWidth(c))
+                markerTable->resizeColumnToContents(c);
         }
     if (m_activeMarker >= 0 && markerTable->currentRow() != m_activeMarker)
         markerTable->setCurrentCell(m_activeMarker, 0);
@@ -744,9 +758,11 @@ void CircuitWindow::showMarkers()
     for (QPushButton *b : {maximumSearchButton, minimumSearchButton, peakLeftButton, peakRightButton, phaseZeroButton})
         b->setEnabled(trace != nullptr);
     bandwidthButton->setEnabled(trace && any);
-    bandNote->setText(m_band ? QStringLiteral("搜索频段：%1 – %2（按住 Shift 单击图取消）")
+    const QString band = m_band ? QStringLiteral("搜索频段：%1 – %2（按住 Shift 单击图取消）")
                                    .arg(PointFrequencyText(m_band->low), PointFrequencyText(m_band->high))
-                             : QStringLiteral("搜索频段：整个扫描（按住 Shift 在图上拖动选择）"));
+                             : QStringLiteral("搜索频段：整个扫描（按住 Shift 在图上拖动选择）");
+    if (bandNote->text() != band)
+        bandNote->setText(band);
 }
 
 void CircuitWindow::searchMarker(MarkerSearch search)

@@ -475,6 +475,53 @@ private slots:
         QVERIFY(!b.window.secondCombo->isEnabled());
     }
 
+    void plotShowsNoStalePicture()
+    {
+        // The view keeps a picture of its traces and paints markers over it:
+        // after each change it shows what PaintTraces paints for the state.
+        plot::TracePlotView view;
+        view.resize(480, 300);
+        const auto same = [&view]() {
+            QImage direct(view.size(), QImage::Format_RGB32);
+            QPainter painter(&direct);
+            painter.setFont(view.font());
+            plot::PaintTraces(painter, view.rect(), view.traces(), view.view(), view.marks());
+            painter.end();
+            return view.grab().toImage().convertToFormat(QImage::Format_RGB32) == direct;
+        };
+        if (view.grab().devicePixelRatio() != 1)
+            QSKIP("compared at a pixel ratio of 1");
+        control::Trace trace{QStringLiteral("t"), {{1000, 2000, 3000}, {{100, 0}, {1000, 0}, {100, 0}}}, 0, true};
+        view.setTraces({trace});
+        QVERIFY(same());
+        plot::TraceMarks marks;
+        marks.markers = {{1500, 550, QStringLiteral("1"), true}};
+        view.setMarks(marks);
+        QVERIFY(same());
+        marks.markers[0].frequencyHz = 2500;  // a marker moved: the traces stay
+        view.setMarks(marks);
+        QVERIFY(same());
+        trace.points.impedanceOhm[1] = {5000, 0};
+        view.setTraces({trace});
+        QVERIFY(same());
+        marks.band = plot::AxisRange{1200, 1800};
+        view.setMarks(marks);
+        QVERIFY(same());
+        marks.maths = plot::MathsCurve{plot::TraceMaths::Ratio, {{1000, 3000}, {{2, 0}, {3, 0}}}};
+        view.setMarks(marks);
+        QVERIFY(same());
+        plot::TraceView linear;
+        linear.logValues = false;
+        view.setView(linear);
+        QVERIFY(same());
+        const QPointF at(240, 150);
+        QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        QVERIFY(view.view().frequencyRange);
+        QVERIFY(same());
+    }
+
     void traceColoursAreDistinct()
     {
         for (int i = 0; i <= control::TraceSet::kMostStored; ++i)
