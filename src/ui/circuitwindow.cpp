@@ -573,7 +573,10 @@ QWidget *CircuitWindow::makeMarkerControls(QWidget *bench)
     // Columns fitted to their texts when a text outgrows its column, not on
     // every change: a dragged marker changes its row's texts at every step.
     markerTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const int rowHeight = markerTable->verticalHeader()->defaultSectionSize();
+    // Rows as high as a line of text: the six rows without a scroll bar.
+    const int rowHeight = markerTable->fontMetrics().height() + 6;
+    markerTable->verticalHeader()->setDefaultSectionSize(rowHeight);
+    markerTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     markerTable->setFixedSize(tracePlot->width(), markerTable->horizontalHeader()->sizeHint().height()
                                                       + rowHeight * kMostMarkers + 2 * markerTable->frameWidth()
                                                       + markerTable->horizontalScrollBar()->sizeHint().height());
