@@ -557,7 +557,7 @@ QWidget *CircuitWindow::makeMarkerControls(QWidget *bench)
     for (QPushButton *b : {maximumSearchButton, minimumSearchButton, peakLeftButton, peakRightButton, phaseZeroButton,
                            bandwidthButton, referenceMarkerButton, deleteMarkerButton, clearMarkersButton,
                            copyMarkersButton})
-        b->setMinimumWidth(0), b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);  // two rows within the plot's width
     searchRow->addStretch();
     layout->addLayout(searchRow);
     bandNote = noteLabel("bandNote", area);
