@@ -69,13 +69,15 @@ while IFS= read -r exe; do
   esac
 done < <(find "$BUILD/bench" -type f -executable -name 'bench_*' | sort)
 
-# Start-up and the main window's steps again on a real X server, when one
-# can be had.
+# Start-up, the main window's steps and the analysis window's again on a
+# real X server, when one can be had.
 if command -v xvfb-run >/dev/null 2>&1; then
   run bench_startup_xvfb env QT_QPA_PLATFORM=xcb "${ON_SERVER_CPU[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" \
     "${ON_BENCH_CPU[@]}" "$BUILD/bench/app/bench_startup" --runs "$STARTUP_RUNS"
   run bench_mainwindow_xvfb env QT_QPA_PLATFORM=xcb "${ON_SERVER_CPU[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" \
     "${ON_BENCH_CPU[@]}" "$BUILD/bench/ui/bench_mainwindow" "${GB_ARGS[@]}"
+  run bench_circuitwindow_xvfb env QT_QPA_PLATFORM=xcb "${ON_SERVER_CPU[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "${ON_BENCH_CPU[@]}" "$BUILD/bench/ui/bench_circuitwindow" "${GB_ARGS[@]}"
 fi
 
 echo

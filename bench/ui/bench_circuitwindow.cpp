@@ -3,13 +3,17 @@
 // set as texts, and the same with the window's pending layout and paint done.
 // A summary line gives the median against the target of 0.2 ms. And the
 // workbench plot's redraw with the live trace and eight stored ones of 104
-// points each, until painted (target 2 ms).
+// points each, until painted (target 2 ms), and a marker dragged with the
+// mouse: each step a move of the pressed mouse, the marker's readout, the
+// table and the plot painted (target 1 ms). Offscreen by default; under an
+// X server with QT_QPA_PLATFORM=xcb (tools/bench.sh runs both).
 
 #include "plot/traceplot.h"
 #include "ui/circuitwindow.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QLocale>
 
@@ -88,10 +92,56 @@ void BM_RedrawNineTraces(benchmark::State &state)
     QCoreApplication::processEvents();
     if (f.w.tracePlot->traces().size() != std::size_t(control::TraceSet::kMostStored + 1))
         state.SkipWithError("the traces were not stored");
-    for (auto _ : state)
+    // The traces handed again each time: the plot keeps a picture of what it
+    // painted last and paints only markers over it until the traces change.
+    const std::vector<control::Trace> traces = f.w.tracePlot->traces();
+    for (auto _ : state) {
+        f.w.tracePlot->setTraces(traces);
         f.w.tracePlot->repaint();  // painted and flushed before it returns
+    }
 }
 BENCHMARK(BM_RedrawNineTraces)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The live trace and three stored ones, three markers (one the reference)
+// and the second being dragged.
+void BM_MarkerDrag(benchmark::State &state)
+{
+    Window f;
+    for (int i = 0; i < 3; ++i) {
+        f.w.setSweep(Sweep(1.0 + 0.05 * i));
+        f.w.storeTraceButton->click();
+    }
+    f.w.setSweep(Sweep(1.0));
+    QCoreApplication::processEvents();
+    plot::TracePlotView *plot = f.w.tracePlot;
+    const std::optional<plot::TraceLayout> layout = plot->layout();
+    if (!layout) {
+        state.SkipWithError("no plot");
+        return;
+    }
+    for (double hz : {6000.0, 9000.0, 12000.0})
+        emit plot->clicked(hz);
+    f.w.referenceMarkerButton->click();  // marker 3
+    QCoreApplication::processEvents();
+    const int left = int(layout->xOf(7000)), right = int(layout->xOf(11000));
+    const int y = layout->frame.center().y();
+    const auto send = [plot, y](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, plot->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(plot, &event);
+    };
+    send(QEvent::MouseButtonPress, int(layout->xOf(9000)), Qt::LeftButton);
+    int x = left;
+    for (auto _ : state) {
+        x = x >= right ? left : x + 1;
+        send(QEvent::MouseMove, x, Qt::LeftButton);
+        QCoreApplication::processEvents();  // the table's and the plot's paint
+    }
+    send(QEvent::MouseButtonRelease, x, Qt::NoButton);
+    if (f.w.markerFrequencies().size() != 3 || f.w.activeMarker() != 1)
+        state.SkipWithError("the marker was not dragged");
+}
+BENCHMARK(BM_MarkerDrag)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -115,10 +165,16 @@ int main(int argc, char **argv)
             na::bench::PrintSummary(what, na::bench::Format("%.1f µs median", us), "≤ 200 µs", us <= 200);
         }
     }
+    const std::string platform = " (" + QGuiApplication::platformName().toStdString() + ")";
     if (const auto *r = reporter.find("BM_RedrawNineTraces/repeats:9")) {
         const double us = r->GetAdjustedRealTime();
-        na::bench::PrintSummary("analysis window: redraw of the live and eight stored traces, until painted",
+        na::bench::PrintSummary("analysis window: redraw of the live and eight stored traces, until painted" + platform,
                                 na::bench::Format("%.2f ms median", us / 1000), "≤ 2 ms", us <= 2000);
+    }
+    if (const auto *r = reporter.find("BM_MarkerDrag/repeats:9")) {
+        const double us = r->GetAdjustedRealTime();
+        na::bench::PrintSummary("analysis window: a marker dragged a pixel, readout, table and plot painted" + platform,
+                                na::bench::Format("%.3f ms median", us / 1000), "≤ 1 ms", us <= 1000);
     }
     std::fflush(stdout);
     benchmark::Shutdown();

@@ -179,12 +179,12 @@ QString AxesText(const plot::TraceView &view)
 }
 
 void PaintPlot(QPainter &painter, const QRect &area, const std::vector<control::Trace> &traces,
-               const plot::TraceView &view, const QFont &font)
+               const plot::TraceView &view, const QFont &font, const plot::TraceMarks &marks = {})
 {
     QFont plotFont = font;
     plotFont.setPixelSize(12);
     painter.setFont(plotFont);
-    plot::PaintTraces(painter, area, traces, view);
+    plot::PaintTraces(painter, area, traces, view, marks);
 }
 
 }  // namespace
@@ -264,7 +264,8 @@ QByteArray ReportPdf(const ReportContent &content)
         painter.save();
         painter.translate(kMargin, flow.top());
         painter.scale(scale, scale);
-        PaintPlot(painter, QRect(0, 0, kPlotWidth, kPlotHeight), PlotTraces(content), content.view, content.font);
+        PaintPlot(painter, QRect(0, 0, kPlotWidth, kPlotHeight), PlotTraces(content), content.view, content.font,
+                  content.marks);
         painter.restore();
         flow.advance(kPlotHeight * scale + 2);
         painter.setFont(SizedFont(content.font, kBodySize));

@@ -43,6 +43,7 @@ struct ReportContent {
     // marker; no header and no row: no marker table.
     QStringList markerHeader;
     QList<QStringList> markerRows;
+    plot::TraceMarks marks;         // the markers, band and maths curve drawn on the plot
     QString fitTitle;               // "拟合：R+L+C 串联"; empty: no fit section
     std::vector<ReportField> fit;   // its values and quality as the window shows them
     std::vector<ReportField> sweep; // the sweep's settings, its calibration's slot, temperature and time

@@ -3,6 +3,8 @@
 #include "analysis/derivedquantities.h"
 #include "analysis/impedance.h"
 #include "engine/version.h"
+#include "analysis/markerreading.h"
+#include "analysis/tracesearch.h"
 #include "formats/measurementreader.h"
 #include "numeric/numtext.h"
 #include "platform/atomicfile.h"
@@ -13,6 +15,12 @@
 #include "ui/programfont.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -31,7 +39,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <span>
 
 namespace na::ui {
 
@@ -118,17 +128,6 @@ QString SignedText(double value, int decimals)
 {
     const QString text = numeric::FixedText(value, decimals);
     return value > 0 && !text.startsWith(QLocale().positiveSign()) ? QLocale().positiveSign() + text : text;
-}
-
-// The phase difference folded into (-180, 180].
-double PhaseDifference(double a, double b)
-{
-    double d = std::fmod(a - b, 360.0);
-    if (d > 180)
-        d -= 360;
-    else if (d <= -180)
-        d += 360;
-    return d;
 }
 
 bool HasInductance(CircuitModel m) { return m != CircuitModel::SeriesRc && m != CircuitModel::ParallelRc; }
@@ -338,8 +337,42 @@ QWidget *CircuitWindow::makeWorkbench()
     logFrequencyCheck = new QCheckBox(QStringLiteral("对数频率"), bench);
     logFrequencyCheck->setObjectName(QStringLiteral("logFrequencyCheck"));
     viewRow->addWidget(logFrequencyCheck);
+    fixedScaleCheck = new QCheckBox(QStringLiteral("固定刻度"), bench);
+    fixedScaleCheck->setObjectName(QStringLiteral("fixedScaleCheck"));
+    fixedScaleCheck->setToolTip(QStringLiteral("保持各轴现在的范围，不随曲线变化。滚轮缩放频率，拖出矩形放大，双击恢复全部。"));
+    viewRow->addWidget(fixedScaleCheck);
     viewRow->addStretch();
     layout->addLayout(viewRow);
+    auto *mathsRow = new QHBoxLayout;
+    mathsRow->addWidget(new QLabel(QStringLiteral("右轴"), bench));
+    secondCombo = new QComboBox(bench);
+    secondCombo->setObjectName(QStringLiteral("secondCombo"));
+    secondCombo->setToolTip(QStringLiteral("在右纵轴上同时显示的第二个量（虚线）。"));
+    secondCombo->addItem(QStringLiteral("无"), -1);
+    for (int q = int(analysis::TraceQuantity::Magnitude); q <= int(analysis::TraceQuantity::ParallelResistance); ++q)
+        secondCombo->addItem(plot::TraceQuantityText(analysis::TraceQuantity(q)), q);
+    mathsRow->addWidget(secondCombo);
+    logRightCheck = new QCheckBox(QStringLiteral("对数"), bench);
+    logRightCheck->setObjectName(QStringLiteral("logRightCheck"));
+    logRightCheck->setToolTip(QStringLiteral("右纵轴取对数。"));
+    mathsRow->addWidget(logRightCheck);
+    mathsRow->addSpacing(12);
+    mathsRow->addWidget(new QLabel(QStringLiteral("运算"), bench));
+    mathsCombo = new QComboBox(bench);
+    mathsCombo->setObjectName(QStringLiteral("mathsCombo"));
+    mathsCombo->setToolTip(QStringLiteral("当前测量与一条保存的曲线（记忆）之差或之比，画在右纵轴上。"));
+    mathsCombo->addItem(QStringLiteral("无"), -1);
+    mathsCombo->addItem(QStringLiteral("数据−记忆"), int(plot::TraceMaths::Difference));
+    mathsCombo->addItem(QStringLiteral("数据/记忆"), int(plot::TraceMaths::Ratio));
+    mathsRow->addWidget(mathsCombo);
+    mathsRow->addWidget(new QLabel(QStringLiteral("记忆"), bench));
+    memoryCombo = new QComboBox(bench);
+    memoryCombo->setObjectName(QStringLiteral("memoryCombo"));
+    memoryCombo->setMinimumContentsLength(10);
+    memoryCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    mathsRow->addWidget(memoryCombo);
+    mathsRow->addStretch();
+    layout->addLayout(mathsRow);
     tracePlot = new plot::TracePlotView(bench);
     tracePlot->setFixedSize(tracePlot->sizeHint());
     layout->addWidget(tracePlot);
@@ -368,6 +401,7 @@ QWidget *CircuitWindow::makeWorkbench()
                                QStringLiteral("把曲线图保存为 PNG 或 SVG 图片。"));
     buttons->addStretch();
     layout->addLayout(buttons);
+    layout->addWidget(makeMarkerControls(bench));
 
     connect(&m_traces, &control::TraceSet::changed, this, &CircuitWindow::showTraces);
     connect(viewCombo, &QComboBox::currentIndexChanged, this, [this] {
@@ -381,6 +415,18 @@ QWidget *CircuitWindow::makeWorkbench()
     });
     connect(logValuesCheck, &QCheckBox::toggled, this, &CircuitWindow::updateView);
     connect(logFrequencyCheck, &QCheckBox::toggled, this, &CircuitWindow::updateView);
+    connect(logRightCheck, &QCheckBox::toggled, this, &CircuitWindow::updateView);
+    connect(secondCombo, &QComboBox::currentIndexChanged, this, &CircuitWindow::updateView);
+    connect(fixedScaleCheck, &QCheckBox::toggled, this, &CircuitWindow::holdScale);
+    connect(tracePlot, &plot::TracePlotView::viewChanged, this, [this] {
+        // A zoom holds the spans; fitting all lets them follow the curves again.
+        const plot::TraceView &view = tracePlot->view();
+        const QSignalBlocker block(fixedScaleCheck);
+        fixedScaleCheck->setChecked(view.frequencyRange || view.valueRange || view.rightValueRange);
+    });
+    connect(mathsCombo, &QComboBox::currentIndexChanged, this, &CircuitWindow::updateMaths);
+    connect(memoryCombo, &QComboBox::currentIndexChanged, this, &CircuitWindow::updateMaths);
+    showMemoryChoices();
     connect(traceList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_listing)
             return;
@@ -391,7 +437,11 @@ QWidget *CircuitWindow::makeWorkbench()
         else
             m_traces.setStoredVisible(stored, visible);
     });
-    connect(traceList, &QListWidget::currentRowChanged, this, &CircuitWindow::updateTraceButtons);
+    connect(traceList, &QListWidget::currentRowChanged, this, [this] {
+        updateTraceButtons();
+        if (!m_listing)
+            showMarkers();  // the markers read the chosen trace
+    });
     connect(storeTraceButton, &QPushButton::clicked, this, [this] {
         m_traces.storeLive(m_clock ? m_clock() : QTime::currentTime());
     });
@@ -402,6 +452,7 @@ QWidget *CircuitWindow::makeWorkbench()
         if (QListWidgetItem *item = traceList->currentItem())
             m_traces.remove(item->data(Qt::UserRole).toInt());
     });
+    showMarkers();
     return bench;
 }
 
@@ -411,7 +462,400 @@ void CircuitWindow::updateView()
     view.quantity = analysis::TraceQuantity(viewCombo->currentData().toInt());
     view.logValues = logValuesCheck->isChecked();
     view.logFrequency = logFrequencyCheck->isChecked();
+    view.logRightValues = logRightCheck->isChecked();
+    if (const int second = secondCombo->currentData().toInt(); second >= 0)
+        view.secondQuantity = analysis::TraceQuantity(second);
+    // The frequency span holds; the values' spans are of another axis now.
+    view.frequencyRange = tracePlot->view().frequencyRange;
     tracePlot->setView(view);
+    if (fixedScaleCheck->isChecked())
+        holdScale(true);
+    showMarkers();
+}
+
+void CircuitWindow::holdScale(bool fixed)
+{
+    plot::TraceView view = tracePlot->view();
+    view.frequencyRange.reset();
+    view.valueRange.reset();
+    view.rightValueRange.reset();
+    if (fixed) {
+        const std::optional<plot::TraceAxes> axes = plot::AxesOfTraces(tracePlot->traces(), tracePlot->view(),
+                                                                        tracePlot->marks());
+        if (axes) {
+            view.frequencyRange = plot::AxisRange{axes->lowHz, axes->highHz};
+            view.valueRange = plot::AxisRange{axes->lowValue, axes->highValue};
+            if (axes->right)
+                view.rightValueRange = plot::AxisRange{axes->right->first, axes->right->second};
+        }
+    }
+    tracePlot->setView(view);
+}
+
+void CircuitWindow::showMemoryChoices()
+{
+    // The memory stays the trace it was while it is kept (by its colour,
+    // which a stored trace holds until it is deleted).
+    const QVariant chosen = memoryCombo->currentData();
+    const QSignalBlocker block(memoryCombo);
+    memoryCombo->clear();
+    for (const control::Trace &t : m_traces.stored()) {
+        QPixmap swatch(12, 12);
+        swatch.fill(plot::TraceColour(t.colourIndex));
+        memoryCombo->addItem(QIcon(swatch), t.name, t.colourIndex);
+    }
+    memoryCombo->setCurrentIndex(std::max(0, memoryCombo->findData(chosen)));
+    memoryCombo->setEnabled(memoryCombo->count() > 0);
+}
+
+void CircuitWindow::updateMaths()
+{
+    plot::TraceMarks marks = tracePlot->marks();
+    marks.maths.reset();
+    const int maths = mathsCombo->currentData().toInt();
+    const int memoryColour = memoryCombo->currentData().isValid() ? memoryCombo->currentData().toInt() : -1;
+    const auto memory = std::find_if(m_traces.stored().begin(), m_traces.stored().end(),
+                                     [&](const control::Trace &t) { return t.colourIndex == memoryColour; });
+    if (maths >= 0 && m_traces.live() && memory != m_traces.stored().end()) {
+        const auto kind = plot::TraceMaths(maths);
+        marks.maths = plot::MathsCurve{kind, kind == plot::TraceMaths::Difference
+                                                 ? analysis::TraceDifference(m_traces.live()->points, memory->points)
+                                                 : analysis::TraceRatio(m_traces.live()->points, memory->points)};
+    }
+    tracePlot->setMarks(std::move(marks));
+    // The maths curve takes the right-hand axis.
+    secondCombo->setEnabled(!tracePlot->marks().maths);
+}
+
+QWidget *CircuitWindow::makeMarkerControls(QWidget *bench)
+{
+    auto *area = new QWidget(bench);
+    area->setObjectName(QStringLiteral("markerControls"));
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto button = [area](QHBoxLayout *row, const char *name, const QString &text, const QString &tip) {
+        auto *b = new QPushButton(text, area);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+        row->addWidget(b);
+        return b;
+    };
+    auto *markerRow = new QHBoxLayout;
+    markerRow->addWidget(new QLabel(QStringLiteral("标记"), area));
+    referenceMarkerButton = button(markerRow, "referenceMarkerButton", QStringLiteral("参考"),
+                                   QStringLiteral("把当前标记设为参考（再按一次取消）：其余标记显示与它之差。"));
+    deleteMarkerButton = button(markerRow, "deleteMarkerButton", QStringLiteral("删除标记"),
+                                QStringLiteral("删除当前标记。"));
+    clearMarkersButton = button(markerRow, "clearMarkersButton", QStringLiteral("清除"),
+                                QStringLiteral("删除全部标记。"));
+    copyMarkersButton = button(markerRow, "copyMarkersButton", QStringLiteral("复制"),
+                               QStringLiteral("把标记表复制为文本（以制表符分隔）。"));
+    markerRow->addStretch();
+    layout->addLayout(markerRow);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("搜索"), area));
+    maximumSearchButton = button(searchRow, "maximumSearchButton", QStringLiteral("最大"),
+                                 QStringLiteral("把当前标记移到频段内所示量的最大值。"));
+    minimumSearchButton = button(searchRow, "minimumSearchButton", QStringLiteral("最小"),
+                                 QStringLiteral("把当前标记移到频段内所示量的最小值。"));
+    peakLeftButton = button(searchRow, "peakLeftButton", QStringLiteral("◀峰"), QStringLiteral("左边的下一个峰。"));
+    peakRightButton = button(searchRow, "peakRightButton", QStringLiteral("峰▶"), QStringLiteral("右边的下一个峰。"));
+    phaseZeroButton = button(searchRow, "phaseZeroButton", QStringLiteral("相位零点"),
+                             QStringLiteral("频段内相位过零的频率（谐振）。"));
+    bandwidthButton = button(searchRow, "bandwidthButton", QStringLiteral("−3 dB"),
+                             QStringLiteral("当前标记处 |Z| 的峰或谷两侧的 −3 dB 点及其 Q。"));
+    for (QPushButton *b : {maximumSearchButton, minimumSearchButton, peakLeftButton, peakRightButton, phaseZeroButton,
+                           bandwidthButton, referenceMarkerButton, deleteMarkerButton, clearMarkersButton,
+                           copyMarkersButton})
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);  // two rows within the plot's width
+    searchRow->addStretch();
+    layout->addLayout(searchRow);
+    bandNote = noteLabel("bandNote", area);
+    layout->addWidget(bandNote);
+    searchNote = noteLabel("searchNote", area);
+    layout->addWidget(searchNote);
+    markerTable = new QTableWidget(0, 11, area);
+    markerTable->setObjectName(QStringLiteral("markerTable"));
+    markerTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    markerTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    markerTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    markerTable->verticalHeader()->hide();
+    // Columns fitted to their texts when a text outgrows its column, not on
+    // every change: a dragged marker changes its row's texts at every step.
+    markerTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Rows as high as a line of text: the six rows without a scroll bar.
+    const int rowHeight = markerTable->fontMetrics().height() + 6;
+    markerTable->verticalHeader()->setDefaultSectionSize(rowHeight);
+    markerTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    markerTable->setFixedSize(tracePlot->width(), markerTable->horizontalHeader()->sizeHint().height()
+                                                      + rowHeight * kMostMarkers + 2 * markerTable->frameWidth()
+                                                      + markerTable->horizontalScrollBar()->sizeHint().height());
+    layout->addWidget(markerTable);
+
+    connect(tracePlot, &plot::TracePlotView::clicked, this, &CircuitWindow::placeMarker);
+    connect(tracePlot, &plot::TracePlotView::markerMoved, this, &CircuitWindow::moveMarker);
+    connect(tracePlot, &plot::TracePlotView::bandChosen, this, [this](std::optional<plot::AxisRange> band) {
+        m_band = band;
+        showMarkers();
+    });
+    connect(markerTable, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!m_listing && row >= 0 && row < int(m_markers.size())) {
+            m_activeMarker = row;
+            showMarkers();
+        }
+    });
+    connect(referenceMarkerButton, &QPushButton::clicked, this, [this] {
+        m_referenceMarker = m_referenceMarker == m_activeMarker ? -1 : m_activeMarker;
+        showMarkers();
+    });
+    connect(deleteMarkerButton, &QPushButton::clicked, this, [this] {
+        if (m_activeMarker < 0)
+            return;
+        m_markers.erase(m_markers.begin() + m_activeMarker);
+        if (m_referenceMarker == m_activeMarker)
+            m_referenceMarker = -1;
+        else if (m_referenceMarker > m_activeMarker)
+            --m_referenceMarker;
+        m_activeMarker = std::min(m_activeMarker, int(m_markers.size()) - 1);
+        showMarkers();
+    });
+    connect(clearMarkersButton, &QPushButton::clicked, this, [this] {
+        m_markers.clear();
+        m_activeMarker = m_referenceMarker = -1;
+        showMarkers();
+    });
+    connect(copyMarkersButton, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(markerTableText()); });
+    connect(maximumSearchButton, &QPushButton::clicked, this, [this] { searchMarker(MarkerSearch::Maximum); });
+    connect(minimumSearchButton, &QPushButton::clicked, this, [this] { searchMarker(MarkerSearch::Minimum); });
+    connect(peakLeftButton, &QPushButton::clicked, this, [this] { searchMarker(MarkerSearch::PeakLeft); });
+    connect(peakRightButton, &QPushButton::clicked, this, [this] { searchMarker(MarkerSearch::PeakRight); });
+    connect(phaseZeroButton, &QPushButton::clicked, this, [this] { searchMarker(MarkerSearch::PhaseZero); });
+    connect(bandwidthButton, &QPushButton::clicked, this, &CircuitWindow::searchBandwidth);
+    return area;
+}
+
+const control::Trace *CircuitWindow::markedTrace() const
+{
+    const QListWidgetItem *item = traceList->currentItem();
+    const int stored = item ? item->data(Qt::UserRole).toInt() : -1;
+    if (stored >= 0 && stored < int(m_traces.stored().size()))
+        return &m_traces.stored()[std::size_t(stored)];
+    if (m_traces.live())
+        return &*m_traces.live();
+    return m_traces.stored().empty() ? nullptr : &m_traces.stored().front();
+}
+
+void CircuitWindow::placeMarker(double frequencyHz)
+{
+    if (int(m_markers.size()) < kMostMarkers) {
+        m_markers.push_back(frequencyHz);
+        m_activeMarker = int(m_markers.size()) - 1;
+    } else {
+        m_markers[std::size_t(m_activeMarker)] = frequencyHz;
+    }
+    searchNote->clear();
+    showMarkers();
+}
+
+void CircuitWindow::moveMarker(int index, double frequencyHz)
+{
+    if (index < 0 || index >= int(m_markers.size()))
+        return;
+    m_markers[std::size_t(index)] = frequencyHz;
+    m_activeMarker = index;
+    showMarkers();
+}
+
+QList<QStringList> CircuitWindow::markerRows() const
+{
+    const auto quantity = analysis::TraceQuantity(viewCombo->currentData().toInt());
+    QList<QStringList> rows;
+    rows.append({QStringLiteral("标记"), QStringLiteral("频率"), QStringLiteral("|Z|"), QStringLiteral("相位"),
+                 QStringLiteral("R"), QStringLiteral("X"), plot::TraceQuantityText(quantity), QStringLiteral("Δf"),
+                 QStringLiteral("Δ|Z|"), QStringLiteral("Δ相位"), QStringLiteral("比值")});
+    const control::Trace *trace = markedTrace();
+    const auto reading = [&](double hz) {
+        return trace ? analysis::ReadMarker(trace->points, quantity, hz) : std::nullopt;
+    };
+    const std::optional<analysis::MarkerReading> reference =
+        m_referenceMarker >= 0 ? reading(m_markers[std::size_t(m_referenceMarker)]) : std::nullopt;
+    const auto orNone = [](double v, const QString &text) { return std::isfinite(v) ? text : kNoValue; };
+    const auto withSign = [](double v, const QString &text) {
+        return v > 0 && !text.startsWith(QLocale().positiveSign()) ? QLocale().positiveSign() + text : text;
+    };
+    for (std::size_t i = 0; i < m_markers.size(); ++i) {
+        QStringList row{QString::number(i + 1) + (int(i) == m_referenceMarker ? QStringLiteral(" 参考") : QString())};
+        const std::optional<analysis::MarkerReading> r = reading(m_markers[i]);
+        row << PointFrequencyText(m_markers[i]);
+        if (!r) {
+            while (row.size() < rows.front().size())
+                row << kNoValue;
+            rows.append(row);
+            continue;
+        }
+        row << orNone(r->magnitudeOhm, analysis::ResistanceText(r->magnitudeOhm))
+            << orNone(r->phaseDeg, DegreesText(r->phaseDeg)) << orNone(r->rOhm, analysis::ResistanceText(r->rOhm))
+            << orNone(r->xOhm, analysis::ResistanceText(r->xOhm))
+            << orNone(r->value, plot::TraceValueText(quantity, r->value));
+        if (reference && int(i) != m_referenceMarker) {
+            const analysis::MarkerDelta d = analysis::DeltaOf(*r, *reference);
+            row << withSign(d.frequencyHz, PointFrequencyText(d.frequencyHz))
+                << orNone(d.magnitudeOhm, withSign(d.magnitudeOhm, analysis::ResistanceText(d.magnitudeOhm)))
+                << orNone(d.phaseDeg, SignedText(d.phaseDeg, 2) + QStringLiteral("°"))
+                << orNone(d.ratio, analysis::RatioText(d.ratio));
+        } else {
+            row << kNoValue << kNoValue << kNoValue << kNoValue;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString CircuitWindow::markerTableText() const
+{
+    QString text;
+    for (const QStringList &row : markerRows())
+        text += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    return text;
+}
+
+void CircuitWindow::showMarkers()
+{
+    const auto quantity = analysis::TraceQuantity(viewCombo->currentData().toInt());
+    const control::Trace *trace = markedTrace();
+    plot::TraceMarks marks = tracePlot->marks();
+    marks.band = m_band;
+    marks.markers.clear();
+    for (std::size_t i = 0; i < m_markers.size(); ++i) {
+        const std::optional<analysis::MarkerReading> r =
+            trace ? analysis::ReadMarker(trace->points, quantity, m_markers[i]) : std::nullopt;
+        marks.markers.push_back({m_markers[i], r ? r->value : std::numeric_limits<double>::quiet_NaN(),
+                                 QString::number(i + 1) + (int(i) == m_referenceMarker ? QStringLiteral("R") : QString()),
+                                 int(i) == m_activeMarker});
+    }
+    tracePlot->setMarks(std::move(marks));
+
+    const QList<QStringList> rows = markerRows();
+    m_listing = true;
+    const QFontMetrics metrics = markerTable->fontMetrics();
+    const int padding = 2 * markerTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, markerTable) + 8;
+    for (int c = 0; c < rows.front().size(); ++c) {
+        QTableWidgetItem *header = markerTable->horizontalHeaderItem(c);
+        if (!header || header->text() != rows.front()[c]) {
+            markerTable->setHorizontalHeaderItem(c, new QTableWidgetItem(rows.front()[c]));
+            markerTable->resizeColumnToContents(c);
+        }
+    }
+    markerTable->setRowCount(int(rows.size()) - 1);
+    for (int r = 1; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            QTableWidgetItem *item = markerTable->item(r - 1, c);
+            if (!item)
+                markerTable->setItem(r - 1, c, item = new QTableWidgetItem);
+            if (item->text() == rows[r][c])
+                continue;
+            item->setText(rows[r][c]);
+            if (metrics.horizontalAdvance(rows[r][c]) + padding > markerTable->columnWidth(c))
+                markerTable->resizeColumnToContents(c);
+        }
+    if (m_activeMarker >= 0 && markerTable->currentRow() != m_activeMarker)
+        markerTable->setCurrentCell(m_activeMarker, 0);
+    m_listing = false;
+
+    const bool any = m_activeMarker >= 0;
+    referenceMarkerButton->setEnabled(any);
+    deleteMarkerButton->setEnabled(any);
+    clearMarkersButton->setEnabled(any);
+    copyMarkersButton->setEnabled(any);
+    for (QPushButton *b : {maximumSearchButton, minimumSearchButton, peakLeftButton, peakRightButton, phaseZeroButton})
+        b->setEnabled(trace != nullptr);
+    bandwidthButton->setEnabled(trace && any);
+    const QString band = m_band ? QStringLiteral("搜索频段：%1 – %2（按住 Shift 单击图取消）")
+                                   .arg(PointFrequencyText(m_band->low), PointFrequencyText(m_band->high))
+                             : QStringLiteral("搜索频段：整个扫描（按住 Shift 在图上拖动选择）");
+    if (bandNote->text() != band)
+        bandNote->setText(band);
+}
+
+void CircuitWindow::searchMarker(MarkerSearch search)
+{
+    const control::Trace *trace = markedTrace();
+    if (!trace)
+        return;
+    const auto quantity = analysis::TraceQuantity(viewCombo->currentData().toInt());
+    const std::span<const double> f(trace->points.frequencyHz);
+    const double low = m_band ? m_band->low : -std::numeric_limits<double>::infinity();
+    const double high = m_band ? m_band->high : std::numeric_limits<double>::infinity();
+    std::optional<double> found;
+    QString none;
+    switch (search) {
+    case MarkerSearch::Maximum:
+    case MarkerSearch::Minimum: {
+        const std::vector<double> values = analysis::QuantityValues(trace->points, quantity);
+        if (const auto i = analysis::BandExtremum(f, values, low, high,
+                                                  search == MarkerSearch::Maximum ? analysis::Extremum::Maximum
+                                                                                  : analysis::Extremum::Minimum))
+            found = f[*i];
+        none = QStringLiteral("频段内没有可用的点");
+        break;
+    }
+    case MarkerSearch::PeakLeft:
+    case MarkerSearch::PeakRight: {
+        const bool left = search == MarkerSearch::PeakLeft;
+        const double from = m_activeMarker >= 0 ? m_markers[std::size_t(m_activeMarker)]
+                                                : (left ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity());
+        const std::vector<double> values = analysis::QuantityValues(trace->points, quantity);
+        if (const auto i = analysis::NextPeak(f, values, from,
+                                              left ? analysis::SearchDirection::Left : analysis::SearchDirection::Right))
+            found = f[*i];
+        none = left ? QStringLiteral("左边没有峰") : QStringLiteral("右边没有峰");
+        break;
+    }
+    case MarkerSearch::PhaseZero: {
+        const std::vector<double> phases = analysis::QuantityValues(trace->points, analysis::TraceQuantity::Phase);
+        found = analysis::PhaseZeroCrossing(f, phases, low, high);
+        none = QStringLiteral("频段内相位不过零");
+        break;
+    }
+    }
+    if (!found) {
+        searchNote->setText(none);
+        return;
+    }
+    if (m_activeMarker < 0)
+        placeMarker(*found);
+    else
+        moveMarker(m_activeMarker, *found);
+    searchNote->clear();
+}
+
+void CircuitWindow::searchBandwidth()
+{
+    const control::Trace *trace = markedTrace();
+    if (!trace || m_activeMarker < 0)
+        return;
+    const std::vector<double> &f = trace->points.frequencyHz;
+    const std::vector<double> m = analysis::QuantityValues(trace->points, analysis::TraceQuantity::Magnitude);
+    // The point nearest the marker, a peak when it stands above its
+    // neighbours' mean, a dip otherwise.
+    const double hz = m_markers[std::size_t(m_activeMarker)];
+    const auto above = std::lower_bound(f.begin(), f.end(), hz);
+    std::size_t i = std::size_t(std::min(above, f.end() - 1) - f.begin());
+    if (i > 0 && std::abs(f[i - 1] - hz) < std::abs(f[i] - hz))
+        --i;
+    const double left = m[i > 0 ? i - 1 : i], right = m[i + 1 < m.size() ? i + 1 : i];
+    const auto kind = m[i] >= (left + right) / 2 ? analysis::Extremum::Maximum : analysis::Extremum::Minimum;
+    const std::optional<analysis::Bandwidth> b = analysis::ThreeDbBandwidth(f, m, i, kind);
+    if (!b) {
+        searchNote->setText(QStringLiteral("|Z| 在%1两侧没有都到达 −3 dB").arg(
+            kind == analysis::Extremum::Maximum ? QStringLiteral("峰") : QStringLiteral("谷")));
+        return;
+    }
+    searchNote->setText(QStringLiteral("−3 dB：%1 – %2，带宽 %3，中心 %4，Q = %5")
+                            .arg(analysis::PrefixedFrequencyText(b->lowHz), analysis::PrefixedFrequencyText(b->highHz),
+                                 analysis::PrefixedFrequencyText(b->bandwidthHz),
+                                 analysis::PrefixedFrequencyText(b->centreHz), analysis::RatioText(b->q)));
 }
 
 void CircuitWindow::setWorkbenchServices(platform::BoxService *boxes, std::function<QTime()> clock)
@@ -446,6 +890,9 @@ void CircuitWindow::showTraces()
     traceList->setCurrentRow(std::min(current, traceList->count() - 1));
     m_listing = false;
     tracePlot->setTraces(std::move(all));
+    showMemoryChoices();
+    updateMaths();
+    showMarkers();
     updateTraceButtons();
 }
 
@@ -625,7 +1072,7 @@ void CircuitWindow::showReferenceValues()
     const engine::ImpedancePoint then = m_reference->point(n);
     const double percent = 100 * (now.magnitudeOhm - then.magnitudeOhm) / then.magnitudeOhm;
     magnitudeDifferenceValue->setText(std::isfinite(percent) ? SignedText(percent, 2) + QStringLiteral(" %") : kNoValue);
-    const double degrees = PhaseDifference(now.phaseDeg, then.phaseDeg);
+    const double degrees = analysis::PhaseDifference(now.phaseDeg, then.phaseDeg);
     phaseDifferenceValue->setText(std::isfinite(degrees) ? SignedText(degrees, 2) + QStringLiteral("°") : kNoValue);
 }
 
@@ -664,6 +1111,13 @@ report::ReportContent CircuitWindow::reportContent() const
                 source += QStringLiteral("，") + m_sweep->time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         }
         content.traces.push_back({trace, source});
+    }
+    // The markers as the plot and the table show them (the header first).
+    content.marks = tracePlot->marks();
+    const QList<QStringList> rows = markerRows();
+    if (rows.size() > 1) {
+        content.markerHeader = rows.first();
+        content.markerRows = rows.mid(1);
     }
     // The fit as its section shows it: the rows shown, caption and value.
     content.fitTitle = QStringLiteral("拟合：") + modelCombo->currentText();

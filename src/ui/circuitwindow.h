@@ -11,13 +11,27 @@
 // linear) over their list: the live measurement first, then up to eight stored ones
 // ("存为曲线" keeps the live one under its time, "打开..." reads a measurement
 // file, "删除" drops the chosen one), each in its own colour with a box that
-// shows or hides it.
+// shows or hides it. "运算" puts the trace maths of the live trace against a
+// stored one ("记忆") on the plot's right-hand axis: data − memory, or data /
+// memory (a plain number). "右轴" puts a second quantity there instead;
+// "固定刻度" holds the axes' spans as they are (a zoom holds them too; a
+// double click on the plot fits all again).
+//
+// Up to six markers on the marked trace (the one chosen in the list, else
+// the live one): a click on the plot places one (the active marker moves
+// there once six are placed), a marker dragged or moved with the arrow keys
+// follows; each reads between points. One may be the reference ("参考"):
+// the others then show their delta to it. The searches move the active
+// marker (placing one when there is none) within the band dragged with
+// Shift held, or the whole sweep. The marker table lists them; "复制"
+// copies it as text.
 
 #include "analysis/circuitfit.h"
 #include "control/traceset.h"
 #include "engine/measurement.h"
 #include "plot/plotcurve.h"
 #include "report/report.h"
+#include "plot/traceplot.h"
 
 #include <QTime>
 #include <QWidget>
@@ -31,6 +45,7 @@ class QFormLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTableWidget;
 
 namespace na::platform {
 class BoxService;
@@ -79,6 +94,18 @@ public:
     void setWorkbenchServices(platform::BoxService *boxes, std::function<QTime()> clock);
     const control::TraceSet &traces() const { return m_traces; }
 
+    static constexpr int kMostMarkers = 6;
+    // The markers' frequencies in their order (marker 1 first).
+    const std::vector<double> &markerFrequencies() const { return m_markers; }
+    int activeMarker() const { return m_activeMarker; }        // -1: none
+    int referenceMarker() const { return m_referenceMarker; }  // -1: none
+    // The marker table as text: its header first ("标记", "频率", "|Z|",
+    // "相位", "R", "X", the view's quantity, "Δf", "Δ|Z|", "Δ相位", "比值"),
+    // then a row a marker; "—" where a value is not there.
+    QList<QStringList> markerRows() const;
+    // The rows tab-separated, a line each.
+    QString markerTableText() const;
+
     // The fit of the chosen model to the sweep; nullopt without a sweep.
     const std::optional<analysis::FitResult> &fit() const { return m_fit; }
     // What the plot draws over its curves: the fitted curve while the check
@@ -121,6 +148,11 @@ public:
     QComboBox *viewCombo = nullptr;
     QCheckBox *logValuesCheck = nullptr;
     QCheckBox *logFrequencyCheck = nullptr;
+    QCheckBox *fixedScaleCheck = nullptr;
+    QComboBox *secondCombo = nullptr;  // 无, then the quantities
+    QComboBox *mathsCombo = nullptr;   // 无, 数据−记忆, 数据/记忆
+    QComboBox *memoryCombo = nullptr;  // the stored traces by name
+    QCheckBox *logRightCheck = nullptr;
     plot::TracePlotView *tracePlot = nullptr;
     QListWidget *traceList = nullptr;
     QPushButton *storeTraceButton = nullptr;
@@ -128,6 +160,20 @@ public:
     QPushButton *deleteTraceButton = nullptr;
     QPushButton *saveReportButton = nullptr;
     QPushButton *savePictureButton = nullptr;
+    // The markers.
+    QPushButton *referenceMarkerButton = nullptr;
+    QPushButton *deleteMarkerButton = nullptr;
+    QPushButton *clearMarkersButton = nullptr;
+    QPushButton *copyMarkersButton = nullptr;
+    QPushButton *maximumSearchButton = nullptr;
+    QPushButton *minimumSearchButton = nullptr;
+    QPushButton *peakLeftButton = nullptr;
+    QPushButton *peakRightButton = nullptr;
+    QPushButton *phaseZeroButton = nullptr;
+    QPushButton *bandwidthButton = nullptr;
+    QLabel *bandNote = nullptr;    // the band the searches look in
+    QLabel *searchNote = nullptr;  // a search's result or why there is none
+    QTableWidget *markerTable = nullptr;
 
 signals:
     // overlayCurve() changed: the plot takes it and redraws.
@@ -145,12 +191,23 @@ private:
     QWidget *makeWorkbench();
     void showTraces();
     void updateView();
+    void showMemoryChoices();
+    void holdScale(bool fixed);
+    void updateMaths();
     void updateTraceButtons();
     void openTrace();
     // 保存报告...: the report as PDF; 保存图片...: the plot as PNG or SVG.
     report::ReportContent reportContent() const;
     void saveReport();
     void savePicture();
+    QWidget *makeMarkerControls(QWidget *bench);
+    const control::Trace *markedTrace() const;
+    void placeMarker(double frequencyHz);
+    void moveMarker(int index, double frequencyHz);
+    void showMarkers();
+    enum class MarkerSearch { Maximum, Minimum, PeakLeft, PeakRight, PhaseZero };
+    void searchMarker(MarkerSearch search);
+    void searchBandwidth();
 
     control::TraceSet m_traces;
     platform::BoxService *m_boxes = nullptr;
@@ -158,6 +215,10 @@ private:
     QString m_traceFolder;
     QString m_saveFolder;  // where the last report or picture went
     bool m_listing = false;  // the list is being filled: its changes are the program's
+    std::vector<double> m_markers;
+    int m_activeMarker = -1;
+    int m_referenceMarker = -1;
+    std::optional<plot::AxisRange> m_band;
 
     std::optional<engine::MeasuredSweep> m_sweep;
     std::optional<engine::MeasuredSweep> m_reference;

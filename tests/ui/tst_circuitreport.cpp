@@ -85,6 +85,28 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("26.5")));   // its chip temperature
     }
 
+    // The window's markers reach the report: its table's rows, as the
+    // window lists them.
+    void theReportCarriesTheMarkerTable()
+    {
+        Bench b;
+        emit b.window.tracePlot->clicked(10000.0);
+        const QList<QStringList> rows = b.window.markerRows();
+        QCOMPARE(rows.size(), 2);
+        const QString path = m_dir.filePath(QStringLiteral("标记.pdf"));
+        b.boxes.answerSave(SaveFileResult(SaveOutcome::Accepted, path));
+        b.window.saveReportButton->click();
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess p;
+        p.start(pdftotext, {path, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(60000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(rows[0][1]), qPrintable(text));  // the table's header: 频率
+        QVERIFY2(text.contains(rows[1][1]), qPrintable(rows[1][1] + QStringLiteral(" not in ") + text));  // the marker's frequency
+    }
+
     void thePictureTakesItsTypeFromTheName_data()
     {
         QTest::addColumn<QString>("name");

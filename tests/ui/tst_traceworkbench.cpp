@@ -30,6 +30,7 @@ using platform::SaveOutcome;
 
 Q_DECLARE_METATYPE(std::vector<std::complex<double>>)
 Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(na::plot::TraceView)
 
 namespace {
 
@@ -296,6 +297,229 @@ private slots:
         QCOMPARE(window.tracePlot->view(), (plot::TraceView{analysis::TraceQuantity::SeriesCapacitance, true, true}));
         window.logValuesCheck->setChecked(false);
         QCOMPARE(window.tracePlot->view(), (plot::TraceView{analysis::TraceQuantity::SeriesCapacitance, false, true}));
+    }
+
+    void mathsOfTheLiveTraceAgainstAStoredOne()
+    {
+        Bench b;
+        b.window.setSweep(SweepOfMagnitude(100));
+        b.window.storeTraceButton->click();
+        b.window.setSweep(SweepOfMagnitude(400));
+        QVERIFY(!b.window.tracePlot->marks().maths);  // 无 at first
+        QCOMPARE(b.window.memoryCombo->count(), 1);
+        const auto choose = [&](const char *text) {
+            b.window.mathsCombo->setCurrentIndex(b.window.mathsCombo->findText(QString::fromUtf8(text)));
+        };
+        choose("数据−记忆");
+        QVERIFY(b.window.tracePlot->marks().maths);
+        QCOMPARE(b.window.tracePlot->marks().maths->maths, plot::TraceMaths::Difference);
+        QCOMPARE(std::abs(b.window.tracePlot->marks().maths->points.impedanceOhm[7]), 300.0);
+        choose("数据/记忆");
+        QCOMPARE(std::abs(b.window.tracePlot->marks().maths->points.impedanceOhm[7]), 4.0);
+        // It follows the live trace, and holds its memory when another trace is stored.
+        b.window.setSweep(SweepOfMagnitude(200));
+        QCOMPARE(std::abs(b.window.tracePlot->marks().maths->points.impedanceOhm[0]), 2.0);
+        b.window.storeTraceButton->click();
+        QCOMPARE(b.window.memoryCombo->count(), 2);
+        QCOMPARE(b.window.memoryCombo->currentText(), QStringLiteral("14:05:09"));
+        QCOMPARE(std::abs(b.window.tracePlot->marks().maths->points.impedanceOhm[0]), 2.0);
+        b.window.memoryCombo->setCurrentIndex(1);
+        QCOMPARE(std::abs(b.window.tracePlot->marks().maths->points.impedanceOhm[0]), 1.0);
+        // A deleted memory takes the curve with it when no trace is left.
+        b.window.traceList->setCurrentRow(2);
+        b.window.deleteTraceButton->click();
+        b.window.traceList->setCurrentRow(1);
+        b.window.deleteTraceButton->click();
+        QCOMPARE(b.window.memoryCombo->count(), 0);
+        QVERIFY(!b.window.tracePlot->marks().maths);
+    }
+
+    void mathsCurveHasItsOwnAxis_data()
+    {
+        QTest::addColumn<int>("maths");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        const int difference = int(plot::TraceMaths::Difference), ratio = int(plot::TraceMaths::Ratio);
+        QTest::newRow("a difference keeps ohms") << difference << int(analysis::TraceQuantity::Magnitude) << 1500.0
+                                                 << QStringLiteral("1.500 kΩ");
+        QTest::newRow("a ratio has no ohms") << ratio << int(analysis::TraceQuantity::Magnitude) << 1.5
+                                             << QStringLiteral("1.500");
+        QTest::newRow("a ratio's phase is in degrees") << ratio << int(analysis::TraceQuantity::Phase) << -3.0
+                                                       << QStringLiteral("-3.00°");
+    }
+    void mathsCurveHasItsOwnAxis()
+    {
+        QFETCH(int, maths);
+        QFETCH(int, quantity);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(plot::MathsValueText(plot::TraceMaths(maths), analysis::TraceQuantity(quantity), value), text);
+        // The right-hand axis spans the maths curve alone, the left one the traces.
+        const control::Trace trace{QStringLiteral("t"), {{1000, 2000}, {{100, 0}, {100, 0}}}, 0, true};
+        plot::TraceMarks marks;
+        marks.maths = plot::MathsCurve{plot::TraceMaths(maths), {{1000, 2000}, {{3, 0}, {3, 0}}}};
+        const plot::TraceView view{analysis::TraceQuantity::Magnitude, true, false, false};
+        const std::optional<plot::TraceAxes> axes = plot::AxesOfTraces({trace}, view, marks);
+        QVERIFY(axes && axes->right);
+        QCOMPARE(axes->lowValue, 10.0);
+        QCOMPARE(axes->highValue, 1000.0);
+        QCOMPARE(axes->right->first, 2.0);
+        QCOMPARE(axes->right->second, 4.0);
+        QVERIFY(!plot::AxesOfTraces({trace}, view)->right);
+    }
+
+    void secondQuantityAndFixedSpans_data()
+    {
+        QTest::addColumn<plot::TraceView>("view");
+        QTest::addColumn<std::vector<double>>("expected");  // Hz low, high; left low, high; right low, high
+        using V = std::vector<double>;
+        using Q = analysis::TraceQuantity;
+        plot::TraceView second{Q::Magnitude, true, false, false};
+        second.secondQuantity = Q::Resistance;
+        QTest::newRow("the right axis spans the second quantity alone") << second << V{1000, 3000, 10, 1000, 7.5, 62.5};
+        plot::TraceView zoomed = second;
+        zoomed.frequencyRange = plot::AxisRange{1500, 2500};
+        QTest::newRow("a fixed frequency span: the values of its points alone")
+            << zoomed << V{1500, 2500, 100, 1000, 29, 31};
+        zoomed.valueRange = plot::AxisRange{20, 40};
+        zoomed.rightValueRange = plot::AxisRange{-1, 1};
+        QTest::newRow("fixed value spans hold whatever the curves do") << zoomed << V{1500, 2500, 20, 40, -1, 1};
+        plot::TraceView nothingInside{Q::Magnitude, true, false, false};
+        nothingInside.frequencyRange = plot::AxisRange{5000, 6000};
+        nothingInside.valueRange = plot::AxisRange{1, 10};
+        QTest::newRow("a span without points still has axes") << nothingInside << V{5000, 6000, 1, 10};
+    }
+    void secondQuantityAndFixedSpans()
+    {
+        QFETCH(plot::TraceView, view);
+        QFETCH(std::vector<double>, expected);
+        // R 10, 30, 60 Ω with |Z| 50, 300, 60 Ω.
+        const control::Trace trace{QStringLiteral("t"),
+                                   {{1000, 2000, 3000}, {{10, 49}, {30, std::sqrt(300.0 * 300 - 900)}, {60, 0}}},
+                                   0,
+                                   true};
+        const std::optional<plot::TraceAxes> axes = plot::AxesOfTraces({trace}, view);
+        QVERIFY(axes);
+        const std::vector<double> got{axes->lowHz, axes->highHz, axes->lowValue, axes->highValue};
+        for (std::size_t i = 0; i < 4; ++i)
+            QVERIFY2(std::abs(got[i] - expected[i]) < 1e-9, qPrintable(QStringLiteral("%1: %2").arg(i).arg(got[i])));
+        QCOMPARE(axes->right.has_value(), expected.size() == 6);
+        if (axes->right) {
+            QVERIFY2(std::abs(axes->right->first - expected[4]) < 1e-9, qPrintable(QString::number(axes->right->first)));
+            QVERIFY2(std::abs(axes->right->second - expected[5]) < 1e-9, qPrintable(QString::number(axes->right->second)));
+        }
+    }
+
+    void wheelRectangleAndDoubleClickZoom()
+    {
+        plot::TracePlotView view;
+        view.resize(480, 300);
+        view.setTraces({{QStringLiteral("t"), {{1000, 2000, 3000}, {{100, 0}, {1000, 0}, {100, 0}}}, 0, true}});
+        QSignalSpy changed(&view, &plot::TracePlotView::viewChanged);
+        const plot::TraceLayout fit = *view.layout();
+        // A notch up narrows the span by a fifth about the pointer's frequency.
+        const QPointF at(fit.xOf(1500), fit.yOf(300));
+        QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(view.view().frequencyRange);
+        const double pointerHz = fit.hzAt(at.x());
+        QVERIFY(std::abs(view.view().frequencyRange->high - view.view().frequencyRange->low - 0.8 * 2000) < 1e-6);
+        QVERIFY(std::abs(view.layout()->hzAt(at.x()) - pointerHz) < 1e-6);
+        // A dragged rectangle: its corners become the spans.
+        const plot::TraceLayout before = *view.layout();
+        const QPoint from(before.frame.left() + 100, before.frame.top() + 50);
+        const QPoint to(before.frame.left() + 300, before.frame.top() + 200);
+        QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&view, to);
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to);
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(std::abs(view.view().frequencyRange->low - before.hzAt(from.x())) < 1e-6);
+        QVERIFY(std::abs(view.view().frequencyRange->high - before.hzAt(to.x())) < 1e-6);
+        QVERIFY(std::abs(view.view().valueRange->low - before.valueAt(to.y())) < 1e-9);
+        QVERIFY(std::abs(view.view().valueRange->high - before.valueAt(from.y())) < 1e-9);
+        // A click is not a zoom; a double click fits all.
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, from);
+        QCOMPARE(changed.size(), 2);
+        QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, from);
+        QCOMPARE(view.view(), plot::TraceView{});
+        QCOMPARE(view.layout()->axes.lowHz, 1000.0);
+    }
+
+    void windowsSecondAxisAndFixedScale()
+    {
+        Bench b;
+        b.window.setSweep(SweepOfMagnitude(100));
+        b.window.secondCombo->setCurrentIndex(b.window.secondCombo->findText(QStringLiteral("相位")));
+        QCOMPARE(b.window.tracePlot->view().secondQuantity, std::optional(analysis::TraceQuantity::Phase));
+        // 固定刻度 holds the axes while the sweeps change.
+        const plot::TraceAxes before = *plot::AxesOfTraces(b.window.tracePlot->traces(), b.window.tracePlot->view());
+        b.window.fixedScaleCheck->setChecked(true);
+        b.window.setSweep(SweepOfMagnitude(5000));
+        const plot::TraceAxes held = *plot::AxesOfTraces(b.window.tracePlot->traces(), b.window.tracePlot->view());
+        QCOMPARE(held.highValue, before.highValue);
+        QCOMPARE(held.right, before.right);
+        b.window.fixedScaleCheck->setChecked(false);
+        QVERIFY(plot::AxesOfTraces(b.window.tracePlot->traces(), b.window.tracePlot->view())->highValue
+                > before.highValue);
+        // A double click on the plot unticks it again after a zoom.
+        b.window.fixedScaleCheck->setChecked(true);
+        QTest::mouseDClick(b.window.tracePlot, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+        QVERIFY(!b.window.fixedScaleCheck->isChecked());
+        // A maths curve takes the right axis from the second quantity.
+        b.window.storeTraceButton->click();
+        b.window.mathsCombo->setCurrentIndex(2);
+        QVERIFY(!b.window.secondCombo->isEnabled());
+    }
+
+    void plotShowsNoStalePicture()
+    {
+        // The view keeps a picture of its traces and paints markers over it:
+        // after each change it shows what PaintTraces paints for the state.
+        plot::TracePlotView view;
+        view.resize(480, 300);
+        const auto same = [&view]() {
+            QImage direct(view.size(), QImage::Format_RGB32);
+            QPainter painter(&direct);
+            painter.setFont(view.font());
+            plot::PaintTraces(painter, view.rect(), view.traces(), view.view(), view.marks());
+            painter.end();
+            return view.grab().toImage().convertToFormat(QImage::Format_RGB32) == direct;
+        };
+        if (view.grab().devicePixelRatio() != 1)
+            QSKIP("compared at a pixel ratio of 1");
+        control::Trace trace{QStringLiteral("t"), {{1000, 2000, 3000}, {{100, 0}, {1000, 0}, {100, 0}}}, 0, true};
+        view.setTraces({trace});
+        QVERIFY(same());
+        plot::TraceMarks marks;
+        marks.markers = {{1500, 550, QStringLiteral("1"), true}};
+        view.setMarks(marks);
+        QVERIFY(same());
+        marks.markers[0].frequencyHz = 2500;  // a marker moved: the traces stay
+        view.setMarks(marks);
+        QVERIFY(same());
+        trace.points.impedanceOhm[1] = {5000, 0};
+        view.setTraces({trace});
+        QVERIFY(same());
+        marks.band = plot::AxisRange{1200, 1800};
+        view.setMarks(marks);
+        QVERIFY(same());
+        marks.maths = plot::MathsCurve{plot::TraceMaths::Ratio, {{1000, 3000}, {{2, 0}, {3, 0}}}};
+        view.setMarks(marks);
+        QVERIFY(same());
+        plot::TraceView linear;
+        linear.logValues = false;
+        view.setView(linear);
+        QVERIFY(same());
+        const QPointF at(240, 150);
+        QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        QVERIFY(view.view().frequencyRange);
+        QVERIFY(same());
     }
 
     void traceColoursAreDistinct()
