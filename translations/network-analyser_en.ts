@@ -1699,7 +1699,7 @@ The commands are calibrate, compensate open and measure; without a command the w
     </message>
     <message>
         <source>报告和消息的语言：中文（zh）或英文（en）；默认按窗口中的选择，否则按 LANGUAGE 或 LANG</source>
-        <translation>the language of the report and the messages: Chinese (zh) or English (en); default: the window's choice, else LANGUAGE or LANG</translation>
+        <translation>the language of the report and the messages: Chinese (zh) or English (en); default: the window&apos;s choice, else LANGUAGE or LANG</translation>
     </message>
     <message>
         <source>列出这些选项</source>
@@ -2022,6 +2022,25 @@ Exit status: 0 done; 1 the report could not be written; 2 usage error, no file, 
     <message>
         <source>标准输出</source>
         <translation>standard output</translation>
+    </message>
+</context>
+<context>
+    <name>TracePlot</name>
+    <message>
+        <source>相位</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>数据−记忆 </source>
+        <translation>Data−Memory </translation>
+    </message>
+    <message>
+        <source>数据/记忆 </source>
+        <translation>Data/Memory </translation>
+    </message>
+    <message>
+        <source>没有曲线</source>
+        <translation>No traces</translation>
     </message>
 </context>
 <context>
@@ -2465,6 +2484,13 @@ and measure with --calibration %6.</translation>
     </message>
 </context>
 <context>
+    <name>na::control::TraceSet</name>
+    <message>
+        <source>当前测量</source>
+        <translation>Live measurement</translation>
+    </message>
+</context>
+<context>
     <name>na::plot::PlotView</name>
     <message>
         <source>波形显示区。上半部分显示阻抗的模值。下半部分显示阻抗的相位值。</source>
@@ -2584,6 +2610,509 @@ and measure with --calibration %6.</translation>
             <numerusform>%n range calibrated. Calibrate again when the chip temperature has changed by more than %1℃ since calibration.</numerusform>
             <numerusform>%n ranges calibrated. Calibrate again when the chip temperature has changed by more than %1℃ since calibration.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>na::ui::CircuitWindow</name>
+    <message>
+        <source>R+L+C 串联</source>
+        <translation>R+L+C series</translation>
+    </message>
+    <message>
+        <source>R‖L‖C 并联</source>
+        <translation>R‖L‖C parallel</translation>
+    </message>
+    <message>
+        <source>R+L 串联</source>
+        <translation>R+L series</translation>
+    </message>
+    <message>
+        <source>R+C 串联</source>
+        <translation>R+C series</translation>
+    </message>
+    <message>
+        <source>R‖C 并联</source>
+        <translation>R‖C parallel</translation>
+    </message>
+    <message>
+        <source>有效的点只有 %1 个，此模型至少需要 %2 个，不作拟合</source>
+        <translation>Only %1 valid points; this model needs at least %2, no fit</translation>
+    </message>
+    <message>
+        <source>无法拟合这条曲线</source>
+        <translation>This curve cannot be fitted</translation>
+    </message>
+    <message>
+        <source>残差远超各点的测量误差且有规律：此模型不符合这条曲线</source>
+        <translation>The residuals far exceed the points' errors and follow a pattern: this model does not fit the curve</translation>
+    </message>
+    <message>
+        <source>拟合未收敛：曲线不能确定此模型的全部元件</source>
+        <translation>The fit did not converge: the curve cannot determine every element of this model</translation>
+    </message>
+    <message>
+        <source>拟合良好</source>
+        <translation>Good fit</translation>
+    </message>
+    <message>
+        <source>拟合可疑</source>
+        <translation>Doubtful fit</translation>
+    </message>
+    <message>
+        <source>模型不符</source>
+        <translation>Wrong model</translation>
+    </message>
+    <message>
+        <source>电路分析</source>
+        <translation>Circuit Analysis</translation>
+    </message>
+    <message>
+        <source>光标处</source>
+        <translation>At the cursor</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>阻抗 |Z|</source>
+        <translation>Impedance |Z|</translation>
+    </message>
+    <message>
+        <source>相位</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>电阻 R</source>
+        <translation>Resistance R</translation>
+    </message>
+    <message>
+        <source>电抗 X</source>
+        <translation>Reactance X</translation>
+    </message>
+    <message>
+        <source>品质因数 Q</source>
+        <translation>Quality factor Q</translation>
+    </message>
+    <message>
+        <source>损耗因数 D</source>
+        <translation>Dissipation factor D</translation>
+    </message>
+    <message>
+        <source>串联 Rs</source>
+        <translation>Series Rs</translation>
+    </message>
+    <message>
+        <source>串联 Ls/Cs</source>
+        <translation>Series Ls/Cs</translation>
+    </message>
+    <message>
+        <source>并联 Rp</source>
+        <translation>Parallel Rp</translation>
+    </message>
+    <message>
+        <source>并联 Lp/Cp</source>
+        <translation>Parallel Lp/Cp</translation>
+    </message>
+    <message>
+        <source>与参考曲线之差</source>
+        <translation>Against the reference curve</translation>
+    </message>
+    <message>
+        <source>|Z| 之差</source>
+        <translation>|Z| difference</translation>
+    </message>
+    <message>
+        <source>相位之差</source>
+        <translation>Phase difference</translation>
+    </message>
+    <message>
+        <source>等效电路拟合</source>
+        <translation>Equivalent circuit fit</translation>
+    </message>
+    <message>
+        <source>选择用来解释整条曲线的等效电路。</source>
+        <translation>Choose the equivalent circuit that explains the whole curve.</translation>
+    </message>
+    <message>
+        <source>模型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>谐振频率 f0</source>
+        <translation>Resonance f0</translation>
+    </message>
+    <message>
+        <source>残差</source>
+        <translation>Residual</translation>
+    </message>
+    <message>
+        <source>拟合质量</source>
+        <translation>Fit quality</translation>
+    </message>
+    <message>
+        <source>与各点自身的测量误差相比，残差是否在误差之内、是否有规律。</source>
+        <translation>Whether the residuals lie within the points' own measurement errors, and whether they follow a pattern.</translation>
+    </message>
+    <message>
+        <source>所用点数</source>
+        <translation>Points used</translation>
+    </message>
+    <message>
+        <source>略去点数</source>
+        <translation>Points left out</translation>
+    </message>
+    <message>
+        <source>饱和、无信号、信号太弱或数据损坏的点不参加拟合。</source>
+        <translation>Saturated points, points without signal, with a weak signal or damaged data take no part in the fit.</translation>
+    </message>
+    <message>
+        <source>在图上显示拟合曲线</source>
+        <translation>Show the fitted curve on the plot</translation>
+    </message>
+    <message>
+        <source>把拟合出的阻抗模值和相位以虚线画在波形显示区上。</source>
+        <translation>Draws the fitted |Z| and phase as dashed lines on the plot.</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Traces</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>选择图上显示的量。</source>
+        <translation>Choose the quantity the plot shows.</translation>
+    </message>
+    <message>
+        <source>对数纵轴</source>
+        <translation>Log values</translation>
+    </message>
+    <message>
+        <source>对数频率</source>
+        <translation>Log frequency</translation>
+    </message>
+    <message>
+        <source>固定刻度</source>
+        <translation>Fixed scale</translation>
+    </message>
+    <message>
+        <source>保持各轴现在的范围，不随曲线变化。滚轮缩放频率，拖出矩形放大，双击恢复全部。</source>
+        <translation>Keeps the axes' present spans whatever the traces do. The wheel zooms the frequency, a dragged rectangle zooms in, a double click shows everything again.</translation>
+    </message>
+    <message>
+        <source>右轴</source>
+        <translation>Right axis</translation>
+    </message>
+    <message>
+        <source>在右纵轴上同时显示的第二个量（虚线）。</source>
+        <translation>A second quantity shown on the right-hand axis (dashed).</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>对数</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>右纵轴取对数。</source>
+        <translation>A logarithmic right-hand axis.</translation>
+    </message>
+    <message>
+        <source>运算</source>
+        <translation>Maths</translation>
+    </message>
+    <message>
+        <source>当前测量与一条保存的曲线（记忆）之差或之比，画在右纵轴上。</source>
+        <translation>The difference or ratio of the live measurement and a stored trace (memory), drawn on the right-hand axis.</translation>
+    </message>
+    <message>
+        <source>数据−记忆</source>
+        <translation>Data−Memory</translation>
+    </message>
+    <message>
+        <source>数据/记忆</source>
+        <translation>Data/Memory</translation>
+    </message>
+    <message>
+        <source>记忆</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>存为曲线</source>
+        <translation>Store trace</translation>
+    </message>
+    <message>
+        <source>把当前测量保存为一条曲线，以当前时间命名。</source>
+        <translation>Keeps the live measurement as a trace named after the time.</translation>
+    </message>
+    <message>
+        <source>打开...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>打开测量文件（CSV、JSON、Touchstone）作为一条曲线。</source>
+        <translation>Opens a measurement file (CSV, JSON, Touchstone) as a trace.</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除选中的曲线。</source>
+        <translation>Deletes the selected trace.</translation>
+    </message>
+    <message>
+        <source>保存报告...</source>
+        <translation>Save Report...</translation>
+    </message>
+    <message>
+        <source>把曲线、拟合和扫描设置写成 PDF 报告。</source>
+        <translation>Writes the traces, the fit and the sweep's settings as a PDF report.</translation>
+    </message>
+    <message>
+        <source>保存图片...</source>
+        <translation>Save Picture...</translation>
+    </message>
+    <message>
+        <source>把曲线图保存为 PNG 或 SVG 图片。</source>
+        <translation>Saves the plot as a PNG or SVG picture.</translation>
+    </message>
+    <message>
+        <source>标记</source>
+        <translation>Markers</translation>
+    </message>
+    <message>
+        <source>参考</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>把当前标记设为参考（再按一次取消）：其余标记显示与它之差。</source>
+        <translation>Makes the active marker the reference (press again to undo): the other markers show their difference to it.</translation>
+    </message>
+    <message>
+        <source>删除标记</source>
+        <translation>Delete marker</translation>
+    </message>
+    <message>
+        <source>删除当前标记。</source>
+        <translation>Deletes the active marker.</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>删除全部标记。</source>
+        <translation>Deletes every marker.</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>把标记表复制为文本（以制表符分隔）。</source>
+        <translation>Copies the marker table as text (tab-separated).</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>把当前标记移到频段内所示量的最大值。</source>
+        <translation>Moves the active marker to the shown quantity's maximum within the band.</translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>把当前标记移到频段内所示量的最小值。</source>
+        <translation>Moves the active marker to the shown quantity's minimum within the band.</translation>
+    </message>
+    <message>
+        <source>◀峰</source>
+        <translation>◀Peak</translation>
+    </message>
+    <message>
+        <source>左边的下一个峰。</source>
+        <translation>The next peak to the left.</translation>
+    </message>
+    <message>
+        <source>峰▶</source>
+        <translation>Peak▶</translation>
+    </message>
+    <message>
+        <source>右边的下一个峰。</source>
+        <translation>The next peak to the right.</translation>
+    </message>
+    <message>
+        <source>相位零点</source>
+        <translation>Phase zero</translation>
+    </message>
+    <message>
+        <source>频段内相位过零的频率（谐振）。</source>
+        <translation>The frequency where the phase crosses zero within the band (resonance).</translation>
+    </message>
+    <message>
+        <source>当前标记处 |Z| 的峰或谷两侧的 −3 dB 点及其 Q。</source>
+        <translation>The −3 dB points either side of the |Z| peak or dip at the active marker, and their Q.</translation>
+    </message>
+    <message>
+        <source>Δ相位</source>
+        <translation>ΔPhase</translation>
+    </message>
+    <message>
+        <source>比值</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source> 参考</source>
+        <translation> ref</translation>
+    </message>
+    <message>
+        <source>搜索频段：%1 – %2（按住 Shift 单击图取消）</source>
+        <translation>Search band: %1 – %2 (Shift-click the plot to clear it)</translation>
+    </message>
+    <message>
+        <source>搜索频段：整个扫描（按住 Shift 在图上拖动选择）</source>
+        <translation>Search band: the whole sweep (Shift-drag on the plot to choose one)</translation>
+    </message>
+    <message>
+        <source>频段内没有可用的点</source>
+        <translation>No usable point within the band</translation>
+    </message>
+    <message>
+        <source>左边没有峰</source>
+        <translation>No peak to the left</translation>
+    </message>
+    <message>
+        <source>右边没有峰</source>
+        <translation>No peak to the right</translation>
+    </message>
+    <message>
+        <source>频段内相位不过零</source>
+        <translation>The phase does not cross zero within the band</translation>
+    </message>
+    <message>
+        <source>|Z| 在%1两侧没有都到达 −3 dB</source>
+        <translation>|Z| does not reach −3 dB on both sides of the %1</translation>
+    </message>
+    <message>
+        <source>峰</source>
+        <translation>peak</translation>
+    </message>
+    <message>
+        <source>谷</source>
+        <translation>dip</translation>
+    </message>
+    <message>
+        <source>−3 dB：%1 – %2，带宽 %3，中心 %4，Q = %5</source>
+        <translation>−3 dB: %1 – %2, bandwidth %3, centre %4, Q = %5</translation>
+    </message>
+    <message>
+        <source>打开曲线</source>
+        <translation>Open Trace</translation>
+    </message>
+    <message>
+        <source>测量文件 (*.s1p *.csv *.json *.jsonl)</source>
+        <translation>Measurement files (*.s1p *.csv *.json *.jsonl)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>文件中有 %1 次扫描，打开第几次（1–%1）？</source>
+        <translation>The file holds %1 sweeps; which one to open (1–%1)?</translation>
+    </message>
+    <message>
+        <source>请输入 1 到 %1 之间的整数。</source>
+        <translation>Enter a whole number from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>尚无完整的测量</source>
+        <translation>No complete measurement yet</translation>
+    </message>
+    <message>
+        <source>尚无完整的测量：测量一次后这里显示光标处和整条曲线的分析。</source>
+        <translation>No complete measurement yet: after a measurement this shows the analysis at the cursor and of the whole curve.</translation>
+    </message>
+    <message>
+        <source>串联 </source>
+        <translation>Series </translation>
+    </message>
+    <message>
+        <source>并联 </source>
+        <translation>Parallel </translation>
+    </message>
+    <message>
+        <source>未设参考曲线（工具菜单：设为参考曲线）</source>
+        <translation>No reference curve set (Tools menu: Set as Reference Curve)</translation>
+    </message>
+    <message>
+        <source>参考曲线的频率与本次测量不同，不作比较</source>
+        <translation>The reference curve's frequencies differ from this measurement's; no comparison</translation>
+    </message>
+    <message>
+        <source>已存曲线</source>
+        <translation>Stored trace</translation>
+    </message>
+    <message>
+        <source>当前测量</source>
+        <translation>Live measurement</translation>
+    </message>
+    <message>
+        <source>当前测量，%1</source>
+        <translation>Live measurement, %1</translation>
+    </message>
+    <message>
+        <source>拟合：%1</source>
+        <translation>Fit: %1</translation>
+    </message>
+    <message>
+        <source>保存报告</source>
+        <translation>Save Report</translation>
+    </message>
+    <message>
+        <source>报告.pdf</source>
+        <translation>report.pdf</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>无法写入报告 %1：%2</source>
+        <translation>Cannot write the report %1: %2</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save Picture</translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG 图像 (*.svg)</source>
+        <translation>SVG images (*.svg)</translation>
+    </message>
+    <message>
+        <source>曲线.png</source>
+        <translation>traces.png</translation>
+    </message>
+    <message>
+        <source>无法写入图片 %1：%2</source>
+        <translation>Cannot write the picture %1: %2</translation>
     </message>
 </context>
 <context>

@@ -11,7 +11,7 @@ void TraceSet::setLive(const std::optional<engine::MeasuredSweep> &sweep)
     if (!sweep) {
         m_live.reset();
     } else {
-        m_live = Trace{QStringLiteral("当前测量"), analysis::TraceOfSweep(*sweep), 0, m_liveVisible};
+        m_live = Trace{tr("当前测量"), analysis::TraceOfSweep(*sweep), 0, m_liveVisible};
     }
     emit changed();
 }

@@ -3,6 +3,7 @@
 #include "analysis/derivedquantities.h"
 #include "numeric/numtext.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -81,7 +82,7 @@ QString TraceQuantityText(TraceQuantity quantity)
 {
     switch (quantity) {
     case TraceQuantity::Magnitude: return QStringLiteral("|Z|");
-    case TraceQuantity::Phase: return QStringLiteral("相位");
+    case TraceQuantity::Phase: return QCoreApplication::translate("TracePlot", "相位");
     case TraceQuantity::Resistance: return QStringLiteral("R");
     case TraceQuantity::Reactance: return QStringLiteral("X");
     case TraceQuantity::Q: return QStringLiteral("Q");
@@ -233,7 +234,7 @@ void PaintValueAxis(QPainter &painter, const QRect &area, const QRect &plot, con
 
 QString MathsCaption(TraceMaths maths, TraceQuantity quantity)
 {
-    return (maths == TraceMaths::Difference ? QStringLiteral("数据−记忆 ") : QStringLiteral("数据/记忆 "))
+    return (maths == TraceMaths::Difference ? QCoreApplication::translate("TracePlot", "数据−记忆 ") : QCoreApplication::translate("TracePlot", "数据/记忆 "))
            + TraceQuantityText(quantity);
 }
 
@@ -368,7 +369,7 @@ void PaintTraces(QPainter &painter, const QRect &area, const std::vector<control
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     if (!layout || plot.width() < 2 || plot.height() < 2) {
         painter.setPen(Qt::black);
-        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("没有曲线"));
+        painter.drawText(plot, Qt::AlignCenter, QCoreApplication::translate("TracePlot", "没有曲线"));
         painter.restore();
         return;
     }

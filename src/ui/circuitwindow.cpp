@@ -140,15 +140,15 @@ QString CircuitModelText(CircuitModel model)
 {
     switch (model) {
     case CircuitModel::SeriesRlc:
-        return QStringLiteral("R+L+C 串联");
+        return CircuitWindow::tr("R+L+C 串联");
     case CircuitModel::ParallelRlc:
-        return QStringLiteral("R‖L‖C 并联");
+        return CircuitWindow::tr("R‖L‖C 并联");
     case CircuitModel::SeriesRl:
-        return QStringLiteral("R+L 串联");
+        return CircuitWindow::tr("R+L 串联");
     case CircuitModel::SeriesRc:
-        return QStringLiteral("R+C 串联");
+        return CircuitWindow::tr("R+C 串联");
     case CircuitModel::ParallelRc:
-        return QStringLiteral("R‖C 并联");
+        return CircuitWindow::tr("R‖C 并联");
     }
     return {};
 }
@@ -158,25 +158,25 @@ QString FitFailureText(const analysis::FitResult &fit)
     if (fit.converged)
         return {};
     if (fit.tooFewPoints)
-        return QStringLiteral("有效的点只有 %1 个，此模型至少需要 %2 个，不作拟合")
+        return CircuitWindow::tr("有效的点只有 %1 个，此模型至少需要 %2 个，不作拟合")
             .arg(fit.pointsUsed)
             .arg(analysis::FitPointsNeeded(fit.model));
     if (!fit.residualPercent)
-        return QStringLiteral("无法拟合这条曲线");
+        return CircuitWindow::tr("无法拟合这条曲线");
     if (fit.quality == analysis::FitQuality::Poor)
-        return QStringLiteral("残差远超各点的测量误差且有规律：此模型不符合这条曲线");
-    return QStringLiteral("拟合未收敛：曲线不能确定此模型的全部元件");
+        return CircuitWindow::tr("残差远超各点的测量误差且有规律：此模型不符合这条曲线");
+    return CircuitWindow::tr("拟合未收敛：曲线不能确定此模型的全部元件");
 }
 
 QString FitQualityText(analysis::FitQuality quality)
 {
     switch (quality) {
     case analysis::FitQuality::Good:
-        return QStringLiteral("拟合良好");
+        return CircuitWindow::tr("拟合良好");
     case analysis::FitQuality::Doubtful:
-        return QStringLiteral("拟合可疑");
+        return CircuitWindow::tr("拟合可疑");
     case analysis::FitQuality::Poor:
-        return QStringLiteral("模型不符");
+        return CircuitWindow::tr("模型不符");
     }
     return {};
 }
@@ -210,7 +210,7 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("CircuitWindow"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("电路分析"));
+    setWindowTitle(tr("电路分析"));
     setWindowIcon(AppIcon());
 
     auto *outer = new QHBoxLayout(this);
@@ -222,63 +222,63 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     sweepNote = noteLabel("sweepNote", details);
     layout->addWidget(sweepNote);
 
-    QWidget *cursorFrame = section(layout, "cursorSection", QStringLiteral("光标处"), true);
+    QWidget *cursorFrame = section(layout, "cursorSection", tr("光标处"), true);
     auto *cursorForm = new QFormLayout(cursorFrame);
     const auto row = [](QFormLayout *form, const QString &caption, QLabel *value) {
         form->addRow(caption, value);
         return value;
     };
-    frequencyValue = row(cursorForm, QStringLiteral("频率"), valueLabel("frequencyValue", cursorFrame));
-    magnitudeValue = row(cursorForm, QStringLiteral("阻抗 |Z|"), valueLabel("magnitudeValue", cursorFrame));
-    phaseValue = row(cursorForm, QStringLiteral("相位"), valueLabel("phaseValue", cursorFrame));
-    resistanceValue = row(cursorForm, QStringLiteral("电阻 R"), valueLabel("resistanceValue", cursorFrame));
-    reactanceValue = row(cursorForm, QStringLiteral("电抗 X"), valueLabel("reactanceValue", cursorFrame));
-    qValue = row(cursorForm, QStringLiteral("品质因数 Q"), valueLabel("qValue", cursorFrame));
-    dValue = row(cursorForm, QStringLiteral("损耗因数 D"), valueLabel("dValue", cursorFrame));
-    seriesResistanceValue = row(cursorForm, QStringLiteral("串联 Rs"), valueLabel("seriesResistanceValue", cursorFrame));
-    seriesReactiveCaption = captionLabel(QStringLiteral("串联 Ls/Cs"), cursorFrame);
+    frequencyValue = row(cursorForm, tr("频率"), valueLabel("frequencyValue", cursorFrame));
+    magnitudeValue = row(cursorForm, tr("阻抗 |Z|"), valueLabel("magnitudeValue", cursorFrame));
+    phaseValue = row(cursorForm, tr("相位"), valueLabel("phaseValue", cursorFrame));
+    resistanceValue = row(cursorForm, tr("电阻 R"), valueLabel("resistanceValue", cursorFrame));
+    reactanceValue = row(cursorForm, tr("电抗 X"), valueLabel("reactanceValue", cursorFrame));
+    qValue = row(cursorForm, tr("品质因数 Q"), valueLabel("qValue", cursorFrame));
+    dValue = row(cursorForm, tr("损耗因数 D"), valueLabel("dValue", cursorFrame));
+    seriesResistanceValue = row(cursorForm, tr("串联 Rs"), valueLabel("seriesResistanceValue", cursorFrame));
+    seriesReactiveCaption = captionLabel(tr("串联 Ls/Cs"), cursorFrame);
     seriesReactiveValue = valueLabel("seriesReactiveValue", cursorFrame);
     cursorForm->addRow(seriesReactiveCaption, seriesReactiveValue);
     parallelResistanceValue =
-        row(cursorForm, QStringLiteral("并联 Rp"), valueLabel("parallelResistanceValue", cursorFrame));
-    parallelReactiveCaption = captionLabel(QStringLiteral("并联 Lp/Cp"), cursorFrame);
+        row(cursorForm, tr("并联 Rp"), valueLabel("parallelResistanceValue", cursorFrame));
+    parallelReactiveCaption = captionLabel(tr("并联 Lp/Cp"), cursorFrame);
     parallelReactiveValue = valueLabel("parallelReactiveValue", cursorFrame);
     cursorForm->addRow(parallelReactiveCaption, parallelReactiveValue);
 
-    QWidget *referenceFrame = section(layout, "referenceSection", QStringLiteral("与参考曲线之差"), false);
+    QWidget *referenceFrame = section(layout, "referenceSection", tr("与参考曲线之差"), false);
     m_referenceForm = new QFormLayout(referenceFrame);
     referenceNote = noteLabel("referenceNote", referenceFrame);
     m_referenceForm->addRow(referenceNote);
     magnitudeDifferenceValue =
-        row(m_referenceForm, QStringLiteral("|Z| 之差"), valueLabel("magnitudeDifferenceValue", referenceFrame));
+        row(m_referenceForm, tr("|Z| 之差"), valueLabel("magnitudeDifferenceValue", referenceFrame));
     phaseDifferenceValue =
-        row(m_referenceForm, QStringLiteral("相位之差"), valueLabel("phaseDifferenceValue", referenceFrame));
+        row(m_referenceForm, tr("相位之差"), valueLabel("phaseDifferenceValue", referenceFrame));
 
-    QWidget *fitFrame = section(layout, "fitSection", QStringLiteral("等效电路拟合"), false);
+    QWidget *fitFrame = section(layout, "fitSection", tr("等效电路拟合"), false);
     m_fitForm = new QFormLayout(fitFrame);
     modelCombo = new QComboBox(fitFrame);
     modelCombo->setObjectName(QStringLiteral("modelCombo"));
-    modelCombo->setToolTip(QStringLiteral("选择用来解释整条曲线的等效电路。"));
+    modelCombo->setToolTip(tr("选择用来解释整条曲线的等效电路。"));
     for (CircuitModel model : analysis::kAllCircuitModels)
         modelCombo->addItem(CircuitModelText(model), int(model));
-    m_fitForm->addRow(QStringLiteral("模型"), modelCombo);
+    m_fitForm->addRow(tr("模型"), modelCombo);
     fitNote = noteLabel("fitNote", fitFrame);
     m_fitForm->addRow(fitNote);
     fitResistanceValue = row(m_fitForm, QStringLiteral("R"), valueLabel("fitResistanceValue", fitFrame));
     fitInductanceValue = row(m_fitForm, QStringLiteral("L"), valueLabel("fitInductanceValue", fitFrame));
     fitCapacitanceValue = row(m_fitForm, QStringLiteral("C"), valueLabel("fitCapacitanceValue", fitFrame));
-    fitResonanceValue = row(m_fitForm, QStringLiteral("谐振频率 f0"), valueLabel("fitResonanceValue", fitFrame));
-    fitQValue = row(m_fitForm, QStringLiteral("品质因数 Q"), valueLabel("fitQValue", fitFrame));
-    fitResidualValue = row(m_fitForm, QStringLiteral("残差"), valueLabel("fitResidualValue", fitFrame));
-    fitQualityValue = row(m_fitForm, QStringLiteral("拟合质量"), valueLabel("fitQualityValue", fitFrame));
-    fitQualityValue->setToolTip(QStringLiteral("与各点自身的测量误差相比，残差是否在误差之内、是否有规律。"));
-    fitPointsUsedValue = row(m_fitForm, QStringLiteral("所用点数"), valueLabel("fitPointsUsedValue", fitFrame));
+    fitResonanceValue = row(m_fitForm, tr("谐振频率 f0"), valueLabel("fitResonanceValue", fitFrame));
+    fitQValue = row(m_fitForm, tr("品质因数 Q"), valueLabel("fitQValue", fitFrame));
+    fitResidualValue = row(m_fitForm, tr("残差"), valueLabel("fitResidualValue", fitFrame));
+    fitQualityValue = row(m_fitForm, tr("拟合质量"), valueLabel("fitQualityValue", fitFrame));
+    fitQualityValue->setToolTip(tr("与各点自身的测量误差相比，残差是否在误差之内、是否有规律。"));
+    fitPointsUsedValue = row(m_fitForm, tr("所用点数"), valueLabel("fitPointsUsedValue", fitFrame));
     fitPointsLeftOutValue =
-        row(m_fitForm, QStringLiteral("略去点数"), valueLabel("fitPointsLeftOutValue", fitFrame));
-    fitPointsLeftOutValue->setToolTip(QStringLiteral("饱和、无信号、信号太弱或数据损坏的点不参加拟合。"));
-    overlayCheck = new QCheckBox(QStringLiteral("在图上显示拟合曲线"), fitFrame);
+        row(m_fitForm, tr("略去点数"), valueLabel("fitPointsLeftOutValue", fitFrame));
+    fitPointsLeftOutValue->setToolTip(tr("饱和、无信号、信号太弱或数据损坏的点不参加拟合。"));
+    overlayCheck = new QCheckBox(tr("在图上显示拟合曲线"), fitFrame);
     overlayCheck->setObjectName(QStringLiteral("overlayCheck"));
-    overlayCheck->setToolTip(QStringLiteral("把拟合出的阻抗模值和相位以虚线画在波形显示区上。"));
+    overlayCheck->setToolTip(tr("把拟合出的阻抗模值和相位以虚线画在波形显示区上。"));
     m_fitForm->addRow(overlayCheck);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -317,55 +317,55 @@ QWidget *CircuitWindow::makeWorkbench()
     bench->setObjectName(QStringLiteral("workbenchSection"));
     auto *layout = new QVBoxLayout(bench);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *caption = new QLabel(QStringLiteral("曲线"), bench);
+    auto *caption = new QLabel(tr("曲线"), bench);
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
     layout->addWidget(caption);
     auto *viewRow = new QHBoxLayout;
-    viewRow->addWidget(new QLabel(QStringLiteral("显示"), bench));
+    viewRow->addWidget(new QLabel(tr("显示"), bench));
     viewCombo = new QComboBox(bench);
     viewCombo->setObjectName(QStringLiteral("viewCombo"));
-    viewCombo->setToolTip(QStringLiteral("选择图上显示的量。"));
+    viewCombo->setToolTip(tr("选择图上显示的量。"));
     for (int q = int(analysis::TraceQuantity::Magnitude); q <= int(analysis::TraceQuantity::ParallelResistance); ++q)
         viewCombo->addItem(plot::TraceQuantityText(analysis::TraceQuantity(q)), q);
     viewRow->addWidget(viewCombo);
-    logValuesCheck = new QCheckBox(QStringLiteral("对数纵轴"), bench);
+    logValuesCheck = new QCheckBox(tr("对数纵轴"), bench);
     logValuesCheck->setObjectName(QStringLiteral("logValuesCheck"));
     logValuesCheck->setChecked(true);
     viewRow->addWidget(logValuesCheck);
-    logFrequencyCheck = new QCheckBox(QStringLiteral("对数频率"), bench);
+    logFrequencyCheck = new QCheckBox(tr("对数频率"), bench);
     logFrequencyCheck->setObjectName(QStringLiteral("logFrequencyCheck"));
     viewRow->addWidget(logFrequencyCheck);
-    fixedScaleCheck = new QCheckBox(QStringLiteral("固定刻度"), bench);
+    fixedScaleCheck = new QCheckBox(tr("固定刻度"), bench);
     fixedScaleCheck->setObjectName(QStringLiteral("fixedScaleCheck"));
-    fixedScaleCheck->setToolTip(QStringLiteral("保持各轴现在的范围，不随曲线变化。滚轮缩放频率，拖出矩形放大，双击恢复全部。"));
+    fixedScaleCheck->setToolTip(tr("保持各轴现在的范围，不随曲线变化。滚轮缩放频率，拖出矩形放大，双击恢复全部。"));
     viewRow->addWidget(fixedScaleCheck);
     viewRow->addStretch();
     layout->addLayout(viewRow);
     auto *mathsRow = new QHBoxLayout;
-    mathsRow->addWidget(new QLabel(QStringLiteral("右轴"), bench));
+    mathsRow->addWidget(new QLabel(tr("右轴"), bench));
     secondCombo = new QComboBox(bench);
     secondCombo->setObjectName(QStringLiteral("secondCombo"));
-    secondCombo->setToolTip(QStringLiteral("在右纵轴上同时显示的第二个量（虚线）。"));
-    secondCombo->addItem(QStringLiteral("无"), -1);
+    secondCombo->setToolTip(tr("在右纵轴上同时显示的第二个量（虚线）。"));
+    secondCombo->addItem(tr("无"), -1);
     for (int q = int(analysis::TraceQuantity::Magnitude); q <= int(analysis::TraceQuantity::ParallelResistance); ++q)
         secondCombo->addItem(plot::TraceQuantityText(analysis::TraceQuantity(q)), q);
     mathsRow->addWidget(secondCombo);
-    logRightCheck = new QCheckBox(QStringLiteral("对数"), bench);
+    logRightCheck = new QCheckBox(tr("对数"), bench);
     logRightCheck->setObjectName(QStringLiteral("logRightCheck"));
-    logRightCheck->setToolTip(QStringLiteral("右纵轴取对数。"));
+    logRightCheck->setToolTip(tr("右纵轴取对数。"));
     mathsRow->addWidget(logRightCheck);
     mathsRow->addSpacing(12);
-    mathsRow->addWidget(new QLabel(QStringLiteral("运算"), bench));
+    mathsRow->addWidget(new QLabel(tr("运算"), bench));
     mathsCombo = new QComboBox(bench);
     mathsCombo->setObjectName(QStringLiteral("mathsCombo"));
-    mathsCombo->setToolTip(QStringLiteral("当前测量与一条保存的曲线（记忆）之差或之比，画在右纵轴上。"));
-    mathsCombo->addItem(QStringLiteral("无"), -1);
-    mathsCombo->addItem(QStringLiteral("数据−记忆"), int(plot::TraceMaths::Difference));
-    mathsCombo->addItem(QStringLiteral("数据/记忆"), int(plot::TraceMaths::Ratio));
+    mathsCombo->setToolTip(tr("当前测量与一条保存的曲线（记忆）之差或之比，画在右纵轴上。"));
+    mathsCombo->addItem(tr("无"), -1);
+    mathsCombo->addItem(tr("数据−记忆"), int(plot::TraceMaths::Difference));
+    mathsCombo->addItem(tr("数据/记忆"), int(plot::TraceMaths::Ratio));
     mathsRow->addWidget(mathsCombo);
-    mathsRow->addWidget(new QLabel(QStringLiteral("记忆"), bench));
+    mathsRow->addWidget(new QLabel(tr("记忆"), bench));
     memoryCombo = new QComboBox(bench);
     memoryCombo->setObjectName(QStringLiteral("memoryCombo"));
     memoryCombo->setMinimumContentsLength(10);
@@ -390,15 +390,15 @@ QWidget *CircuitWindow::makeWorkbench()
         buttons->addWidget(b);
         return b;
     };
-    storeTraceButton = button("storeTraceButton", QStringLiteral("存为曲线"),
-                              QStringLiteral("把当前测量保存为一条曲线，以当前时间命名。"));
-    openTraceButton = button("openTraceButton", QStringLiteral("打开..."),
-                             QStringLiteral("打开测量文件（CSV、JSON、Touchstone）作为一条曲线。"));
-    deleteTraceButton = button("deleteTraceButton", QStringLiteral("删除"), QStringLiteral("删除选中的曲线。"));
-    saveReportButton = button("saveReportButton", QStringLiteral("保存报告..."),
-                              QStringLiteral("把曲线、拟合和扫描设置写成 PDF 报告。"));
-    savePictureButton = button("savePictureButton", QStringLiteral("保存图片..."),
-                               QStringLiteral("把曲线图保存为 PNG 或 SVG 图片。"));
+    storeTraceButton = button("storeTraceButton", tr("存为曲线"),
+                              tr("把当前测量保存为一条曲线，以当前时间命名。"));
+    openTraceButton = button("openTraceButton", tr("打开..."),
+                             tr("打开测量文件（CSV、JSON、Touchstone）作为一条曲线。"));
+    deleteTraceButton = button("deleteTraceButton", tr("删除"), tr("删除选中的曲线。"));
+    saveReportButton = button("saveReportButton", tr("保存报告..."),
+                              tr("把曲线、拟合和扫描设置写成 PDF 报告。"));
+    savePictureButton = button("savePictureButton", tr("保存图片..."),
+                               tr("把曲线图保存为 PNG 或 SVG 图片。"));
     buttons->addStretch();
     layout->addLayout(buttons);
     layout->addWidget(makeMarkerControls(bench));
@@ -541,29 +541,29 @@ QWidget *CircuitWindow::makeMarkerControls(QWidget *bench)
         return b;
     };
     auto *markerRow = new QHBoxLayout;
-    markerRow->addWidget(new QLabel(QStringLiteral("标记"), area));
-    referenceMarkerButton = button(markerRow, "referenceMarkerButton", QStringLiteral("参考"),
-                                   QStringLiteral("把当前标记设为参考（再按一次取消）：其余标记显示与它之差。"));
-    deleteMarkerButton = button(markerRow, "deleteMarkerButton", QStringLiteral("删除标记"),
-                                QStringLiteral("删除当前标记。"));
-    clearMarkersButton = button(markerRow, "clearMarkersButton", QStringLiteral("清除"),
-                                QStringLiteral("删除全部标记。"));
-    copyMarkersButton = button(markerRow, "copyMarkersButton", QStringLiteral("复制"),
-                               QStringLiteral("把标记表复制为文本（以制表符分隔）。"));
+    markerRow->addWidget(new QLabel(tr("标记"), area));
+    referenceMarkerButton = button(markerRow, "referenceMarkerButton", tr("参考"),
+                                   tr("把当前标记设为参考（再按一次取消）：其余标记显示与它之差。"));
+    deleteMarkerButton = button(markerRow, "deleteMarkerButton", tr("删除标记"),
+                                tr("删除当前标记。"));
+    clearMarkersButton = button(markerRow, "clearMarkersButton", tr("清除"),
+                                tr("删除全部标记。"));
+    copyMarkersButton = button(markerRow, "copyMarkersButton", tr("复制"),
+                               tr("把标记表复制为文本（以制表符分隔）。"));
     markerRow->addStretch();
     layout->addLayout(markerRow);
     auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("搜索"), area));
-    maximumSearchButton = button(searchRow, "maximumSearchButton", QStringLiteral("最大"),
-                                 QStringLiteral("把当前标记移到频段内所示量的最大值。"));
-    minimumSearchButton = button(searchRow, "minimumSearchButton", QStringLiteral("最小"),
-                                 QStringLiteral("把当前标记移到频段内所示量的最小值。"));
-    peakLeftButton = button(searchRow, "peakLeftButton", QStringLiteral("◀峰"), QStringLiteral("左边的下一个峰。"));
-    peakRightButton = button(searchRow, "peakRightButton", QStringLiteral("峰▶"), QStringLiteral("右边的下一个峰。"));
-    phaseZeroButton = button(searchRow, "phaseZeroButton", QStringLiteral("相位零点"),
-                             QStringLiteral("频段内相位过零的频率（谐振）。"));
+    searchRow->addWidget(new QLabel(tr("搜索"), area));
+    maximumSearchButton = button(searchRow, "maximumSearchButton", tr("最大"),
+                                 tr("把当前标记移到频段内所示量的最大值。"));
+    minimumSearchButton = button(searchRow, "minimumSearchButton", tr("最小"),
+                                 tr("把当前标记移到频段内所示量的最小值。"));
+    peakLeftButton = button(searchRow, "peakLeftButton", tr("◀峰"), tr("左边的下一个峰。"));
+    peakRightButton = button(searchRow, "peakRightButton", tr("峰▶"), tr("右边的下一个峰。"));
+    phaseZeroButton = button(searchRow, "phaseZeroButton", tr("相位零点"),
+                             tr("频段内相位过零的频率（谐振）。"));
     bandwidthButton = button(searchRow, "bandwidthButton", QStringLiteral("−3 dB"),
-                             QStringLiteral("当前标记处 |Z| 的峰或谷两侧的 −3 dB 点及其 Q。"));
+                             tr("当前标记处 |Z| 的峰或谷两侧的 −3 dB 点及其 Q。"));
     for (QPushButton *b : {maximumSearchButton, minimumSearchButton, peakLeftButton, peakRightButton, phaseZeroButton,
                            bandwidthButton, referenceMarkerButton, deleteMarkerButton, clearMarkersButton,
                            copyMarkersButton})
@@ -671,9 +671,9 @@ QList<QStringList> CircuitWindow::markerRows() const
 {
     const auto quantity = analysis::TraceQuantity(viewCombo->currentData().toInt());
     QList<QStringList> rows;
-    rows.append({QStringLiteral("标记"), QStringLiteral("频率"), QStringLiteral("|Z|"), QStringLiteral("相位"),
+    rows.append({tr("标记"), tr("频率"), QStringLiteral("|Z|"), tr("相位"),
                  QStringLiteral("R"), QStringLiteral("X"), plot::TraceQuantityText(quantity), QStringLiteral("Δf"),
-                 QStringLiteral("Δ|Z|"), QStringLiteral("Δ相位"), QStringLiteral("比值")});
+                 QStringLiteral("Δ|Z|"), tr("Δ相位"), tr("比值")});
     const control::Trace *trace = markedTrace();
     const auto reading = [&](double hz) {
         return trace ? analysis::ReadMarker(trace->points, quantity, hz) : std::nullopt;
@@ -685,7 +685,7 @@ QList<QStringList> CircuitWindow::markerRows() const
         return v > 0 && !text.startsWith(QLocale().positiveSign()) ? QLocale().positiveSign() + text : text;
     };
     for (std::size_t i = 0; i < m_markers.size(); ++i) {
-        QStringList row{QString::number(i + 1) + (int(i) == m_referenceMarker ? QStringLiteral(" 参考") : QString())};
+        QStringList row{QString::number(i + 1) + (int(i) == m_referenceMarker ? tr(" 参考") : QString())};
         const std::optional<analysis::MarkerReading> r = reading(m_markers[i]);
         row << PointFrequencyText(m_markers[i]);
         if (!r) {
@@ -771,9 +771,9 @@ void CircuitWindow::showMarkers()
     for (QPushButton *b : {maximumSearchButton, minimumSearchButton, peakLeftButton, peakRightButton, phaseZeroButton})
         b->setEnabled(trace != nullptr);
     bandwidthButton->setEnabled(trace && any);
-    const QString band = m_band ? QStringLiteral("搜索频段：%1 – %2（按住 Shift 单击图取消）")
+    const QString band = m_band ? tr("搜索频段：%1 – %2（按住 Shift 单击图取消）")
                                    .arg(PointFrequencyText(m_band->low), PointFrequencyText(m_band->high))
-                             : QStringLiteral("搜索频段：整个扫描（按住 Shift 在图上拖动选择）");
+                             : tr("搜索频段：整个扫描（按住 Shift 在图上拖动选择）");
     if (bandNote->text() != band)
         bandNote->setText(band);
 }
@@ -797,7 +797,7 @@ void CircuitWindow::searchMarker(MarkerSearch search)
                                                   search == MarkerSearch::Maximum ? analysis::Extremum::Maximum
                                                                                   : analysis::Extremum::Minimum))
             found = f[*i];
-        none = QStringLiteral("频段内没有可用的点");
+        none = tr("频段内没有可用的点");
         break;
     }
     case MarkerSearch::PeakLeft:
@@ -809,13 +809,13 @@ void CircuitWindow::searchMarker(MarkerSearch search)
         if (const auto i = analysis::NextPeak(f, values, from,
                                               left ? analysis::SearchDirection::Left : analysis::SearchDirection::Right))
             found = f[*i];
-        none = left ? QStringLiteral("左边没有峰") : QStringLiteral("右边没有峰");
+        none = left ? tr("左边没有峰") : tr("右边没有峰");
         break;
     }
     case MarkerSearch::PhaseZero: {
         const std::vector<double> phases = analysis::QuantityValues(trace->points, analysis::TraceQuantity::Phase);
         found = analysis::PhaseZeroCrossing(f, phases, low, high);
-        none = QStringLiteral("频段内相位不过零");
+        none = tr("频段内相位不过零");
         break;
     }
     }
@@ -848,11 +848,11 @@ void CircuitWindow::searchBandwidth()
     const auto kind = m[i] >= (left + right) / 2 ? analysis::Extremum::Maximum : analysis::Extremum::Minimum;
     const std::optional<analysis::Bandwidth> b = analysis::ThreeDbBandwidth(f, m, i, kind);
     if (!b) {
-        searchNote->setText(QStringLiteral("|Z| 在%1两侧没有都到达 −3 dB").arg(
-            kind == analysis::Extremum::Maximum ? QStringLiteral("峰") : QStringLiteral("谷")));
+        searchNote->setText(tr("|Z| 在%1两侧没有都到达 −3 dB").arg(
+            kind == analysis::Extremum::Maximum ? tr("峰") : tr("谷")));
         return;
     }
-    searchNote->setText(QStringLiteral("−3 dB：%1 – %2，带宽 %3，中心 %4，Q = %5")
+    searchNote->setText(tr("−3 dB：%1 – %2，带宽 %3，中心 %4，Q = %5")
                             .arg(analysis::PrefixedFrequencyText(b->lowHz), analysis::PrefixedFrequencyText(b->highHz),
                                  analysis::PrefixedFrequencyText(b->bandwidthHz),
                                  analysis::PrefixedFrequencyText(b->centreHz), analysis::RatioText(b->q)));
@@ -910,10 +910,10 @@ void CircuitWindow::openTrace()
 {
     if (!m_boxes || m_traces.isFull())
         return;
-    const QString title = QStringLiteral("打开曲线");
+    const QString title = tr("打开曲线");
     const platform::SaveFileResult chosen = m_boxes->openFile(platform::FileBox{
         m_traceFolder,
-        {QStringLiteral("测量文件 (*.s1p *.csv *.json *.jsonl)"), QStringLiteral("所有文件 (*)")}});
+        {tr("测量文件 (*.s1p *.csv *.json *.jsonl)"), tr("所有文件 (*)")}});
     if (chosen.outcome != platform::SaveOutcome::Accepted || chosen.fileName.isEmpty())
         return;
     m_traceFolder = QFileInfo(chosen.fileName).absolutePath();
@@ -927,13 +927,13 @@ void CircuitWindow::openTrace()
         // A log: which of its sweeps.
         const int count = int(read.traces.size());
         const QString answer = m_boxes->input(
-            QStringLiteral("文件中有 %1 次扫描，打开第几次（1–%1）？").arg(count), title, QString::number(count));
+            tr("文件中有 %1 次扫描，打开第几次（1–%1）？").arg(count), title, QString::number(count));
         if (answer.isEmpty())
             return;
         bool ok = false;
         const int n = answer.trimmed().toInt(&ok);
         if (!ok || n < 1 || n > count) {
-            platform::ShowMessage(*m_boxes, QStringLiteral("请输入 1 到 %1 之间的整数。").arg(count), title,
+            platform::ShowMessage(*m_boxes, tr("请输入 1 到 %1 之间的整数。").arg(count), title,
                                   platform::BoxIcon::Exclamation);
             return;
         }
@@ -984,7 +984,7 @@ void CircuitWindow::showFit()
     m_fitForm->setRowVisible(fitResonanceValue, HasResonance(model));
     m_fitForm->setRowVisible(fitQValue, HasResonance(model));
 
-    const QString failure = !m_fit ? QStringLiteral("尚无完整的测量") : FitFailureText(*m_fit);
+    const QString failure = !m_fit ? tr("尚无完整的测量") : FitFailureText(*m_fit);
     fitNote->setText(failure);
     // A form keeps the space of a hidden widget; a hidden row gives it up.
     m_fitForm->setRowVisible(fitNote, !failure.isEmpty());
@@ -1010,14 +1010,14 @@ void CircuitWindow::showCursorValues()
 {
     const int n = m_cursor;
     const bool valid = m_sweep && n >= 0 && n < engine::kSweepPointCount;
-    sweepNote->setText(m_sweep ? QString() : QStringLiteral("尚无完整的测量：测量一次后这里显示光标处和整条曲线的分析。"));
+    sweepNote->setText(m_sweep ? QString() : tr("尚无完整的测量：测量一次后这里显示光标处和整条曲线的分析。"));
     sweepNote->setVisible(!m_sweep);
     if (!valid) {
         for (QLabel *l : {frequencyValue, magnitudeValue, phaseValue, resistanceValue, reactanceValue, qValue, dValue,
                           seriesResistanceValue, seriesReactiveValue, parallelResistanceValue, parallelReactiveValue})
             l->setText(kNoValue);
-        seriesReactiveCaption->setText(QStringLiteral("串联 Ls/Cs"));
-        parallelReactiveCaption->setText(QStringLiteral("并联 Lp/Cp"));
+        seriesReactiveCaption->setText(tr("串联 Ls/Cs"));
+        parallelReactiveCaption->setText(tr("并联 Lp/Cp"));
         return;
     }
     const engine::ImpedancePoint point = m_sweep->point(n);
@@ -1045,9 +1045,9 @@ void CircuitWindow::showCursorValues()
             value->setText(kNoValue);
         }
     };
-    reactive(q.series, seriesReactiveCaption, seriesReactiveValue, QStringLiteral("串联 "), QStringLiteral("Ls"),
+    reactive(q.series, seriesReactiveCaption, seriesReactiveValue, tr("串联 "), QStringLiteral("Ls"),
              QStringLiteral("Cs"));
-    reactive(q.parallel, parallelReactiveCaption, parallelReactiveValue, QStringLiteral("并联 "), QStringLiteral("Lp"),
+    reactive(q.parallel, parallelReactiveCaption, parallelReactiveValue, tr("并联 "), QStringLiteral("Lp"),
              QStringLiteral("Cp"));
 }
 
@@ -1055,10 +1055,10 @@ void CircuitWindow::showReferenceValues()
 {
     QString note;
     if (!m_reference)
-        note = QStringLiteral("未设参考曲线（工具菜单：设为参考曲线）");
+        note = tr("未设参考曲线（工具菜单：设为参考曲线）");
     else if (m_sweep && (m_reference->request.startHz != m_sweep->request.startHz
                          || m_reference->request.stepHz != m_sweep->request.stepHz))
-        note = QStringLiteral("参考曲线的频率与本次测量不同，不作比较");
+        note = tr("参考曲线的频率与本次测量不同，不作比较");
     referenceNote->setText(note);
     m_referenceForm->setRowVisible(referenceNote, !note.isEmpty());
 
@@ -1104,11 +1104,11 @@ report::ReportContent CircuitWindow::reportContent() const
     content.programVersion = QString::fromLatin1(engine::kProgramVersion);
     for (const control::Trace &trace : tracePlot->traces()) {
         const bool live = m_traces.live() && trace.colourIndex == m_traces.live()->colourIndex;
-        QString source = QStringLiteral("已存曲线");
+        QString source = tr("已存曲线");
         if (live) {
-            source = QStringLiteral("当前测量");
+            source = tr("当前测量");
             if (m_sweep && m_sweep->time.isValid())
-                source += QStringLiteral("，") + m_sweep->time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                source = tr("当前测量，%1").arg(m_sweep->time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         }
         content.traces.push_back({trace, source});
     }
@@ -1120,7 +1120,7 @@ report::ReportContent CircuitWindow::reportContent() const
         content.markerRows = rows.mid(1);
     }
     // The fit as its section shows it: the rows shown, caption and value.
-    content.fitTitle = QStringLiteral("拟合：") + modelCombo->currentText();
+    content.fitTitle = tr("拟合：%1").arg(modelCombo->currentText());
     if (m_fitForm->isRowVisible(fitNote))
         content.fit.push_back({QString(), fitNote->text()});
     for (QLabel *value : {fitResistanceValue, fitInductanceValue, fitCapacitanceValue, fitResonanceValue, fitQValue,
@@ -1151,15 +1151,15 @@ void CircuitWindow::saveReport()
 {
     if (!m_boxes)
         return;
-    const QString title = QStringLiteral("保存报告");
+    const QString title = tr("保存报告");
     const platform::SaveFileResult chosen = m_boxes->saveFile(platform::FileBox{
-        QDir(m_saveFolder).filePath(QStringLiteral("报告.pdf")), {QStringLiteral("PDF 文件 (*.pdf)")}, true, true});
+        QDir(m_saveFolder).filePath(tr("报告.pdf")), {tr("PDF 文件 (*.pdf)")}, true, true});
     if (chosen.outcome != platform::SaveOutcome::Accepted || chosen.fileName.isEmpty())
         return;
     m_saveFolder = QFileInfo(chosen.fileName).absolutePath();
     QString error;
     if (!platform::WriteFileAtomically(chosen.fileName, report::ReportPdf(reportContent()), &error))
-        platform::ShowMessage(*m_boxes, QStringLiteral("无法写入报告 %1：%2").arg(chosen.fileName, error), title,
+        platform::ShowMessage(*m_boxes, tr("无法写入报告 %1：%2").arg(chosen.fileName, error), title,
                               platform::BoxIcon::Critical);
 }
 
@@ -1167,10 +1167,10 @@ void CircuitWindow::savePicture()
 {
     if (!m_boxes)
         return;
-    const QString title = QStringLiteral("保存图片");
-    const QStringList filters{QStringLiteral("PNG 图像 (*.png)"), QStringLiteral("SVG 图像 (*.svg)")};
+    const QString title = tr("保存图片");
+    const QStringList filters{tr("PNG 图像 (*.png)"), tr("SVG 图像 (*.svg)")};
     const platform::SaveFileResult chosen = m_boxes->saveFile(
-        platform::FileBox{QDir(m_saveFolder).filePath(QStringLiteral("曲线.png")), filters, true, true});
+        platform::FileBox{QDir(m_saveFolder).filePath(tr("曲线.png")), filters, true, true});
     if (chosen.outcome != platform::SaveOutcome::Accepted || chosen.fileName.isEmpty())
         return;
     m_saveFolder = QFileInfo(chosen.fileName).absolutePath();
@@ -1183,7 +1183,7 @@ void CircuitWindow::savePicture()
                                     tracePlot->devicePixelRatioF());
     QString error;
     if (!platform::WriteFileAtomically(chosen.fileName, bytes, &error))
-        platform::ShowMessage(*m_boxes, QStringLiteral("无法写入图片 %1：%2").arg(chosen.fileName, error), title,
+        platform::ShowMessage(*m_boxes, tr("无法写入图片 %1：%2").arg(chosen.fileName, error), title,
                               platform::BoxIcon::Critical);
 }
 
