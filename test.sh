@@ -28,6 +28,8 @@ tools/check-install.sh "${PACKAGE_BUILD_DIR:-build/package}"
 fuzz/run.sh "${FUZZ_SECONDS:-0}"
 # Every path and command the README's code blocks name exists now.
 tools/check-readme.sh "$BUILD"
+# Every Chinese text is translatable and has its English.
+tools/check-translations.py
 export QT_QPA_PLATFORM=offscreen
 
 # Each test has a configuration folder of its own under $BUILD/test-config
