@@ -51,6 +51,19 @@ struct Bench {
     }
 };
 
+// poppler's pdftotext, empty when it is not installed.
+QString PdfToText() { return QStandardPaths::findExecutable(QStringLiteral("pdftotext")); }
+
+// The text of a PDF file as pdftotext reads it (empty when it cannot).
+QString PdfText(const QString &path)
+{
+    QProcess p;
+    p.start(PdfToText(), {path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 }  // namespace
 
 class CircuitReportTest : public QObject {
@@ -71,13 +84,9 @@ private slots:
         QCOMPARE(b.boxes.boxes()[0].file.filters, QStringList{QStringLiteral("PDF 文件 (*.pdf)")});
         const QByteArray pdf = FileBytes(path);
         QVERIFY(pdf.startsWith("%PDF-"));
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (pdftotext.isEmpty())
+        if (PdfToText().isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
-        QProcess p;
-        p.start(pdftotext, {path, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(60000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfText(path);
         QVERIFY2(text.contains(QStringLiteral("14:05:09")), qPrintable(text));  // the stored trace's name
         QVERIFY(text.contains(b.window.traces().live()->name));
         QVERIFY(text.contains(QStringLiteral("拟合")));
@@ -96,13 +105,9 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("标记.pdf"));
         b.boxes.answerSave(SaveFileResult(SaveOutcome::Accepted, path));
         b.window.saveReportButton->click();
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (pdftotext.isEmpty())
+        if (PdfToText().isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
-        QProcess p;
-        p.start(pdftotext, {path, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(60000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = PdfText(path);
         QVERIFY2(text.contains(rows[0][1]), qPrintable(text));  // the table's header: 频率
         QVERIFY2(text.contains(rows[1][1]), qPrintable(rows[1][1] + QStringLiteral(" not in ") + text));  // the marker's frequency
     }
