@@ -2644,7 +2644,7 @@ and measure with --calibration %6.</translation>
     </message>
     <message>
         <source>残差远超各点的测量误差且有规律：此模型不符合这条曲线</source>
-        <translation>The residuals far exceed the points' errors and follow a pattern: this model does not fit the curve</translation>
+        <translation>The residuals far exceed the points&apos; errors and follow a pattern: this model does not fit the curve</translation>
     </message>
     <message>
         <source>拟合未收敛：曲线不能确定此模型的全部元件</source>
@@ -2752,7 +2752,7 @@ and measure with --calibration %6.</translation>
     </message>
     <message>
         <source>与各点自身的测量误差相比，残差是否在误差之内、是否有规律。</source>
-        <translation>Whether the residuals lie within the points' own measurement errors, and whether they follow a pattern.</translation>
+        <translation>Whether the residuals lie within the points&apos; own measurement errors, and whether they follow a pattern.</translation>
     </message>
     <message>
         <source>所用点数</source>
@@ -2800,7 +2800,7 @@ and measure with --calibration %6.</translation>
     </message>
     <message>
         <source>保持各轴现在的范围，不随曲线变化。滚轮缩放频率，拖出矩形放大，双击恢复全部。</source>
-        <translation>Keeps the axes' present spans whatever the traces do. The wheel zooms the frequency, a dragged rectangle zooms in, a double click shows everything again.</translation>
+        <translation>Keeps the axes&apos; present spans whatever the traces do. The wheel zooms the frequency, a dragged rectangle zooms in, a double click shows everything again.</translation>
     </message>
     <message>
         <source>右轴</source>
@@ -2872,7 +2872,7 @@ and measure with --calibration %6.</translation>
     </message>
     <message>
         <source>把曲线、拟合和扫描设置写成 PDF 报告。</source>
-        <translation>Writes the traces, the fit and the sweep's settings as a PDF report.</translation>
+        <translation>Writes the traces, the fit and the sweep&apos;s settings as a PDF report.</translation>
     </message>
     <message>
         <source>保存图片...</source>
@@ -2928,7 +2928,7 @@ and measure with --calibration %6.</translation>
     </message>
     <message>
         <source>把当前标记移到频段内所示量的最大值。</source>
-        <translation>Moves the active marker to the shown quantity's maximum within the band.</translation>
+        <translation>Moves the active marker to the shown quantity&apos;s maximum within the band.</translation>
     </message>
     <message>
         <source>最小</source>
@@ -2936,7 +2936,7 @@ and measure with --calibration %6.</translation>
     </message>
     <message>
         <source>把当前标记移到频段内所示量的最小值。</source>
-        <translation>Moves the active marker to the shown quantity's minimum within the band.</translation>
+        <translation>Moves the active marker to the shown quantity&apos;s minimum within the band.</translation>
     </message>
     <message>
         <source>◀峰</source>
@@ -3060,7 +3060,7 @@ and measure with --calibration %6.</translation>
     </message>
     <message>
         <source>参考曲线的频率与本次测量不同，不作比较</source>
-        <translation>The reference curve's frequencies differ from this measurement's; no comparison</translation>
+        <translation>The reference curve&apos;s frequencies differ from this measurement&apos;s; no comparison</translation>
     </message>
     <message>
         <source>已存曲线</source>
