@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -213,9 +214,20 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     setWindowTitle(tr("电路分析"));
     setWindowIcon(AppIcon());
 
-    auto *outer = new QHBoxLayout(this);
+    // The parts scroll on a screen too small for the whole window (the
+    // window is then shrunk to the screen as it is placed); where it fits it
+    // shows them all, as without the scroll area.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("contentScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_content = new QWidget(scroll);
+    auto *top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(scroll);
+    auto *outer = new QHBoxLayout(m_content);
     outer->addWidget(makeWorkbench(), 0, Qt::AlignTop);
-    auto *details = new QWidget(this);
+    auto *details = new QWidget(m_content);
     outer->addWidget(details, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(details);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -309,11 +321,16 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     showCursorValues();
     showReferenceValues();
     showTraces();
+    scroll->setWidget(m_content);
+    // All of it (a window of its own would take two thirds of the screen at most).
+    resize(sizeHint());
 }
+
+QSize CircuitWindow::sizeHint() const { return m_content->sizeHint(); }
 
 QWidget *CircuitWindow::makeWorkbench()
 {
-    auto *bench = new QWidget(this);
+    auto *bench = new QWidget(m_content);
     bench->setObjectName(QStringLiteral("workbenchSection"));
     auto *layout = new QVBoxLayout(bench);
     layout->setContentsMargins(0, 0, 0, 0);

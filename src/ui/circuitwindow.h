@@ -175,6 +175,9 @@ public:
     QLabel *searchNote = nullptr;  // a search's result or why there is none
     QTableWidget *markerTable = nullptr;
 
+    // All of the window's parts, whatever the screen allows.
+    QSize sizeHint() const override;
+
 signals:
     // overlayCurve() changed: the plot takes it and redraws.
     void overlayChanged();
@@ -183,6 +186,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QWidget *m_content = nullptr;  // inside the scroll area
     void refit();
     void showFit();
     void showCursorValues();

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QStyle>
 #include <QtMath>
 #include <QWidget>
 
@@ -154,7 +155,12 @@ void PlaceSecondaryWindow(QWidget &window, QWidget *mainWindow, Side preferred)
     if (window.parentWidget() != mainWindow) {
         const Qt::WindowFlags flags = window.windowFlags();
         const Qt::WindowType type = (flags & Qt::WindowType_Mask) == Qt::Tool ? Qt::Tool : Qt::Dialog;
+        // A size the window chose for itself stays (the new parent forgets it).
+        const bool sized = window.testAttribute(Qt::WA_Resized);
+        const QSize size = window.size();
         window.setParent(mainWindow, (flags & ~Qt::WindowType_Mask) | type);
+        if (sized)
+            window.resize(size);
     }
     const QScreen *screen = mainWindow->screen();
     if (!screen)
@@ -177,12 +183,28 @@ void PlaceSecondaryWindow(QWidget &window, QWidget *mainWindow, Side preferred)
         const int slack = qCeil(mainWindow->devicePixelRatioF()) - 1;
         frame += QSize(slack, slack);
     }
+    // A window larger than the screen whose parts can scroll (a least size
+    // below its size) is made as large as the screen allows.
+    const QRect available = screen->availableGeometry();
+    if (frame.width() > available.width() || frame.height() > available.height()) {
+        const QSize margins = frame - window.size();
+        QSize fitting =
+            window.size().boundedTo(available.size() - margins).expandedTo(window.minimumSizeHint()).expandedTo(window.minimumSize());
+        // Cut in height, its parts scroll: room for the scroll bar beside them.
+        if (fitting.height() < window.height())
+            fitting.setWidth(std::min(available.width() - margins.width(),
+                                      fitting.width() + window.style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+        if (fitting != window.size()) {
+            window.resize(fitting);
+            frame = fitting + margins;
+        }
+    }
     QList<QRect> others;
     for (QWidget *other : mainWindow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (other != &window && other->isWindow() && other->isVisible())
             others << other->frameGeometry();
     }
-    window.move(PlacementBeside(mainWindow->frameGeometry(), frame, screen->availableGeometry(), preferred, others));
+    window.move(PlacementBeside(mainWindow->frameGeometry(), frame, available, preferred, others));
     if (!window.isVisible())
         new KeepFrameOnScreen(window);
 }

@@ -4,6 +4,8 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using na::ui::PlacementBeside;
@@ -145,6 +147,49 @@ private slots:
         QCOMPARE(second->pos(), PlacementBeside(mainWindow.frameGeometry(), second->frameGeometry().size(), available,
                                                 Side::Right, {first->frameGeometry()}));
         QVERIFY(!QRect(second->pos(), second->frameGeometry().size()).intersects(first->frameGeometry()));
+    }
+
+    // A window taller or wider than the screen whose parts scroll (the
+    // analysis window on 1024x768) is made as large as the screen allows and
+    // opens wholly on it; one whose parts cannot scroll keeps its size; a
+    // size chosen before it was made secondary survives its new parent.
+    void aWindowLargerThanTheScreenIsShrunkToIt_data()
+    {
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("parts that scroll: shrunk to the screen") << true;
+        QTest::newRow("parts that cannot: left as they are") << false;
+    }
+    void aWindowLargerThanTheScreenIsShrunkToIt()
+    {
+        QFETCH(bool, scrolls);
+        QWidget mainWindow;
+        mainWindow.resize(300, 200);
+        mainWindow.move(20, 20);
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        const QRect available = mainWindow.screen()->availableGeometry();
+        const QSize tooLarge = available.size() + QSize(200, 300);
+
+        auto *window = new QWidget(nullptr, Qt::Window);
+        auto *parts = new QWidget;
+        parts->setFixedSize(tooLarge);
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (scrolls) {
+            auto *scroll = new QScrollArea(window);
+            scroll->setWidget(parts);
+            layout->addWidget(scroll);
+        } else {
+            layout->addWidget(parts);
+        }
+        window->resize(tooLarge);
+        PlaceSecondaryWindow(*window, &mainWindow, Side::Right);
+        if (scrolls) {
+            QVERIFY(window->width() <= available.width() && window->height() <= available.height());
+            QVERIFY(available.contains(QRect(window->pos(), window->frameGeometry().size())));
+        } else {
+            QCOMPARE(window->size(), tooLarge);
+        }
     }
 };
 
