@@ -2489,6 +2489,10 @@ and measure with --calibration %6.</translation>
         <source>当前测量</source>
         <translation>Live measurement</translation>
     </message>
+    <message>
+        <source>参考曲线</source>
+        <translation>Reference curve</translation>
+    </message>
 </context>
 <context>
     <name>na::plot::PlotView</name>
@@ -3113,6 +3117,10 @@ and measure with --calibration %6.</translation>
     <message>
         <source>无法写入图片 %1：%2</source>
         <translation>Cannot write the picture %1: %2</translation>
+    </message>
+    <message>
+        <source>参考曲线</source>
+        <translation>Reference curve</translation>
     </message>
 </context>
 <context>

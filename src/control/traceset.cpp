@@ -16,6 +16,28 @@ void TraceSet::setLive(const std::optional<engine::MeasuredSweep> &sweep)
     emit changed();
 }
 
+void TraceSet::setReference(const std::optional<engine::MeasuredSweep> &sweep)
+{
+    if (!sweep) {
+        if (!m_reference)
+            return;
+        m_reference.reset();
+    } else {
+        m_reference = Trace{tr("参考曲线"), analysis::TraceOfSweep(*sweep), kReferenceColourIndex, m_referenceVisible};
+    }
+    emit changed();
+}
+
+std::vector<const Trace *> TraceSet::kept() const
+{
+    std::vector<const Trace *> traces;
+    if (m_reference)
+        traces.push_back(&*m_reference);
+    for (const Trace &t : m_stored)
+        traces.push_back(&t);
+    return traces;
+}
+
 bool TraceSet::storeLive(const QTime &time)
 {
     if (!m_live)
@@ -55,6 +77,16 @@ void TraceSet::setLiveVisible(bool visible)
     m_liveVisible = visible;
     if (m_live)
         m_live->visible = visible;
+    emit changed();
+}
+
+void TraceSet::setReferenceVisible(bool visible)
+{
+    if (m_referenceVisible == visible)
+        return;
+    m_referenceVisible = visible;
+    if (m_reference)
+        m_reference->visible = visible;
     emit changed();
 }
 

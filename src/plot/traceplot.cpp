@@ -64,7 +64,7 @@ std::pair<double, double> Span(double low, double high, bool logarithmic)
 
 QColor TraceColour(int index)
 {
-    static const std::array<QColor, 9> colours{
+    static const std::array<QColor, 10> colours{
         QColor(0x00, 0x72, 0xB2),  // blue
         QColor(0xD5, 0x5E, 0x00),  // vermillion
         QColor(0x00, 0x9E, 0x73),  // bluish green
@@ -74,6 +74,7 @@ QColor TraceColour(int index)
         QColor(0x00, 0x00, 0x00),  // black
         QColor(0xF0, 0xE4, 0x42),  // yellow
         QColor(0x99, 0x99, 0x99),  // grey
+        QColor(0x88, 0x22, 0x55),  // wine (Tol's muted scheme): the reference curve
     };
     return colours[std::size_t(std::clamp(index, 0, int(colours.size()) - 1))];
 }

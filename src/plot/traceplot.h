@@ -25,9 +25,10 @@ class QTimer;
 
 namespace na::plot {
 
-// The colour of trace colour index 0..8 (control::Trace::colourIndex): the
+// The colour of trace colour index 0..9 (control::Trace::colourIndex): the
 // Okabe–Ito colours, told apart with every common colour-vision deficiency,
-// and a grey; 0, the live trace's, is the strong blue.
+// a grey and a dark wine; 0, the live trace's, is the strong blue, 9, the
+// reference curve's, the wine.
 QColor TraceColour(int index);
 
 // The span of an axis: in hertz, or in the axis's quantity.

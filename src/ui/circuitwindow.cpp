@@ -51,6 +51,9 @@ using analysis::CircuitModel;
 namespace {
 
 const QString kNoValue = QStringLiteral("—");
+// What a row of the trace list holds (Qt::UserRole) besides a stored trace's index.
+constexpr int kLiveRow = -1;
+constexpr int kReferenceRow = -2;
 
 QLabel *valueLabel(const char *name, QWidget *parent)
 {
@@ -449,8 +452,10 @@ QWidget *CircuitWindow::makeWorkbench()
             return;
         const int stored = item->data(Qt::UserRole).toInt();
         const bool visible = item->checkState() == Qt::Checked;
-        if (stored < 0)
+        if (stored == kLiveRow)
             m_traces.setLiveVisible(visible);
+        else if (stored == kReferenceRow)
+            m_traces.setReferenceVisible(visible);
         else
             m_traces.setStoredVisible(stored, visible);
     });
@@ -466,8 +471,13 @@ QWidget *CircuitWindow::makeWorkbench()
     connect(saveReportButton, &QPushButton::clicked, this, &CircuitWindow::saveReport);
     connect(savePictureButton, &QPushButton::clicked, this, &CircuitWindow::savePicture);
     connect(deleteTraceButton, &QPushButton::clicked, this, [this] {
-        if (QListWidgetItem *item = traceList->currentItem())
-            m_traces.remove(item->data(Qt::UserRole).toInt());
+        const QListWidgetItem *item = traceList->currentItem();
+        if (!item)
+            return;
+        if (const int stored = item->data(Qt::UserRole).toInt(); stored == kReferenceRow)
+            emit referenceClearRequested();  // the reference is the main window's
+        else
+            m_traces.remove(stored);
     });
     showMarkers();
     return bench;
@@ -516,10 +526,10 @@ void CircuitWindow::showMemoryChoices()
     const QVariant chosen = memoryCombo->currentData();
     const QSignalBlocker block(memoryCombo);
     memoryCombo->clear();
-    for (const control::Trace &t : m_traces.stored()) {
+    for (const control::Trace *t : m_traces.kept()) {
         QPixmap swatch(12, 12);
-        swatch.fill(plot::TraceColour(t.colourIndex));
-        memoryCombo->addItem(QIcon(swatch), t.name, t.colourIndex);
+        swatch.fill(plot::TraceColour(t->colourIndex));
+        memoryCombo->addItem(QIcon(swatch), t->name, t->colourIndex);
     }
     memoryCombo->setCurrentIndex(std::max(0, memoryCombo->findData(chosen)));
     memoryCombo->setEnabled(memoryCombo->count() > 0);
@@ -531,13 +541,14 @@ void CircuitWindow::updateMaths()
     marks.maths.reset();
     const int maths = mathsCombo->currentData().toInt();
     const int memoryColour = memoryCombo->currentData().isValid() ? memoryCombo->currentData().toInt() : -1;
-    const auto memory = std::find_if(m_traces.stored().begin(), m_traces.stored().end(),
-                                     [&](const control::Trace &t) { return t.colourIndex == memoryColour; });
-    if (maths >= 0 && m_traces.live() && memory != m_traces.stored().end()) {
+    const std::vector<const control::Trace *> kept = m_traces.kept();
+    const auto memory = std::find_if(kept.begin(), kept.end(),
+                                     [&](const control::Trace *t) { return t->colourIndex == memoryColour; });
+    if (maths >= 0 && m_traces.live() && memory != kept.end()) {
         const auto kind = plot::TraceMaths(maths);
         marks.maths = plot::MathsCurve{kind, kind == plot::TraceMaths::Difference
-                                                 ? analysis::TraceDifference(m_traces.live()->points, memory->points)
-                                                 : analysis::TraceRatio(m_traces.live()->points, memory->points)};
+                                                 ? analysis::TraceDifference(m_traces.live()->points, (*memory)->points)
+                                                 : analysis::TraceRatio(m_traces.live()->points, (*memory)->points)};
     }
     tracePlot->setMarks(std::move(marks));
     // The maths curve takes the right-hand axis.
@@ -655,12 +666,15 @@ QWidget *CircuitWindow::makeMarkerControls(QWidget *bench)
 const control::Trace *CircuitWindow::markedTrace() const
 {
     const QListWidgetItem *item = traceList->currentItem();
-    const int stored = item ? item->data(Qt::UserRole).toInt() : -1;
+    const int stored = item ? item->data(Qt::UserRole).toInt() : kLiveRow;
     if (stored >= 0 && stored < int(m_traces.stored().size()))
         return &m_traces.stored()[std::size_t(stored)];
+    if (stored == kReferenceRow && m_traces.reference())
+        return &*m_traces.reference();
     if (m_traces.live())
         return &*m_traces.live();
-    return m_traces.stored().empty() ? nullptr : &m_traces.stored().front();
+    const std::vector<const control::Trace *> kept = m_traces.kept();
+    return kept.empty() ? nullptr : kept.front();
 }
 
 void CircuitWindow::placeMarker(double frequencyHz)
@@ -897,8 +911,12 @@ void CircuitWindow::showTraces()
     };
     std::vector<control::Trace> all;
     if (m_traces.live()) {
-        addRow(*m_traces.live(), -1);
+        addRow(*m_traces.live(), kLiveRow);
         all.push_back(*m_traces.live());
+    }
+    if (m_traces.reference()) {
+        addRow(*m_traces.reference(), kReferenceRow);
+        all.push_back(*m_traces.reference());
     }
     for (std::size_t i = 0; i < m_traces.stored().size(); ++i) {
         addRow(m_traces.stored()[i], int(i));
@@ -918,7 +936,7 @@ void CircuitWindow::updateTraceButtons()
     storeTraceButton->setEnabled(m_traces.live().has_value() && !m_traces.isFull());
     openTraceButton->setEnabled(m_boxes != nullptr && !m_traces.isFull());
     const QListWidgetItem *item = traceList->currentItem();
-    deleteTraceButton->setEnabled(item && item->data(Qt::UserRole).toInt() >= 0);
+    deleteTraceButton->setEnabled(item && item->data(Qt::UserRole).toInt() != kLiveRow);
     saveReportButton->setEnabled(m_boxes != nullptr);
     savePictureButton->setEnabled(m_boxes != nullptr);
 }
@@ -973,6 +991,7 @@ void CircuitWindow::setSweep(const std::optional<engine::MeasuredSweep> &sweep)
 void CircuitWindow::setReference(const std::optional<engine::MeasuredSweep> &reference)
 {
     m_reference = reference;
+    m_traces.setReference(reference);
     showReferenceValues();
 }
 
@@ -1121,7 +1140,7 @@ report::ReportContent CircuitWindow::reportContent() const
     content.programVersion = QString::fromLatin1(engine::kProgramVersion);
     for (const control::Trace &trace : tracePlot->traces()) {
         const bool live = m_traces.live() && trace.colourIndex == m_traces.live()->colourIndex;
-        QString source = tr("已存曲线");
+        QString source = trace.colourIndex == control::TraceSet::kReferenceColourIndex ? tr("参考曲线") : tr("已存曲线");
         if (live) {
             source = tr("当前测量");
             if (m_sweep && m_sweep->time.isValid())

@@ -11,7 +11,9 @@
 // linear) over their list: the live measurement first, then up to eight stored ones
 // ("存为曲线" keeps the live one under its time, "打开..." reads a measurement
 // file, "删除" drops the chosen one), each in its own colour with a box that
-// shows or hides it. "运算" puts the trace maths of the live trace against a
+// shows or hides it. The reference curve follows them as a trace of its own
+// ("参考曲线", after the live one); "删除" on it asks the main window to
+// clear the reference, as 清除参考曲线 does. "运算" puts the trace maths of the live trace against a
 // stored one ("记忆") on the plot's right-hand axis: data − memory, or data /
 // memory (a plain number). "右轴" puts a second quantity there instead;
 // "固定刻度" holds the axes' spans as they are (a zoom holds them too; a
@@ -82,7 +84,8 @@ public:
     // values are read from it, and the chosen model is fitted to it.
     void setSweep(const std::optional<engine::MeasuredSweep> &sweep);
     // The curve the cursor values are compared with (nullopt: none). Only a
-    // reference of the same start and step frequency is compared.
+    // reference of the same start and step frequency is compared. It is a
+    // trace too (TraceSet::reference()).
     void setReference(const std::optional<engine::MeasuredSweep> &reference);
     // The values at point n of the sweep (no values outside 0..103). Runs on
     // every slider step: it only sets texts.
@@ -181,6 +184,8 @@ public:
 signals:
     // overlayCurve() changed: the plot takes it and redraws.
     void overlayChanged();
+    // "删除" on the reference trace: the main window clears the reference.
+    void referenceClearRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

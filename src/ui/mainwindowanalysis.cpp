@@ -49,6 +49,7 @@ void MainWindow::showCircuitAnalysis()
             if (kind == engine::SweepKind::Measurement)
                 w->setSweep(sweepModel().lastComplete());
         });
+        connect(w, &CircuitWindow::referenceClearRequested, this, &MainWindow::clearReferenceCurve);
         connect(w, &CircuitWindow::overlayChanged, this, [this, w] {
             m_form.plotView->setOverlayCurve(w->overlayCurve());
             redrawPlot();

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -551,6 +552,76 @@ private slots:
         QVERIFY(!win.clearReferenceAction()->isEnabled());
         QCOMPARE(win.count(win.dimWave()), 0);
         QCOMPARE(f.circuitWindow()->magnitudeDifferenceValue->text(), QStringLiteral("—"));
+    }
+
+    // The reference curve is a trace of the analysis window's list: it
+    // follows 设为参考曲线 and 清除参考曲线, and 删除 on it clears the
+    // reference as 清除参考曲线 does. No step of it writes a setting.
+    void referenceTraceFollowsTheToolsMenu_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<double>("referenceOhm");  // 0: no reference
+        const QStringList live{QStringLiteral("当前测量")};
+        const QStringList both{QStringLiteral("当前测量"), QStringLiteral("参考曲线")};
+        QTest::newRow("set appears") << QStringList{"open", "6k", "set"} << both << 6000.0;
+        QTest::newRow("set before the window opens is listed") << QStringList{"6k", "set", "open"} << both << 6000.0;
+        QTest::newRow("set again replaces") << QStringList{"open", "6k", "set", "3k", "set"} << both << 3000.0;
+        QTest::newRow("a later sweep leaves it") << QStringList{"open", "6k", "set", "3k"} << both << 6000.0;
+        QTest::newRow("clear removes") << QStringList{"open", "6k", "set", "clear"} << live << 0.0;
+        QTest::newRow("delete clears it") << QStringList{"open", "6k", "set", "delete"} << live << 0.0;
+        QTest::newRow("delete then set brings it back")
+            << QStringList{"open", "6k", "set", "delete", "3k", "set"} << both << 3000.0;
+    }
+
+    void referenceTraceFollowsTheToolsMenu()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, rows);
+        QFETCH(double, referenceOhm);
+        Window win;
+        ui::MainWindow &f = win.f();
+        for (const QString &step : steps) {
+            const qsizetype writes = win.settings.writes().size();
+            if (step == QLatin1String("open")) {
+                win.circuitAnalysisAction()->trigger();
+            } else if (step == QLatin1String("6k")) {
+                win.sweep(SweepStream(104, 300, -400));
+            } else if (step == QLatin1String("3k")) {
+                win.sweep(SweepStream(104, 600, -800));
+            } else if (step == QLatin1String("set")) {
+                win.setReferenceAction()->trigger();
+            } else if (step == QLatin1String("clear")) {
+                win.clearReferenceAction()->trigger();
+            } else if (step == QLatin1String("delete")) {
+                ui::CircuitWindow *w = f.circuitWindow();
+                const QList<QListWidgetItem *> found = w->traceList->findItems(QStringLiteral("参考曲线"), Qt::MatchExactly);
+                QCOMPARE(found.size(), 1);
+                w->traceList->setCurrentItem(found.first());
+                QVERIFY(w->deleteTraceButton->isEnabled());
+                w->deleteTraceButton->click();
+            }
+            if (step == QLatin1String("set") || step == QLatin1String("clear") || step == QLatin1String("delete"))
+                QCOMPARE(win.settings.writes().size(), writes);
+        }
+        ui::CircuitWindow *w = f.circuitWindow();
+        QVERIFY(w);
+        QStringList texts;
+        for (int i = 0; i < w->traceList->count(); ++i)
+            texts << w->traceList->item(i)->text();
+        QCOMPARE(texts, rows);
+        // The window's trace, the main window's reference and its drawing agree.
+        const std::optional<control::Trace> &trace = w->traces().reference();
+        QCOMPARE(trace.has_value(), referenceOhm > 0);
+        QCOMPARE(f.referenceSweep().has_value(), referenceOhm > 0);
+        QCOMPARE(win.plotView()->referenceCurve().has_value(), referenceOhm > 0);
+        QCOMPARE(win.clearReferenceAction()->isEnabled(), referenceOhm > 0);
+        if (referenceOhm > 0) {
+            QCOMPARE(f.referenceSweep()->magnitudeOhm[9], referenceOhm);
+            QCOMPARE(std::abs(trace->points.impedanceOhm[9]), referenceOhm);
+            QCOMPARE(trace->colourIndex, control::TraceSet::kReferenceColourIndex);
+            QVERIFY(w->traces().stored().empty());  // not one of the eight
+        }
     }
 
     void checkBoxDrawsAndErasesTheFittedCurve()

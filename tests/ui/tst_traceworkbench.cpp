@@ -5,6 +5,7 @@
 // trace, the boxes show and hide, and the plot draws each shown trace in its
 // colour.
 
+#include "analysis/derivedquantities.h"
 #include "formats/sweepfile.h"
 #include "plot/traceplot.h"
 #include "support/scriptedboxservice.h"
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -168,6 +170,48 @@ private slots:
         QVERIFY(!b.window.traces().stored()[0].visible);
         b.window.traceList->item(1)->setCheckState(Qt::Checked);
         QVERIFY(b.window.traces().stored()[0].visible);
+    }
+
+    // The reference curve handed to the window: a trace after the live one,
+    // in its own colour, with its box, beside the eight stored ones.
+    void referenceIsATraceOfItsOwn()
+    {
+        Bench b;
+        b.window.setSweep(SweepOfMagnitude(100));
+        b.window.setReference(SweepOfMagnitude(250));
+        QCOMPARE(RowTexts(b.window.traceList), (QStringList{QStringLiteral("当前测量"), QStringLiteral("参考曲线")}));
+        QCOMPARE(std::abs(b.window.traces().reference()->points.impedanceOhm[3]), 250.0);
+        QCOMPARE(b.window.tracePlot->traces().size(), std::size_t(2));
+        QCOMPARE(b.window.tracePlot->traces()[1].colourIndex, control::TraceSet::kReferenceColourIndex);
+        // Its box hides and shows it; a new reference keeps the choice.
+        b.window.traceList->item(1)->setCheckState(Qt::Unchecked);
+        QVERIFY(!b.window.tracePlot->traces()[1].visible);
+        QVERIFY(b.window.tracePlot->traces()[0].visible);
+        b.window.setReference(SweepOfMagnitude(300));
+        QVERIFY(!b.window.traces().reference()->visible);
+        QCOMPARE(b.window.traceList->item(1)->checkState(), Qt::Unchecked);
+        QCOMPARE(std::abs(b.window.tracePlot->traces()[1].points.impedanceOhm[3]), 300.0);
+        b.window.traceList->item(1)->setCheckState(Qt::Checked);
+        QVERIFY(b.window.tracePlot->traces()[1].visible);
+        // Eight stored ones beside it; the ninth is refused.
+        for (int i = 0; i < control::TraceSet::kMostStored; ++i) {
+            QVERIFY(b.window.storeTraceButton->isEnabled());
+            b.window.storeTraceButton->click();
+        }
+        QVERIFY(!b.window.storeTraceButton->isEnabled());
+        QCOMPARE(int(b.window.traces().stored().size()), control::TraceSet::kMostStored);
+        QCOMPARE(b.window.traceList->count(), control::TraceSet::kMostStored + 2);
+        QCOMPARE(b.window.traceList->item(1)->text(), QStringLiteral("参考曲线"));
+        // 删除 on it asks the main window, which holds the reference, to clear it.
+        QSignalSpy clearAsked(&b.window, &ui::CircuitWindow::referenceClearRequested);
+        b.window.traceList->setCurrentRow(1);
+        QVERIFY(b.window.deleteTraceButton->isEnabled());
+        b.window.deleteTraceButton->click();
+        QCOMPARE(clearAsked.size(), 1);
+        QCOMPARE(int(b.window.traces().stored().size()), control::TraceSet::kMostStored);
+        b.window.setReference(std::nullopt);
+        QCOMPARE(b.window.traceList->count(), control::TraceSet::kMostStored + 1);
+        QVERIFY(!b.window.traces().reference());
     }
 
     void fullSetOffersNoMore()
@@ -332,6 +376,41 @@ private slots:
         b.window.deleteTraceButton->click();
         QCOMPARE(b.window.memoryCombo->count(), 0);
         QVERIFY(!b.window.tracePlot->marks().maths);
+    }
+
+    void mathsAgainstTheReference()
+    {
+        Bench b;
+        b.window.setSweep(SweepOfMagnitude(400));
+        b.window.setReference(SweepOfMagnitude(100));
+        QCOMPARE(b.window.memoryCombo->count(), 1);
+        QCOMPARE(b.window.memoryCombo->currentText(), QStringLiteral("参考曲线"));
+        b.window.mathsCombo->setCurrentIndex(b.window.mathsCombo->findText(QStringLiteral("数据/记忆")));
+        QCOMPARE(std::abs(b.window.tracePlot->marks().maths->points.impedanceOhm[7]), 4.0);
+        // A stored trace comes after it and leaves the memory as it was.
+        b.window.storeTraceButton->click();
+        QCOMPARE(b.window.memoryCombo->count(), 2);
+        QCOMPARE(b.window.memoryCombo->itemText(1), QStringLiteral("14:05:09"));
+        QCOMPARE(b.window.memoryCombo->currentText(), QStringLiteral("参考曲线"));
+        // A replaced reference stays the memory; a cleared one leaves the stored trace.
+        b.window.setReference(SweepOfMagnitude(200));
+        QCOMPARE(std::abs(b.window.tracePlot->marks().maths->points.impedanceOhm[7]), 2.0);
+        b.window.setReference(std::nullopt);
+        QCOMPARE(b.window.memoryCombo->count(), 1);
+        QCOMPARE(std::abs(b.window.tracePlot->marks().maths->points.impedanceOhm[7]), 1.0);
+    }
+
+    void markersReadTheChosenReference()
+    {
+        Bench b;
+        b.window.setSweep(SweepOfMagnitude(100));
+        b.window.setReference(SweepOfMagnitude(250));
+        emit b.window.tracePlot->clicked(5000.0);
+        QCOMPARE(b.window.markerRows()[1][2], analysis::ResistanceText(100));
+        b.window.traceList->setCurrentRow(1);
+        QCOMPARE(b.window.markerRows()[1][2], analysis::ResistanceText(250));
+        b.window.setReference(SweepOfMagnitude(330));  // replaced while chosen: read again
+        QCOMPARE(b.window.markerRows()[1][2], analysis::ResistanceText(330));
     }
 
     void mathsCurveHasItsOwnAxis_data()
@@ -524,8 +603,8 @@ private slots:
 
     void traceColoursAreDistinct()
     {
-        for (int i = 0; i <= control::TraceSet::kMostStored; ++i)
-            for (int j = i + 1; j <= control::TraceSet::kMostStored; ++j)
+        for (int i = 0; i <= control::TraceSet::kReferenceColourIndex; ++i)
+            for (int j = i + 1; j <= control::TraceSet::kReferenceColourIndex; ++j)
                 QVERIFY2(plot::TraceColour(i) != plot::TraceColour(j), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
     }
 };
