@@ -1,4 +1,5 @@
 #include "ui/circuitwindow.h"
+#include "ui/placebeside.h"
 
 #include "analysis/derivedquantities.h"
 #include "analysis/impedance.h"
@@ -33,6 +34,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -325,11 +327,12 @@ CircuitWindow::CircuitWindow(QWidget *parent) : QWidget(parent)
     showReferenceValues();
     showTraces();
     scroll->setWidget(m_content);
-    // All of it (a window of its own would take two thirds of the screen at most).
-    resize(sizeHint());
+    // Placed, it takes all its parts ask for (a window of its own would take
+    // two thirds of the screen at most), then as much as the screen allows.
+    setProperty(kAsksForAllParts, true);
 }
 
-QSize CircuitWindow::sizeHint() const { return m_content->sizeHint(); }
+QSize CircuitWindow::sizeHint() const { return m_content->minimumSizeHint(); }
 
 QWidget *CircuitWindow::makeWorkbench()
 {
@@ -987,6 +990,7 @@ void CircuitWindow::setSweep(const std::optional<engine::MeasuredSweep> &sweep)
     showReferenceValues();
     updateOverlay();
 }
+
 
 void CircuitWindow::setReference(const std::optional<engine::MeasuredSweep> &reference)
 {

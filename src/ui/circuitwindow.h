@@ -178,7 +178,9 @@ public:
     QLabel *searchNote = nullptr;  // a search's result or why there is none
     QTableWidget *markerTable = nullptr;
 
-    // All of the window's parts, whatever the screen allows.
+    // All of the window's parts, whatever the screen allows: the least size
+    // of each (they are fixed-size, but wrapping notes ask for width before
+    // the window is first shown).
     QSize sizeHint() const override;
 
 signals:

@@ -166,8 +166,13 @@ void PlaceSecondaryWindow(QWidget &window, QWidget *mainWindow, Side preferred)
     if (!screen)
         return;
     if (!window.isVisible()) {
-        if (!window.testAttribute(Qt::WA_Resized))
+        if (window.property(kAsksForAllParts).toBool()) {
+            if (window.layout())
+                window.layout()->activate();
+            window.resize(window.sizeHint().expandedTo(window.minimumSize()));
+        } else if (!window.testAttribute(Qt::WA_Resized)) {
             window.adjustSize();  // the size it will show with
+        }
         else if (window.layout())
             window.layout()->activate();  // its least and greatest sizes
     }

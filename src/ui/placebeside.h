@@ -14,6 +14,12 @@ namespace na::ui {
 // The side of the main window a secondary window would rather open on.
 enum class Side { Right, Left, Below, Above };
 
+// A window with this property set (true) opens with all its parts ask for
+// (sizeHint), not the two thirds of the screen at most Qt gives a window of
+// its own; one larger than the screen whose parts scroll is then made as
+// large as the screen allows.
+inline constexpr char kAsksForAllParts[] = "asksForAllParts";
+
 // Space kept between the main window, or another secondary window, and the
 // window placed where there is room for it.
 inline constexpr int kPlacementGap = 8;
